@@ -1,0 +1,24 @@
+// Subcommands that are not built yet answer with a clear message. Each moves to its own
+// cmd_*.cpp file when it is built (and leaves this file).
+#include <cstdio>
+
+#include "cli/commands.h"
+
+namespace vx::cli {
+
+namespace {
+int NotYet(const char* name) {
+  std::fprintf(stderr, "vextrane %s: not available in this build\n", name);
+  return kExitFailed;
+}
+}  // namespace
+
+int RunDraw(const Args&) { return NotYet("draw"); }
+int RunJob(const Args&) { return NotYet("job"); }
+int RunBatch(const Args&) { return NotYet("batch"); }
+int RunImport(const Args&) { return NotYet("import"); }
+int RunRender(const Args&) { return NotYet("render"); }
+int RunConvert(const Args&) { return NotYet("convert"); }
+int RunDump(const Args&) { return NotYet("dump"); }
+
+}  // namespace vx::cli

@@ -1,0 +1,78 @@
+#pragma once
+// The class cad: the component's one public class, as plain C++. The COM class of
+// component/com/ is a thin shell over it. Its methods are implemented by subsystem:
+//   component/   Init, Save, Termina and the per-thread drawing document
+//   primitives/  the drawing calls, SetCurrentLayer and their attribute protocol
+//   job/         ElaboraJob and the job object EsportaJob
+//   import/      LoadEntities and PrepareImport
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/drawing_control.h"
+#include "platform/host.h"
+#include "platform/values.h"
+
+namespace vx {
+
+// What a C++ host learns of a direct export (ElaboraJob with Preview false).
+struct JobOutcome {
+  bool saved = false;
+  std::string message;  // why the drawing could not be saved
+};
+
+class cad {
+ public:
+  // The interface _cad, in interface order.
+  bool Init(const std::string& filename, float Fattore);
+  bool LoadEntities(const std::string& filename, Loader* loader);
+  bool Save(std::string& filename);
+  void Termina();
+  void DrawPolygon(const RealArray& pts, std::int32_t Color, std::int32_t stile, std::int32_t penW);
+  void FillPolygon(const RealArray& pts, std::int32_t Color, std::int32_t stile);
+  void DrawLine(double X, double Y, double x2, double y2, std::int32_t Color, std::int32_t penStyle,
+                std::int32_t penW);
+  bool SetCurrentLayer(std::string& layname);
+  std::int32_t FillRectangle(double X, double Y, double w, double H, std::int32_t Color, float angle);
+  void DrawRectangle(double X, double Y, double w, double H, std::int32_t Color,
+                     std::int32_t penStyle, std::int32_t penW);
+  void DrawEllipse(double X, double Y, double w, double H, std::int32_t Color,
+                   std::int32_t penStyle, std::int32_t penW);
+  void DrawString2(const std::string& text, double X, double Y, double FSIZE, double angle,
+                   std::int32_t Color);
+  void DrawString(const std::string& text, double X, double Y, std::shared_ptr<FontObject>& Fnt,
+                  double angle, std::int32_t Color);
+  void DrawPie(double X, double Y, double r, double startAngle, double endAngle, std::int32_t Color,
+               std::int32_t penW);
+  void DrawArc(double X, double Y, double r, double startAngle, double endAngle, std::int32_t Color,
+               std::int32_t penStyle, std::int32_t penW);
+  // `outcome` (not part of the COM interface) tells a C++ host whether a direct export saved.
+  void ElaboraJob(bool Preview, const std::string& Dati, const std::string& fileSave,
+                  HostObject* vTot, TemplateStore* vSag, Environment* amb,
+                  JobOutcome* outcome = nullptr);
+
+  // Read access for tests and tools (not part of the COM interface).
+  const std::string& CurrentLayerName() const { return CurrentLayer; }
+  float Scale() const { return ScaleFactor; }
+  bool IsInitialized() const { return Initialized; }
+
+ private:
+  // Private operations.
+  void PrepareImport();
+  std::int16_t HatchOfStyle(std::int32_t style);
+  std::int16_t NearestColorIndex(std::int32_t color);
+  static Point MakePoint(double x, double y) { return Point{x, y, 0.0}; }
+  static void ReadPoint(const Point& p, float& x, float& y);
+  static void ReadPointAt(std::span<const Vertex> list, std::int32_t i, float& x, float& y);
+
+  // The object's three fields, in declaration order.
+  std::string CurrentLayer;
+  float ScaleFactor = 0.0f;
+  bool Initialized = false;
+};
+
+// The drawing control of the calling thread's export window (created and loaded on first use).
+DrawingControl& ThreadDrawingControl();
+
+}  // namespace vx

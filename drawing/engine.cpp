@@ -1,0 +1,292 @@
+#include "drawing/engine.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "core/color.h"
+#include "core/error.h"
+#include "drawing/expansion.h"
+#include "drawing/files.h"
+#include "drawing/geometry.h"
+#include "drawing/kinds.h"
+
+namespace vx::drawing {
+
+namespace {
+
+// The engine never stores an unset or non-finite coordinate or size.
+const Point& Valid(const MaybePoint& p) {
+  if (!p) Fail(kInvalidCall);
+  if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z)) Fail(kInvalidCall);
+  return *p;
+}
+
+double Valid(double v) {
+  if (!std::isfinite(v)) Fail(kInvalidCall);
+  return v;
+}
+
+template <class G>
+G& GeometryOf(Entity& e) {
+  G* g = std::get_if<G>(&e.geometry);
+  if (!g) Fail(kInvalidCall);
+  return *g;
+}
+
+}  // namespace
+
+Entity& EngineDocument::At(EntityId e) {
+  if (e >= doc_.entities.size()) Fail(kOutOfRange);
+  return doc_.entities[e];
+}
+
+EntityId EngineDocument::Append(Entity e) {
+  doc_.entities.push_back(std::move(e));
+  return doc_.entities.size() - 1;
+}
+
+bool EngineDocument::Open(const std::string& file, int, int) {
+  FileResult result = OpenFile(doc_, file);
+  last_file_message_ = result.message;
+  return result.ok;
+}
+
+bool EngineDocument::Save(const std::string& file, int format_code) {
+  if (format_code != kFormatDwg) {
+    last_file_message_ = file + ": unknown format code " + std::to_string(format_code);
+    return false;
+  }
+  FileResult result = SaveFile(doc_, file);
+  last_file_message_ = result.message;
+  return result.ok;
+}
+
+int EngineDocument::EndDrawing() {
+  doc_.Clear();
+  return 0;
+}
+
+void EngineDocument::NewByName() { doc_.Clear(); }
+
+void EngineDocument::SetNumericSetting(double value) { doc_.settings.units_per_metre = Valid(value); }
+
+void EngineDocument::SetTextSetting(const std::string& value) { doc_.settings.linetype_scale = value; }
+
+void EngineDocument::Prepare() {}
+
+void EngineDocument::RemoveAll() {
+  doc_.entities.clear();
+  doc_.vertices.clear();
+  doc_.texts.clear();
+  doc_.loop_lengths.clear();
+  doc_.blocks.clear();
+}
+
+std::size_t EngineDocument::Count() { return doc_.entities.size(); }
+
+EntityId EngineDocument::AddLine(const MaybePoint& start, const MaybePoint& end) {
+  return Append(Entity{LineGeom{Valid(start), Valid(end)}});
+}
+
+EntityId EngineDocument::AddPolyline(const std::optional<VertexList>& vertices) {
+  if (!vertices || vertices->empty()) Fail(kInvalidCall);
+  std::vector<Vertex> list;
+  list.reserve(vertices->size());
+  for (const MaybePoint& p : *vertices) {
+    const Point& q = Valid(p);
+    list.push_back(Vertex{q.x, q.y, q.z, 0});
+  }
+  PolylineGeom g;
+  g.vertices = doc_.AddVertices(list);
+  return Append(Entity{g});
+}
+
+EntityId EngineDocument::AddArc(const MaybePoint& center, double radius, double start_angle,
+                                double end_angle) {
+  return Append(Entity{ArcGeom{Valid(center), Valid(radius), Valid(start_angle), Valid(end_angle)}});
+}
+
+EntityId EngineDocument::AddEllipse(const MaybePoint& center, double x_extent, double y_extent) {
+  return Append(Entity{EllipseFromBox(Valid(center), Valid(x_extent), Valid(y_extent))});
+}
+
+EntityId EngineDocument::AddRectangle(const MaybePoint& corner, double width, double height) {
+  return Append(Entity{RectangleGeom{Valid(corner), Valid(width), Valid(height), 0}});
+}
+
+EntityId EngineDocument::AddText(const std::string& text, const MaybePoint& point, double height) {
+  TextGeom g;
+  g.point = Valid(point);
+  g.height = Valid(height);
+  g.text = doc_.AddText(text);
+  return Append(Entity{g});
+}
+
+std::optional<LayerId> EngineDocument::FindLayer(const std::string& name) {
+  std::int64_t i = doc_.FindLayer(name);
+  if (i < 0) return std::nullopt;
+  return static_cast<LayerId>(i);
+}
+
+LayerId EngineDocument::AddLayer(const std::string& name) {
+  if (name.empty()) Fail(kInvalidCall);
+  return doc_.AddLayer(name);
+}
+
+std::string EngineDocument::LayerName(LayerId layer) {
+  if (layer >= doc_.layers.size()) Fail(kOutOfRange);
+  return doc_.layers[layer].name;
+}
+
+void EngineDocument::SetEntityLayer(EntityId e, const std::string& layer_name) {
+  Entity& entity = At(e);
+  std::int64_t layer = doc_.FindLayer(layer_name);
+  if (layer < 0) Fail(kInvalidCall);
+  entity.layer = static_cast<LayerId>(layer);
+}
+
+void EngineDocument::SetColor(EntityId e, std::int32_t index) {
+  if (index < 0 || index > kColorByLayer) Fail(kInvalidCall);
+  At(e).color = index;
+}
+
+std::int32_t EngineDocument::Color(EntityId e) { return At(e).color; }
+
+void EngineDocument::SetLineStyle(EntityId e, std::int32_t style) { At(e).line_style = style; }
+
+void EngineDocument::SetPenWidth(EntityId e, double width) { At(e).pen_width = Valid(width); }
+
+void EngineDocument::SetFillColor(EntityId e, std::int32_t index) {
+  Entity& entity = At(e);
+  if (index < 0 || index > kColorByLayer) Fail(kInvalidCall);
+  entity.fill_color = index;
+}
+
+void EngineDocument::SetFillPattern(EntityId e, std::int32_t code) {
+  Entity& entity = At(e);
+  // Only closed shapes that the engine can fill take a fill.
+  bool fillable = std::holds_alternative<RectangleGeom>(entity.geometry) ||
+                  std::holds_alternative<PolylineGeom>(entity.geometry) ||
+                  std::holds_alternative<ArcGeom>(entity.geometry);
+  if (!fillable) Fail(kInvalidCall);
+  entity.fill_pattern = code;
+}
+
+void EngineDocument::SetTextRotation(EntityId e, double angle) {
+  GeometryOf<TextGeom>(At(e)).rotation = Valid(angle);
+}
+
+void EngineDocument::Rotate(EntityId e, const MaybePoint& about, double angle) {
+  Entity& entity = At(e);
+  const Point& c = Valid(about);
+  Valid(angle);
+  std::visit(
+      [&](auto& g) {
+        using G = std::decay_t<decltype(g)>;
+        if constexpr (std::is_same_v<G, LineGeom>) {
+          g.start = Rotated(g.start, c, angle);
+          g.end = Rotated(g.end, c, angle);
+        } else if constexpr (std::is_same_v<G, ArcGeom>) {
+          g.center = Rotated(g.center, c, angle);
+          g.start_angle += angle;
+          g.end_angle += angle;
+        } else if constexpr (std::is_same_v<G, CircleGeom>) {
+          g.center = Rotated(g.center, c, angle);
+        } else if constexpr (std::is_same_v<G, EllipseGeom>) {
+          g.center = Rotated(g.center, c, angle);
+          g.rotation += angle;
+        } else if constexpr (std::is_same_v<G, RectangleGeom>) {
+          g.corner = Rotated(g.corner, c, angle);
+          g.rotation += angle;
+        } else if constexpr (std::is_same_v<G, PolylineGeom>) {
+          for (Vertex& v : doc_.VerticesOf(g.vertices)) {
+            Point p = Rotated(Point{v.x, v.y, v.z}, c, angle);
+            v.x = p.x;
+            v.y = p.y;
+          }
+        } else if constexpr (std::is_same_v<G, TextGeom>) {
+          g.point = Rotated(g.point, c, angle);
+          g.rotation += angle;
+        } else if constexpr (std::is_same_v<G, PointGeom>) {
+          g.location = Rotated(g.location, c, angle);
+        } else if constexpr (std::is_same_v<G, InsertGeom>) {
+          g.insertion = Rotated(g.insertion, c, angle);
+          g.rotation += angle;
+        } else {
+          Fail(kInvalidCall);
+        }
+      },
+      entity.geometry);
+}
+
+void EngineDocument::Update(EntityId e) { At(e).committed = true; }
+
+bool EngineDocument::Expand(EntityId e, int) { return ExpandEntity(doc_, e); }
+
+bool EngineDocument::IsComposite(EntityId e) { return drawing::IsComposite(At(e)); }
+
+std::string EngineDocument::Type(EntityId e) { return std::string(KindText(At(e))); }
+
+std::string EngineDocument::EntityLayerName(EntityId e) { return doc_.LayerNameOf(At(e)); }
+
+Point EngineDocument::LineStart(EntityId e) { return GeometryOf<LineGeom>(At(e)).start; }
+
+Point EngineDocument::LineEnd(EntityId e) { return GeometryOf<LineGeom>(At(e)).end; }
+
+Point EngineDocument::Center(EntityId e) {
+  Entity& entity = At(e);
+  if (auto* a = std::get_if<ArcGeom>(&entity.geometry)) return a->center;
+  if (auto* c = std::get_if<CircleGeom>(&entity.geometry)) return c->center;
+  if (auto* el = std::get_if<EllipseGeom>(&entity.geometry)) return el->center;
+  Fail(kInvalidCall);
+}
+
+double EngineDocument::Radius(EntityId e) {
+  Entity& entity = At(e);
+  if (auto* a = std::get_if<ArcGeom>(&entity.geometry)) return a->radius;
+  if (auto* c = std::get_if<CircleGeom>(&entity.geometry)) return c->radius;
+  Fail(kInvalidCall);
+}
+
+double EngineDocument::StartAngle(EntityId e) { return GeometryOf<ArcGeom>(At(e)).start_angle; }
+
+double EngineDocument::EndAngle(EntityId e) { return GeometryOf<ArcGeom>(At(e)).end_angle; }
+
+EllipseReading EngineDocument::Ellipse(EntityId e) {
+  const EllipseGeom& g = GeometryOf<EllipseGeom>(At(e));
+  return EllipseReading{g.center, g.rotation, g.start_angle, g.end_angle, g.semi_major, g.semi_minor};
+}
+
+double EngineDocument::VertexCount(EntityId e) {
+  return static_cast<double>(GeometryOf<PolylineGeom>(At(e)).vertices.count);
+}
+
+std::span<const Vertex> EngineDocument::Vertices(EntityId e) {
+  const PolylineGeom& g = GeometryOf<PolylineGeom>(At(e));
+  return doc_.VerticesOf(g.vertices);
+}
+
+EngineControl::EngineControl() : document_(std::make_unique<EngineDocument>()) {}
+
+void EngineControl::Reset() {
+  if (!document_) document_ = std::make_unique<EngineDocument>();
+  view_ = ViewState{};
+}
+
+void EngineControl::SetPaletteEntry(std::int16_t& red, std::int16_t& green, std::int16_t& blue,
+                                    std::int16_t index) {
+  if (index < 0 || index > 255) Fail(kOutOfRange);
+  if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255) Fail(kInvalidCall);
+  document_->Data().palette[static_cast<std::size_t>(index)] = MakeRgb(red, green, blue);
+}
+
+std::int32_t EngineControl::PaletteEntry(std::int16_t& index) {
+  if (index < 0 || index > 255) Fail(kOutOfRange);
+  return document_->Data().palette[static_cast<std::size_t>(index)];
+}
+
+void EngineControl::Zoom(const std::string& what, const std::string&, const std::string&) {
+  if (what == "A" || what == "a") ++view_.zoom_all_count;
+}
+
+}  // namespace vx::drawing

@@ -1,0 +1,100 @@
+#pragma once
+// Our drawing engine behind the component's drawing-control interface: the control with its
+// active document, over the plain Document of document.h.
+#include <memory>
+
+#include "drawing/document.h"
+#include "platform/drawing_control.h"
+
+namespace vx::drawing {
+
+// The view state of the control: how often the whole drawing was brought into view.
+struct ViewState {
+  int zoom_all_count = 0;
+};
+
+class EngineDocument final : public DrawingDocument {
+ public:
+  EngineDocument() = default;
+
+  Document& Data() { return doc_; }
+  const Document& Data() const { return doc_; }
+  // The reason of the last failed open or save, for messages to users.
+  const std::string& LastFileMessage() const { return last_file_message_; }
+
+  bool Open(const std::string& file, int a, int b) override;
+  bool Save(const std::string& file, int format_code) override;
+  int EndDrawing() override;
+  void NewByName() override;
+  void SetNumericSetting(double value) override;
+  void SetTextSetting(const std::string& value) override;
+  void Prepare() override;
+
+  void RemoveAll() override;
+  std::size_t Count() override;
+
+  EntityId AddLine(const MaybePoint& start, const MaybePoint& end) override;
+  EntityId AddPolyline(const std::optional<VertexList>& vertices) override;
+  EntityId AddArc(const MaybePoint& center, double radius, double start_angle, double end_angle) override;
+  EntityId AddEllipse(const MaybePoint& center, double x_extent, double y_extent) override;
+  EntityId AddRectangle(const MaybePoint& corner, double width, double height) override;
+  EntityId AddText(const std::string& text, const MaybePoint& point, double height) override;
+
+  std::optional<LayerId> FindLayer(const std::string& name) override;
+  LayerId AddLayer(const std::string& name) override;
+  std::string LayerName(LayerId layer) override;
+
+  void SetEntityLayer(EntityId e, const std::string& layer_name) override;
+  void SetColor(EntityId e, std::int32_t index) override;
+  std::int32_t Color(EntityId e) override;
+  void SetLineStyle(EntityId e, std::int32_t style) override;
+  void SetPenWidth(EntityId e, double width) override;
+  void SetFillColor(EntityId e, std::int32_t index) override;
+  void SetFillPattern(EntityId e, std::int32_t code) override;
+  void SetTextRotation(EntityId e, double angle) override;
+  void Rotate(EntityId e, const MaybePoint& about, double angle) override;
+  void Update(EntityId e) override;
+  bool Expand(EntityId e, int argument) override;
+  bool IsComposite(EntityId e) override;
+
+  std::string Type(EntityId e) override;
+  std::string EntityLayerName(EntityId e) override;
+
+  Point LineStart(EntityId e) override;
+  Point LineEnd(EntityId e) override;
+  Point Center(EntityId e) override;
+  double Radius(EntityId e) override;
+  double StartAngle(EntityId e) override;
+  double EndAngle(EntityId e) override;
+  EllipseReading Ellipse(EntityId e) override;
+  double VertexCount(EntityId e) override;
+  std::span<const Vertex> Vertices(EntityId e) override;
+
+ private:
+  Entity& At(EntityId e);
+  EntityId Append(Entity e);
+
+  Document doc_;
+  std::string last_file_message_;
+};
+
+class EngineControl final : public DrawingControl {
+ public:
+  EngineControl();
+
+  DrawingDocument* ActiveDocument() override { return document_.get(); }
+  EngineDocument& Engine() { return *document_; }
+  const ViewState& View() const { return view_; }
+
+  void Reset() override;
+  void SetPaletteEntry(std::int16_t& red, std::int16_t& green, std::int16_t& blue,
+                       std::int16_t index) override;
+  std::int32_t PaletteEntry(std::int16_t& index) override;
+  void Zoom(const std::string& what, const std::string& a, const std::string& b) override;
+
+ private:
+  std::unique_ptr<EngineDocument> document_;
+  ViewState view_;
+};
+
+}  // namespace vx::drawing

@@ -1,0 +1,123 @@
+#pragma once
+// The entities of a drawing document: plain data, one geometry record per kind.
+// Variable-length parts (vertices, texts) live in pools of the document and are referred to
+// by position, so that an entity stays small and a million of them stay cheap.
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+#include "platform/drawing_control.h"
+#include "platform/values.h"
+
+namespace vx::drawing {
+
+// A range of a document pool.
+struct PoolRange {
+  std::uint32_t first = 0, count = 0;
+};
+
+struct LineGeom {
+  Point start, end;
+};
+// Angles in radians, counter-clockwise from start to end. The radius is kept as it was given
+// (it may be 0 or negative); NormalizedArc in geometry.h gives the drawn circle.
+struct ArcGeom {
+  Point center;
+  double radius = 0, start_angle = 0, end_angle = 0;
+};
+struct CircleGeom {
+  Point center;
+  double radius = 0;
+};
+// An ellipse made by the add operation keeps the box extents it was given (x_extent,
+// y_extent, signs included). Every ellipse has its semi-axes (semi_major along the rotation,
+// semi_minor across it), the rotation of its major axis and its parameter range in radians
+// (0 to 2 pi for a full ellipse).
+struct EllipseGeom {
+  Point center;
+  double x_extent = 0, y_extent = 0;
+  double semi_major = 0, semi_minor = 0, rotation = 0;
+  double start_angle = 0, end_angle = 0;
+  bool from_file = false;  // made by a reader rather than by the add operation
+};
+// Corner, width and height as given (the height is usually negative: the rectangle reaches
+// down from the corner), turned by rotation (radians) about the corner.
+struct RectangleGeom {
+  Point corner;
+  double width = 0, height = 0, rotation = 0;
+};
+// Vertices in the document's vertex pool, in order. A closed polyline read from a file has
+// its first vertex repeated at the end; one made by the add operation holds its list as given.
+struct PolylineGeom {
+  PoolRange vertices;
+  bool closed = false;
+  bool plines_3d = false;  // a 3D polyline read from a file
+};
+struct TextGeom {
+  std::uint32_t text = 0;  // in the document's text pool
+  Point point;
+  double height = 0, rotation = 0;
+  bool mtext = false;
+};
+struct PointGeom {
+  Point location;
+};
+// An insert of a block definition, with MINSERT's rows and columns.
+struct InsertGeom {
+  std::uint32_t block = 0;  // position in the document's block list
+  Point insertion;
+  Point scale{1, 1, 1};
+  double rotation = 0;
+  Point extrusion{0, 0, 1};
+  std::int32_t columns = 1, rows = 1;
+  double column_spacing = 0, row_spacing = 0;
+};
+// A polyface mesh: its vertices, then its faces as vertex numbers (from 1, negative for an
+// invisible edge) stored four to an entry in the vertex pool's x, y, z, bulge.
+struct PolyfaceGeom {
+  PoolRange vertices;
+  PoolRange faces;
+};
+// A solid (filled triangle or quadrilateral): four corners in the vertex pool.
+struct SolidGeom {
+  PoolRange corners;
+};
+// A hatch read from a file: its boundary loops flattened into the vertex pool, one loop
+// after another, each loop's length in loop_lengths (a text pool entry is the pattern name).
+struct HatchGeom {
+  PoolRange vertices;
+  PoolRange loops;  // in the document's loop-length pool
+  std::uint32_t pattern = 0;  // text pool: the pattern name
+  bool solid = false;
+};
+// Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
+struct OtherGeom {
+  std::uint32_t type_name = 0;
+};
+
+using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, EllipseGeom, RectangleGeom,
+                              PolylineGeom, TextGeom, PointGeom, InsertGeom, PolyfaceGeom,
+                              SolidGeom, HatchGeom, OtherGeom>;
+
+// Colour index of a new entity before any colour is set, and the file conventions.
+inline constexpr std::int32_t kColorByBlock = 0;
+inline constexpr std::int32_t kColorByLayer = 256;
+inline constexpr std::int32_t kNoTrueColor = -1;
+
+// Fill pattern code 0: the entity is not filled (see fill_patterns.h for the others).
+inline constexpr std::int32_t kNotFilled = 0;
+
+struct Entity {
+  Geometry geometry;
+  LayerId layer = 0;
+  std::int32_t color = kColorByLayer;     // palette index (1..255), or by layer/by block
+  std::int32_t true_color = kNoTrueColor;  // RGB from a file, when it carried one
+  std::int32_t line_style = 0;             // line style code, see line_styles.h
+  double pen_width = 0;                    // pen width, see the lineweight mapping
+  std::int32_t fill_color = 0;             // palette index of the fill
+  std::int32_t fill_pattern = kNotFilled;  // fill pattern code, see fill_patterns.h
+  bool committed = false;                  // the update operation was called
+  bool bulged = false;                     // polyline with arc segments (a composite)
+};
+
+}  // namespace vx::drawing

@@ -1,0 +1,28 @@
+#pragma once
+// Saving and opening documents as files. The format follows the file name: a name ending in
+// ".dxf" (any case) is DXF, every other name DWG.
+#include <string>
+
+#include "drawing/document.h"
+
+namespace vx::drawing {
+
+inline constexpr int kFormatDwg = 5;
+
+struct FileResult {
+  bool ok = false;
+  std::string message;  // on failure: the file, and what was wrong (and where)
+};
+
+bool IsDxfName(const std::string& file);
+
+// Writes the document to the file; the file is written beside the target under a temporary
+// name and renamed over it only when complete, so a failed save leaves an existing file as it
+// was and no temporary file behind.
+FileResult SaveFile(const Document& doc, const std::string& file);
+
+// Reads a DWG or DXF file into a new document; `doc` is replaced only when the whole read
+// succeeded (it keeps its palette).
+FileResult OpenFile(Document& doc, const std::string& file);
+
+}  // namespace vx::drawing
