@@ -60,6 +60,7 @@ void Document::Clear() {
   entities.clear();
   layers.assign(1, Layer{"0"});
   blocks.clear();
+  linetypes.clear();
   vertices.clear();
   texts.clear();
   loop_lengths.clear();

@@ -20,6 +20,15 @@ struct Layer {
   bool off = false, frozen = false, locked = false;
 };
 
+// A linetype read from a file that is none of the engine's own line styles. Entities and
+// layers refer to it with the line style code kFirstFileLineStyle + its position.
+struct Linetype {
+  std::string name;
+  std::string description;
+  std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
+};
+inline constexpr std::int32_t kFirstFileLineStyle = 100;
+
 struct Block {
   std::string name;
   Point base;
@@ -43,6 +52,7 @@ struct Document {
   std::vector<Entity> entities;
   std::vector<Layer> layers{Layer{"0"}};  // layer "0" always exists and comes first
   std::vector<Block> blocks;
+  std::vector<Linetype> linetypes;        // linetypes of a file beyond the engine's own
   std::vector<Vertex> vertices;           // pool of polyline vertices, corners and faces
   std::vector<std::string> texts;         // pool of texts, names and pattern names
   std::vector<std::uint32_t> loop_lengths;  // pool of hatch loop lengths

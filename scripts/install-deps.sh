@@ -13,6 +13,9 @@ if [ "$build_only" != "--build-only" ]; then
   for f in "$here"/deps/*.apt; do [ "$f" = "$here/deps/build.apt" ] || lists+=("$f"); done
 fi
 wanted=$(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+if [ "$build_only" != "--build-only" ] && ls "$here"/deps/*.npm >/dev/null 2>&1 && ! command -v npm >/dev/null; then
+  wanted="$wanted nodejs npm"
+fi
 missing=()
 for p in $wanted; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,8 +13,4 @@ FileResult SaveFile(const Document&, const std::string& file) {
   return FileResult{false, file + ": saving files is not available yet"};
 }
 
-FileResult OpenFile(Document&, const std::string& file) {
-  return FileResult{false, file + ": opening files is not available yet"};
-}
-
 }  // namespace vx::drawing
