@@ -1,0 +1,20 @@
+#pragma once
+// Reading an ASCII or binary DXF file (R12 to R2018) into a document.
+#include <string>
+#include <string_view>
+
+#include "drawing/document.h"
+#include "drawing/files.h"
+
+namespace vx::drawing::dxf {
+
+// Whether the bytes begin like a DXF file: an ASCII group "0" followed by "SECTION" (any
+// blanks and line ends), or the binary DXF sentinel.
+bool LooksLikeDxf(std::string_view bytes);
+
+// Reads the whole file into `doc` (which should be empty: a fresh document). On failure the
+// message names the file, the line (ASCII) or byte offset (binary) and what was wrong; `doc`
+// may then hold a part of the file and is to be thrown away.
+FileResult ReadDxf(Document& doc, std::string_view bytes, const std::string& file_name);
+
+}  // namespace vx::drawing::dxf
