@@ -1,0 +1,219 @@
+#include "drawing/dwg/bit_writer.h"
+
+#include <array>
+#include <cstring>
+
+namespace vx::drawing::dwg {
+namespace {
+
+// Two-bit prefixes of BS, BL and BD.
+constexpr std::uint32_t kFull = 0, kByte = 1, kZero = 2, kSpecial = 3;
+
+std::uint64_t BitsOf(double v) {
+  std::uint64_t u = 0;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
+constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
+  std::array<std::uint16_t, 256> t{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
+    t[i] = static_cast<std::uint16_t>(c);
+  }
+  return t;
+}
+constexpr auto kCrcTable = MakeCrcTable();
+
+}  // namespace
+
+std::uint16_t Crc16(std::uint16_t seed, const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = seed;
+  for (std::size_t i = 0; i < size; ++i) crc = (crc >> 8) ^ kCrcTable[(crc ^ data[i]) & 0xFFu];
+  return static_cast<std::uint16_t>(crc);
+}
+
+void BitWriter::Bits(std::uint64_t value, int n) {
+  std::uint64_t end = bit_ + static_cast<std::uint64_t>(n);
+  std::size_t need = static_cast<std::size_t>((end + 7) >> 3);
+  if (bytes_.size() < need) bytes_.resize(need, 0);
+  while (n > 0) {
+    std::size_t at = static_cast<std::size_t>(bit_ >> 3);
+    int room = 8 - static_cast<int>(bit_ & 7);
+    int take = n < room ? n : room;
+    auto chunk = static_cast<std::uint32_t>((value >> (n - take)) & ((1u << take) - 1u));
+    bytes_[at] = static_cast<std::uint8_t>(bytes_[at] | (chunk << (room - take)));
+    n -= take;
+    bit_ += static_cast<std::uint64_t>(take);
+  }
+}
+
+void BitWriter::PatchBits(std::uint64_t at, std::uint32_t value, int n) {
+  for (int i = n - 1; i >= 0; --i, ++at) {
+    auto byte = static_cast<std::size_t>(at >> 3);
+    auto mask = static_cast<std::uint8_t>(0x80u >> (at & 7));
+    if ((value >> i) & 1u)
+      bytes_[byte] = static_cast<std::uint8_t>(bytes_[byte] | mask);
+    else
+      bytes_[byte] = static_cast<std::uint8_t>(bytes_[byte] & ~mask);
+  }
+}
+
+void BitWriter::Clear() {
+  bytes_.clear();
+  bit_ = 0;
+  has_bitsize_ = false;
+}
+
+void BitWriter::BS(std::uint16_t v) {
+  if (v == 0) {
+    Bits(kZero, 2);
+  } else if (v == 256) {
+    Bits(kSpecial, 2);
+  } else if (v < 256) {
+    Bits(kByte, 2), Bits(v, 8);
+  } else {
+    Bits(kFull, 2), RS(v);
+  }
+}
+
+void BitWriter::BL(std::uint32_t v) {
+  if (v == 0) {
+    Bits(kZero, 2);
+  } else if (v < 256) {
+    Bits(kByte, 2), Bits(v, 8);
+  } else {
+    Bits(kFull, 2), RL(v);
+  }
+}
+
+void BitWriter::BD(double v) {
+  std::uint64_t u = BitsOf(v);
+  if (u == BitsOf(0.0)) {
+    Bits(kZero, 2);
+  } else if (u == BitsOf(1.0)) {
+    Bits(kByte, 2);  // code 01: the value 1.0
+  } else {
+    Bits(kFull, 2), RD(v);
+  }
+}
+
+void BitWriter::RS(std::uint16_t v) { Bits(v & 0xFFu, 8), Bits(v >> 8, 8); }
+
+void BitWriter::RL(std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) Bits((v >> (8 * i)) & 0xFFu, 8);
+}
+
+void BitWriter::RD(double v) {
+  std::uint64_t u = BitsOf(v);
+  for (int i = 0; i < 8; ++i) Bits((u >> (8 * i)) & 0xFFu, 8);
+}
+
+void BitWriter::MC(std::int64_t v) {
+  bool negative = v < 0;
+  std::uint64_t magnitude = negative ? std::uint64_t(0) - static_cast<std::uint64_t>(v)
+                                     : static_cast<std::uint64_t>(v);
+  // Groups of 7 bits, least significant first; the last group carries the sign in 0x40, so
+  // it may hold only 6 bits of the value.
+  for (;;) {
+    if (magnitude < 0x40) {
+      Bits(magnitude | (negative ? 0x40u : 0u), 8);
+      return;
+    }
+    Bits((magnitude & 0x7Fu) | 0x80u, 8);
+    magnitude >>= 7;
+  }
+}
+
+void BitWriter::UMC(std::uint64_t v) {
+  for (;;) {
+    if (v < 0x80) {
+      Bits(v, 8);
+      return;
+    }
+    Bits((v & 0x7Fu) | 0x80u, 8);
+    v >>= 7;
+  }
+}
+
+void BitWriter::MS(std::uint32_t v) {
+  for (;;) {
+    std::uint32_t word = v & 0x7FFFu;
+    v >>= 15;
+    if (v != 0) word |= 0x8000u;
+    RS(static_cast<std::uint16_t>(word));
+    if (v == 0) return;
+  }
+}
+
+void BitWriter::H(Handle h, RefCode code) {
+  int count = 0;
+  for (Handle rest = h; rest != 0; rest >>= 8) ++count;
+  Bits((static_cast<std::uint32_t>(code) << 4) | static_cast<std::uint32_t>(count), 8);
+  for (int i = count - 1; i >= 0; --i) Bits((h >> (8 * i)) & 0xFFu, 8);
+}
+
+void BitWriter::TV(const std::string& text) {
+  BS(static_cast<std::uint16_t>(text.size()));
+  Bytes(text.data(), text.size());
+}
+
+void BitWriter::DD(double v, double dflt) {
+  std::uint64_t u = BitsOf(v), d = BitsOf(dflt);
+  if (u == d) {
+    Bits(0, 2);
+  } else if ((u >> 32) == (d >> 32)) {
+    Bits(1, 2);
+    for (int i = 0; i < 4; ++i) Bits((u >> (8 * i)) & 0xFFu, 8);
+  } else if ((u >> 48) == (d >> 48)) {
+    Bits(2, 2);
+    Bits((u >> 32) & 0xFFu, 8), Bits((u >> 40) & 0xFFu, 8);
+    for (int i = 0; i < 4; ++i) Bits((u >> (8 * i)) & 0xFFu, 8);
+  } else {
+    Bits(3, 2), RD(v);
+  }
+}
+
+void BitWriter::BT(double thickness) {
+  if (version != Version::R2000) return BD(thickness);
+  bool zero = BitsOf(thickness) == BitsOf(0.0);
+  B(zero);
+  if (!zero) BD(thickness);
+}
+
+void BitWriter::BE(const Vec3& e) {
+  if (version != Version::R2000) return BD3(e);
+  bool unit = BitsOf(e.x) == BitsOf(0.0) && BitsOf(e.y) == BitsOf(0.0) && e.z == 1.0;
+  B(unit);
+  if (!unit) BD3(e);
+}
+
+void BitWriter::Bytes(const std::string& data, std::size_t size) { Bytes(data.data(), size); }
+
+void BitWriter::Bytes(const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  if ((bit_ & 7) == 0) {
+    bytes_.resize(ByteSize());
+    bytes_.insert(bytes_.end(), p, p + size);
+    bit_ += 8 * static_cast<std::uint64_t>(size);
+    return;
+  }
+  for (std::size_t i = 0; i < size; ++i) Bits(p[i], 8);
+}
+
+void BitWriter::BitSize() {
+  bitsize_at_ = bit_;
+  has_bitsize_ = true;
+  RL(0);
+}
+
+void BitWriter::HandleStream() {
+  if (!has_bitsize_) return;
+  auto size = static_cast<std::uint32_t>(bit_);
+  // The RL is little-endian: byte i of the value goes to bits at + 8 i.
+  for (int i = 0; i < 4; ++i)
+    PatchBits(bitsize_at_ + 8 * static_cast<std::uint64_t>(i), (size >> (8 * i)) & 0xFFu, 8);
+}
+
+}  // namespace vx::drawing::dwg

@@ -1,0 +1,77 @@
+#pragma once
+// Writes the bit codes of bit_codes.h into a growing byte buffer, most significant bit first
+// within each byte, multi-byte raw values little-endian (the IO concept's writing side).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drawing/dwg/bit_codes.h"
+
+namespace vx::drawing::dwg {
+
+class BitWriter {
+ public:
+  static constexpr bool kReading = false;
+  Version version = Version::R2000;
+
+  void B(bool v) { Bits(v ? 1u : 0u, 1); }
+  void BB(std::uint8_t v) { Bits(v & 3u, 2); }
+  void BS(std::uint16_t v);
+  void BL(std::uint32_t v);
+  void BD(double v);
+  void RC(std::uint8_t v) { Bits(v, 8); }
+  void RS(std::uint16_t v);
+  void RL(std::uint32_t v);
+  void RD(double v);
+  void MC(std::int64_t v);
+  void UMC(std::uint64_t v);
+  void MS(std::uint32_t v);
+  void H(Handle h, RefCode code);
+  void TV(const std::string& text);
+  void DD(double v, double dflt);
+  void BT(double thickness);
+  void BE(const Vec3& extrusion);
+  void CMC(std::uint16_t index) { BS(index); }
+  void RD2(const Vec2& p) { RD(p.x), RD(p.y); }
+  void RD3(const Vec3& p) { RD(p.x), RD(p.y), RD(p.z); }
+  void BD2(const Vec2& p) { BD(p.x), BD(p.y); }
+  void BD3(const Vec3& p) { BD(p.x), BD(p.y), BD(p.z); }
+  void DD2(const Vec2& p, const Vec2& dflt) { DD(p.x, dflt.x), DD(p.y, dflt.y); }
+  void Bytes(const std::string& data, std::size_t size);
+  void Bytes(const void* data, std::size_t size);
+  template <class List>
+  void Items(const List&, std::uint32_t) {}
+  void BitSize();
+  void HandleStream();
+
+  // Pads with zero bits to the next byte boundary.
+  void Align() { bit_ = (bit_ + 7) & ~std::uint64_t{7}; Grow(); }
+  std::uint64_t BitPosition() const { return bit_; }
+  std::size_t ByteSize() const { return static_cast<std::size_t>((bit_ + 7) >> 3); }
+  // The bytes written so far (the last one padded with zero bits).
+  const std::vector<std::uint8_t>& Data() const { return bytes_; }
+  // Overwrites n bits (n <= 32) at a bit position already written.
+  void PatchBits(std::uint64_t at, std::uint32_t value, int n);
+  // Empties the buffer (keeping its storage) for the next object.
+  void Clear();
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+
+  void Bits(std::uint64_t value, int n);
+
+ private:
+  void Grow() {
+    std::size_t need = ByteSize();
+    if (bytes_.size() < need) bytes_.resize(need, 0);
+  }
+  std::vector<std::uint8_t> bytes_;
+  std::uint64_t bit_ = 0;
+  std::uint64_t bitsize_at_ = 0;
+  bool has_bitsize_ = false;
+};
+
+// CRC-16 of DWG files (reflected polynomial 0xA001), continued from seed.
+std::uint16_t Crc16(std::uint16_t seed, const std::uint8_t* data, std::size_t size);
+inline constexpr std::uint16_t kCrcSeed = 0xC0C1;
+
+}  // namespace vx::drawing::dwg
