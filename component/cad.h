@@ -16,10 +16,19 @@
 
 namespace vx {
 
+namespace drawing {
+struct Document;
+}
+
 // What a C++ host learns of a direct export (ElaboraJob with Preview false).
 struct JobOutcome {
   bool saved = false;
   std::string message;  // why the drawing could not be saved
+  std::string stopped;  // the error that ended the drawing of the job early; empty when it ran to the end
+  // Set keep_drawing to receive a copy of the job's drawing as it was saved (the export
+  // window, and the drawing with it, is discarded after the save).
+  bool keep_drawing = false;
+  std::shared_ptr<const drawing::Document> drawing;
 };
 
 class cad {

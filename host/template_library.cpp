@@ -1,0 +1,143 @@
+#include "host/template_library.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/error.h"
+
+namespace vx::host {
+
+namespace {
+
+constexpr const char* kTemplateExtension = ".TPL";
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path.string() + ": cannot read the template library");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) Fail(path.string() + ": cannot read the template library");
+  return text.str();
+}
+
+// The lines of a text cut at LF, each without a CR before its LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Joins body lines with CR LF, leaving out the empty lines at its end.
+std::string JoinBody(const std::vector<std::string>& lines, std::size_t first, std::size_t last) {
+  while (last > first && lines[last - 1].empty()) --last;
+  std::string body;
+  for (std::size_t i = first; i < last; ++i) {
+    if (i > first) body += "\r\n";
+    body += lines[i];
+  }
+  return body;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  std::size_t b = s.find_last_not_of(" \t");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::string UpperName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+void TemplateLibrary::Define(const std::string& name, const std::string& body) {
+  std::vector<std::string> lines = Lines(body);
+  std::string text = JoinBody(lines, 0, lines.size());
+  std::string key = UpperName(name);
+  templates_[key] = text;
+  names_.emplace(text, key);
+}
+
+std::string TemplateLibrary::Var(const std::string& name) {
+  const std::string* text = Find(name);
+  return text ? *text : std::string();
+}
+
+const std::string* TemplateLibrary::Find(const std::string& name) const {
+  auto it = templates_.find(UpperName(name));
+  return it == templates_.end() ? nullptr : &it->second;
+}
+
+std::string TemplateLibrary::NameOf(const std::string& text) const {
+  auto it = names_.find(text);
+  return it == names_.end() ? std::string() : it->second;
+}
+
+TemplateLibrary TemplateLibrary::Parse(const std::string& text, const std::string& origin) {
+  TemplateLibrary library;
+  std::vector<std::string> lines = Lines(text);
+  std::string name;
+  std::size_t body_start = 0, header_line = 0;
+  bool in_template = false;
+  auto finish = [&](std::size_t end) {
+    if (!in_template) return;
+    if (library.Find(name)) {
+      Fail(origin + ", line " + std::to_string(header_line + 1) + ": template [" + name +
+           "] is defined twice");
+    }
+    library.Define(name, JoinBody(lines, body_start, end));
+  };
+  // Lines before the first header are a comment on the whole library.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = TrimBlanks(lines[i]);
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') continue;
+    finish(i);
+    std::string_view inner = TrimBlanks(line.substr(1, line.size() - 2));
+    if (inner.empty()) Fail(origin + ", line " + std::to_string(i + 1) + ": empty template name");
+    name = UpperName(inner);
+    body_start = i + 1;
+    header_line = i;
+    in_template = true;
+  }
+  finish(lines.size());
+  return library;
+}
+
+TemplateLibrary TemplateLibrary::Load(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) return Parse(ReadWholeFile(path), path);
+  TemplateLibrary library;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path, ec)) {
+    if (entry.is_regular_file() && UpperName(entry.path().extension().string()) == kTemplateExtension) {
+      files.push_back(entry.path());
+    }
+  }
+  if (ec) Fail(path + ": cannot list the template folder: " + ec.message());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string name = UpperName(file.stem().string());
+    if (library.Find(name)) Fail(file.string() + ": template " + name + " is defined twice");
+    library.Define(name, ReadWholeFile(file));
+  }
+  return library;
+}
+
+}  // namespace vx::host
