@@ -39,6 +39,8 @@
 //                                     count (refusing absurd counts), a writer checks it
 //   io.BitSize()                      the RL "size of the data in bits": a writer reserves it
 //                                     and fills it in at HandleStream(); a reader reads it
+//   io.Unsupported(const char* what)  a layout the field list does not cover (a writer or
+//                                     reader raises CadError)
 //   io.HandleStream()                 the data part ends here and the handle stream begins
 //                                     (R2000: at the object's bit size; a writer records it)
 #include <cstdint>

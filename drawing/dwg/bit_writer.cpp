@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+
+#include "core/error.h"
 
 namespace vx::drawing::dwg {
 namespace {
@@ -214,6 +217,10 @@ void BitWriter::HandleStream() {
   // The RL is little-endian: byte i of the value goes to bits at + 8 i.
   for (int i = 0; i < 4; ++i)
     PatchBits(bitsize_at_ + 8 * static_cast<std::uint64_t>(i), (size >> (8 * i)) & 0xFFu, 8);
+}
+
+void BitWriter::Unsupported(const char* what) {
+  Fail(std::string("DWG writer: cannot write ") + what);
 }
 
 }  // namespace vx::drawing::dwg

@@ -44,6 +44,7 @@ class BitWriter {
   void Items(const List&, std::uint32_t) {}
   void BitSize();
   void HandleStream();
+  [[noreturn]] void Unsupported(const char* what);
 
   // Pads with zero bits to the next byte boundary.
   void Align() { bit_ = (bit_ + 7) & ~std::uint64_t{7}; Grow(); }

@@ -1,0 +1,59 @@
+#pragma once
+// DICTIONARY (42) and ACDBDICTIONARYWDFLT (a class): names and the objects they stand for;
+// the second kind adds a default entry.
+#include <string>
+#include <vector>
+
+#include "drawing/dwg/objects/common.h"
+
+namespace vx::drawing::dwg {
+
+struct DictionaryItem {
+  std::string name;
+  Handle object = 0;
+};
+
+struct DictionaryObject {
+  ObjectCommon common;
+  std::uint16_t cloning = 1;   // 1: keep existing entries when cloning
+  std::uint8_t hard_owner = 0;
+  std::vector<DictionaryItem> items;
+  bool with_default = false;  // ACDBDICTIONARYWDFLT
+  Handle default_entry = 0;
+};
+
+template <class IO>
+void Fields(IO& io, DictionaryObject& o) {
+  ObjectData(io, o.common);
+  auto n = static_cast<std::uint32_t>(o.items.size());
+  io.BL(n);
+  if (io.version == Version::R14) {
+    std::uint8_t unknown = 0;
+    io.RC(unknown);
+  }
+  if (io.version == Version::R2000) {
+    io.BS(o.cloning);
+    io.RC(o.hard_owner);
+  }
+  io.Items(o.items, n);
+  for (DictionaryItem& item : o.items) io.TV(item.name);
+  io.HandleStream();
+  ObjectHandles(io, o.common);
+  const RefCode code = o.hard_owner ? RefCode::kHardOwner : RefCode::kSoftOwner;
+  for (DictionaryItem& item : o.items) io.H(item.object, code);
+  if (o.with_default) io.H(o.default_entry, RefCode::kHardPointer);
+}
+
+// ACDBPLACEHOLDER (a class): no data of its own (the default plot style name object).
+struct PlaceholderObject {
+  ObjectCommon common;
+};
+
+template <class IO>
+void Fields(IO& io, PlaceholderObject& o) {
+  ObjectData(io, o.common);
+  io.HandleStream();
+  ObjectHandles(io, o.common);
+}
+
+}  // namespace vx::drawing::dwg
