@@ -17,7 +17,6 @@ int RunDraw(const Args&) { return NotYet("draw"); }
 int RunJob(const Args&) { return NotYet("job"); }
 int RunBatch(const Args&) { return NotYet("batch"); }
 int RunImport(const Args&) { return NotYet("import"); }
-int RunRender(const Args&) { return NotYet("render"); }
 int RunConvert(const Args&) { return NotYet("convert"); }
 int RunDump(const Args&) { return NotYet("dump"); }
 

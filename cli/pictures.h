@@ -1,10 +1,14 @@
 #pragma once
 // Pictures of a document for the command line: SVG always, PNG where the build has Cairo.
+// The drawing is zoomed to its whole extents; see drawing/render/view.h.
 #include <string>
 
 #include "drawing/document.h"
 
 namespace vx::cli {
+
+// Largest picture side in pixels.
+inline constexpr int kMaxPictureSide = 16384;
 
 struct PictureOptions {
   int width = 1600, height = 1200;  // pixels (PNG) or view box size (SVG)

@@ -1,0 +1,12 @@
+# PNG pictures through Cairo, for the command line tool only (the component draws without it).
+find_package(PkgConfig)
+if(PkgConfig_FOUND)
+  pkg_check_modules(CAIRO cairo)
+endif()
+if(CAIRO_FOUND)
+  target_include_directories(vextrane PRIVATE ${CAIRO_INCLUDE_DIRS})
+  target_link_libraries(vextrane PRIVATE ${CAIRO_LINK_LIBRARIES})
+  target_compile_definitions(vextrane PRIVATE VX_HAVE_CAIRO=1)
+else()
+  message(STATUS "cairo not found: vextrane writes SVG pictures but no PNG")
+endif()

@@ -1,0 +1,16 @@
+#pragma once
+// PNG pictures of view primitives, drawn with Cairo.
+#include <string>
+
+#include "drawing/render/view.h"
+
+namespace vx::cli {
+
+// Whether this build draws PNG pictures.
+bool PngAvailable();
+
+// Draws the view into a PNG file of the view's size; an empty text on success, else the
+// reason.
+std::string WritePng(const drawing::ViewPrimitives& view, const std::string& file);
+
+}  // namespace vx::cli

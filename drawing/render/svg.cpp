@@ -1,0 +1,273 @@
+#include "drawing/render/svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "drawing/render/text_runs.h"
+
+namespace vx::drawing {
+
+namespace {
+
+// Subpaths written into one path element at most: consecutive primitives drawn alike share
+// an element, which keeps large drawings small and quick to show.
+constexpr int kSubpathsPerElement = 1000;
+// Digits after the point: enough for a twentieth of a pixel.
+constexpr double kPrecisionPixels = 0.05;
+constexpr int kMostDecimals = 12;
+
+class Writer {
+ public:
+  Writer(const ViewPrimitives& view, std::string& out) : view_(view), out_(out), fit_(view.Fit()) {
+    double unit = fit_.UnitsPerPixel() * kPrecisionPixels;
+    decimals_ = std::clamp(static_cast<int>(std::ceil(-std::log10(unit))), 0, kMostDecimals);
+  }
+
+  void Run() {
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    Int(view_.width);
+    out_ += "\" height=\"";
+    Int(view_.height);
+    out_ += "\" viewBox=\"0 0 ";
+    Int(view_.width);
+    out_ += ' ';
+    Int(view_.height);
+    out_ += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"";
+    Color(view_.background);
+    out_ += "\"/>\n<g transform=\"matrix(";
+    Real(fit_.scale, 9);
+    out_ += " 0 0 ";
+    Real(-fit_.scale, 9);
+    out_ += ' ';
+    Real(fit_.offset_x, 3);
+    out_ += ' ';
+    Real(fit_.offset_y, 3);
+    out_ += ")\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"";
+    out_ += kTextFontFamily;
+    out_ += ", Arial, Helvetica, sans-serif\">\n";
+    for (std::size_t i = 0; i < view_.order.size(); ++i) {
+      const ViewItem& item = view_.order[i];
+      switch (item.kind) {
+        case ViewKind::kPolyline: i = Polylines(i); break;
+        case ViewKind::kFill: Fill(view_.fills[item.index]); break;
+        case ViewKind::kText: Text(view_.texts[item.index]); break;
+      }
+    }
+    out_ += "</g>\n</svg>\n";
+  }
+
+ private:
+  void Int(int v) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, r.ptr);
+  }
+  void Real(double v, int decimals) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    char* end = r.ptr;
+    // Trailing zeros (and a bare point) say nothing.
+    if (decimals > 0) {
+      while (end[-1] == '0') --end;
+      if (end[-1] == '.') --end;
+    }
+    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+      out_ += '0';
+      return;
+    }
+    out_.append(buf, end);
+  }
+  void Coord(double v) { Real(v, decimals_); }
+  void Point(const ViewPoint& p) {
+    Coord(p.x);
+    out_ += ' ';
+    Coord(p.y);
+  }
+  void Color(std::int32_t rgb) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    out_ += '#';
+    for (int c : {r, g, b}) {
+      out_ += kHex[c >> 4];
+      out_ += kHex[c & 15];
+    }
+  }
+  // stroke-width of a number of pixels, in drawing units.
+  void StrokeWidth(double pixels) {
+    out_ += " stroke-width=\"";
+    Real(pixels * fit_.UnitsPerPixel(), decimals_ + 2);
+    out_ += '"';
+  }
+
+  void PenAttributes(const ViewPen& pen) {
+    out_ += " stroke=\"";
+    Color(pen.rgb);
+    out_ += '"';
+    StrokeWidth(PenPixels(pen));
+    if (pen.dash == 0 || pen.dash >= view_.dashes.size()) return;
+    const ViewDash& dash = view_.dashes[pen.dash];
+    out_ += " stroke-dasharray=\"";
+    for (std::size_t i = 0; i < dash.lengths.size(); ++i) {
+      if (i) out_ += ' ';
+      Coord(dash.lengths[i]);
+    }
+    out_ += '"';
+    if (dash.offset != 0) {
+      out_ += " stroke-dashoffset=\"";
+      Coord(dash.offset);
+      out_ += '"';
+    }
+  }
+
+  static bool SamePen(const ViewPen& a, const ViewPen& b) {
+    return a.rgb == b.rgb && PenPixels(a) == PenPixels(b) && a.dash == b.dash;
+  }
+
+  void Subpath(std::span<const ViewPoint> pts, bool closed) {
+    if (pts.empty()) return;
+    out_ += 'M';
+    Point(pts[0]);
+    if (pts.size() == 1) {
+      // A point: a zero-length line, which the round cap shows as a dot.
+      out_ += 'L';
+      Point(pts[0]);
+    }
+    for (std::size_t k = 1; k < pts.size(); ++k) {
+      out_ += (k == 1 ? 'L' : ' ');
+      Point(pts[k]);
+    }
+    if (closed) out_ += 'Z';
+  }
+
+  // Writes the run of polylines drawn alike that starts at order position i; returns the
+  // position of its last one.
+  std::size_t Polylines(std::size_t i) {
+    const ViewPen& pen = view_.polylines[view_.order[i].index].pen;
+    out_ += "<path";
+    PenAttributes(pen);
+    out_ += " d=\"";
+    int subpaths = 0;
+    std::size_t last = i;
+    for (std::size_t j = i; j < view_.order.size() && subpaths < kSubpathsPerElement; ++j, ++subpaths) {
+      const ViewItem& item = view_.order[j];
+      if (item.kind != ViewKind::kPolyline) break;
+      const ViewPolyline& line = view_.polylines[item.index];
+      if (!SamePen(line.pen, pen)) break;
+      Subpath(view_.PointsOf(line.points), line.closed);
+      last = j;
+    }
+    out_ += "\"/>\n";
+    return last;
+  }
+
+  void Fill(const ViewFill& fill) {
+    if (fill.solid) {
+      out_ += "<path fill=\"";
+      Color(fill.rgb);
+      out_ += "\" fill-rule=\"evenodd\" d=\"";
+      for (std::uint32_t k = 0; k < fill.loops.count; ++k) {
+        std::span<const ViewPoint> pts = view_.PointsOf(view_.loops[fill.loops.first + k]);
+        if (pts.size() >= 2) Subpath(pts, true);
+      }
+      out_ += "\"/>\n";
+      return;
+    }
+    if (fill.hatch.count < 2) return;
+    out_ += "<path stroke=\"";
+    Color(fill.rgb);
+    out_ += '"';
+    StrokeWidth(1);
+    out_ += " d=\"";
+    std::span<const ViewPoint> seg = view_.PointsOf(fill.hatch);
+    for (std::size_t k = 0; k + 1 < seg.size(); k += 2) {
+      out_ += 'M';
+      Point(seg[k]);
+      out_ += 'L';
+      Point(seg[k + 1]);
+    }
+    out_ += "\"/>\n";
+  }
+
+  void Text(const ViewText& t) {
+    if (!(t.height > 0)) return;
+    double k = std::cos(t.rotation), s = std::sin(t.rotation);
+    // Text space (x along the baseline, y down the glyphs) into the drawing's y-up frame.
+    out_ += "<text transform=\"matrix(";
+    Real(k, 9);
+    out_ += ' ';
+    Real(s, 9);
+    out_ += ' ';
+    Real(s, 9);
+    out_ += ' ';
+    Real(-k, 9);
+    out_ += ' ';
+    Point(t.position);
+    out_ += ")\" font-size=\"";
+    Real(t.height / kCapHeightShare, decimals_ + 2);
+    out_ += "\" fill=\"";
+    Color(t.pen.rgb);
+    out_ += "\" xml:space=\"preserve\">";
+    AppendXmlText(t.text, out_);
+    out_ += "</text>\n";
+  }
+
+  const ViewPrimitives& view_;
+  std::string& out_;
+  ViewTransform fit_;
+  int decimals_ = 3;
+};
+
+// Length of the valid UTF-8 sequence at s[i] that XML allows, or 0.
+std::size_t XmlCharLength(std::string_view s, std::size_t i, char32_t& cp) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b0 = byte(i);
+  std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+    return 0;
+  return n;
+}
+
+}  // namespace
+
+void AppendXmlText(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    std::size_t n = XmlCharLength(text, i, cp);
+    if (n == 0) {
+      // Not UTF-8: the byte as a Latin-1 character.
+      unsigned char b = static_cast<unsigned char>(text[i]);
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+      ++i;
+      continue;
+    }
+    if (n == 1) {
+      char c = text[i];
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+          if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+      }
+    } else {
+      out.append(text.substr(i, n));
+    }
+    i += n;
+  }
+}
+
+void AppendSvg(const ViewPrimitives& view, std::string& out) { Writer(view, out).Run(); }
+
+}  // namespace vx::drawing

@@ -1,0 +1,132 @@
+#pragma once
+// The view of a drawing: the document turned once into what a picture shows, in drawing
+// units (y up), for every back end to draw (SVG, PNG, the window's GDI painting).
+//
+// - Polylines: lines, arcs, circles, ellipses, rectangles, polyline outlines (arc segments
+//   included), polyface edges and points (a point is a polyline of one point, drawn as a dot).
+//   Curves are flattened so that no chord strays more than ViewOptions::tolerance_pixels from
+//   the curve at the zoom to the whole drawing in a picture of the given size. The first and
+//   last point of a flattened arc are its exact end points.
+// - Fills: closed areas (filled rectangles, polylines and arcs, solids, hatches) as one or more
+//   loops under the even-odd rule, either solid or hatched: a hatched fill carries the pattern
+//   lines already clipped to its area, as segments, so every back end draws the same lines.
+// - Texts: one run per line of text, with its baseline start, height, rotation and colour.
+//
+// Each primitive carries the RGB colour (red in the low byte) of its palette index, resolved
+// by layer and by block, its pen width and its dash pattern. Inserts are expanded while the
+// view is made; the document is not changed. Entities on layers that are off or frozen are
+// not shown and do not count for the extents.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "drawing/document.h"
+#include "drawing/render/viewport.h"
+
+namespace vx::drawing {
+
+inline constexpr std::int32_t kRgbWhite = 0xFFFFFF;
+inline constexpr std::int32_t kRgbBlack = 0x000000;
+
+struct ViewOptions {
+  // The picture the view is made for: the flattening tolerance and the densest hatch and dash
+  // patterns follow from its pixel size at the zoom to the whole drawing.
+  int width = 1600, height = 1200;
+  double tolerance_pixels = 0.25;
+  // Background colour. A colour that equals it (palette white on white, black on black) is
+  // drawn in the contrast colour instead, the way CAD programs show colour 7.
+  std::int32_t background = kRgbWhite;
+};
+
+struct ViewPoint {
+  double x = 0, y = 0;
+  friend bool operator==(const ViewPoint&, const ViewPoint&) = default;
+};
+
+// A range of one of the pools of ViewPrimitives.
+struct ViewRange {
+  std::uint32_t first = 0, count = 0;
+};
+
+// A dash pattern in drawing units: lengths alternate dash, gap, dash, gap ... (an even
+// count; a dash of length 0 is a dot), starting `offset` units into the pattern. The
+// pattern with no lengths is a solid line.
+struct ViewDash {
+  std::vector<double> lengths;
+  double offset = 0;
+  friend bool operator==(const ViewDash&, const ViewDash&) = default;
+};
+
+// How a line is drawn. Width in pixels of the picture (the device pen width of the entity;
+// below 1 draws one pixel wide); dash is a position in ViewPrimitives::dashes (0: solid).
+struct ViewPen {
+  std::int32_t rgb = kRgbBlack;
+  double width = 0;
+  std::uint32_t dash = 0;
+};
+
+// Widest pen a picture draws, in pixels.
+inline constexpr double kWidestPenPixels = 64;
+// The width in pixels a back end strokes a pen with: at least one pixel, at most the widest.
+inline double PenPixels(const ViewPen& pen) {
+  return pen.width > 1 ? (pen.width < kWidestPenPixels ? pen.width : kWidestPenPixels) : 1.0;
+}
+
+struct ViewPolyline {
+  ViewRange points;  // in ViewPrimitives::points
+  bool closed = false;
+  ViewPen pen;
+};
+
+struct ViewFill {
+  ViewRange loops;   // in ViewPrimitives::loops; each loop a range of points, implicitly closed
+  std::int32_t rgb = kRgbBlack;
+  bool solid = true;
+  ViewRange hatch;   // hatched fills: segments, two points each, in ViewPrimitives::points
+};
+
+struct ViewText {
+  std::string text;  // UTF-8, one line
+  ViewPoint position;  // start of the baseline
+  double height = 0;   // height of capitals, drawing units
+  double rotation = 0;  // radians, counter-clockwise
+  ViewPen pen;
+};
+
+enum class ViewKind : std::uint8_t { kPolyline, kFill, kText };
+
+// One primitive in drawing order: its kind and its position in that kind's list.
+struct ViewItem {
+  ViewKind kind;
+  std::uint32_t index;
+};
+
+struct ViewPrimitives {
+  std::vector<ViewPoint> points;
+  std::vector<ViewRange> loops;
+  std::vector<ViewPolyline> polylines;
+  std::vector<ViewFill> fills;
+  std::vector<ViewText> texts;
+  std::vector<ViewDash> dashes{ViewDash{}};  // entry 0: solid
+  std::vector<ViewItem> order;               // everything above, in the drawing's order
+
+  ViewBox extents;              // of the whole drawing, exact for lines and curves
+  int width = 0, height = 0;    // the picture size it was made for
+  double tolerance = 0;         // flattening tolerance used, drawing units
+  std::int32_t background = kRgbWhite;
+
+  std::span<const ViewPoint> PointsOf(ViewRange r) const {
+    return std::span<const ViewPoint>(points).subspan(r.first, r.count);
+  }
+  // The zoom to the whole drawing for the picture size the view was made for.
+  ViewTransform Fit() const;
+};
+
+// The extents of everything the view of the document shows: lines, arcs and curves exactly
+// (their extreme points, not their control boxes), texts by an estimate of their width.
+ViewBox DrawingExtents(const Document& doc);
+
+ViewPrimitives MakeView(const Document& doc, const ViewOptions& options = {});
+
+}  // namespace vx::drawing

@@ -1,0 +1,340 @@
+#include "drawing/render/walk.h"
+
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+#include "drawing/fill_patterns.h"
+#include "drawing/geometry.h"
+#include "drawing/line_styles.h"
+#include "drawing/render/hatch.h"
+#include "drawing/render/look.h"
+#include "drawing/render/text_runs.h"
+
+namespace vx::drawing {
+
+namespace {
+
+// What an insert hands down to the entities of its block.
+struct Context {
+  Affine map;
+  bool mapped = false;               // map is not the identity
+  std::int32_t by_block_rgb = 0;     // colour of "by block" entities
+  std::int32_t by_block_style = kLineStyleSolid;
+  const Layer* insert_layer = nullptr;  // layer "0" entities of a block take the insert's layer
+  int depth = 0;
+};
+
+ViewPoint At(const Point& p) { return {p.x, p.y}; }
+
+void MapPath(Path& path, const Affine& m) {
+  path.start = m.Apply(path.start);
+  for (PathSegment& s : path.segments) {
+    if (s.arc) {
+      s.conic = s.conic.Mapped(m);
+      s.to = s.conic.end;
+    } else {
+      s.to = m.Apply(s.to);
+    }
+  }
+}
+
+class Walker {
+ public:
+  Walker(const Document& doc, std::int32_t background, ShapeSink& sink)
+      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)) {}
+
+  void Run() {
+    Context top;
+    top.by_block_rgb = foreground_;
+    for (const Entity& e : doc_.entities) {
+      if (!Draw(e, top)) return;
+    }
+  }
+
+ private:
+  std::span<const Vertex> Vertices(PoolRange r) const {
+    if (r.first > doc_.vertices.size() || r.count > doc_.vertices.size() - r.first) return {};
+    return std::span<const Vertex>(doc_.vertices).subspan(r.first, r.count);
+  }
+  const std::string* Text(std::uint32_t i) const { return i < doc_.texts.size() ? &doc_.texts[i] : nullptr; }
+
+  const Layer& LayerOf(const Entity& e, const Context& ctx) const {
+    const Layer& own = e.layer < doc_.layers.size() ? doc_.layers[e.layer] : doc_.layers.front();
+    if (ctx.insert_layer != nullptr && e.layer == 0) return *ctx.insert_layer;
+    return own;
+  }
+  static bool Shown(const Layer& layer) { return !layer.off && !layer.frozen && layer.color >= 0; }
+
+  std::int32_t Rgb(const Layer& layer, std::int32_t index, std::int32_t true_color, const Context& ctx) const {
+    return ResolveColor(doc_, index, true_color, layer, ctx.by_block_rgb, foreground_);
+  }
+  std::int32_t Style(const Entity& e, const Layer& layer, const Context& ctx) const {
+    std::int32_t code = e.line_style;
+    if (code == kLineStyleByLayer) code = layer.line_style;
+    if (code == kLineStyleByBlock) code = ctx.by_block_style;
+    return code < 0 ? kLineStyleSolid : code;
+  }
+
+  void Outline(Path& path, const OutlineLook& look, const Context& ctx) {
+    if (look.line_style == kLineStyleInvisible) return;
+    if (ctx.mapped) MapPath(path, ctx.map);
+    if (path.Finite()) sink_.Outline(path, look);
+  }
+  void Area(std::vector<Path>& loops, std::size_t count, const AreaLook& look, const Context& ctx) {
+    std::span<Path> used(loops.data(), count);
+    for (Path& p : used) {
+      if (ctx.mapped) MapPath(p, ctx.map);
+      if (!p.Finite()) return;
+    }
+    if (!used.empty()) sink_.Area(used, look);
+  }
+  AreaLook FillLook(const Entity& e, const Layer& layer, const Context& ctx) const {
+    const FillPatternDef& def = FillPatternOf(e.fill_pattern);
+    AreaLook look;
+    look.rgb = VisibleColor(Rgb(layer, e.fill_color, kNoTrueColor, ctx), background_);
+    look.solid = def.code == kFillSolid;
+    look.pattern = def.name;
+    look.angle_degrees = def.angle_degrees;
+    look.spacing = def.spacing;
+    return look;
+  }
+  Path& Loop(std::size_t i) {
+    if (loops_.size() <= i) loops_.resize(i + 1);
+    return loops_[i];
+  }
+
+  // Builds the path of a polyline's vertices with its arc segments.
+  static void VertexPath(std::span<const Vertex> v, bool close, Path& path) {
+    path.Reset({v[0].x, v[0].y}, close);
+    std::size_t n = v.size();
+    std::size_t segments = close && !(v[n - 1].x == v[0].x && v[n - 1].y == v[0].y) ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+      ViewPoint p0{v[i].x, v[i].y}, p1{v[(i + 1) % n].x, v[(i + 1) % n].y};
+      Conic c;
+      if (BulgeConic(p0, p1, v[i].bulge, c))
+        path.ArcTo(c);
+      else
+        path.LineTo(p1);
+    }
+  }
+
+  void TextRuns(const TextGeom& g, const OutlineLook& look, const Context& ctx) {
+    const std::string* text = Text(g.text);
+    if (text == nullptr || !std::isfinite(g.height)) return;
+    ViewPoint dir{std::cos(g.rotation), std::sin(g.rotation)}, up{-dir.y, dir.x};
+    auto emit = [&](const std::string& line, ViewPoint p) {
+      if (line.empty()) return;
+      double height = g.height, rotation = g.rotation;
+      if (ctx.mapped) {
+        p = ctx.map.Apply(p);
+        ViewPoint d = ctx.map.Turn(dir), u = ctx.map.Turn(up);
+        rotation = std::atan2(d.y, d.x);
+        height *= std::hypot(u.x, u.y);
+      }
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(height) && std::isfinite(rotation))
+        sink_.Text(line, p, height, rotation, look);
+    };
+    ViewPoint origin = At(g.point);
+    if (!g.mtext) {
+      emit(PlainText(*text), origin);
+      return;
+    }
+    // A multi-line text hangs from its insertion point: the first baseline one text height
+    // below it, the next ones a line spacing apart.
+    std::vector<std::string> lines = PlainLines(*text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      double drop = g.height * (1 + kTextLineSpacing * static_cast<double>(i));
+      emit(lines[i], {origin.x - up.x * drop, origin.y - up.y * drop});
+    }
+  }
+
+  void Insert(const InsertGeom& g, const Layer& layer, const OutlineLook& look, const Context& ctx) {
+    if (g.block >= doc_.blocks.size() || ctx.depth >= kMaxInsertDepth) return;
+    const Block& block = doc_.blocks[g.block];
+    // An extrusion pointing down mirrors the insert's plane (x turns to -x).
+    Affine plane = g.extrusion.z < 0 ? Affine::Scale(-1, 1) : Affine{};
+    Affine placed = Affine::Shift(g.insertion.x, g.insertion.y).After(Affine::Rotation(g.rotation));
+    Affine block_to_cell = Affine::Scale(g.scale.x, g.scale.y).After(Affine::Shift(-block.base.x, -block.base.y));
+    Context inner;
+    inner.mapped = true;
+    inner.by_block_rgb = look.rgb;
+    inner.by_block_style = look.line_style;
+    inner.insert_layer = &layer;
+    inner.depth = ctx.depth + 1;
+    std::int32_t columns = std::max(g.columns, 1), rows = std::max(g.rows, 1);
+    for (std::int32_t r = 0; r < rows; ++r) {
+      for (std::int32_t c = 0; c < columns; ++c) {
+        Affine cell = Affine::Shift(c * g.column_spacing, r * g.row_spacing).After(block_to_cell);
+        inner.map = plane.After(placed.After(cell));
+        if (ctx.mapped) inner.map = ctx.map.After(inner.map);
+        for (const Entity& e : block.entities) {
+          if (!Draw(e, inner)) return;
+        }
+      }
+    }
+  }
+
+  // Draws one entity; false when the walk has drawn all it may.
+  bool Draw(const Entity& e, const Context& ctx) {
+    if (++drawn_ > kMaxDrawnEntities) return false;
+    const Layer& layer = LayerOf(e, ctx);
+    if (!Shown(layer)) return true;
+    OutlineLook look;
+    look.rgb = VisibleColor(Rgb(layer, e.color, e.true_color, ctx), background_);
+    look.pen_width = e.pen_width;
+    look.line_style = Style(e, layer, ctx);
+    bool filled = e.fill_pattern != kNotFilled;
+    Path& path = Loop(0);
+
+    std::visit(
+        [&](const auto& g) {
+          using G = std::decay_t<decltype(g)>;
+          if constexpr (std::is_same_v<G, LineGeom>) {
+            path.Reset(At(g.start));
+            path.LineTo(At(g.end));
+            Outline(path, look, ctx);
+          } else if constexpr (std::is_same_v<G, ArcGeom>) {
+            ArcGeom a = NormalizedArc(g);
+            Conic conic = ArcConic(At(a.center), a.radius, a.start_angle, a.end_angle);
+            if (filled) {
+              // A filled arc is the sector between its radii; a full turn is a disc.
+              if (conic.sweep >= kTwoPi) {
+                path.Reset(conic.At(conic.t0), true);
+              } else {
+                path.Reset(At(a.center), true);
+                path.LineTo(conic.At(conic.t0));
+              }
+              path.ArcTo(conic);
+              Area(loops_, 1, FillLook(e, layer, ctx), ctx);
+            }
+            path.Reset(conic.At(conic.t0), conic.sweep >= kTwoPi);
+            path.ArcTo(conic);
+            Outline(path, look, ctx);
+          } else if constexpr (std::is_same_v<G, CircleGeom>) {
+            Conic conic = ArcConic(At(g.center), std::fabs(g.radius), 0, 0);
+            path.Reset(conic.At(0), true);
+            path.ArcTo(conic);
+            Outline(path, look, ctx);
+          } else if constexpr (std::is_same_v<G, EllipseGeom>) {
+            double k = std::cos(g.rotation), s = std::sin(g.rotation);
+            Conic conic{At(g.center), {g.semi_major * k, g.semi_major * s}, {-g.semi_minor * s, g.semi_minor * k},
+                        g.start_angle, CounterClockwiseSweep(g.start_angle, g.end_angle), {}};
+            conic.end = conic.At(g.end_angle);
+            path.Reset(conic.At(conic.t0), conic.sweep >= kTwoPi);
+            path.ArcTo(conic);
+            Outline(path, look, ctx);
+          } else if constexpr (std::is_same_v<G, RectangleGeom>) {
+            ViewPoint c = At(g.corner);
+            double k = std::cos(g.rotation), s = std::sin(g.rotation);
+            auto corner = [&](double dx, double dy) { return ViewPoint{c.x + dx * k - dy * s, c.y + dx * s + dy * k}; };
+            path.Reset(c, true);
+            path.LineTo(corner(g.width, 0));
+            path.LineTo(corner(g.width, g.height));
+            path.LineTo(corner(0, g.height));
+            if (filled) {
+              Path copy = path;
+              Area(loops_, 1, FillLook(e, layer, ctx), ctx);
+              path = copy;
+            }
+            Outline(path, look, ctx);
+          } else if constexpr (std::is_same_v<G, PolylineGeom>) {
+            std::span<const Vertex> v = Vertices(g.vertices);
+            if (v.empty()) return;
+            // A filled polyline is a closed area: its outline goes all the way round.
+            VertexPath(v, g.closed || filled, path);
+            if (filled) {
+              Path copy = path;
+              Area(loops_, 1, FillLook(e, layer, ctx), ctx);
+              path = copy;
+            }
+            Outline(path, look, ctx);
+          } else if constexpr (std::is_same_v<G, TextGeom>) {
+            TextRuns(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, PointGeom>) {
+            path.Reset(At(g.location));
+            Outline(path, look, ctx);
+          } else if constexpr (std::is_same_v<G, InsertGeom>) {
+            Insert(g, layer, look, ctx);
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+            Polyface(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, SolidGeom>) {
+            std::span<const Vertex> c = Vertices(g.corners);
+            if (c.size() < 3) return;
+            // Solid corners run 1, 2, 4, 3 round the area; a triangle repeats its third corner.
+            path.Reset({c[0].x, c[0].y}, true);
+            path.LineTo({c[1].x, c[1].y});
+            if (c.size() >= 4 && !(c[3].x == c[2].x && c[3].y == c[2].y)) path.LineTo({c[3].x, c[3].y});
+            path.LineTo({c[2].x, c[2].y});
+            AreaLook area;
+            area.rgb = look.rgb;
+            Area(loops_, 1, area, ctx);
+          } else if constexpr (std::is_same_v<G, HatchGeom>) {
+            Hatch(g, look, ctx);
+          }
+        },
+        e.geometry);
+    return true;
+  }
+
+  void Polyface(const PolyfaceGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::span<const Vertex> points = Vertices(g.vertices), faces = Vertices(g.faces);
+    Path& path = Loop(0);
+    for (const Vertex& face : faces) {
+      const double numbers[4] = {face.x, face.y, face.z, face.bulge};
+      int count = 0;
+      while (count < 4 && numbers[count] != 0) ++count;
+      for (int i = 0; i < count; ++i) {
+        double from = numbers[i], to = numbers[(i + 1) % count];
+        // A negative vertex number starts an invisible edge.
+        if (from < 0) continue;
+        double a = std::fabs(from) - 1, b = std::fabs(to) - 1;
+        if (!(a >= 0 && b >= 0 && a < static_cast<double>(points.size()) && b < static_cast<double>(points.size())))
+          continue;
+        const Vertex& p = points[static_cast<std::size_t>(a)];
+        const Vertex& q = points[static_cast<std::size_t>(b)];
+        path.Reset({p.x, p.y});
+        path.LineTo({q.x, q.y});
+        Outline(path, look, ctx);
+      }
+    }
+  }
+
+  void Hatch(const HatchGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::span<const Vertex> v = Vertices(g.vertices);
+    if (g.loops.first > doc_.loop_lengths.size() || g.loops.count > doc_.loop_lengths.size() - g.loops.first)
+      return;
+    std::size_t used = 0, loops = 0;
+    for (std::uint32_t i = 0; i < g.loops.count; ++i) {
+      std::size_t n = doc_.loop_lengths[g.loops.first + i];
+      if (n > v.size() - used) break;
+      if (n >= 2) {
+        Path& loop = Loop(loops++);
+        loop.Reset({v[used].x, v[used].y}, true);
+        for (std::size_t j = 1; j < n; ++j) loop.LineTo({v[used + j].x, v[used + j].y});
+      }
+      used += n;
+    }
+    AreaLook area;
+    area.rgb = look.rgb;
+    const std::string* name = Text(g.pattern);
+    area.solid = g.solid;
+    area.pattern = name != nullptr ? std::string_view(*name) : std::string_view("ANSI31");
+    area.spacing = kDefaultHatchSpacing;
+    Area(loops_, loops, area, ctx);
+  }
+
+  const Document& doc_;
+  ShapeSink& sink_;
+  std::int32_t background_, foreground_;
+  std::vector<Path> loops_;  // scratch paths, reused for every entity
+  std::uint64_t drawn_ = 0;
+};
+
+}  // namespace
+
+void WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink) {
+  Walker(doc, background, sink).Run();
+}
+
+}  // namespace vx::drawing

@@ -1,0 +1,48 @@
+#pragma once
+// The walk over a document for its pictures: every shown entity (inserts expanded through
+// their blocks) as paths in drawing coordinates with the colour, pen and pattern it is drawn
+// with. One walk serves the extents and the view primitives, so both agree.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "drawing/document.h"
+#include "drawing/render/curve.h"
+
+namespace vx::drawing {
+
+struct OutlineLook {
+  std::int32_t rgb = 0;     // as drawn on the background
+  double pen_width = 0;     // the entity's pen width
+  std::int32_t line_style = 0;  // resolved code (never by layer or by block)
+};
+
+struct AreaLook {
+  std::int32_t rgb = 0;
+  bool solid = true;
+  std::string_view pattern;  // hatched areas: the pattern name (see hatch.h)
+  double angle_degrees = 0;  // hatch angle
+  double spacing = 0;        // hatch line spacing, drawing units
+};
+
+class ShapeSink {
+ public:
+  virtual ~ShapeSink() = default;
+  virtual void Outline(const Path& path, const OutlineLook& look) = 0;
+  // An area of one or more loops (each implicitly closed), under the even-odd rule.
+  virtual void Area(std::span<const Path> loops, const AreaLook& look) = 0;
+  // One line of text: the start of its baseline, capital height, rotation in radians.
+  virtual void Text(std::string_view line, const ViewPoint& position, double height,
+                    double rotation, const OutlineLook& look) = 0;
+};
+
+// Deepest nesting of inserts that is drawn; deeper ones (and blocks that insert themselves)
+// are left out.
+inline constexpr int kMaxInsertDepth = 16;
+// Most entities one walk draws, counting each one again for every insert that shows it: a
+// drawing that expands beyond this shows its first entities only.
+inline constexpr std::uint64_t kMaxDrawnEntities = 50'000'000;
+
+void WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink);
+
+}  // namespace vx::drawing

@@ -1,0 +1,77 @@
+// Dash patterns of line styles in the view.
+#include <gtest/gtest.h>
+
+#include "drawing/line_styles.h"
+#include "drawing/render/look.h"
+#include "drawing/render/view.h"
+#include "tests/render/view_fixture.h"
+
+namespace vx::drawing {
+namespace {
+
+using test::P;
+
+TEST(DashPatterns, LinetypeFormTurnsIntoDashGapPairs) {
+  struct Case {
+    std::vector<double> linetype;
+    double scale;
+    std::vector<double> lengths;
+    double offset;
+  };
+  const Case cases[] = {
+      {{5, -2.5}, 1, {5, 2.5}, 0},
+      {{5, -1.25, 0, -1.25}, 20, {100, 25, 0, 25}, 0},  // a dot stays a dot
+      {{-1, 2}, 1, {2, 1}, 2},                           // starting with a gap
+      {{2, -1, 3}, 1, {5, 1}, 3},                        // the last dash runs into the first
+      {{1, 1, -1, -2}, 1, {2, 3}, 0},                    // runs of a kind merge
+      {{5}, 1, {}, 0},                                   // no gap: solid
+      {{}, 1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ViewDash d = DashFromLinetype(c.linetype, c.scale);
+    EXPECT_EQ(d.lengths, c.lengths);
+    EXPECT_DOUBLE_EQ(d.offset, c.offset);
+  }
+}
+
+TEST(DashPatterns, EachLineStyleCodeDrawsItsPatternAtTheLinetypeScale) {
+  EngineDocument d;
+  d.SetTextSetting("20");
+  for (int code : {0, 1, 2, 3, 4, 5, 99}) {
+    EntityId e = d.AddLine(P(0, code), P(1000, code));
+    d.SetLineStyle(e, code);
+  }
+  Document& doc = d.Data();
+  doc.linetypes.push_back(Linetype{"FILE", "", {10, -5}});
+  EntityId file = d.AddLine(P(0, 10), P(1000, 10));
+  d.SetLineStyle(file, kFirstFileLineStyle);
+  ViewPrimitives v = MakeView(doc);
+  // The invisible style (5) draws nothing; 99 is unknown and draws solid.
+  ASSERT_EQ(v.polylines.size(), 7u);
+  auto dash = [&](std::size_t i) { return v.dashes[v.polylines[i].pen.dash].lengths; };
+  EXPECT_EQ(dash(0), std::vector<double>{});
+  EXPECT_EQ(dash(1), (std::vector<double>{100, 50}));
+  EXPECT_EQ(dash(2), (std::vector<double>{0, 25}));
+  EXPECT_EQ(dash(3), (std::vector<double>{100, 25, 0, 25}));
+  EXPECT_EQ(dash(4), (std::vector<double>{100, 25, 0, 25, 0, 25}));
+  EXPECT_EQ(dash(5), std::vector<double>{});
+  EXPECT_EQ(dash(6), (std::vector<double>{200, 100}));
+}
+
+TEST(DashPatterns, ByLayerTakesTheLayerStyleAndTooFinePatternsDrawSolid) {
+  EngineDocument d;
+  d.AddLayer("DASHED");
+  d.Data().layers[1].line_style = 1;
+  EntityId e = d.AddLine(P(0, 0), P(100, 0));
+  d.SetEntityLayer(e, "DASHED");
+  d.SetLineStyle(e, kLineStyleByLayer);
+  ViewPrimitives v = MakeView(d.Data(), ViewOptions{1000, 1000});
+  EXPECT_EQ(v.dashes[v.polylines[0].pen.dash].lengths, (std::vector<double>{5, 2.5}));
+  // A kilometre in a 100-pixel picture: the 7.5-unit period is a small part of a pixel.
+  d.AddLine(P(0, 0), P(100000, 0));
+  ViewPrimitives coarse = MakeView(d.Data(), ViewOptions{100, 100});
+  EXPECT_EQ(coarse.polylines[0].pen.dash, 0u);
+}
+
+}  // namespace
+}  // namespace vx::drawing

@@ -1,0 +1,132 @@
+// Filled areas in the view: solid fills, sectors of filled arcs, hatch lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drawing/geometry.h"
+#include "drawing/render/view.h"
+#include "tests/render/view_fixture.h"
+
+namespace vx::drawing {
+namespace {
+
+using test::FillArea;
+using test::P;
+
+TEST(Fills, SolidAreasMatchTheirShapes) {
+  struct Case {
+    const char* what;
+    EntityId (*make)(EngineDocument&);
+    double area;
+    double curve_length;  // flattening loses at most this length times the tolerance
+  };
+  const Case cases[] = {
+      {"rectangle", [](EngineDocument& d) { return d.AddRectangle(P(10, -20), 30, -40); }, 1200, 0},
+      {"rotated rectangle",
+       [](EngineDocument& d) {
+         EntityId e = d.AddRectangle(P(10, -20), 30, -40);
+         d.Rotate(e, P(10, -20), -0.5);
+         return e;
+       },
+       1200, 0},
+      // An open polygon fills as the closed one.
+      {"open polygon",
+       [](EngineDocument& d) { return d.AddPolyline(VertexList{P(0, 0), P(100, 0), P(100, -50)}); }, 2500, 0},
+      {"quarter pie", [](EngineDocument& d) { return d.AddArc(P(0, 0), 10, -kPi / 2, 0); }, 25 * kPi, 5 * kPi},
+      {"three quarter pie", [](EngineDocument& d) { return d.AddArc(P(5, 5), 10, 0, 1.5 * kPi); }, 75 * kPi, 15 * kPi},
+      {"disc of a panel job", [](EngineDocument& d) { return d.AddArc(P(0, 0), 10, -6.2821853, 0); }, 100 * kPi, 20 * kPi},
+      {"equal angles disc", [](EngineDocument& d) { return d.AddArc(P(0, 0), 10, 1, 1); }, 100 * kPi, 20 * kPi},
+  };
+  for (const Case& c : cases) {
+    EngineDocument d;
+    EntityId e = c.make(d);
+    d.SetColor(e, 3);
+    d.SetFillColor(e, 3);
+    d.SetFillPattern(e, 1);
+    SCOPED_TRACE(c.what);
+    ViewPrimitives v = MakeView(d.Data(), ViewOptions{400, 400});
+    ASSERT_EQ(v.fills.size(), 1u);
+    EXPECT_TRUE(v.fills[0].solid);
+    EXPECT_EQ(v.fills[0].rgb, 0x00FF00);
+    EXPECT_NEAR(FillArea(v, v.fills[0]), c.area, c.curve_length * v.tolerance + 1e-9);
+    // The outline is drawn after its fill.
+    ASSERT_EQ(v.order.size(), 2u);
+    EXPECT_EQ(v.order[0].kind, ViewKind::kFill);
+    EXPECT_EQ(v.order[1].kind, ViewKind::kPolyline);
+  }
+}
+
+// Hatch lines of a fill: segments inside the area whose total length, times the spacing,
+// makes up the area.
+double HatchLength(const ViewPrimitives& v, const ViewFill& f) {
+  auto s = v.PointsOf(f.hatch);
+  double total = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2) total += std::hypot(s[i + 1].x - s[i].x, s[i + 1].y - s[i].y);
+  return total;
+}
+
+TEST(Fills, HatchPatternsDrawTheirLinesClippedToTheArea) {
+  struct Case {
+    std::int32_t code;
+    int families;
+    double dx, dy;  // direction of the first family
+  };
+  const Case cases[] = {
+      {2, 1, 0, 1},                          // vertical lines
+      {3, 1, 1, 1},                          // rising to the right
+      {4, 1, -1, 1},                         // falling to the right
+      {5, 1, 1, 0},                          // horizontal
+      {6, 2, 1, 0},                          // both
+      {7, 2, 1, 1},                          // diagonal cross
+  };
+  for (const Case& c : cases) {
+    EngineDocument d;
+    EntityId e = d.AddRectangle(P(0.5, 0.5), 300, 200);
+    d.SetFillPattern(e, c.code);
+    SCOPED_TRACE(c.code);
+    ViewPrimitives v = MakeView(d.Data(), ViewOptions{2000, 2000});
+    ASSERT_EQ(v.fills.size(), 1u);
+    const ViewFill& f = v.fills[0];
+    EXPECT_FALSE(f.solid);
+    auto s = v.PointsOf(f.hatch);
+    ASSERT_GT(s.size(), 2u);
+    for (const ViewPoint& p : s) {
+      EXPECT_GE(p.x, 0.5 - 1e-9);
+      EXPECT_LE(p.x, 300.5 + 1e-9);
+      EXPECT_GE(p.y, 0.5 - 1e-9);
+      EXPECT_LE(p.y, 200.5 + 1e-9);
+    }
+    double cross = (s[1].x - s[0].x) * c.dy - (s[1].y - s[0].y) * c.dx;
+    EXPECT_NEAR(cross, 0, 1e-6);
+    // Each family covers the area once at the spacing of 3 units.
+    EXPECT_NEAR(HatchLength(v, f) * 3 / c.families, 300 * 200, 300 * 200 * 0.02);
+  }
+}
+
+TEST(Fills, HatchesOfFilesKeepTheirHoles) {
+  EngineDocument d;
+  Document& doc = d.Data();
+  HatchGeom h;
+  h.vertices = doc.AddVertices(std::vector<Vertex>{{0, 0, 0, 0}, {90, 0, 0, 0}, {90, 90, 0, 0}, {0, 90, 0, 0},
+                                                  {30, 30, 0, 0}, {60, 30, 0, 0}, {60, 60, 0, 0}, {30, 60, 0, 0}});
+  doc.loop_lengths = {4, 4};
+  h.loops = PoolRange{0, 2};
+  h.pattern = doc.AddText("LINE");
+  doc.entities.push_back(Entity{h});
+  Entity solid = doc.entities[0];
+  std::get<HatchGeom>(solid.geometry).solid = true;
+  doc.entities.push_back(solid);
+  ViewPrimitives v = MakeView(doc, ViewOptions{1000, 1000});
+  ASSERT_EQ(v.fills.size(), 2u);
+  EXPECT_NEAR(FillArea(v, v.fills[1]), 8100 - 900, 1e-9);
+  auto s = v.PointsOf(v.fills[0].hatch);
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+    // No line crosses the hole.
+    double mid_x = (s[i].x + s[i + 1].x) / 2, y = s[i].y;
+    EXPECT_FALSE(mid_x > 30 && mid_x < 60 && y > 30 && y < 60);
+  }
+  EXPECT_NEAR(HatchLength(v, v.fills[0]) * 3, 8100 - 900, 8100 * 0.05);
+}
+
+}  // namespace
+}  // namespace vx::drawing

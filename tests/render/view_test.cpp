@@ -1,0 +1,284 @@
+// The view of a document: extents, flattened curves, colours, texts and inserts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/geometry.h"
+#include "drawing/render/view.h"
+#include "drawing/render/walk.h"
+#include "tests/render/view_fixture.h"
+
+namespace vx::drawing {
+namespace {
+
+using test::Lines;
+using test::P;
+
+double Distance(const ViewPoint& a, const Point& c) { return std::hypot(a.x - c.x, a.y - c.y); }
+
+TEST(ViewExtents, AreExactForCurvesAndFollowEveryKind) {
+  struct Case {
+    const char* what;
+    void (*make)(EngineDocument&);
+    ViewBox expected;
+  };
+  const Case cases[] = {
+      {"line", [](EngineDocument& d) { d.AddLine(P(-5, 2), P(10, 7)); }, {-5, 2, 10, 7, false}},
+      // The quarter arc reaches only from (10, 0) to (0, 10), not the whole circle's box.
+      {"quarter arc", [](EngineDocument& d) { d.AddArc(P(0, 0), 10, 0, kPi / 2); }, {0, 0, 10, 10, false}},
+      // From -pi/2 to 0 passes no axis crossing.
+      {"arc below right", [](EngineDocument& d) { d.AddArc(P(0, 0), 5, -kPi / 2, 0); }, {0, -5, 5, 0, false}},
+      // Equal angles draw the full circle.
+      {"equal angles", [](EngineDocument& d) { d.AddArc(P(1, 1), 2, kPi, kPi); }, {-1, -1, 3, 3, false}},
+      {"negative radius", [](EngineDocument& d) { d.AddArc(P(0, 0), -10, 0, kPi / 2); }, {-10, -10, 0, 0, false}},
+      {"ellipse box", [](EngineDocument& d) { d.AddEllipse(P(10, -5), 20, -10); }, {0, -10, 20, 0, false}},
+      {"rectangle down", [](EngineDocument& d) { d.AddRectangle(P(10, -20), 30, -40); }, {10, -60, 40, -20, false}},
+  };
+  for (const Case& c : cases) {
+    EngineDocument d;
+    c.make(d);
+    ViewBox box = DrawingExtents(d.Data());
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(box.empty);
+    EXPECT_NEAR(box.min_x, c.expected.min_x, 1e-9);
+    EXPECT_NEAR(box.min_y, c.expected.min_y, 1e-9);
+    EXPECT_NEAR(box.max_x, c.expected.max_x, 1e-9);
+    EXPECT_NEAR(box.max_y, c.expected.max_y, 1e-9);
+  }
+}
+
+TEST(ViewExtents, RotatedEllipseTouchesItsTrueExtremes) {
+  EngineDocument d;
+  EntityId e = d.AddEllipse(P(0, 0), 20, 10);  // semi-axes 10 and 5
+  d.Rotate(e, P(0, 0), kPi / 4);
+  ViewBox box = DrawingExtents(d.Data());
+  double half = std::sqrt((100.0 + 25.0) / 2);  // sqrt(a^2 cos^2 + b^2 sin^2) at 45 degrees
+  EXPECT_NEAR(box.max_x, half, 1e-9);
+  EXPECT_NEAR(box.min_y, -half, 1e-9);
+}
+
+TEST(ViewExtents, LeaveOutHiddenLayersAndEmptyDrawings) {
+  EngineDocument d;
+  EXPECT_TRUE(DrawingExtents(d.Data()).empty);
+  d.AddLine(P(0, 0), P(1, 1));
+  d.AddLayer("OFF");
+  EntityId far = d.AddLine(P(100, 100), P(200, 200));
+  d.SetEntityLayer(far, "OFF");
+  d.Data().layers[1].off = true;
+  ViewBox box = DrawingExtents(d.Data());
+  EXPECT_EQ(box.max_x, 1);
+  ViewPrimitives v = MakeView(d.Data());
+  EXPECT_EQ(v.polylines.size(), 1u);
+}
+
+TEST(ViewArcs, FlattenedArcsEndExactlyOnTheirEndPointsAndStayNearTheCurve) {
+  struct Case {
+    Point center;
+    double radius, start, end;
+  };
+  const Case cases[] = {
+      {P(0, 0), 5, -kPi / 2, 0},
+      {P(3.3, -7.1), 12.5, 0.3, 2.9},
+      {P(0, 0), 10, -6.2821853, 0},  // a disc of a panel job: just short of a full turn
+      {P(100, 50), 0.1, 5.5, 1.0},   // through angle 0
+      {P(0, 0), -10, 0, kPi / 2},    // drawn half a turn on
+  };
+  for (const Case& c : cases) {
+    EngineDocument d;
+    d.AddArc(c.center, c.radius, c.start, c.end);
+    d.AddLine(P(-200, -200), P(200, 200));  // the view's scale: 400 units over the picture
+    ViewPrimitives v = MakeView(d.Data(), ViewOptions{800, 800});
+    auto lines = Lines(v);
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& arc = lines[0];
+    ArcGeom drawn = NormalizedArc(ArcGeom{c.center, c.radius, c.start, c.end});
+    ViewPoint first{drawn.center.x + drawn.radius * std::cos(drawn.start_angle),
+                    drawn.center.y + drawn.radius * std::sin(drawn.start_angle)};
+    ViewPoint last{drawn.center.x + drawn.radius * std::cos(drawn.end_angle),
+                   drawn.center.y + drawn.radius * std::sin(drawn.end_angle)};
+    EXPECT_EQ(arc.front(), first);
+    EXPECT_EQ(arc.back(), last);
+    ASSERT_GE(arc.size(), 2u);
+    for (std::size_t i = 0; i + 1 < arc.size(); ++i) {
+      EXPECT_NEAR(Distance(arc[i], drawn.center), drawn.radius, 1e-9);
+      ViewPoint mid{(arc[i].x + arc[i + 1].x) / 2, (arc[i].y + arc[i + 1].y) / 2};
+      EXPECT_LE(drawn.radius - Distance(mid, drawn.center), v.tolerance * (1 + 1e-9));
+    }
+  }
+}
+
+TEST(ViewArcs, EqualAnglesDrawTheFullCircle) {
+  EngineDocument d;
+  d.AddArc(P(0, 0), 10, 3.14159265, 3.14159265);
+  ViewPrimitives v = MakeView(d.Data());
+  auto arc = Lines(v).at(0);
+  EXPECT_EQ(arc.front(), arc.back());
+  EXPECT_TRUE(v.polylines[0].closed);
+  EXPECT_GT(arc.size(), 16u);
+  EXPECT_NEAR(v.extents.Width(), 20, 1e-9);
+  EXPECT_NEAR(v.extents.Height(), 20, 1e-9);
+}
+
+TEST(ViewArcs, BulgeSegmentsAreArcsThroughTheirVertices) {
+  EngineDocument d;
+  d.AddLine(P(0, 0), P(0, 0));
+  auto& doc = d.Data();
+  // A half circle from (0, 0) to (10, 0), bulge 1, counter-clockwise: below the chord.
+  PolylineGeom g;
+  g.vertices = doc.AddVertices(std::vector<Vertex>{{0, 0, 0, 1}, {10, 0, 0, 0}, {10, 5, 0, 0}});
+  doc.entities.assign(1, Entity{g});
+  ViewPrimitives v = MakeView(doc);
+  auto line = Lines(v).at(0);
+  EXPECT_EQ(line.front(), (ViewPoint{0, 0}));
+  EXPECT_EQ(line.back(), (ViewPoint{10, 5}));
+  EXPECT_NEAR(v.extents.min_y, -5, 1e-9);
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) EXPECT_NEAR(Distance(line[i], P(5, 0)), 5, 1e-9);
+}
+
+TEST(ViewColors, FollowTheLayerTheBlockAndTheBackground) {
+  EngineDocument d;
+  Document& doc = d.Data();
+  d.AddLayer("RED");
+  doc.layers[1].color = 1;
+  EntityId by_layer = d.AddLine(P(0, 0), P(1, 0));
+  d.SetEntityLayer(by_layer, "RED");
+  EntityId own = d.AddLine(P(0, 1), P(1, 1));
+  d.SetColor(own, 5);
+  EntityId true_color = d.AddLine(P(0, 2), P(1, 2));
+  doc.entities[true_color].true_color = 0x123456;
+  EntityId white = d.AddLine(P(0, 3), P(1, 3));
+  d.SetColor(white, 255);  // palette white
+  EntityId black = d.AddLine(P(0, 4), P(1, 4));
+  d.SetColor(black, 7);  // palette black
+
+  const std::int32_t red = 0x0000FF, blue = 0xFF0000;
+  struct Case {
+    std::int32_t background;
+    std::int32_t expected[5];
+  };
+  const Case cases[] = {
+      {kRgbWhite, {red, blue, 0x123456, kRgbBlack, kRgbBlack}},
+      {kRgbBlack, {red, blue, 0x123456, kRgbWhite, kRgbWhite}},
+  };
+  for (const Case& c : cases) {
+    ViewOptions o;
+    o.background = c.background;
+    ViewPrimitives v = MakeView(doc, o);
+    ASSERT_EQ(v.polylines.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(v.polylines[i].pen.rgb, c.expected[i]) << "line " << i;
+  }
+}
+
+// A block "B" holding a line from (0, 0) to (1, 0) on layer 0 by block, and a red line on
+// layer "L" by layer; inserted at (10, 5), scaled by 2, turned a quarter.
+Document InsertDocument() {
+  EngineDocument d;
+  Document doc = d.Data();
+  doc.AddLayer("L");
+  doc.layers[1].color = 1;
+  doc.AddLayer("INS");
+  doc.layers[2].color = 3;
+  Block b;
+  b.name = "B";
+  b.base = Point{1, 1, 0};
+  Entity by_block{LineGeom{Point{1, 1, 0}, Point{2, 1, 0}}};
+  by_block.color = kColorByBlock;
+  Entity layer0{LineGeom{Point{1, 1, 0}, Point{1, 2, 0}}};  // layer 0, by layer
+  Entity on_l{LineGeom{Point{1, 1, 0}, Point{1, 3, 0}}};
+  on_l.layer = 1;
+  b.entities = {by_block, layer0, on_l};
+  doc.blocks.push_back(b);
+  InsertGeom ins;
+  ins.block = 0;
+  ins.insertion = Point{10, 5, 0};
+  ins.scale = Point{2, 2, 1};
+  ins.rotation = kPi / 2;
+  Entity insert{ins};
+  insert.color = 6;  // magenta
+  insert.layer = 2;
+  doc.entities.push_back(insert);
+  return doc;
+}
+
+TEST(ViewInserts, AreExpandedForThePictureOnly) {
+  Document doc = InsertDocument();
+  ViewPrimitives v = MakeView(doc);
+  EXPECT_EQ(doc.entities.size(), 1u);
+  auto lines = Lines(v);
+  ASSERT_EQ(lines.size(), 3u);
+  // Base (1, 1) lands on the insertion point; x of the block turns to y, twice as long.
+  EXPECT_NEAR(lines[0][0].x, 10, 1e-12);
+  EXPECT_NEAR(lines[0][0].y, 5, 1e-12);
+  EXPECT_NEAR(lines[0][1].x, 10, 1e-12);
+  EXPECT_NEAR(lines[0][1].y, 7, 1e-12);
+  EXPECT_NEAR(lines[2][1].x, 6, 1e-12);
+  EXPECT_EQ(v.polylines[0].pen.rgb, 0xFF00FF);  // by block: the insert's colour
+  EXPECT_EQ(v.polylines[1].pen.rgb, 0x00FF00);  // layer 0: the insert's layer colour
+  EXPECT_EQ(v.polylines[2].pen.rgb, 0x0000FF);  // its own layer
+  EXPECT_NEAR(v.extents.min_x, 6, 1e-12);
+  EXPECT_NEAR(v.extents.max_y, 7, 1e-12);
+}
+
+TEST(ViewInserts, ABlockThatInsertsItselfEnds) {
+  Document doc = InsertDocument();
+  InsertGeom self;
+  self.block = 0;
+  self.insertion = Point{1, 0, 0};
+  doc.blocks[0].entities.push_back(Entity{self});
+  ViewPrimitives v = MakeView(doc);
+  // Three lines at each level of nesting that is drawn.
+  EXPECT_EQ(v.polylines.size(), 3u * kMaxInsertDepth);
+}
+
+TEST(ViewTexts, KeepPositionHeightRotationAndDecodeTheirCodes) {
+  EngineDocument d;
+  EntityId t = d.AddText("%%c8 <b>", P(11.25, -20), 2.5);
+  d.SetTextRotation(t, kPi / 2);
+  Document& doc = d.Data();
+  TextGeom m;
+  m.text = doc.AddText("{\\fArial;first}\\Psecond");
+  m.point = Point{0, 0, 0};
+  m.height = 1;
+  m.mtext = true;
+  doc.entities.push_back(Entity{m});
+  ViewPrimitives v = MakeView(doc);
+  ASSERT_EQ(v.texts.size(), 3u);
+  EXPECT_EQ(v.texts[0].text, "\xC3\x98" "8 <b>");
+  EXPECT_EQ(v.texts[0].position, (ViewPoint{11.25, -20}));
+  EXPECT_EQ(v.texts[0].height, 2.5);
+  EXPECT_EQ(v.texts[0].rotation, kPi / 2);
+  // A multi-line text hangs from its point, a line spacing between the baselines.
+  EXPECT_EQ(v.texts[1].text, "first");
+  EXPECT_EQ(v.texts[2].text, "second");
+  EXPECT_NEAR(v.texts[1].position.y, -1, 1e-12);
+  EXPECT_NEAR(v.texts[2].position.y, -1 - 5.0 / 3.0, 1e-12);
+  // The rotated text reaches up from its point by its estimated width.
+  EXPECT_GT(v.extents.max_y, -20 + 5 * 2.5);
+}
+
+TEST(ViewShapes, PointsPolyfaceEdgesAndSolids) {
+  EngineDocument d;
+  Document& doc = d.Data();
+  doc.entities.push_back(Entity{PointGeom{Point{3, 4, 0}}});
+  PolyfaceGeom face;
+  face.vertices = doc.AddVertices(std::vector<Vertex>{{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}});
+  // One triangle whose edge from vertex 2 is invisible.
+  face.faces = doc.AddVertices(std::vector<Vertex>{{1, -2, 3, 0}});
+  doc.entities.push_back(Entity{face});
+  SolidGeom solid;
+  solid.corners = doc.AddVertices(std::vector<Vertex>{{0, 0, 0, 0}, {4, 0, 0, 0}, {0, 2, 0, 0}, {4, 2, 0, 0}});
+  doc.entities.push_back(Entity{solid});
+  ViewPrimitives v = MakeView(doc);
+  auto lines = Lines(v);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], (std::vector<ViewPoint>{{3, 4}}));
+  EXPECT_EQ(lines[1], (std::vector<ViewPoint>{{0, 0}, {10, 0}}));
+  EXPECT_EQ(lines[2], (std::vector<ViewPoint>{{10, 10}, {0, 0}}));
+  ASSERT_EQ(v.fills.size(), 1u);
+  // Corners 1, 2, 4, 3 go round the rectangle, not across it.
+  EXPECT_NEAR(test::FillArea(v, v.fills[0]), 8, 1e-12);
+}
+
+}  // namespace
+}  // namespace vx::drawing
