@@ -25,6 +25,9 @@ class Writer {
   }
 
   void Run() {
+    // Room for the whole text at once: about a dozen bytes a point.
+    constexpr std::size_t kBytesPerPoint = 14;
+    out_.reserve(out_.size() + view_.points.size() * kBytesPerPoint + view_.order.size() * 8);
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
     Int(view_.width);
@@ -65,19 +68,46 @@ class Writer {
     out_.append(buf, r.ptr);
   }
   void Real(double v, int decimals) {
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    char* end = r.ptr;
-    // Trailing zeros (and a bare point) say nothing.
-    if (decimals > 0) {
-      while (end[-1] == '0') --end;
-      if (end[-1] == '.') --end;
-    }
-    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
-      out_ += '0';
+    // Most numbers fit a 64-bit integer once scaled to their decimals: written by hand,
+    // which is several times quicker than general formatting (a large drawing writes
+    // millions of them).
+    static constexpr double kPowers[kMostDecimals + 3] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    constexpr double kExactIntegers = 9e15;
+    double scaled = v * kPowers[decimals];
+    if (std::fabs(scaled) < kExactIntegers) {
+      long long n = std::llround(scaled);
+      if (n == 0) {
+        out_ += '0';
+        return;
+      }
+      char buf[32];
+      char* end = buf + sizeof buf;
+      char* p = end;
+      unsigned long long m = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+      int digits = 0;
+      bool fraction = false;  // a non-zero digit after the point was written
+      while (m != 0 || digits <= decimals) {
+        int digit = static_cast<int>(m % 10);
+        m /= 10;
+        if (digits < decimals) {
+          if (digit != 0 || fraction) {
+            *--p = static_cast<char>('0' + digit);
+            fraction = true;
+          }
+        } else {
+          if (digits == decimals && fraction) *--p = '.';
+          *--p = static_cast<char>('0' + digit);
+        }
+        ++digits;
+      }
+      if (n < 0) *--p = '-';
+      out_.append(p, end);
       return;
     }
-    out_.append(buf, end);
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+    out_.append(buf, r.ptr);
   }
   void Coord(double v) { Real(v, decimals_); }
   void Point(const ViewPoint& p) {
