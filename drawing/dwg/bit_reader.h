@@ -1,0 +1,267 @@
+#pragma once
+// Reading the bit-coded data of DWG R13 to R2000 files. Every read is checked against the end
+// of the range it was given (an object, a section, the file): reading past it raises a
+// DwgFormatError, so no value read from a file can make the reader leave its bytes.
+//
+// The method names are the DWG data type codes (B, BB, BS, BL, BD, RC, RS, RL, RD, MC, MS, H,
+// TV, DD, BT, BE, CMC, 2RD as RD2, 3BD as BD3, ...), each in two forms: returning the value,
+// and storing it into a reference (the form the field lists of the objects use).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "drawing/dwg/dwg_version.h"
+#include "platform/values.h"
+
+namespace vx::drawing::dwg {
+
+// A file whose data does not follow the format: the message says what was wrong.
+class DwgFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void FormatFail(const std::string& what);
+
+// A handle reference as stored: its code (0..15) and its value, not yet resolved.
+struct HandleRef {
+  std::uint8_t code = 0;
+  std::uint64_t value = 0;
+};
+
+// The handle a reference points to, seen from the object with handle `self`: the codes 6, 8,
+// 0xA and 0xC are relative to it, the others absolute.
+inline std::uint64_t Resolve(const HandleRef& ref, std::uint64_t self) {
+  switch (ref.code) {
+    case 0x6: return self + 1;
+    case 0x8: return self - 1;
+    case 0xA: return self + ref.value;
+    case 0xC: return self - ref.value;
+    default: return ref.value;
+  }
+}
+
+class BitReader {
+ public:
+  // Reads the bits [begin_bit, end_bit) of `data`; end_bit must not lie beyond the data.
+  BitReader(const std::uint8_t* data, std::size_t begin_bit, std::size_t end_bit, Version v)
+      : version(v), data_(data), pos_(begin_bit), end_(end_bit) {}
+
+  Version version;
+
+  std::size_t Position() const { return pos_; }
+  std::size_t End() const { return end_; }
+  std::size_t Remaining() const { return end_ - pos_; }
+  void Seek(std::size_t bit) {
+    if (bit > end_) FormatFail("a position beyond the end of the data");
+    pos_ = bit;
+  }
+
+  // Raw values.
+  bool B() {
+    Need(1);
+    bool b = (data_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1;
+    ++pos_;
+    return b;
+  }
+  std::uint8_t BB() {
+    std::uint8_t hi = B();
+    return static_cast<std::uint8_t>((hi << 1) | static_cast<std::uint8_t>(B()));
+  }
+  std::uint8_t RC() {
+    Need(8);
+    std::size_t byte = pos_ >> 3;
+    unsigned shift = pos_ & 7;
+    std::uint8_t v = shift == 0 ? data_[byte]
+                                : static_cast<std::uint8_t>((data_[byte] << shift) |
+                                                            (data_[byte + 1] >> (8 - shift)));
+    pos_ += 8;
+    return v;
+  }
+  std::uint16_t RS() {
+    std::uint16_t lo = RC();
+    return static_cast<std::uint16_t>(lo | (RC() << 8));
+  }
+  std::uint32_t RL() {
+    std::uint32_t lo = RS();
+    return lo | (static_cast<std::uint32_t>(RS()) << 16);
+  }
+  double RD() {
+    std::uint8_t bytes[8];
+    ReadBytes(bytes, 8);
+    double d;
+    std::memcpy(&d, bytes, 8);
+    return d;
+  }
+  void ReadBytes(std::uint8_t* out, std::size_t n) {
+    Need(n * 8);
+    if ((pos_ & 7) == 0) {
+      std::memcpy(out, data_ + (pos_ >> 3), n);
+      pos_ += n * 8;
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = RC();
+  }
+  void SkipBytes(std::uint64_t n) {
+    if (n > Remaining() / 8) FormatFail("a length beyond the end of the data");
+    pos_ += static_cast<std::size_t>(n) * 8;
+  }
+
+  // Bit-coded values.
+  std::uint16_t BS() {
+    switch (BB()) {
+      case 0: return RS();
+      case 1: return RC();
+      case 2: return 0;
+      default: return 256;
+    }
+  }
+  std::uint32_t BL() {
+    switch (BB()) {
+      case 0: return RL();
+      case 1: return RC();
+      case 2: return 0;
+      default: FormatFail("an invalid bit-long code");
+    }
+  }
+  double BD() {
+    switch (BB()) {
+      case 0: return RD();
+      case 1: return 1.0;
+      case 2: return 0.0;
+      default: FormatFail("an invalid bit-double code");
+    }
+  }
+  // A bit double with a default: the stored bytes replace parts of the default's.
+  double DD(double def) {
+    std::uint8_t bytes[8];
+    switch (BB()) {
+      case 0: return def;
+      case 1:
+        std::memcpy(bytes, &def, 8);
+        ReadBytes(bytes, 4);
+        break;
+      case 2:
+        std::memcpy(bytes, &def, 8);
+        ReadBytes(bytes + 4, 2);
+        ReadBytes(bytes, 4);
+        break;
+      default: return RD();
+    }
+    double d;
+    std::memcpy(&d, bytes, 8);
+    return d;
+  }
+  double BT() {
+    if (version >= Version::R2000 && B()) return 0.0;
+    return BD();
+  }
+  Point BE() {
+    if (version >= Version::R2000 && B()) return Point{0, 0, 1};
+    return BD3();
+  }
+  // Colour index (R13 to R2000 store the index only).
+  std::int32_t CMC() { return static_cast<std::int16_t>(BS()); }
+  Point RD2() {
+    double x = RD();
+    return Point{x, RD(), 0};
+  }
+  Point BD3() {
+    double x = BD();
+    double y = BD();
+    return Point{x, y, BD()};
+  }
+  Point BD2() {
+    double x = BD();
+    return Point{x, BD(), 0};
+  }
+  Point DD2(const Point& def) {
+    double x = DD(def.x);
+    return Point{x, DD(def.y), 0};
+  }
+
+  // Modular values: signed char groups (MC), unsigned (UMC), short groups (MS).
+  std::int64_t MC() {
+    std::uint64_t v = 0;
+    for (unsigned shift = 0; shift < 63; shift += 7) {
+      std::uint8_t b = RC();
+      if (b & 0x80) {
+        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        continue;
+      }
+      v |= static_cast<std::uint64_t>(b & 0x3F) << shift;
+      return (b & 0x40) ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+    }
+    FormatFail("a modular number that does not end");
+  }
+  std::uint64_t UMC() {
+    std::uint64_t v = 0;
+    for (unsigned shift = 0; shift < 63; shift += 7) {
+      std::uint8_t b = RC();
+      v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return v;
+    }
+    FormatFail("a modular number that does not end");
+  }
+  std::uint32_t MS() {
+    std::uint32_t v = 0;
+    for (unsigned shift = 0; shift < 30; shift += 15) {
+      std::uint16_t w = RS();
+      v |= static_cast<std::uint32_t>(w & 0x7FFF) << shift;
+      if (!(w & 0x8000)) return v;
+    }
+    FormatFail("an object size that does not end");
+  }
+
+  HandleRef H() {
+    std::uint8_t head = RC();
+    HandleRef r;
+    r.code = static_cast<std::uint8_t>(head >> 4);
+    unsigned count = head & 0x0F;
+    if (count > 8) FormatFail("a handle of more than 8 bytes");
+    for (unsigned i = 0; i < count; ++i) r.value = (r.value << 8) | RC();
+    return r;
+  }
+
+  // Text: a bit-short length, then the bytes (one trailing NUL dropped).
+  std::string TV() {
+    std::uint16_t n = BS();
+    if (n > Remaining() / 8) FormatFail("a text longer than its object");
+    std::string s(n, '\0');
+    ReadBytes(reinterpret_cast<std::uint8_t*>(s.data()), n);
+    if (!s.empty() && s.back() == '\0') s.pop_back();
+    return s;
+  }
+
+  // The reference forms, for field lists.
+  void B(bool& v) { v = B(); }
+  void BB(std::uint8_t& v) { v = BB(); }
+  void RC(std::uint8_t& v) { v = RC(); }
+  void RS(std::uint16_t& v) { v = RS(); }
+  void RL(std::uint32_t& v) { v = RL(); }
+  void RD(double& v) { v = RD(); }
+  void BS(std::uint16_t& v) { v = BS(); }
+  void BL(std::uint32_t& v) { v = BL(); }
+  void BD(double& v) { v = BD(); }
+  void DD(double& v, double def) { v = DD(def); }
+  void BT(double& v) { v = BT(); }
+  void BE(Point& v) { v = BE(); }
+  void CMC(std::int32_t& v) { v = CMC(); }
+  void RD2(Point& v) { v = RD2(); }
+  void BD3(Point& v) { v = BD3(); }
+  void BD2(Point& v) { v = BD2(); }
+  void TV(std::string& v) { v = TV(); }
+  void H(HandleRef& v) { v = H(); }
+
+ private:
+  void Need(std::size_t bits) const {
+    if (bits > end_ - pos_) FormatFail("data cut short");
+  }
+
+  const std::uint8_t* data_;
+  std::size_t pos_, end_;
+};
+
+}  // namespace vx::drawing::dwg

@@ -1,0 +1,217 @@
+#include "drawing/dwg/dwg_file_map.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace vx::drawing::dwg {
+
+void FormatFail(const std::string& what) { throw DwgFormatError(what); }
+
+namespace {
+
+// File header layout (R13 to R2000).
+constexpr std::size_t kMagicSize = 6;
+constexpr std::size_t kLocatorCountAt = 0x15;
+constexpr std::size_t kLocatorsAt = 0x19;
+constexpr std::size_t kLocatorRecordSize = 9;
+constexpr std::uint32_t kMaxLocators = 16;
+constexpr std::size_t kSentinelSize = 16;
+
+enum LocatorNumber : std::uint8_t { kHeaderVariables = 0, kClassesSection = 1, kObjectMap = 2 };
+
+constexpr std::array<std::uint8_t, kSentinelSize> kClassesBegin{
+    0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5, 0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+constexpr std::array<std::uint8_t, kSentinelSize> kHeaderBegin{
+    0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9, 0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+
+// Object-map pages: a big-endian size (counting itself) of at most this, then the entries.
+constexpr std::uint32_t kMaxMapPage = 2040;
+constexpr std::uint32_t kEmptyMapPage = 2;
+// Bits of the smallest class record (two bit-shorts of 2 bits, three empty texts, a bit, a
+// bit-short): fewer remaining bits are padding.
+constexpr std::size_t kMinClassBits = 13;
+
+std::string Hex(std::uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+const std::array<std::uint16_t, 256>& CrcTable() {
+  static const std::array<std::uint16_t, 256> table = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
+      t[i] = static_cast<std::uint16_t>(c);
+    }
+    return t;
+  }();
+  return table;
+}
+
+std::uint32_t ReadLe32(std::span<const std::uint8_t> file, std::size_t at) {
+  if (at + 4 > file.size()) FormatFail("file header cut short at " + Hex(at));
+  return static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8 |
+         static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
+}
+
+// A section framed by a begin sentinel, RL size, data and CRC: the bit range of its data.
+struct SectionData {
+  std::size_t begin_bit, end_bit;
+};
+
+SectionData FramedSection(std::span<const std::uint8_t> file, const Locator& loc,
+                          const std::array<std::uint8_t, kSentinelSize>& sentinel, const char* name) {
+  std::size_t at = loc.seeker;
+  if (at > file.size() || file.size() - at < kSentinelSize + 4)
+    FormatFail(std::string(name) + " section at " + Hex(at) + " lies beyond the end of the file");
+  if (std::memcmp(file.data() + at, sentinel.data(), kSentinelSize) != 0)
+    FormatFail(std::string(name) + " section at " + Hex(at) + " does not start with its sentinel");
+  std::uint32_t size = ReadLe32(file, at + kSentinelSize);
+  std::size_t data = at + kSentinelSize + 4;
+  if (size > file.size() - data)
+    FormatFail(std::string(name) + " section at " + Hex(at) + " claims " + std::to_string(size) +
+               " bytes, more than the file holds");
+  return SectionData{data * 8, (data + size) * 8};
+}
+
+std::vector<DwgClass> ReadClasses(std::span<const std::uint8_t> file, const Locator& loc, Version v,
+                                  std::vector<std::string>& warnings) {
+  std::vector<DwgClass> classes;
+  SectionData s = FramedSection(file, loc, kClassesBegin, "classes");
+  BitReader io(file.data(), s.begin_bit, s.end_bit, v);
+  try {
+    while (io.Remaining() >= kMinClassBits) {
+      DwgClass c;
+      c.number = io.BS();
+      io.BS();  // proxy flags
+      io.TV();  // application name
+      io.TV();  // C++ class name
+      c.dxf_name = io.TV();
+      io.B();   // was a zombie
+      std::uint16_t item = io.BS();
+      c.is_entity = item == 0x1F2;
+      if (c.number == 0 && c.dxf_name.empty()) break;  // padding
+      classes.push_back(std::move(c));
+    }
+  } catch (const DwgFormatError& e) {
+    warnings.push_back(std::string("classes section: ") + e.what() + " after " +
+                       std::to_string(classes.size()) + " classes");
+  }
+  return classes;
+}
+
+std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> file, const Locator& loc,
+                                          Version v, std::vector<std::string>& warnings) {
+  if (loc.seeker > file.size() || loc.size > file.size() - loc.seeker)
+    FormatFail("object map at " + Hex(loc.seeker) + " (" + std::to_string(loc.size) +
+               " bytes) lies beyond the end of the file");
+  std::vector<ObjectLocation> objects;
+  std::size_t at = loc.seeker;
+  std::size_t end = static_cast<std::size_t>(loc.seeker) + loc.size;
+  bool ended = false;
+  while (at + 2 <= end) {
+    std::uint32_t page = static_cast<std::uint32_t>(file[at]) << 8 | file[at + 1];
+    if (page == kEmptyMapPage) {
+      ended = true;
+      break;
+    }
+    if (page < kEmptyMapPage || page > kMaxMapPage || at + page + 2 > end)
+      FormatFail("object map page at " + Hex(at) + " has an impossible size " + std::to_string(page));
+    std::uint16_t stored = static_cast<std::uint16_t>(file[at + page] << 8 | file[at + page + 1]);
+    if (Crc16(file.subspan(at, page), kCrcSeed) != stored)
+      warnings.push_back("object map page at " + Hex(at) + " fails its CRC check");
+    BitReader io(file.data(), (at + 2) * 8, (at + page) * 8, v);
+    std::uint64_t handle = 0;
+    std::int64_t offset = 0;
+    while (io.Remaining() >= 16) {
+      handle += io.UMC();
+      offset += io.MC();
+      if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.size())
+        FormatFail("object map page at " + Hex(at) + " places handle " + Hex(handle) +
+                   " outside the file");
+      objects.push_back(ObjectLocation{handle, static_cast<std::uint32_t>(offset)});
+    }
+    at += page + 2;
+  }
+  if (!ended) warnings.push_back("object map has no closing page");
+  std::stable_sort(objects.begin(), objects.end(),
+                   [](const ObjectLocation& a, const ObjectLocation& b) { return a.handle < b.handle; });
+  // A handle listed twice: the later entry stands (as a later save would have it).
+  std::vector<ObjectLocation> unique;
+  unique.reserve(objects.size());
+  for (const ObjectLocation& o : objects) {
+    if (!unique.empty() && unique.back().handle == o.handle) unique.back() = o;
+    else unique.push_back(o);
+  }
+  return unique;
+}
+
+}  // namespace
+
+std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t seed) {
+  const auto& t = CrcTable();
+  std::uint16_t crc = seed;
+  for (std::uint8_t b : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ t[(crc ^ b) & 0xFF]);
+  return crc;
+}
+
+const DwgClass* FileMap::ClassOf(std::uint16_t type) const {
+  for (const DwgClass& c : classes)
+    if (c.number == type) return &c;
+  return nullptr;
+}
+
+std::ptrdiff_t FileMap::Find(std::uint64_t handle) const {
+  auto it = std::lower_bound(objects.begin(), objects.end(), handle,
+                             [](const ObjectLocation& o, std::uint64_t h) { return o.handle < h; });
+  if (it == objects.end() || it->handle != handle) return -1;
+  return it - objects.begin();
+}
+
+Version CheckVersion(std::span<const std::uint8_t> file) {
+  if (file.size() < kMagicSize) FormatFail("too short for a DWG file");
+  std::string magic(reinterpret_cast<const char*>(file.data()), kMagicSize);
+  const VersionInfo* info = FindVersion(magic);
+  if (!info) FormatFail("not a DWG file (it starts with no known version)");
+  if (!info->readable)
+    FormatFail(std::string(info->magic) + " (" + std::string(info->release) +
+               ") files are not read yet; save the drawing as DWG R13, R14 or 2000, or as DXF");
+  return *info->readable;
+}
+
+FileMap ReadFileMap(std::span<const std::uint8_t> file) {
+  FileMap map;
+  map.version = CheckVersion(file);
+  std::uint32_t count = ReadLe32(file, kLocatorCountAt);
+  if (count > kMaxLocators) FormatFail("file header lists " + std::to_string(count) + " sections");
+  if (kLocatorsAt + count * kLocatorRecordSize + 2 > file.size()) FormatFail("file header cut short");
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::size_t at = kLocatorsAt + i * kLocatorRecordSize;
+    map.locators.push_back(Locator{file[at], ReadLe32(file, at + 1), ReadLe32(file, at + 5)});
+  }
+  std::size_t crc_at = kLocatorsAt + count * kLocatorRecordSize;
+  std::uint16_t stored = static_cast<std::uint16_t>(file[crc_at] | file[crc_at + 1] << 8);
+  if (Crc16(file.subspan(0, crc_at), kCrcSeed) != stored)
+    map.warnings.push_back("file header fails its CRC check");
+
+  auto find = [&](std::uint8_t number) -> const Locator* {
+    for (const Locator& l : map.locators)
+      if (l.number == number && l.seeker != 0) return &l;
+    return nullptr;
+  };
+  const Locator* header = find(kHeaderVariables);
+  if (!header) FormatFail("file header lists no header variables section");
+  FramedSection(file, *header, kHeaderBegin, "header variables");
+  if (const Locator* classes = find(kClassesSection))
+    map.classes = ReadClasses(file, *classes, map.version, map.warnings);
+  const Locator* objects = find(kObjectMap);
+  if (!objects) FormatFail("file header lists no object map");
+  map.objects = ReadObjectMap(file, *objects, map.version, map.warnings);
+  return map;
+}
+
+}  // namespace vx::drawing::dwg

@@ -1,0 +1,75 @@
+#include "drawing/dwg/dwg_text.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace vx::drawing::dwg {
+
+namespace {
+
+// Windows-1252 characters 0x80..0x9F (0 where the code page defines none).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "\U+XXXX": a character the code page lacks, written as its Unicode number.
+constexpr std::string_view kUnicodeEscape = "\\U+";
+constexpr std::size_t kUnicodeDigits = 4;
+
+bool UnicodeEscapeAt(std::string_view s, std::size_t i, char32_t& c) {
+  if (s.compare(i, kUnicodeEscape.size(), kUnicodeEscape) != 0) return false;
+  if (i + kUnicodeEscape.size() + kUnicodeDigits > s.size()) return false;
+  char32_t v = 0;
+  for (std::size_t k = 0; k < kUnicodeDigits; ++k) {
+    int d = HexDigit(s[i + kUnicodeEscape.size() + k]);
+    if (d < 0) return false;
+    v = v * 16 + static_cast<char32_t>(d);
+  }
+  c = v;
+  return true;
+}
+
+}  // namespace
+
+std::string TextFromFile(std::string_view bytes) {
+  bool plain = true;
+  for (char ch : bytes) plain &= static_cast<unsigned char>(ch) < 0x80 && ch != '\\';
+  if (plain) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char ch = bytes[i];
+    auto b = static_cast<std::uint8_t>(ch);
+    char32_t u;
+    if (UnicodeEscapeAt(bytes, i, u)) {
+      AppendUtf8(out, u);
+      i += kUnicodeEscape.size() + kUnicodeDigits - 1;
+    } else if (b < 0x80) out.push_back(ch);
+    else if (b < 0xA0) AppendUtf8(out, kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : char32_t{b});
+    else AppendUtf8(out, b);
+  }
+  return out;
+}
+
+}  // namespace vx::drawing::dwg
