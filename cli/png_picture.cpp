@@ -3,6 +3,7 @@
 #if VX_HAVE_CAIRO
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace {
 
 using namespace vx::drawing;
 
+// Cairo leaves out the dots (dashes of length 0) inside a dash pattern: they are drawn as
+// dashes this short instead, which the round cap makes a dot of the pen's width.
+constexpr double kDotPixels = 0.01;
 // Texts drawn smaller than this (font size in pixels) cannot be read and are left out.
 constexpr double kSmallestFontPixels = 0.5;
 
@@ -56,7 +60,7 @@ class Painter {
     }
     const ViewDash& dash = view_.dashes[pen.dash];
     dashes_.clear();
-    for (double d : dash.lengths) dashes_.push_back(d * fit_.scale);
+    for (double d : dash.lengths) dashes_.push_back(std::max(d * fit_.scale, kDotPixels));
     cairo_set_dash(cr_, dashes_.data(), static_cast<int>(dashes_.size()), dash.offset * fit_.scale);
   }
 
