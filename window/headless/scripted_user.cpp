@@ -20,10 +20,6 @@ void ScriptedUser::Script(std::vector<Action> actions) {
 
 class HeadlessToolkit final : public Toolkit {
  public:
-  ~HeadlessToolkit() override {
-    if (created_) ++ThreadUser().record_.windows_destroyed;
-  }
-
   void Create(const WindowLook& look, WindowEvents& events) override {
     events_ = &events;
     created_ = true;

@@ -61,7 +61,7 @@ struct Record {
   std::vector<std::string> messages;         // message box texts, in order
   std::vector<std::string> names_shown;      // the name box's text at each modal showing
   int windows_created = 0;
-  int windows_destroyed = 0;
+  int windows_destroyed = 0;  // unloaded by the code or closed by the system
   int unanswered_messages = 0;  // boxes that no Answer action pressed (OK was pressed anyway)
 };
 
