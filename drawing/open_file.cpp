@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "drawing/dwg/dwg_reader.h"
+#include "drawing/dxf/dxf_reader.h"
 #include "drawing/files.h"
 
 namespace vx::drawing {
@@ -48,7 +49,10 @@ FileResult OpenFile(Document& doc, const std::string& file) {
   fresh.settings = doc.settings;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   FileResult result;
-  if (dwg::LooksLikeDwg(text)) {
+  // DXF by its first bytes, or by its name unless the bytes are a DWG's.
+  if (dxf::LooksLikeDxf(text) || (IsDxfName(file) && !dwg::LooksLikeDwg(text))) {
+    result = dxf::ReadDxf(fresh, text, file);
+  } else if (dwg::LooksLikeDwg(text)) {
     result = dwg::ReadDwg(fresh, bytes, file);
   } else {
     result = FileResult{false, file + ": not a DWG or DXF file we can read"};

@@ -1,9 +1,608 @@
 #include "drawing/dxf/dxf_writer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
 #include "core/error.h"
+#include "core/number_text.h"
+#include "drawing/dxf/entity_writer.h"
+#include "drawing/dxf/group_writer.h"
+#include "drawing/dxf/insunits.h"
+#include "drawing/dxf/text_codec.h"
+#include "drawing/dxf/write_plan.h"
+#include "drawing/aci.h"
+#include "drawing/line_styles.h"
+#include "drawing/lineweights.h"
 
 namespace vx::drawing::dxf {
 
-std::string WriteDxf(const Document&) { Fail("DXF writing is not available yet"); }
+namespace {
+
+constexpr std::string_view kVersion = "AC1015";
+constexpr int kMaintenanceVersion = 6;
+constexpr std::string_view kCodePage = "ANSI_1252";
+constexpr std::int32_t kLayerFrozen = 1, kLayerLocked = 4;
+constexpr std::int32_t kDefaultLayerColor = 7;
+constexpr int kLinetypeAlignment = 65;  // 'A'
+constexpr double kPaperWidth = 420, kPaperHeight = 297;  // A3 limits, millimetres
+constexpr double kTextHeight = 2.5;
+constexpr double kEmptyExtent = 1e20;
+constexpr double kViewMargin = 1.1;
+
+// ---------------------------------------------------------------------------------------
+// Extents of the drawing, for the header and the initial view.
+
+struct Box {
+  double min_x = kEmptyExtent, min_y = kEmptyExtent, min_z = kEmptyExtent;
+  double max_x = -kEmptyExtent, max_y = -kEmptyExtent, max_z = -kEmptyExtent;
+  bool Empty() const { return min_x > max_x; }
+  void Add(double x, double y, double z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    min_x = std::min(min_x, x), min_y = std::min(min_y, y), min_z = std::min(min_z, z);
+    max_x = std::max(max_x, x), max_y = std::max(max_y, y), max_z = std::max(max_z, z);
+  }
+  void Add(const Point& p) { Add(p.x, p.y, p.z); }
+  void AddAround(const Point& c, double r) {
+    Add(c.x - r, c.y - r, c.z);
+    Add(c.x + r, c.y + r, c.z);
+  }
+};
+
+void AddVertices(Box& box, std::span<const Vertex> v) {
+  for (const Vertex& p : v) box.Add(p.x, p.y, p.z);
+}
+
+Box ExtentsOf(const Document& doc) {
+  Box box;
+  for (const Entity& e : doc.entities) {
+    std::visit(
+        [&](const auto& g) {
+          using G = std::decay_t<decltype(g)>;
+          if constexpr (std::is_same_v<G, LineGeom>) {
+            box.Add(g.start), box.Add(g.end);
+          } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, CircleGeom>) {
+            box.AddAround(g.center, std::fabs(g.radius));
+          } else if constexpr (std::is_same_v<G, EllipseGeom>) {
+            box.AddAround(g.center, std::max(std::fabs(g.semi_major), std::fabs(g.semi_minor)));
+          } else if constexpr (std::is_same_v<G, RectangleGeom>) {
+            box.AddAround(g.corner, std::hypot(g.width, g.height));
+          } else if constexpr (std::is_same_v<G, PolylineGeom> || std::is_same_v<G, HatchGeom>) {
+            AddVertices(box, doc.VerticesOf(g.vertices));
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+            AddVertices(box, doc.VerticesOf(g.vertices));
+          } else if constexpr (std::is_same_v<G, SolidGeom>) {
+            AddVertices(box, doc.VerticesOf(g.corners));
+          } else if constexpr (std::is_same_v<G, TextGeom>) {
+            box.Add(g.point);
+          } else if constexpr (std::is_same_v<G, PointGeom>) {
+            box.Add(g.location);
+          } else if constexpr (std::is_same_v<G, InsertGeom>) {
+            box.Add(g.insertion);
+          }
+        },
+        e.geometry);
+  }
+  return box;
+}
+
+// ---------------------------------------------------------------------------------------
+// The plan: handles and names.
+
+WritePlan MakePlan(const Document& doc) {
+  WritePlan p;
+  Handle next = 1;
+  auto take = [&] { return next++; };
+  p.block_record_table = take();
+  p.layer_table = take();
+  p.style_table = take();
+  p.appid_table = take();
+  p.dimstyle_table = take();
+  p.ucs_table = take();
+  p.view_table = take();
+  p.ltype_table = take();
+  p.vport_table = take();
+  p.vport_active = take();
+  p.ltype_byblock = take();
+  p.ltype_bylayer = take();
+  p.ltype_continuous = take();
+  for (std::size_t i = 1; i < kLineStyles.size(); ++i) p.ltype_ours.push_back(take());
+  for (std::size_t i = 0; i < doc.linetypes.size(); ++i) p.ltype_file.push_back(take());
+  for (std::size_t i = 0; i < doc.layers.size(); ++i) p.layers.push_back(take());
+  p.style_standard = take();
+  p.appid_acad = take();
+  p.dimstyle_standard = take();
+  p.record_model = take();
+  p.record_paper = take();
+  for (std::size_t i = 0; i < doc.blocks.size(); ++i) p.record_blocks.push_back(take());
+  p.begin_model = take();
+  p.end_model = take();
+  p.begin_paper = take();
+  p.end_paper = take();
+  for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+    p.begin_blocks.push_back(take());
+    p.end_blocks.push_back(take());
+  }
+  p.dict_root = take();
+  p.dict_group = take();
+  p.dict_layout = take();
+  p.layout_model = take();
+  p.layout_paper = take();
+  p.dict_mlinestyle = take();
+  p.mlinestyle_standard = take();
+  p.dict_plotsettings = take();
+  p.dict_plotstylename = take();
+  p.placeholder_normal = take();
+  p.first_entity = next;
+  for (const Block& b : doc.blocks) {
+    for (const Entity& e : b.entities) next += HandlesOf(doc, e);
+  }
+  for (const Entity& e : doc.entities) next += HandlesOf(doc, e);
+  p.seed = next;
+  p.aci = AciTable(doc.palette);
+
+  std::vector<std::string> names;
+  for (const Layer& layer : doc.layers) names.push_back(layer.name);
+  p.layer_names = FileNames(names, {});
+  names.clear();
+  for (const Block& b : doc.blocks) names.push_back(b.name);
+  p.block_names = FileNames(names, {"*Model_Space", "*Paper_Space"});
+  names.clear();
+  for (const Linetype& t : doc.linetypes) names.push_back(t.name);
+  std::vector<std::string> reserved{"ByBlock", "ByLayer"};
+  for (const LineStyleDef& def : kLineStyles) reserved.emplace_back(def.linetype);
+  p.file_linetype_names = FileNames(names, reserved);
+  for (auto* list : {&p.layer_names, &p.block_names, &p.file_linetype_names}) {
+    for (std::string& name : *list) name = EncodeText(name);
+  }
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sections.
+
+void Section(GroupWriter& w, std::string_view name) {
+  w.Raw(0, "SECTION");
+  w.Raw(2, name);
+}
+
+void EndSection(GroupWriter& w) { w.Raw(0, "ENDSEC"); }
+
+void Var(GroupWriter& w, std::string_view name) { w.Raw(9, name); }
+
+double LinetypeScaleOf(const Settings& s) {
+  if (s.linetype_scale.empty()) return 1;
+  double scale = ReadNumber(s.linetype_scale);
+  // A scale of zero or less (or a text that is no number) would make linetypes unusable.
+  return std::isfinite(scale) && scale > 0 ? scale : 1;
+}
+
+void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box) {
+  std::int32_t insunits = InsUnitsOf(doc.settings.units_per_metre);
+  Section(w, "HEADER");
+  Var(w, "$ACADVER");
+  w.Raw(1, kVersion);
+  Var(w, "$ACADMAINTVER");
+  w.Int(70, kMaintenanceVersion);
+  Var(w, "$DWGCODEPAGE");
+  w.Raw(3, kCodePage);
+  Var(w, "$INSBASE");
+  w.Xyz(10, Point{});
+  Var(w, "$EXTMIN");
+  w.Xyz(10, Point{box.min_x, box.min_y, box.min_z});
+  Var(w, "$EXTMAX");
+  w.Xyz(10, Point{box.max_x, box.max_y, box.max_z});
+  Var(w, "$LIMMIN");
+  w.Xy(10, 0, 0);
+  Var(w, "$LIMMAX");
+  w.Xy(10, kPaperWidth, kPaperHeight);
+  Var(w, "$LTSCALE");
+  w.Real(40, LinetypeScaleOf(doc.settings));
+  Var(w, "$TEXTSIZE");
+  w.Real(40, kTextHeight);
+  Var(w, "$TEXTSTYLE");
+  w.Raw(7, "Standard");
+  Var(w, "$CLAYER");
+  w.Raw(8, "0");
+  Var(w, "$CELTYPE");
+  w.Raw(6, "ByLayer");
+  Var(w, "$CECOLOR");
+  w.Int(62, kColorByLayer);
+  Var(w, "$DIMSTYLE");
+  w.Raw(2, "Standard");
+  Var(w, "$LUNITS");
+  w.Int(70, 2);
+  Var(w, "$INSUNITS");
+  w.Int(70, insunits);
+  Var(w, "$MEASUREMENT");
+  w.Int(70, IsMetricUnit(insunits) ? 1 : 0);
+  Var(w, "$CELWEIGHT");
+  w.Int(370, kLineweightByLayer);
+  Var(w, "$LWDISPLAY");
+  w.Int(290, 0);
+  Var(w, "$PSTYLEMODE");
+  w.Int(290, 1);
+  Var(w, "$HANDSEED");
+  w.Handle(5, plan.seed);
+  EndSection(w);
+}
+
+struct ClassDef {
+  std::string_view name, cpp_name;
+  int proxy_flags;
+  bool entity;
+};
+
+constexpr ClassDef kClasses[] = {
+    {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", 0, false},
+    {"ACDBPLACEHOLDER", "AcDbPlaceHolder", 0, false},
+    {"LAYOUT", "AcDbLayout", 0, false},
+    {"LWPOLYLINE", "AcDbPolyline", 0, true},
+    {"HATCH", "AcDbHatch", 0, true},
+};
+
+void WriteClasses(GroupWriter& w) {
+  Section(w, "CLASSES");
+  for (const ClassDef& c : kClasses) {
+    w.Raw(0, "CLASS");
+    w.Raw(1, c.name);
+    w.Raw(2, c.cpp_name);
+    w.Raw(3, "ObjectDBX Classes");
+    w.Int(90, c.proxy_flags);
+    w.Int(280, 0);
+    w.Int(281, c.entity ? 1 : 0);
+  }
+  EndSection(w);
+}
+
+void Table(GroupWriter& w, std::string_view name, Handle handle, std::size_t count) {
+  w.Raw(0, "TABLE");
+  w.Raw(2, name);
+  w.Handle(5, handle);
+  w.Handle(330, 0);
+  w.Raw(100, "AcDbSymbolTable");
+  w.Int(70, static_cast<std::int64_t>(count));
+}
+
+void EndTable(GroupWriter& w) { w.Raw(0, "ENDTAB"); }
+
+void Record(GroupWriter& w, std::string_view type, Handle handle, Handle table, std::string_view subclass,
+            int handle_code = 5) {
+  w.Raw(0, type);
+  w.Handle(handle_code, handle);
+  w.Handle(330, table);
+  w.Raw(100, "AcDbSymbolTableRecord");
+  w.Raw(100, subclass);
+}
+
+void WriteVport(GroupWriter& w, const WritePlan& plan, const Box& box) {
+  double cx = 0, cy = 0, height = kPaperHeight;
+  if (!box.Empty()) {
+    cx = (box.min_x + box.max_x) / 2;
+    cy = (box.min_y + box.max_y) / 2;
+    height = std::max(box.max_y - box.min_y, (box.max_x - box.min_x) / 1.5) * kViewMargin;
+    if (!(height > 0) || !std::isfinite(height)) height = 1;
+  }
+  Table(w, "VPORT", plan.vport_table, 1);
+  Record(w, "VPORT", plan.vport_active, plan.vport_table, "AcDbViewportTableRecord");
+  w.Raw(2, "*Active");
+  w.Int(70, 0);
+  w.Xy(10, 0, 0);
+  w.Xy(11, 1, 1);
+  w.Xy(12, cx, cy);
+  w.Xy(13, 0, 0);
+  w.Xy(14, 10, 10);
+  w.Xy(15, 10, 10);
+  w.Xyz(16, Point{0, 0, 1});
+  w.Xyz(17, Point{});
+  w.Real(40, height);
+  w.Real(41, 1.5);
+  w.Real(42, 50);
+  w.Real(43, 0);
+  w.Real(44, 0);
+  w.Real(50, 0);
+  w.Real(51, 0);
+  w.Int(71, 0);
+  w.Int(72, 1000);
+  w.Int(73, 1);
+  w.Int(74, 3);
+  w.Int(75, 0);
+  w.Int(76, 0);
+  w.Int(77, 0);
+  w.Int(78, 0);
+  w.Int(281, 0);
+  w.Int(65, 1);
+  w.Xyz(110, Point{});
+  w.Xyz(111, Point{1, 0, 0});
+  w.Xyz(112, Point{0, 1, 0});
+  w.Int(79, 0);
+  w.Real(146, 0);
+  EndTable(w);
+}
+
+void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
+              std::span<const double> dashes, bool encoded_name = false) {
+  Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord");
+  if (encoded_name) w.Raw(2, name);
+  else w.Text(2, name);
+  w.Int(70, 0);
+  w.Text(3, description);
+  w.Int(72, kLinetypeAlignment);
+  w.Int(73, static_cast<std::int64_t>(dashes.size()));
+  double total = 0;
+  for (double d : dashes) total += std::fabs(d);
+  w.Real(40, total);
+  for (double d : dashes) {
+    w.Real(49, d);
+    w.Int(74, 0);
+  }
+}
+
+void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+  Table(w, "LTYPE", plan.ltype_table, 3 + plan.ltype_ours.size() + plan.ltype_file.size());
+  Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {});
+  Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {});
+  Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {});
+  for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
+    const LineStyleDef& def = kLineStyles[i];
+    Linetype(w, plan.ltype_ours[i - 1], plan.ltype_table, def.linetype, def.description,
+             std::span<const double>(def.dashes.data(), static_cast<std::size_t>(def.dash_count)));
+  }
+  for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
+    const drawing::Linetype& t = doc.linetypes[i];
+    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true);
+  }
+  EndTable(w);
+}
+
+void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+  Table(w, "LAYER", plan.layer_table, doc.layers.size());
+  for (std::size_t i = 0; i < doc.layers.size(); ++i) {
+    const Layer& layer = doc.layers[i];
+    Record(w, "LAYER", plan.layers[i], plan.layer_table, "AcDbLayerTableRecord");
+    w.Raw(2, plan.layer_names[i]);
+    w.Int(70, (layer.frozen ? kLayerFrozen : 0) | (layer.locked ? kLayerLocked : 0));
+    std::int32_t color = AciOf(layer.color, plan.aci);
+    if (color == kColorByBlock || color == kColorByLayer) color = kDefaultLayerColor;
+    w.Int(62, layer.off ? -color : color);
+    std::int32_t style = layer.line_style < 0 ? kLineStyleSolid : layer.line_style;
+    w.Raw(6, LinetypeNameOf(plan, style));
+    w.Int(370, LineweightOfLayerPenWidth(layer.pen_width));
+    w.Handle(390, plan.placeholder_normal);
+  }
+  EndTable(w);
+}
+
+void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
+  Table(w, "STYLE", plan.style_table, 1);
+  Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
+  w.Raw(2, "Standard");
+  w.Int(70, 0);
+  w.Real(40, 0);
+  w.Real(41, 1);
+  w.Real(50, 0);
+  w.Int(71, 0);
+  w.Real(42, kTextHeight);
+  w.Raw(3, "txt");
+  w.Raw(4, "");
+  EndTable(w);
+
+  Table(w, "VIEW", plan.view_table, 0);
+  EndTable(w);
+  Table(w, "UCS", plan.ucs_table, 0);
+  EndTable(w);
+
+  Table(w, "APPID", plan.appid_table, 1);
+  Record(w, "APPID", plan.appid_acad, plan.appid_table, "AcDbRegAppTableRecord");
+  w.Raw(2, "ACAD");
+  w.Int(70, 0);
+  EndTable(w);
+
+  Table(w, "DIMSTYLE", plan.dimstyle_table, 1);
+  w.Raw(100, "AcDbDimStyleTable");
+  Record(w, "DIMSTYLE", plan.dimstyle_standard, plan.dimstyle_table, "AcDbDimStyleTableRecord", 105);
+  w.Raw(2, "Standard");
+  w.Int(70, 0);
+  w.Handle(340, plan.style_standard);
+  EndTable(w);
+}
+
+void WriteBlockRecords(GroupWriter& w, const WritePlan& plan) {
+  Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
+  auto record = [&](Handle h, std::string_view name, Handle layout) {
+    Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
+    w.Raw(2, name);
+    w.Handle(340, layout);
+  };
+  record(plan.record_model, "*Model_Space", plan.layout_model);
+  record(plan.record_paper, "*Paper_Space", plan.layout_paper);
+  for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) record(plan.record_blocks[i], plan.block_names[i], 0);
+  EndTable(w);
+}
+
+void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box) {
+  Section(w, "TABLES");
+  WriteVport(w, plan, box);
+  WriteLinetypes(w, doc, plan);
+  WriteLayers(w, doc, plan);
+  WriteOtherTables(w, plan);
+  WriteBlockRecords(w, plan);
+  EndSection(w);
+}
+
+void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper) {
+  w.Raw(0, "BLOCK");
+  w.Handle(5, h);
+  w.Handle(330, record);
+  w.Raw(100, "AcDbEntity");
+  if (paper) w.Int(67, 1);
+  w.Raw(8, "0");
+  w.Raw(100, "AcDbBlockBegin");
+  w.Raw(2, name);
+  w.Int(70, 0);
+  w.Xyz(10, base);
+  w.Raw(3, name);
+  w.Raw(1, "");
+}
+
+void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
+  w.Raw(0, "ENDBLK");
+  w.Handle(5, h);
+  w.Handle(330, record);
+  w.Raw(100, "AcDbEntity");
+  if (paper) w.Int(67, 1);
+  w.Raw(8, "0");
+  w.Raw(100, "AcDbBlockEnd");
+}
+
+void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next) {
+  Section(w, "BLOCKS");
+  BlockBegin(w, plan.begin_model, plan.record_model, "*Model_Space", Point{}, false);
+  BlockEnd(w, plan.end_model, plan.record_model, false);
+  BlockBegin(w, plan.begin_paper, plan.record_paper, "*Paper_Space", Point{}, true);
+  BlockEnd(w, plan.end_paper, plan.record_paper, true);
+  for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+    const Block& b = doc.blocks[i];
+    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
+    EntityOut to{doc, plan, w, next, plan.record_blocks[i]};
+    for (const Entity& e : b.entities) WriteEntity(to, e);
+    BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
+  }
+  EndSection(w);
+}
+
+void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next) {
+  Section(w, "ENTITIES");
+  EntityOut to{doc, plan, w, next, plan.record_model};
+  for (const Entity& e : doc.entities) WriteEntity(to, e);
+  EndSection(w);
+}
+
+void Dictionary(GroupWriter& w, Handle h, Handle owner) {
+  w.Raw(0, "DICTIONARY");
+  w.Handle(5, h);
+  w.Handle(330, owner);
+  w.Raw(100, "AcDbDictionary");
+  w.Int(281, 1);
+}
+
+void Entry(GroupWriter& w, std::string_view name, Handle h) {
+  w.Raw(3, name);
+  w.Handle(350, h);
+}
+
+void Layout(GroupWriter& w, Handle h, const WritePlan& plan, std::string_view name, int tab, Handle record,
+            bool model) {
+  w.Raw(0, "LAYOUT");
+  w.Handle(5, h);
+  w.Handle(330, plan.dict_layout);
+  w.Raw(100, "AcDbPlotSettings");
+  w.Raw(1, "");
+  w.Raw(2, "none_device");
+  w.Raw(4, "");
+  w.Raw(6, "");
+  for (int code = 40; code <= 49; ++code) w.Real(code, 0);
+  w.Real(140, 0);
+  w.Real(141, 0);
+  w.Real(142, 1);
+  w.Real(143, 1);
+  w.Int(70, model ? 1024 : 0);
+  w.Int(72, 1);
+  w.Int(73, 0);
+  w.Int(74, 5);
+  w.Raw(7, "");
+  w.Int(75, 16);
+  w.Real(147, 1);
+  w.Real(148, 0);
+  w.Real(149, 0);
+  w.Raw(100, "AcDbLayout");
+  w.Raw(1, name);
+  w.Int(70, 1);
+  w.Int(71, tab);
+  w.Xy(10, 0, 0);
+  w.Xy(11, kPaperWidth, kPaperHeight);
+  w.Xyz(12, Point{});
+  w.Xyz(14, Point{kEmptyExtent, kEmptyExtent, kEmptyExtent});
+  w.Xyz(15, Point{-kEmptyExtent, -kEmptyExtent, -kEmptyExtent});
+  w.Real(146, 0);
+  w.Xyz(13, Point{});
+  w.Xyz(16, Point{1, 0, 0});
+  w.Xyz(17, Point{0, 1, 0});
+  w.Int(76, 0);
+  w.Handle(330, record);
+}
+
+void WriteObjects(GroupWriter& w, const WritePlan& plan) {
+  Section(w, "OBJECTS");
+  Dictionary(w, plan.dict_root, 0);
+  Entry(w, "ACAD_GROUP", plan.dict_group);
+  Entry(w, "ACAD_LAYOUT", plan.dict_layout);
+  Entry(w, "ACAD_MLINESTYLE", plan.dict_mlinestyle);
+  Entry(w, "ACAD_PLOTSETTINGS", plan.dict_plotsettings);
+  Entry(w, "ACAD_PLOTSTYLENAME", plan.dict_plotstylename);
+  Dictionary(w, plan.dict_group, plan.dict_root);
+  Dictionary(w, plan.dict_layout, plan.dict_root);
+  Entry(w, "Model", plan.layout_model);
+  Entry(w, "Layout1", plan.layout_paper);
+  Dictionary(w, plan.dict_mlinestyle, plan.dict_root);
+  Entry(w, "Standard", plan.mlinestyle_standard);
+  Dictionary(w, plan.dict_plotsettings, plan.dict_root);
+
+  w.Raw(0, "ACDBDICTIONARYWDFLT");
+  w.Handle(5, plan.dict_plotstylename);
+  w.Handle(330, plan.dict_root);
+  w.Raw(100, "AcDbDictionary");
+  w.Int(281, 1);
+  Entry(w, "Normal", plan.placeholder_normal);
+  w.Raw(100, "AcDbDictionaryWithDefault");
+  w.Handle(340, plan.placeholder_normal);
+
+  w.Raw(0, "ACDBPLACEHOLDER");
+  w.Handle(5, plan.placeholder_normal);
+  w.Handle(330, plan.dict_plotstylename);
+
+  Layout(w, plan.layout_model, plan, "Model", 0, plan.record_model, true);
+  Layout(w, plan.layout_paper, plan, "Layout1", 1, plan.record_paper, false);
+
+  w.Raw(0, "MLINESTYLE");
+  w.Handle(5, plan.mlinestyle_standard);
+  w.Handle(330, plan.dict_mlinestyle);
+  w.Raw(100, "AcDbMlineStyle");
+  w.Raw(2, "Standard");
+  w.Int(70, 0);
+  w.Raw(3, "");
+  w.Int(62, kColorByLayer);
+  w.Real(51, 90);
+  w.Real(52, 90);
+  w.Int(71, 2);
+  for (double offset : {0.5, -0.5}) {
+    w.Real(49, offset);
+    w.Int(62, kColorByLayer);
+    w.Raw(6, "BYLAYER");
+  }
+  EndSection(w);
+}
+
+}  // namespace
+
+std::string WriteDxf(const Document& doc) {
+  WritePlan plan = MakePlan(doc);
+  Box box = ExtentsOf(doc);
+  std::string out;
+  // About 200 bytes a simple entity: one allocation for most drawings.
+  out.reserve(16384 + doc.entities.size() * 200);
+  GroupWriter w(out);
+  WriteHeader(w, doc, plan, box);
+  WriteClasses(w);
+  WriteTables(w, doc, plan, box);
+  Handle next = plan.first_entity;
+  WriteBlocks(w, doc, plan, next);
+  WriteEntities(w, doc, plan, next);
+  if (next != plan.seed) Fail("DXF: the entity handles do not add up (internal error)");
+  WriteObjects(w, plan);
+  w.Raw(0, "EOF");
+  return out;
+}
 
 }  // namespace vx::drawing::dxf

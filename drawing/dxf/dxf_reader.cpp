@@ -1,0 +1,276 @@
+#include "drawing/dxf/dxf_reader.h"
+
+#include <cmath>
+#include <new>
+#include <unordered_map>
+
+#include "core/error.h"
+#include "drawing/dxf/entity_reader.h"
+#include "drawing/dxf/group_writer.h"
+#include "drawing/dxf/insunits.h"
+#include "drawing/dxf/read_context.h"
+#include "drawing/line_styles.h"
+#include "drawing/lineweights.h"
+
+namespace vx::drawing::dxf {
+
+namespace {
+
+constexpr std::string_view kFirstUtf8Version = "AC1021";  // R2007: texts in UTF-8
+constexpr std::int64_t kLayerFrozen = 1, kLayerLocked = 4;
+constexpr std::int32_t kDefaultLayerColor = 7;
+
+bool IsModelOrPaperSpace(std::string_view upper) {
+  return upper == "*MODEL_SPACE" || upper.substr(0, 12) == "*PAPER_SPACE" || upper == "$MODEL_SPACE" ||
+         upper.substr(0, 12) == "$PAPER_SPACE";
+}
+
+class Reader {
+ public:
+  Reader(Document& doc, std::string_view bytes) : in_(bytes), cx_(doc, in_) {}
+
+  void Run();
+  ReadContext& Context() { return cx_; }
+
+ private:
+  // The next group, which must be there.
+  Group Need(const char* inside) {
+    Group g;
+    if (!in_.Next(g)) throw ReadError(in_.Here() + ": the file ends inside " + std::string(inside));
+    return g;
+  }
+  void Header();
+  void Tables();
+  void Table(std::string_view name);
+  void Layer(const Fields& f);
+  void Linetype(const Fields& f);
+  void Blocks();
+  void Entities();
+  void SkipSection(std::string_view name);
+  void ResolveInserts();
+
+  GroupReader in_;
+  ReadContext cx_;
+  std::vector<Group> groups_;
+  std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
+};
+
+void Reader::Run() {
+  Group g;
+  bool any_section = false;
+  while (in_.Next(g)) {
+    if (g.code == 999) continue;  // comment
+    if (g.code != 0) throw ReadError(in_.Where(g.where) + ": a (0, SECTION) group was expected, found group " + std::to_string(g.code));
+    if (g.text == "EOF") break;
+    if (g.text != "SECTION") throw ReadError(in_.Where(g.where) + ": SECTION expected, found \"" + std::string(g.text.substr(0, 40)) + "\"");
+    Group name = Need("a section");
+    if (name.code != 2) throw ReadError(in_.Where(name.where) + ": the section has no name");
+    any_section = true;
+    std::string section(name.text);
+    if (section == "HEADER") Header();
+    else if (section == "TABLES") Tables();
+    else if (section == "BLOCKS") Blocks();
+    else if (section == "ENTITIES") Entities();
+    else SkipSection(section);
+  }
+  if (!any_section) throw ReadError("no section: not a DXF file");
+  ResolveInserts();
+}
+
+void Reader::SkipSection(std::string_view name) {
+  if (!cx_.SkipTo("ENDSEC")) throw ReadError(in_.Here() + ": the file ends inside the " + std::string(name) + " section");
+}
+
+void Reader::Header() {
+  Group g;
+  std::string variable;
+  std::string version, codepage;
+  while (true) {
+    g = Need("the HEADER section");
+    if (g.code == 0) {
+      if (g.text == "ENDSEC") break;
+      throw ReadError(in_.Where(g.where) + ": ENDSEC expected in the HEADER section");
+    }
+    if (g.code == 9) {
+      variable = std::string(g.text);
+      continue;
+    }
+    if (variable == "$ACADVER" && g.code == 1) version = std::string(g.text);
+    else if (variable == "$DWGCODEPAGE" && g.code == 3) codepage = UpperAscii(g.text);
+    else if (variable == "$INSUNITS" && g.code == 70) cx_.doc.settings.units_per_metre = UnitsPerMetreOf(static_cast<std::int32_t>(g.integer));
+    else if (variable == "$LTSCALE" && g.code == 40) cx_.doc.settings.linetype_scale = g.real == 1 ? std::string() : RealText(g.real);
+  }
+  // Files of R2007 and later are UTF-8; older ones are in their code page, read as 1252.
+  cx_.encoding = version >= kFirstUtf8Version ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
+  if (version < kFirstUtf8Version && !codepage.empty() && codepage != "ANSI_1252")
+    cx_.Warn(g.where, "code page " + codepage + " is read as ANSI_1252");
+}
+
+void Reader::Tables() {
+  while (true) {
+    Group g = Need("the TABLES section");
+    if (g.code != 0) continue;
+    if (g.text == "ENDSEC") return;
+    if (g.text != "TABLE") throw ReadError(in_.Where(g.where) + ": TABLE expected, found \"" + std::string(g.text.substr(0, 40)) + "\"");
+    cx_.ReadRecord(groups_);
+    Table(Fields{groups_}.Text(2));
+  }
+}
+
+void Reader::Table(std::string_view name_view) {
+  std::string name(name_view);
+  while (true) {
+    Group g = Need("a table");
+    if (g.code != 0) continue;
+    if (g.text == "ENDTAB") {
+      cx_.ReadRecord(groups_);
+      return;
+    }
+    if (g.text == "ENDSEC") throw ReadError(in_.Where(g.where) + ": the " + name + " table has no ENDTAB");
+    std::string type(g.text);
+    cx_.ReadRecord(groups_);
+    Fields f{groups_};
+    if (type == "LAYER") Layer(f);
+    else if (type == "LTYPE") Linetype(f);
+  }
+}
+
+void Reader::Layer(const Fields& f) {
+  std::string_view raw = f.Text(2);
+  if (raw.empty()) return;
+  drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
+  std::int64_t color = f.Int(62, kDefaultLayerColor);
+  layer.off = color < 0;
+  color = color < 0 ? -color : color;
+  layer.color = color >= 1 && color <= 255 ? static_cast<std::int32_t>(color) : kDefaultLayerColor;
+  if (const Group* t = f.First(420)) {
+    auto v = static_cast<std::uint32_t>(t->integer) & 0xFFFFFFu;
+    layer.true_color = static_cast<std::int32_t>(((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16));
+  }
+  std::int64_t flags = f.Int(70);
+  layer.frozen = (flags & kLayerFrozen) != 0;
+  layer.locked = (flags & kLayerLocked) != 0;
+  std::int32_t style = f.Has(6) ? cx_.LinetypeOf(f.Text(6)) : kLineStyleSolid;
+  layer.line_style = style < 0 ? kLineStyleSolid : style;
+  std::int64_t weight = f.Int(370, kLineweightDefault);
+  constexpr std::int64_t kWidest = 211;
+  layer.pen_width = weight < 0 || weight > kWidest ? -1 : PenWidthOfLineweight(static_cast<std::int16_t>(weight));
+}
+
+void Reader::Linetype(const Fields& f) {
+  std::string_view raw = f.Text(2);
+  std::int32_t code = cx_.LinetypeOf(raw);
+  if (code < kFirstFileLineStyle) return;  // ByLayer, ByBlock, Continuous or one of ours
+  drawing::Linetype& t = cx_.doc.linetypes[static_cast<std::size_t>(code - kFirstFileLineStyle)];
+  t.description = cx_.Decode(f.Text(3));
+  t.dashes.clear();
+  for (const Group& g : f.groups) {
+    if (g.code == 49) t.dashes.push_back(g.real);
+  }
+}
+
+void Reader::Blocks() {
+  while (true) {
+    Group g = Need("the BLOCKS section");
+    if (g.code != 0) continue;
+    if (g.text == "ENDSEC") return;
+    if (g.text != "BLOCK") {
+      cx_.ReadRecord(groups_);
+      cx_.Warn(g.where, std::string(g.text.substr(0, 40)) + " outside a block skipped");
+      continue;
+    }
+    std::size_t block_at = g.where;
+    cx_.ReadRecord(groups_);
+    Fields f{groups_};
+    std::string name = cx_.Decode(f.Has(2) ? f.Text(2) : f.Text(3));
+    std::string upper = UpperAscii(name);
+    // Model and paper space are not block definitions; a second definition of a name is
+    // dropped, as CAD programs keep the first.
+    bool keep = !IsModelOrPaperSpace(upper) && !name.empty() && !blocks_.count(upper);
+    if (!keep && !IsModelOrPaperSpace(upper)) cx_.Warn(block_at, "block \"" + name + "\" defined again or without a name: skipped");
+    std::vector<Entity> entities;
+    std::int64_t index = keep ? static_cast<std::int64_t>(cx_.doc.blocks.size()) : -2;
+    if (keep) {
+      blocks_.emplace(upper, cx_.doc.blocks.size());
+      cx_.doc.blocks.push_back(drawing::Block{name, f.Xyz(10), {}});
+    }
+    while (true) {
+      Group e = Need("a block definition");
+      if (e.code != 0) continue;
+      if (e.text == "ENDBLK") {
+        cx_.ReadRecord(groups_);
+        break;
+      }
+      if (e.text == "ENDSEC") throw ReadError(in_.Where(e.where) + ": block \"" + name + "\" has no ENDBLK");
+      ReadEntity(cx_, std::string(e.text), e.where, entities, index);
+    }
+    if (keep) cx_.doc.blocks[static_cast<std::size_t>(index)].entities = std::move(entities);
+  }
+}
+
+void Reader::Entities() {
+  while (true) {
+    Group g = Need("the ENTITIES section");
+    if (g.code != 0) continue;
+    if (g.text == "ENDSEC") return;
+    ReadEntity(cx_, std::string(g.text), g.where, cx_.doc.entities, -1);
+  }
+}
+
+void Reader::ResolveInserts() {
+  for (const PendingInsert& p : cx_.pending_inserts) {
+    if (p.block == -2) continue;  // inside model or paper space blocks, which are dropped
+    std::vector<Entity>& list =
+        p.block < 0 ? cx_.doc.entities : cx_.doc.blocks[static_cast<std::size_t>(p.block)].entities;
+    if (p.entity >= list.size()) continue;
+    Entity& e = list[p.entity];
+    auto found = blocks_.find(UpperAscii(p.name));
+    if (found == blocks_.end()) {
+      cx_.Warn(p.where, "INSERT of block \"" + p.name + "\", which the file does not define: kept as an other entity");
+      e.geometry = OtherGeom{cx_.doc.AddText("INSERT")};
+      continue;
+    }
+    std::get<InsertGeom>(e.geometry).block = static_cast<std::uint32_t>(found->second);
+  }
+}
+
+}  // namespace
+
+bool LooksLikeDxf(std::string_view bytes) {
+  if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) return true;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  // Optional blanks, "0", a line end, optional blanks, "SECTION".
+  std::size_t i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+  if (i >= bytes.size() || bytes[i] != '0') return false;
+  ++i;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r')) ++i;
+  if (i >= bytes.size() || bytes[i] != '\n') return false;
+  ++i;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+  return bytes.substr(i, 7) == "SECTION";
+}
+
+FileResult ReadDxf(Document& doc, std::string_view bytes, const std::string& file_name) {
+  try {
+    Reader reader(doc, bytes);
+    reader.Run();
+    const ReadContext& cx = reader.Context();
+    std::string message;
+    if (cx.WarningCount() > 0) {
+      message = file_name + ": " + std::to_string(cx.WarningCount()) + " warning(s)";
+      for (const std::string& w : cx.Warnings()) message += "\n  " + w;
+    }
+    return FileResult{true, message};
+  } catch (const ReadError& e) {
+    return FileResult{false, file_name + ": DXF: " + e.what()};
+  } catch (const CadError& e) {
+    return FileResult{false, file_name + ": DXF: " + e.what()};
+  } catch (const std::bad_alloc&) {
+    return FileResult{false, file_name + ": DXF: not enough memory to read the file"};
+  } catch (const std::length_error&) {
+    return FileResult{false, file_name + ": DXF: the file holds more than the document can take"};
+  }
+}
+
+}  // namespace vx::drawing::dxf

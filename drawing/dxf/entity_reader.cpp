@@ -1,0 +1,319 @@
+#include "drawing/dxf/entity_reader.h"
+
+#include <cmath>
+
+#include "drawing/geometry.h"
+#include "drawing/line_styles.h"
+#include "drawing/lineweights.h"
+
+namespace vx::drawing::dxf {
+
+namespace {
+
+constexpr double kRadiansPerDegree = kPi / 180.0;
+constexpr std::int64_t kPolylineClosed = 1;
+constexpr std::int64_t kPolyline3d = 8;
+constexpr std::int64_t kPolygonMesh = 16;
+constexpr std::int64_t kPolyfaceMesh = 64;
+constexpr std::int64_t kVertexSplineFrame = 16;
+constexpr std::int64_t kVertexFaceRecord = 128;
+constexpr std::int64_t kVertexPolyfaceLocation = 64;
+constexpr std::int64_t kLwpolylineClosed = 1;
+
+double Radians(double degrees) { return degrees * kRadiansPerDegree; }
+
+// File true colour (0xRRGGBB) as the document keeps colours (red in the low byte).
+std::int32_t TrueColorOf(std::int64_t value) {
+  auto v = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
+  return static_cast<std::int32_t>(((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16));
+}
+
+Point ExtrusionOf(const Fields& f) { return f.Xyz(210, Point{0, 0, 1}); }
+
+// A lineweight group's value (out-of-range values are the default lineweight).
+std::int16_t LineweightOf(std::int64_t value) {
+  constexpr std::int64_t kWidest = 211;
+  if (value < kLineweightDefault || value > kWidest) return kLineweightDefault;
+  return static_cast<std::int16_t>(value);
+}
+
+// Layer, colour, linetype and lineweight of an entity.
+Entity Common(ReadContext& cx, const Fields& f) {
+  Entity e;
+  e.committed = true;
+  e.layer = cx.LayerOf(f.Text(8));
+  std::int64_t color = f.Int(62, kColorByLayer);
+  e.color = color >= 0 && color <= kColorByLayer ? static_cast<std::int32_t>(color) : kColorByLayer;
+  if (const Group* g = f.First(420)) e.true_color = TrueColorOf(g->integer);
+  e.line_style = f.Has(6) ? cx.LinetypeOf(f.Text(6)) : kLineStyleByLayer;
+  e.pen_width = PenWidthOfLineweight(LineweightOf(f.Int(370, kLineweightByLayer)));
+  return e;
+}
+
+// One VERTEX (or ATTRIB, SEQEND) record after a POLYLINE or INSERT.
+struct Follower {
+  std::string type;
+  std::vector<Group> groups;
+  std::size_t where = 0;
+};
+
+// Reads the records after a POLYLINE or an INSERT with attributes: those of type `part`
+// until SEQEND (read and dropped). A record of another type ends the run and stays unread.
+std::vector<Follower> ReadFollowers(ReadContext& cx, std::string_view part) {
+  std::vector<Follower> out;
+  Group g;
+  while (cx.in.Next(g)) {
+    if (g.code != 0) continue;  // ReadRecord leaves the stream at a (0, ...) group
+    if (g.text == "SEQEND") {
+      std::vector<Group> rest;
+      cx.ReadRecord(rest);
+      break;
+    }
+    if (g.text != part) {
+      cx.in.PushBack(g);
+      break;
+    }
+    Follower f;
+    f.type = std::string(g.text);
+    f.where = g.where;
+    cx.ReadRecord(f.groups);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+void AppendClosing(std::vector<Vertex>& v) {
+  if (v.empty()) return;
+  Vertex first = v.front();
+  first.bulge = 0;
+  v.push_back(first);
+}
+
+bool AnyBulge(const std::vector<Vertex>& v) {
+  for (const Vertex& p : v) {
+    if (p.bulge != 0) return true;
+  }
+  return false;
+}
+
+Entity Polyline(ReadContext& cx, Entity e, std::vector<Vertex>& v, bool closed, bool is_3d) {
+  if (closed) AppendClosing(v);
+  PolylineGeom g;
+  g.closed = closed;
+  g.plines_3d = is_3d;
+  e.bulged = AnyBulge(v);
+  g.vertices = cx.doc.AddVertices(v);
+  e.geometry = g;
+  return e;
+}
+
+Entity Lwpolyline(ReadContext& cx, const Fields& f, Entity e) {
+  Ocs ocs = OcsOf(ExtrusionOf(f));
+  double elevation = f.Real(38);
+  std::vector<Vertex> v;
+  v.reserve(std::min<std::size_t>(f.groups.size() / 2, static_cast<std::size_t>(std::max<std::int64_t>(0, f.Int(90)))));
+  for (const Group& g : f.groups) {
+    if (g.code == 10) v.push_back(Vertex{g.real, 0, elevation, 0});
+    else if (g.code == 20 && !v.empty()) v.back().y = g.real;
+    else if (g.code == 42 && !v.empty()) v.back().bulge = g.real;
+  }
+  if (v.empty()) throw RecordError("LWPOLYLINE without vertices");
+  for (Vertex& p : v) {
+    Point w = ocs.ToWorld(Point{p.x, p.y, p.z});
+    p = Vertex{w.x, w.y, w.z, ocs.Mirrored() ? -p.bulge : p.bulge};
+  }
+  return Polyline(cx, e, v, (f.Int(70) & kLwpolylineClosed) != 0, false);
+}
+
+Entity OldPolyline(ReadContext& cx, const Fields& f, Entity e, const std::vector<Follower>& vertices) {
+  std::int64_t flags = f.Int(70);
+  if (flags & kPolyfaceMesh) {
+    std::vector<Vertex> points, faces;
+    for (const Follower& r : vertices) {
+      Fields vf{r.groups};
+      std::int64_t vflags = vf.Int(70);
+      if ((vflags & kVertexFaceRecord) && !(vflags & kVertexPolyfaceLocation)) {
+        faces.push_back(Vertex{static_cast<double>(vf.Int(71)), static_cast<double>(vf.Int(72)),
+                               static_cast<double>(vf.Int(73)), static_cast<double>(vf.Int(74))});
+      } else {
+        Point p = vf.Xyz(10);
+        points.push_back(Vertex{p.x, p.y, p.z, 0});
+      }
+    }
+    PolyfaceGeom g;
+    g.vertices = cx.doc.AddVertices(points);
+    g.faces = cx.doc.AddVertices(faces);
+    e.geometry = g;
+    return e;
+  }
+  if (flags & kPolygonMesh) {
+    e.geometry = OtherGeom{cx.doc.AddText("POLYLINE_MESH")};
+    return e;
+  }
+  bool is_3d = (flags & kPolyline3d) != 0;
+  Ocs ocs = OcsOf(is_3d ? Point{0, 0, 1} : ExtrusionOf(f));
+  double elevation = f.Real(30);
+  std::vector<Vertex> v;
+  v.reserve(vertices.size());
+  for (const Follower& r : vertices) {
+    Fields vf{r.groups};
+    if (vf.Int(70) & kVertexSplineFrame) continue;  // the frame of a spline-fit polyline
+    Point p = vf.Xyz(10);
+    double bulge = vf.Real(42);
+    if (!is_3d) {
+      p.z = elevation;
+      p = ocs.ToWorld(p);
+      if (ocs.Mirrored()) bulge = -bulge;
+    }
+    v.push_back(Vertex{p.x, p.y, p.z, is_3d ? 0 : bulge});
+  }
+  if (v.empty()) throw RecordError("POLYLINE without vertices");
+  return Polyline(cx, e, v, (flags & kPolylineClosed) != 0, is_3d);
+}
+
+Entity Arc(const Fields& f, Entity e, bool full_circle) {
+  Ocs ocs = OcsOf(ExtrusionOf(f));
+  Point center = ocs.ToWorld(f.Xyz(10));
+  double radius = f.Real(40);
+  if (full_circle) {
+    e.geometry = CircleGeom{center, radius};
+    return e;
+  }
+  double start = Radians(f.Real(50)), end = Radians(f.Real(51));
+  if (!ocs.identity) {
+    double s = ocs.AngleToWorld(start), t = ocs.AngleToWorld(end);
+    if (ocs.Mirrored()) std::swap(s, t);
+    start = s, end = t;
+  }
+  e.geometry = ArcGeom{center, radius, start, end};
+  return e;
+}
+
+Entity Ellipse(const Fields& f, Entity e) {
+  EllipseGeom g;
+  g.from_file = true;
+  g.center = f.Xyz(10);
+  Point axis = f.Xyz(11);
+  double ratio = f.Real(40, 1);
+  double major = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  double start = f.Real(41, 0), end = f.Real(42, kTwoPi);
+  g.semi_major = major;
+  g.semi_minor = std::fabs(ratio) * major;
+  g.rotation = std::atan2(axis.y, axis.x);
+  if (ExtrusionOf(f).z < 0) {
+    // Seen from below the parameter runs clockwise in world x-y.
+    double s = -end, t = -start;
+    start = s, end = t;
+  }
+  g.start_angle = start;
+  g.end_angle = end;
+  g.x_extent = 2 * g.semi_major;
+  g.y_extent = 2 * g.semi_minor;
+  e.geometry = g;
+  return e;
+}
+
+Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
+  TextGeom g;
+  g.mtext = mtext;
+  g.height = f.Real(40);
+  if (mtext) {
+    std::string raw;
+    for (const Group& p : f.groups) {
+      if (p.code == 3) raw += p.text;
+    }
+    raw += f.Text(1);
+    g.text = cx.doc.AddText(cx.Decode(raw));
+    g.point = f.Xyz(10);
+    if (f.Has(50)) {
+      g.rotation = Radians(f.Real(50));
+    } else if (f.Has(11)) {
+      Point d = f.Xyz(11);
+      g.rotation = std::atan2(d.y, d.x);
+    }
+  } else {
+    Ocs ocs = OcsOf(ExtrusionOf(f));
+    g.text = cx.doc.AddText(cx.Decode(f.Text(1)));
+    g.point = ocs.ToWorld(f.Xyz(10));
+    g.rotation = ocs.AngleToWorld(Radians(f.Real(50)));
+  }
+  e.geometry = g;
+  return e;
+}
+
+Entity Solid(ReadContext& cx, const Fields& f, Entity e) {
+  Ocs ocs = OcsOf(ExtrusionOf(f));
+  Vertex corners[4];
+  Point third = f.Xyz(12);
+  for (int k = 0; k < 4; ++k) {
+    Point p = ocs.ToWorld(k == 3 ? f.Xyz(13, third) : f.Xyz(10 + k));
+    corners[k] = Vertex{p.x, p.y, p.z, 0};
+  }
+  e.geometry = SolidGeom{cx.doc.AddVertices(corners)};
+  return e;
+}
+
+Entity Insert(ReadContext& cx, const Fields& f, Entity e, std::vector<Entity>& list, std::int64_t block,
+              std::size_t where) {
+  InsertGeom g;
+  g.insertion = f.Xyz(10);
+  g.scale = Point{f.Real(41, 1), f.Real(42, 1), f.Real(43, 1)};
+  g.rotation = Radians(f.Real(50));
+  g.extrusion = ExtrusionOf(f);
+  std::int64_t columns = f.Int(70, 1), rows = f.Int(71, 1);
+  constexpr std::int64_t kGridLimit = 32767;  // 16-bit counts in the file
+  if (columns < 1 || columns > kGridLimit || rows < 1 || rows > kGridLimit)
+    throw RecordError("INSERT with " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows");
+  g.columns = static_cast<std::int32_t>(columns);
+  g.rows = static_cast<std::int32_t>(rows);
+  g.column_spacing = f.Real(44);
+  g.row_spacing = f.Real(45);
+  e.geometry = g;
+  cx.pending_inserts.push_back(PendingInsert{block, list.size(), cx.Decode(f.Text(2)), where});
+  return e;
+}
+
+}  // namespace
+
+void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
+                std::int64_t block) {
+  std::vector<Group> groups;
+  cx.ReadRecord(groups);
+  Fields f{groups};
+  std::vector<Follower> followers;
+  if (type == "POLYLINE") followers = ReadFollowers(cx, "VERTEX");
+  else if (type == "INSERT" && f.Int(66) != 0) followers = ReadFollowers(cx, "ATTRIB");
+  if (f.Int(67) != 0) return;  // paper space
+
+  try {
+    Entity e = Common(cx, f);
+    if (type == "LINE") {
+      e.geometry = LineGeom{f.Xyz(10), f.Xyz(11)};
+    } else if (type == "POINT") {
+      e.geometry = PointGeom{f.Xyz(10)};
+    } else if (type == "CIRCLE" || type == "ARC") {
+      e = Arc(f, e, type == "CIRCLE");
+    } else if (type == "ELLIPSE") {
+      e = Ellipse(f, e);
+    } else if (type == "LWPOLYLINE") {
+      e = Lwpolyline(cx, f, e);
+    } else if (type == "POLYLINE") {
+      e = OldPolyline(cx, f, e, followers);
+    } else if (type == "TEXT" || type == "MTEXT") {
+      e = Text(cx, f, e, type == "MTEXT");
+    } else if (type == "SOLID") {
+      e = Solid(cx, f, e);
+    } else if (type == "INSERT") {
+      e = Insert(cx, f, e, list, block, where);
+    } else if (type == "HATCH") {
+      e.geometry = ReadHatch(cx, f, OcsOf(ExtrusionOf(f)));
+    } else {
+      e.geometry = OtherGeom{cx.doc.AddText(std::string(type))};
+    }
+    list.push_back(std::move(e));
+  } catch (const RecordError& error) {
+    cx.Warn(where, std::string(type) + " skipped: " + error.what());
+  }
+}
+
+}  // namespace vx::drawing::dxf

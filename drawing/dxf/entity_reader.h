@@ -1,0 +1,26 @@
+#pragma once
+// Entities of a DXF file into entities of the document: LINE, ARC, CIRCLE, ELLIPSE,
+// LWPOLYLINE, POLYLINE (2D, 3D and polyface meshes, with their VERTEX and SEQEND records),
+// TEXT, MTEXT, POINT, SOLID, INSERT (and MINSERT), HATCH; other types are kept as entities of
+// the "other" kind with their type name. Curves in the plane of an extrusion are turned into
+// world coordinates; an insert keeps its own extrusion for the expansion.
+#include <string_view>
+#include <vector>
+
+#include "drawing/dxf/read_context.h"
+#include "drawing/ocs.h"
+
+namespace vx::drawing::dxf {
+
+// Reads the entity whose (0, type) group was just read, and the records that belong to it
+// (the vertices of a POLYLINE, the attributes of an INSERT), and appends it to `list`
+// (`block` says whose list it is, for inserts that name blocks not yet read: -1 for the
+// document's). Entities of paper space are read and dropped. A record that cannot be read
+// is skipped with a warning.
+void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
+                std::int64_t block);
+
+// The hatch of an entity's groups (boundary loops into the document's pools).
+HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs);
+
+}  // namespace vx::drawing::dxf

@@ -1,0 +1,456 @@
+#include "drawing/dxf/entity_writer.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "core/error.h"
+#include "drawing/dxf/hatch_lines.h"
+#include "drawing/dxf/text_codec.h"
+#include "drawing/fill_patterns.h"
+#include "drawing/geometry.h"
+#include "drawing/aci.h"
+#include "drawing/line_styles.h"
+#include "drawing/lineweights.h"
+
+namespace vx::drawing::dxf {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / kPi;
+// An ellipse flatter than this ratio of its axes is written as the line it looks like:
+// CAD programs refuse ELLIPSE records with a smaller ratio.
+constexpr double kSmallestEllipseRatio = 1e-6;
+constexpr int kChunk = 250;  // MTEXT value chunks
+
+constexpr int kPolylineClosed = 1;
+constexpr int kPolyline3d = 8;
+constexpr int kPolyfaceMesh = 64;
+constexpr int kVertex3d = 32;
+constexpr int kVertexPolyface = 64 | 128;
+constexpr int kVertexFace = 128;
+
+double Degrees(double radians) { return radians * kDegreesPerRadian; }
+
+bool IsSolidPattern(std::string_view name) {
+  if (name.empty()) return true;
+  constexpr std::string_view kSolid = "SOLID";
+  if (name.size() != kSolid.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+    if (c != kSolid[i]) return false;
+  }
+  return true;
+}
+
+// The vertices a polyline writes: a closed one from a file holds its first vertex again at
+// the end, and the file's closed flag stands for that segment.
+std::span<const Vertex> WrittenVertices(const Document& doc, const PolylineGeom& g) {
+  std::span<const Vertex> v = doc.VerticesOf(g.vertices);
+  if (g.closed && v.size() > 1 && v.front().x == v.back().x && v.front().y == v.back().y &&
+      v.front().z == v.back().z)
+    return v.first(v.size() - 1);
+  return v;
+}
+
+struct Style {
+  std::int32_t color;  // document colour of the record
+  LayerId layer;
+  std::int32_t line_style;
+  double pen_width;
+};
+
+Style StyleOf(const Entity& e) { return Style{e.color, e.layer, e.line_style, e.pen_width}; }
+Style FillStyleOf(const Entity& e) { return Style{e.fill_color, e.layer, kLineStyleSolid, e.pen_width}; }
+
+// 0 TYPE, handle, owner and the common entity groups.
+void Begin(EntityOut& to, std::string_view type, const Style& s) {
+  GroupWriter& w = to.out;
+  if (s.layer >= to.plan.layer_names.size()) Fail("DXF: an entity refers to a layer that does not exist");
+  w.Raw(0, type);
+  w.Handle(5, to.next_handle++);
+  w.Handle(330, to.owner);
+  w.Raw(100, "AcDbEntity");
+  w.Raw(8, to.plan.layer_names[s.layer]);
+  if (s.line_style != kLineStyleByLayer) w.Raw(6, LinetypeNameOf(to.plan, s.line_style));
+  std::int32_t color = AciOf(s.color, to.plan.aci);
+  if (color != kColorByLayer) w.Int(62, color);
+  std::int32_t weight = LineweightOfPenWidth(s.pen_width);
+  if (weight != kLineweightByLayer) w.Int(370, weight);
+}
+
+// A closed boundary of vertices with bulges, as a polyline path.
+void HatchPath(GroupWriter& w, std::span<const Vertex> loop) {
+  bool bulges = false;
+  for (const Vertex& v : loop) bulges = bulges || v.bulge != 0;
+  w.Int(92, 2);
+  w.Int(72, bulges ? 1 : 0);
+  w.Int(73, 1);
+  w.Int(93, static_cast<std::int64_t>(loop.size()));
+  for (const Vertex& v : loop) {
+    w.Xy(10, v.x, v.y);
+    if (bulges) w.Real(42, v.bulge);
+  }
+  w.Int(97, 0);
+}
+
+// A HATCH over the loops (each closed, given by its vertices without a repeated end).
+void Hatch(EntityOut& to, const Style& s, std::string_view pattern, double angle_degrees,
+           double spacing, std::span<const std::span<const Vertex>> loops, double elevation) {
+  GroupWriter& w = to.out;
+  Begin(to, "HATCH", s);
+  w.Raw(100, "AcDbHatch");
+  w.Xyz(10, Point{0, 0, elevation});
+  w.Xyz(210, Point{0, 0, 1});
+  std::span<const double> families = PatternLineAngles(pattern);
+  bool solid = IsSolidPattern(pattern);
+  w.Text(2, solid ? std::string_view("SOLID") : pattern);
+  w.Int(70, solid ? 1 : 0);
+  w.Int(71, 0);
+  w.Int(91, static_cast<std::int64_t>(loops.size()));
+  for (std::span<const Vertex> loop : loops) HatchPath(w, loop);
+  w.Int(75, 0);
+  w.Int(76, 1);
+  if (!solid) {
+    // A pattern we know is written with its lines; another keeps its name and no lines.
+    double scale = spacing > 0 ? spacing / kPatternBaseSpacing : 1;
+    double line_spacing = kPatternBaseSpacing * scale;
+    w.Real(52, angle_degrees);
+    w.Real(41, scale);
+    w.Int(77, 0);
+    w.Int(78, static_cast<std::int64_t>(families.size()));
+    for (double family : families) {
+      double a = (family + angle_degrees) / kDegreesPerRadian;
+      w.Real(53, family + angle_degrees);
+      w.Xy(43, 0, 0);
+      // The offset between neighbouring lines, perpendicular to them.
+      w.Xy(45, -std::sin(a) * line_spacing, std::cos(a) * line_spacing);
+      w.Int(79, 0);
+    }
+  }
+  w.Int(98, 0);
+}
+
+void FillHatch(EntityOut& to, const Entity& e, std::span<const Vertex> loop, double elevation) {
+  const FillPatternDef& fill = FillPatternOf(e.fill_pattern);
+  std::span<const Vertex> loops[1] = {loop};
+  Hatch(to, FillStyleOf(e), fill.code == kFillSolid ? std::string_view("SOLID") : fill.name,
+        fill.angle_degrees, fill.spacing, loops, elevation);
+}
+
+// The loop of a polygon whose last vertex may repeat its first.
+std::span<const Vertex> OpenLoop(std::span<const Vertex> v) {
+  if (v.size() > 1 && v.front().x == v.back().x && v.front().y == v.back().y) return v.first(v.size() - 1);
+  return v;
+}
+
+// The sweep of an arc from start to end, counter-clockwise, in (0, 2 pi]: equal angles (and
+// angles whole turns apart) sweep the full circle.
+double SweepOf(double start, double end) {
+  double sweep = std::fmod(end - start, kTwoPi);
+  if (sweep <= 0) sweep += kTwoPi;
+  return sweep;
+}
+
+void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
+  Begin(to, "LINE", StyleOf(e));
+  to.out.Raw(100, "AcDbLine");
+  to.out.Xyz(10, g.start);
+  to.out.Xyz(11, g.end);
+}
+
+void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
+  ArcGeom g = NormalizedArc(given);
+  Begin(to, "ARC", StyleOf(e));
+  to.out.Raw(100, "AcDbCircle");
+  to.out.Xyz(10, g.center);
+  to.out.Real(40, g.radius);
+  to.out.Raw(100, "AcDbArc");
+  to.out.Real(50, Degrees(g.start_angle));
+  to.out.Real(51, Degrees(g.end_angle));
+  if (e.fill_pattern == kNotFilled) return;
+  // The sector: centre, the arc in segments of at most a quarter turn, back to the centre.
+  double sweep = SweepOf(g.start_angle, g.end_angle);
+  int segments = static_cast<int>(std::ceil(sweep / (kPi / 2) - 1e-12));
+  if (segments < 1) segments = 1;
+  double step = sweep / segments;
+  double bulge = std::tan(step / 4);
+  Vertex loop[6];
+  std::size_t n = 0;
+  loop[n++] = Vertex{g.center.x, g.center.y, g.center.z, 0};
+  for (int i = 0; i <= segments; ++i) {
+    double a = g.start_angle + step * i;
+    loop[n++] = Vertex{g.center.x + g.radius * std::cos(a), g.center.y + g.radius * std::sin(a),
+                       g.center.z, i < segments ? bulge : 0};
+  }
+  FillHatch(to, e, std::span<const Vertex>(loop, n), g.center.z);
+}
+
+void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
+  Begin(to, "CIRCLE", StyleOf(e));
+  to.out.Raw(100, "AcDbCircle");
+  to.out.Xyz(10, g.center);
+  to.out.Real(40, std::fabs(g.radius));
+}
+
+void WriteEllipse(EntityOut& to, const Entity& e, const EllipseGeom& g) {
+  double major = std::fabs(g.semi_major), minor = std::fabs(g.semi_minor);
+  double rotation = g.rotation, start = g.start_angle, end = g.end_angle;
+  if (minor > major) {
+    // The major axis is the other one: turn a quarter and shift the parameters back.
+    std::swap(major, minor);
+    rotation += kPi / 2;
+    start -= kPi / 2;
+    end -= kPi / 2;
+  }
+  Point axis{major * std::cos(rotation), major * std::sin(rotation), 0};
+  if (major == 0 || minor < kSmallestEllipseRatio * major) {
+    // A flat ellipse is the line between the ends of its major axis (a point when empty).
+    Begin(to, "LINE", StyleOf(e));
+    to.out.Raw(100, "AcDbLine");
+    to.out.Xyz(10, Point{g.center.x - axis.x, g.center.y - axis.y, g.center.z});
+    to.out.Xyz(11, Point{g.center.x + axis.x, g.center.y + axis.y, g.center.z});
+    return;
+  }
+  Begin(to, "ELLIPSE", StyleOf(e));
+  to.out.Raw(100, "AcDbEllipse");
+  to.out.Xyz(10, g.center);
+  to.out.Xyz(11, axis);
+  to.out.Xyz(210, Point{0, 0, 1});
+  to.out.Real(40, minor / major);
+  to.out.Real(41, start);
+  to.out.Real(42, end);
+}
+
+void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+  GroupWriter& w = to.out;
+  Begin(to, "LWPOLYLINE", s);
+  w.Raw(100, "AcDbPolyline");
+  w.Int(90, static_cast<std::int64_t>(v.size()));
+  w.Int(70, closed ? kPolylineClosed : 0);
+  double elevation = v.empty() ? 0 : v.front().z;
+  if (elevation != 0) w.Real(38, elevation);
+  for (const Vertex& p : v) {
+    w.Xy(10, p.x, p.y);
+    if (p.bulge != 0) w.Real(42, p.bulge);
+  }
+}
+
+void WriteRectangle(EntityOut& to, const Entity& e, const RectangleGeom& g) {
+  const Point& c = g.corner;
+  Point corners[4] = {c, Point{c.x + g.width, c.y, c.z}, Point{c.x + g.width, c.y + g.height, c.z},
+                      Point{c.x, c.y + g.height, c.z}};
+  Vertex loop[4];
+  for (int i = 0; i < 4; ++i) {
+    Point p = Rotated(corners[i], c, g.rotation);
+    loop[i] = Vertex{p.x, p.y, c.z, 0};
+  }
+  Lwpolyline(to, StyleOf(e), loop, true);
+  if (e.fill_pattern != kNotFilled) FillHatch(to, e, loop, c.z);
+}
+
+void Seqend(EntityOut& to, const Entity& e) {
+  Style s = StyleOf(e);
+  Begin(to, "SEQEND", s);
+}
+
+void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
+  std::span<const Vertex> written = WrittenVertices(to.doc, g);
+  if (written.empty()) return;
+  if (g.plines_3d) {
+    GroupWriter& w = to.out;
+    Begin(to, "POLYLINE", StyleOf(e));
+    w.Raw(100, "AcDb3dPolyline");
+    w.Int(66, 1);
+    w.Xyz(10, Point{});
+    w.Int(70, kPolyline3d | (g.closed ? kPolylineClosed : 0));
+    for (const Vertex& p : written) {
+      Begin(to, "VERTEX", StyleOf(e));
+      w.Raw(100, "AcDbVertex");
+      w.Raw(100, "AcDb3dPolylineVertex");
+      w.Xyz(10, Point{p.x, p.y, p.z});
+      w.Int(70, kVertex3d);
+    }
+    Seqend(to, e);
+  } else {
+    Lwpolyline(to, StyleOf(e), written, g.closed);
+  }
+  if (e.fill_pattern != kNotFilled) FillHatch(to, e, OpenLoop(written), written.front().z);
+}
+
+// Splits an encoded MTEXT value into chunks without cutting an escape apart.
+void MtextValue(GroupWriter& w, const std::string& encoded) {
+  std::size_t at = 0;
+  while (encoded.size() - at > static_cast<std::size_t>(kChunk)) {
+    std::size_t cut = at + kChunk;
+    // Step back over a caret pair or a backslash escape that the cut would split.
+    for (std::size_t k = cut - 1; k + 8 > cut && k > at; --k) {
+      if (encoded[k] == '\\' || (encoded[k] == '^' && k + 1 == cut)) {
+        cut = k;
+        break;
+      }
+    }
+    w.Raw(3, std::string_view(encoded).substr(at, cut - at));
+    at = cut;
+  }
+  w.Raw(1, std::string_view(encoded).substr(at));
+}
+
+void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
+  GroupWriter& w = to.out;
+  const std::string& text = to.doc.TextOf(g.text);
+  if (g.mtext) {
+    Begin(to, "MTEXT", StyleOf(e));
+    w.Raw(100, "AcDbMText");
+    w.Xyz(10, g.point);
+    w.Real(40, g.height);
+    w.Real(41, 0);
+    w.Int(71, 1);
+    w.Int(72, 1);
+    MtextValue(w, EncodeText(text));
+    w.Raw(7, "Standard");
+    w.Real(50, Degrees(g.rotation));
+    return;
+  }
+  Begin(to, "TEXT", StyleOf(e));
+  w.Raw(100, "AcDbText");
+  w.Xyz(10, g.point);
+  w.Real(40, g.height);
+  w.Text(1, text);
+  if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
+  w.Raw(7, "Standard");
+  w.Raw(100, "AcDbText");
+}
+
+void WritePoint(EntityOut& to, const Entity& e, const PointGeom& g) {
+  Begin(to, "POINT", StyleOf(e));
+  to.out.Raw(100, "AcDbPoint");
+  to.out.Xyz(10, g.location);
+}
+
+void WriteInsert(EntityOut& to, const Entity& e, const InsertGeom& g) {
+  if (g.block >= to.plan.block_names.size()) Fail("DXF: an insert refers to a block that does not exist");
+  GroupWriter& w = to.out;
+  bool grid = g.columns > 1 || g.rows > 1;
+  Begin(to, "INSERT", StyleOf(e));
+  w.Raw(100, grid ? "AcDbMInsertBlock" : "AcDbBlockReference");
+  w.Raw(2, to.plan.block_names[g.block]);
+  w.Xyz(10, g.insertion);
+  if (g.scale.x != 1) w.Real(41, g.scale.x);
+  if (g.scale.y != 1) w.Real(42, g.scale.y);
+  if (g.scale.z != 1) w.Real(43, g.scale.z);
+  if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
+  if (grid) {
+    w.Int(70, g.columns);
+    w.Int(71, g.rows);
+    w.Real(44, g.column_spacing);
+    w.Real(45, g.row_spacing);
+  }
+  if (!(g.extrusion == Point{0, 0, 1})) w.Xyz(210, g.extrusion);
+}
+
+void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
+  GroupWriter& w = to.out;
+  std::span<const Vertex> vertices = to.doc.VerticesOf(g.vertices);
+  std::span<const Vertex> faces = to.doc.VerticesOf(g.faces);
+  Begin(to, "POLYLINE", StyleOf(e));
+  w.Raw(100, "AcDbPolyFaceMesh");
+  w.Int(66, 1);
+  w.Xyz(10, Point{});
+  w.Int(70, kPolyfaceMesh);
+  w.Int(71, static_cast<std::int64_t>(vertices.size()));
+  w.Int(72, static_cast<std::int64_t>(faces.size()));
+  for (const Vertex& p : vertices) {
+    Begin(to, "VERTEX", StyleOf(e));
+    w.Raw(100, "AcDbVertex");
+    w.Raw(100, "AcDbPolyFaceMeshVertex");
+    w.Xyz(10, Point{p.x, p.y, p.z});
+    w.Int(70, kVertexPolyface);
+  }
+  for (const Vertex& f : faces) {
+    Begin(to, "VERTEX", StyleOf(e));
+    w.Raw(100, "AcDbFaceRecord");
+    w.Xyz(10, Point{});
+    w.Int(70, kVertexFace);
+    const double indices[4] = {f.x, f.y, f.z, f.bulge};
+    for (int k = 0; k < 4; ++k) {
+      if (!std::isfinite(indices[k]) || std::fabs(indices[k]) > 32767) Fail("DXF: a polyface face names a vertex out of range");
+      auto index = static_cast<std::int64_t>(indices[k]);
+      if (index != 0 || k < 3) w.Int(71 + k, index);
+    }
+  }
+  Seqend(to, e);
+}
+
+void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
+  std::span<const Vertex> c = to.doc.VerticesOf(g.corners);
+  if (c.size() != 4) Fail("DXF: a solid without four corners");
+  Begin(to, "SOLID", StyleOf(e));
+  to.out.Raw(100, "AcDbTrace");
+  for (int k = 0; k < 4; ++k) to.out.Xyz(10 + k, Point{c[k].x, c[k].y, c[k].z});
+}
+
+void WriteHatch(EntityOut& to, const Entity& e, const HatchGeom& g) {
+  std::span<const Vertex> all = to.doc.VerticesOf(g.vertices);
+  if (g.loops.first + std::size_t{g.loops.count} > to.doc.loop_lengths.size()) Fail("DXF: a hatch refers to loops that do not exist");
+  std::vector<std::span<const Vertex>> loops;
+  std::size_t at = 0;
+  for (std::uint32_t i = 0; i < g.loops.count; ++i) {
+    std::size_t n = to.doc.loop_lengths[g.loops.first + i];
+    if (n > all.size() - at) Fail("DXF: a hatch loop runs past its vertices");
+    loops.push_back(OpenLoop(all.subspan(at, n)));
+    at += n;
+  }
+  std::string pattern = g.solid ? std::string("SOLID") : to.doc.TextOf(g.pattern);
+  Style s = StyleOf(e);
+  s.line_style = kLineStyleByLayer;
+  Hatch(to, s, pattern, 0, kPatternBaseSpacing, loops, all.empty() ? 0 : all.front().z);
+}
+
+}  // namespace
+
+void WriteEntity(EntityOut& to, const Entity& e) {
+  std::visit(
+      [&](const auto& g) {
+        using G = std::decay_t<decltype(g)>;
+        if constexpr (std::is_same_v<G, LineGeom>) WriteLine(to, e, g);
+        else if constexpr (std::is_same_v<G, ArcGeom>) WriteArc(to, e, g);
+        else if constexpr (std::is_same_v<G, CircleGeom>) WriteCircle(to, e, g);
+        else if constexpr (std::is_same_v<G, EllipseGeom>) WriteEllipse(to, e, g);
+        else if constexpr (std::is_same_v<G, RectangleGeom>) WriteRectangle(to, e, g);
+        else if constexpr (std::is_same_v<G, PolylineGeom>) WritePolyline(to, e, g);
+        else if constexpr (std::is_same_v<G, TextGeom>) WriteText(to, e, g);
+        else if constexpr (std::is_same_v<G, PointGeom>) WritePoint(to, e, g);
+        else if constexpr (std::is_same_v<G, InsertGeom>) WriteInsert(to, e, g);
+        else if constexpr (std::is_same_v<G, PolyfaceGeom>) WritePolyface(to, e, g);
+        else if constexpr (std::is_same_v<G, SolidGeom>) WriteSolid(to, e, g);
+        else if constexpr (std::is_same_v<G, HatchGeom>) WriteHatch(to, e, g);
+        // Entities of other kinds carry no geometry we could write.
+      },
+      e.geometry);
+}
+
+Handle HandlesOf(const Document& doc, const Entity& e) {
+  bool filled = e.fill_pattern != kNotFilled;
+  return std::visit(
+      [&](const auto& g) -> Handle {
+        using G = std::decay_t<decltype(g)>;
+        if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
+          return filled ? 2 : 1;
+        } else if constexpr (std::is_same_v<G, PolylineGeom>) {
+          std::span<const Vertex> v = WrittenVertices(doc, g);
+          if (v.empty()) return 0;
+          Handle n = 1;
+          if (g.plines_3d) n += v.size() + 1;  // the vertices and the SEQEND
+          return n + (filled ? 1 : 0);
+        } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+          return 1 + Handle{g.vertices.count} + Handle{g.faces.count} + 1;
+        } else if constexpr (std::is_same_v<G, OtherGeom>) {
+          return 0;
+        } else {
+          return 1;
+        }
+      },
+      e.geometry);
+}
+
+}  // namespace vx::drawing::dxf

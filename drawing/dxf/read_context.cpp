@@ -1,0 +1,92 @@
+#include "drawing/dxf/read_context.h"
+
+#include "drawing/line_styles.h"
+
+namespace vx::drawing::dxf {
+
+namespace {
+constexpr std::size_t kKeptWarnings = 20;
+}
+
+std::string UpperAscii(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+LayerId ReadContext::LayerOf(std::string_view raw) {
+  if (raw.empty()) return 0;
+  std::string key = UpperAscii(raw);
+  auto found = layers_.find(key);
+  if (found != layers_.end()) return found->second;
+  LayerId id = doc.AddLayer(Decode(raw));
+  layers_.emplace(std::move(key), id);
+  return id;
+}
+
+drawing::Linetype* ReadContext::FileLinetype(std::string_view decoded) {
+  std::string upper = UpperAscii(decoded);
+  for (drawing::Linetype& t : doc.linetypes) {
+    if (UpperAscii(t.name) == upper) return &t;
+  }
+  doc.linetypes.push_back(drawing::Linetype{std::string(decoded), {}, {}});
+  return &doc.linetypes.back();
+}
+
+std::int32_t ReadContext::LinetypeOf(std::string_view raw) {
+  std::string key = UpperAscii(raw);
+  auto found = linetypes_.find(key);
+  if (found != linetypes_.end()) return found->second;
+  std::int32_t code = kLineStyleSolid;
+  if (key.empty() || key == "BYLAYER") {
+    code = kLineStyleByLayer;
+  } else if (key == "BYBLOCK") {
+    code = kLineStyleByBlock;
+  } else {
+    bool ours = false;
+    for (const LineStyleDef& def : kLineStyles) {
+      if (UpperAscii(def.linetype) == key) {
+        code = def.code;
+        ours = true;
+      }
+    }
+    if (!ours) {
+      std::string decoded = Decode(raw);
+      drawing::Linetype* t = FileLinetype(decoded);
+      code = kFirstFileLineStyle + static_cast<std::int32_t>(t - doc.linetypes.data());
+    }
+  }
+  linetypes_.emplace(std::move(key), code);
+  return code;
+}
+
+void ReadContext::ReadRecord(std::vector<Group>& groups) {
+  groups.clear();
+  Group g;
+  bool extended = false;
+  while (in.Next(g)) {
+    if (g.code == 0) {
+      in.PushBack(g);
+      return;
+    }
+    if (g.code == 1001) extended = true;
+    if (!extended) groups.push_back(g);
+  }
+}
+
+bool ReadContext::SkipTo(std::string_view end) {
+  Group g;
+  while (in.Next(g)) {
+    if (g.code == 0 && g.text == end) return true;
+  }
+  return false;
+}
+
+void ReadContext::Warn(std::size_t where, const std::string& what) {
+  ++warning_count_;
+  if (warnings_.size() < kKeptWarnings) warnings_.push_back(in.Where(where) + ": " + what);
+}
+
+}  // namespace vx::drawing::dxf

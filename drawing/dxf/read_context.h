@@ -1,0 +1,102 @@
+#pragma once
+// What the DXF reader keeps while it reads: the document being filled, the text encoding of
+// the file, lookups of layers, linetypes and blocks by name, inserts whose block is named
+// but not yet known, and warnings about records it had to skip.
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "drawing/document.h"
+#include "drawing/dxf/group_reader.h"
+#include "drawing/dxf/text_codec.h"
+
+namespace vx::drawing::dxf {
+
+// A record that cannot be read; the reader skips it with a warning and goes on, since the
+// next record starts at the next (0, type) group whatever this one held.
+class RecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The groups of one record, with lookups by code (the first group of a code counts).
+struct Fields {
+  std::span<const Group> groups;
+
+  const Group* First(int code) const {
+    for (const Group& g : groups) {
+      if (g.code == code) return &g;
+    }
+    return nullptr;
+  }
+  double Real(int code, double fallback = 0) const {
+    const Group* g = First(code);
+    return g ? g->real : fallback;
+  }
+  std::int64_t Int(int code, std::int64_t fallback = 0) const {
+    const Group* g = First(code);
+    return g ? g->integer : fallback;
+  }
+  std::string_view Text(int code) const {
+    const Group* g = First(code);
+    return g ? g->text : std::string_view{};
+  }
+  bool Has(int code) const { return First(code) != nullptr; }
+  Point Xyz(int code, const Point& fallback = {}) const {
+    return Point{Real(code, fallback.x), Real(code + 10, fallback.y), Real(code + 20, fallback.z)};
+  }
+};
+
+// An insert of a block named before its definition was read.
+struct PendingInsert {
+  std::int64_t block = -1;  // the block whose entity list holds the insert; -1 the document's
+  std::size_t entity = 0;
+  std::string name;         // decoded block name
+  std::size_t where = 0;
+};
+
+class ReadContext {
+ public:
+  ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {}
+
+  Document& doc;
+  GroupReader& in;
+  TextEncoding encoding = TextEncoding::kCp1252;
+  std::vector<PendingInsert> pending_inserts;
+
+  std::string Decode(std::string_view raw) const {
+    return NeedsDecoding(raw) ? DecodeText(raw, encoding) : std::string(raw);
+  }
+  // The layer of a raw name from the file, made when the file has not defined it.
+  LayerId LayerOf(std::string_view raw);
+  // The line style code of a raw linetype name; a name the file has not defined becomes a
+  // linetype of the document without dashes.
+  std::int32_t LinetypeOf(std::string_view raw);
+  // The file linetype of a name, made when needed (for LTYPE table entries).
+  drawing::Linetype* FileLinetype(std::string_view decoded);
+
+  // Reads the groups of the record whose (0, type) group was just read, up to the next
+  // (0, ...) group, which stays unread. Extended data (from group 1001 on) is left out.
+  void ReadRecord(std::vector<Group>& groups);
+  // Skips records up to and including the (0, end) group; false when the file ends first.
+  bool SkipTo(std::string_view end);
+
+  void Warn(std::size_t where, const std::string& what);
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+  std::size_t WarningCount() const { return warning_count_; }
+
+ private:
+  std::unordered_map<std::string, LayerId> layers_;       // upper-cased raw name
+  std::unordered_map<std::string, std::int32_t> linetypes_;  // upper-cased raw name
+  std::vector<std::string> warnings_;
+  std::size_t warning_count_ = 0;
+};
+
+// Upper case of the ASCII letters of a name, as CAD programs compare names.
+std::string UpperAscii(std::string_view name);
+
+}  // namespace vx::drawing::dxf

@@ -1,0 +1,56 @@
+#pragma once
+// What the DXF writer decides before it writes: the handle of every table entry and object,
+// the names the file uses for layers, blocks and linetypes (CAD programs refuse some
+// characters in names), and where the handles of entities begin.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drawing/document.h"
+
+namespace vx::drawing::dxf {
+
+using Handle = std::uint64_t;
+
+
+struct WritePlan {
+  Handle vport_table = 0, ltype_table = 0, layer_table = 0, style_table = 0, view_table = 0,
+         ucs_table = 0, appid_table = 0, dimstyle_table = 0, block_record_table = 0;
+  Handle vport_active = 0, ltype_byblock = 0, ltype_bylayer = 0, ltype_continuous = 0;
+  std::vector<Handle> ltype_ours;  // line style codes 1.. of kLineStyles
+  std::vector<Handle> ltype_file;  // document.linetypes
+  std::vector<Handle> layers;
+  Handle style_standard = 0, appid_acad = 0, dimstyle_standard = 0;
+  Handle record_model = 0, record_paper = 0;
+  std::vector<Handle> record_blocks;
+  Handle begin_model = 0, end_model = 0, begin_paper = 0, end_paper = 0;
+  std::vector<Handle> begin_blocks, end_blocks;
+  Handle dict_root = 0, dict_group = 0, dict_layout = 0, layout_model = 0, layout_paper = 0,
+         dict_mlinestyle = 0, mlinestyle_standard = 0, dict_plotsettings = 0,
+         dict_plotstylename = 0, placeholder_normal = 0;
+  Handle first_entity = 0;  // entity handles run from here
+  Handle seed = 0;          // the next free handle after everything
+
+  // Names as the file writes them (cleaned by FileNames, then encoded for the file).
+  std::vector<std::string> layer_names, block_names, file_linetype_names;
+
+  // Standard colour index of each palette index of the document.
+  std::array<std::int16_t, 256> aci{};
+};
+
+// Symbol table names as the file writes them: characters CAD programs refuse in names
+// (< > / \ " : ; ? * | , = `) and control characters become "_", an empty name "_", and a
+// name that then equals an earlier one (ignoring case) gets "_2", "_3", ... appended.
+std::vector<std::string> FileNames(const std::vector<std::string>& names,
+                                   const std::vector<std::string>& taken);
+
+// The linetype name of a line style code (ByLayer, ByBlock, ours or one of the document's
+// file linetypes); codes that name nothing are Continuous.
+const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code);
+
+
+// How many handles the records of an entity take (0 for one that is not written).
+Handle HandlesOf(const Document& doc, const Entity& e);
+
+}  // namespace vx::drawing::dxf
