@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 const std::string kFixture = std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/small.dxf";
 
 int Run(const std::string& args) {
-  std::string command = std::string(VX_CLI) + " render " + args + " 2>/dev/null";
+  // Under the leak checker, fontconfig's caches (reached through Cairo) are no leaks of ours.
+  std::string command = "LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) +
+                        "/tests/render/lsan.supp " + std::string(VX_CLI) + " render " + args + " 2>/dev/null";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
