@@ -14,10 +14,6 @@ int NotYet(const char* name) {
 }  // namespace
 
 int RunDraw(const Args&) { return NotYet("draw"); }
-int RunJob(const Args&) { return NotYet("job"); }
-int RunBatch(const Args&) { return NotYet("batch"); }
-int RunImport(const Args&) { return NotYet("import"); }
 int RunConvert(const Args&) { return NotYet("convert"); }
-int RunDump(const Args&) { return NotYet("dump"); }
 
 }  // namespace vx::cli
