@@ -38,13 +38,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Joins body lines with CR LF, leaving out the empty lines at its end.
+// A line whose first character that is no blank is "#" is a comment of the library file.
+bool IsComment(std::string_view line) {
+  std::size_t first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line[first] == '#';
+}
+
+// Joins body lines with CR LF, leaving out comment lines and the empty lines at its end.
 std::string JoinBody(const std::vector<std::string>& lines, std::size_t first, std::size_t last) {
-  while (last > first && lines[last - 1].empty()) --last;
+  while (last > first && (lines[last - 1].empty() || IsComment(lines[last - 1]))) --last;
   std::string body;
+  bool any = false;
   for (std::size_t i = first; i < last; ++i) {
-    if (i > first) body += "\r\n";
+    if (IsComment(lines[i])) continue;
+    if (any) body += "\r\n";
     body += lines[i];
+    any = true;
   }
   return body;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The default template store: a library of named templates read from one text file of
 // [NAME] sections or from a folder of NAME.tpl files. Names are looked up upper-cased; a name
-// the library does not hold answers with the empty text, as a template store must.
+// the library does not hold answers with the empty text, as a template store must. A line
+// whose first character that is no blank is "#" is a comment and belongs to no template.
 #include <map>
 #include <string>
 

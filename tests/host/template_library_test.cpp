@@ -11,7 +11,7 @@ namespace {
 
 TEST(TemplateLibrary, SectionsOfOneFile) {
   TemplateLibrary lib = TemplateLibrary::Parse(
-      "library comment\n[Hole5]\nFO,7,{X},{Y},{X+5},{Y+5}\n\n[ EDGE ]\r\nLI,7,0,0,1,1\r\nLI,7,1,1,2,2\r\n\r\n[EMPTY]\n",
+      "library comment\n[Hole5]\n# a comment line\nFO,7,{X},{Y},{X+5},{Y+5}\n\n  # trailing comment\n[ EDGE ]\r\nLI,7,0,0,1,1\r\nLI,7,1,1,2,2\r\n\r\n[EMPTY]\n",
       "lib");
   EXPECT_EQ(lib.size(), 3u);
   EXPECT_EQ(lib.Var("hole5"), "FO,7,{X},{Y},{X+5},{Y+5}");  // lookup is by the upper-cased name

@@ -1,0 +1,43 @@
+#include "cli/job_runner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "host/environment.h"
+
+namespace vx::cli {
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& library,
+                        const std::string& out, bool keep_drawing) {
+  JobRunResult result;
+  std::ifstream in(job_file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    result.error = "cannot read the job file";
+    return result;
+  }
+  result.read = true;
+  host::DefaultEnvironment environment(&library);
+  result.outcome.keep_drawing = keep_drawing;
+  cad component;
+  component.ElaboraJob(false, WithCrLf(text.str()), out, nullptr, &library, &environment, &result.outcome);
+  if (!result.outcome.stopped.empty()) {
+    result.error = "the job's drawing stopped early: " + result.outcome.stopped;
+  } else if (!out.empty() && !result.outcome.saved) {
+    result.error = "cannot save the drawing: " + result.outcome.message;
+  }
+  return result;
+}
+
+}  // namespace vx::cli
