@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "drawing/geometry.h"
 
 namespace vx::drawing {
 
 namespace {
+
+// Most lines of one family a single area draws: more would take long and show nothing more
+// (the view keeps hatch lines at least two pixels apart, so a picture never needs them).
+constexpr double kMostHatchLines = 100000;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -62,9 +67,11 @@ void ClipHatchLines(std::span<const ViewPoint> points, std::span<const ViewRange
   }
   if (!any) return;
   double first = std::ceil(lo / spacing), last = std::floor(hi / spacing);
+  double count = last - first + 1;
+  if (!(count >= 1) || count > kMostHatchLines) return;
   std::vector<double> hits;
-  for (double k = first; k <= last; ++k) {
-    double level = k * spacing;
+  for (std::int64_t line = 0; line < static_cast<std::int64_t>(count); ++line) {
+    double level = (first + static_cast<double>(line)) * spacing;
     hits.clear();
     for (const ViewRange& loop : loops) {
       auto pts = points.subspan(loop.first, loop.count);

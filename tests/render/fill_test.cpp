@@ -128,5 +128,15 @@ TEST(Fills, HatchesOfFilesKeepTheirHoles) {
   EXPECT_NEAR(HatchLength(v, v.fills[0]) * 3, 8100 - 900, 8100 * 0.05);
 }
 
+TEST(Fills, HatchesFarFromTheOriginEnd) {
+  // So far out that adding one line spacing no longer changes a coordinate.
+  EngineDocument d;
+  EntityId e = d.AddRectangle(P(1e20, 1e20), 10, 10);
+  d.SetFillPattern(e, 5);
+  ViewPrimitives v = MakeView(d.Data());
+  ASSERT_EQ(v.fills.size(), 1u);
+  EXPECT_FALSE(v.fills[0].solid);
+}
+
 }  // namespace
 }  // namespace vx::drawing
