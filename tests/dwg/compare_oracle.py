@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""Compares what our DWG reader takes from a file with what an independent reader reports.
+
+Usage: compare_oracle.py OURS_TOOL ORACLE_SCRIPT FILE.dwg
+
+OURS_TOOL is tests/dwg/dwg_entities (our reader, records in the oracle form); ORACLE_SCRIPT one of
+the dump scripts of the shared oracles folder. Entities are matched by handle, in model space and
+in block definitions. For each: the kind, the layer, the colour and the geometry (within 1e-9,
+relative to the size of the values) must agree. A difference that is a documented limit of that
+reader is counted and listed as such; any other difference fails. A missing oracle fails too.
+"""
+import json
+import math
+import os
+import subprocess
+import sys
+
+TOL = 1e-9
+
+# Which of our records a record type of the oracles corresponds to.
+OUR_TYPE = {
+    "LWPOLYLINE": "POLYLINE",
+    "POLYLINE": "POLYLINE",
+}
+
+
+# Entity kinds that the libredwg-web dump does not list (its converter leaves them out).
+LIBREDWG_UNLISTED = {"TRACE", "REGION", "ARC_DIMENSION", "LIGHT", "MESH", "POLYFACE", "PDFUNDERLAY"}
+
+
+def run(cmd, timeout=300):
+    p = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+    return p.returncode, p.stdout, p.stderr
+
+
+def records(text):
+    out = []
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("{"):
+            try:
+                out.append(json.loads(line))
+            except json.JSONDecodeError:
+                out.append({"type": "?unreadable", "handle": "?", "space": "?"})
+    return out
+
+
+def close(a, b):
+    if a is None or b is None:
+        return a is None and b is None
+    return abs(a - b) <= TOL * max(1.0, abs(a), abs(b))
+
+
+def close_angle_deg(a, b):
+    d = (a - b) % 360.0
+    return min(d, 360.0 - d) <= TOL * max(1.0, abs(a), abs(b))
+
+
+def points_close(p, q, dims=3):
+    p = list(p) + [0.0] * (dims - len(p))
+    q = list(q) + [0.0] * (dims - len(q))
+    return all(close(p[i], q[i]) for i in range(dims))
+
+
+class Comparison:
+    def __init__(self, oracle):
+        self.oracle = oracle
+        self.faults = []
+        self.known = {}
+
+    def fault(self, handle, what):
+        self.faults.append(f"{handle}: {what}")
+
+    def limit(self, reason):
+        self.known[reason] = self.known.get(reason, 0) + 1
+
+
+def polyline_vertices(rec):
+    """Vertices of an oracle polyline as (x, y, z, bulge)."""
+    out = []
+    if rec["type"] == "LWPOLYLINE":
+        z = rec.get("elevation", 0.0) or 0.0
+        for v in rec.get("vertices", []):
+            out.append((v[0], v[1], z, v[2] if len(v) > 2 else 0.0))
+    else:
+        for v in rec.get("vertices", []):
+            out.append((v[0], v[1], v[2] if len(v) > 2 else 0.0, v[3] if len(v) > 3 else 0.0))
+    return out
+
+
+def compare_polyline(c, h, ours, theirs):
+    mine = [tuple(v) for v in ours["vertices"]]
+    if ours["closed"] and mine:
+        # Our closed polylines repeat the first vertex at the end; the file does not.
+        mine = mine[:-1]
+    other = polyline_vertices(theirs)
+    if theirs.get("closed", False) != ours["closed"]:
+        c.fault(h, f"closed {ours['closed']} against {theirs.get('closed')}")
+    old_style = theirs["type"] == "POLYLINE"
+    if old_style and c.oracle == "libdxfrw-web" and not other:
+        c.limit("libdxfrw-web: old-style POLYLINEs from DWG come without vertices")
+        return
+    if old_style and c.oracle == "libredwg-web" and len(other) == len(mine) - 1:
+        c.limit("libredwg-web: drops the last vertex of old-style POLYLINEs of R13 to R2000")
+        mine = mine[: len(other)]
+    if len(mine) != len(other):
+        c.fault(h, f"{len(mine)} vertices against {len(other)}")
+        return
+    for i, (a, b) in enumerate(zip(mine, other)):
+        if not (close(a[0], b[0]) and close(a[1], b[1]) and close(a[2], b[2]) and close(a[3], b[3])):
+            c.fault(h, f"vertex {i} {a} against {b}")
+            return
+
+
+def compare_geometry(c, h, ours, theirs):
+    t = theirs["type"]
+    if t == "LINE":
+        if not (points_close(ours["start"], theirs["start"]) and points_close(ours["end"], theirs["end"])):
+            c.fault(h, f"line {ours['start']}-{ours['end']} against {theirs['start']}-{theirs['end']}")
+    elif t in ("CIRCLE", "ARC"):
+        if not (points_close(ours["center"], theirs["center"]) and close(ours["radius"], theirs["radius"])):
+            c.fault(h, f"centre/radius {ours['center']} {ours['radius']} against {theirs['center']} {theirs['radius']}")
+        if t == "ARC" and not (close_angle_deg(ours["start_angle"], theirs["start_angle"])
+                               and close_angle_deg(ours["end_angle"], theirs["end_angle"])):
+            c.fault(h, f"angles {ours['start_angle']} {ours['end_angle']} against "
+                       f"{theirs['start_angle']} {theirs['end_angle']}")
+    elif t == "ELLIPSE":
+        m = theirs["major_axis"]
+        semi = math.sqrt(sum(x * x for x in m))
+        ok = (points_close(ours["center"], theirs["center"]) and close(ours["semi_major"], semi)
+              and close(ours["semi_minor"], semi * theirs["ratio"])
+              and close(ours["rotation"], math.atan2(m[1], m[0]))
+              and close(ours["start_param"], theirs["start_param"])
+              and close(ours["end_param"], theirs["end_param"]))
+        if not ok:
+            c.fault(h, f"ellipse {ours} against {theirs}")
+    elif t in ("LWPOLYLINE", "POLYLINE"):
+        compare_polyline(c, h, ours, theirs)
+    elif t == "POINT":
+        if not points_close(ours["location"], theirs["location"]):
+            c.fault(h, f"point {ours['location']} against {theirs['location']}")
+    elif t in ("TEXT", "MTEXT"):
+        ok = (ours["text"] == theirs["text"] and points_close(ours["insert"], theirs["insert"], 2)
+              and close(ours["height"], theirs["height"])
+              and close_angle_deg(ours["rotation"], theirs.get("rotation", 0.0)))
+        if not ok:
+            c.fault(h, f"text {ours['text']!r} {ours['insert']} {ours['height']} {ours['rotation']} against "
+                       f"{theirs['text']!r} {theirs['insert']} {theirs['height']} {theirs.get('rotation')}")
+    elif t == "INSERT":
+        ok = (ours["name"] == theirs["name"] and points_close(ours["insert"], theirs["insert"])
+              and points_close(ours["scale"], theirs["scale"])
+              and close_angle_deg(ours["rotation"], theirs["rotation"]))
+        if not ok:
+            c.fault(h, f"insert {ours} against {theirs}")
+    elif t == "SOLID":
+        corners = theirs.get("corners", [])
+        if len(corners) != len(ours["corners"]):
+            c.fault(h, "corner count")
+            return
+        z_lost = False
+        for a, b in zip(ours["corners"], corners):
+            if not points_close(a, b, 2):
+                c.fault(h, f"corner {a} against {b}")
+                return
+            if len(b) < 3 or not close(a[2], b[2]):
+                z_lost = True
+        if z_lost:
+            c.limit(f"{c.oracle}: SOLID corners come 2D")
+    elif t == "HATCH":
+        if "pattern" not in theirs:
+            c.limit(f"{c.oracle}: gives no HATCH pattern or paths")
+        elif ours["pattern"] != theirs.get("pattern") or ours["loops"] != theirs.get("paths", ours["loops"]):
+            c.fault(h, f"hatch {ours} against {theirs}")
+
+
+def main():
+    ours_tool, oracle_script, dwg = sys.argv[1:4]
+    oracle = "libredwg-web" if "libredwg" in oracle_script else "libdxfrw-web"
+    if not os.path.exists(oracle_script):
+        print(f"FAIL: the oracle {oracle_script} is missing")
+        return 1
+    rc, out, err = run([ours_tool, dwg])
+    if rc != 0:
+        print(f"FAIL: our reader: {err.strip()}")
+        return 1
+    ours = records(out)
+    env_dir = os.environ.get("ORACLES_NODE_DIR", "")
+    rc, oout, oerr = run(["timeout", "120", "node", oracle_script, dwg])
+    if rc == 3:
+        print(f"FAIL: the oracle's node packages are missing (ORACLES_NODE_DIR={env_dir!r})")
+        return 1
+    if rc not in (0, 1):
+        print(f"FAIL: the oracle did not run (exit {rc}): {oerr.strip()[-400:]}")
+        return 1
+    theirs = [r for r in records(oout) if r.get("space") != "paper"]
+    if rc == 1 and not theirs:
+        print(f"FAIL: the oracle could not read the file: {oerr.strip()[-400:]}")
+        return 1
+
+    c = Comparison(oracle)
+    mine = {(r["space"], r["handle"]): r for r in ours}
+    seen = set()
+    for t in theirs:
+        if t["type"] == "?unreadable":
+            c.limit(f"{oracle}: printed a record that is no valid JSON")
+            continue
+        key = (t["space"], t["handle"])
+        o = mine.get(key)
+        if o is None and t["space"].startswith("block:"):
+            # A dynamic block: libredwg-web names it by its true name (kept in extended data);
+            # we keep the name of its block record ("*U..."), as CAD programs list it.
+            alt = [r for r in ours if r["handle"] == t["handle"] and r["space"].startswith("block:*U")]
+            if alt:
+                c.limit(f"{oracle}: names a dynamic block by its true name")
+                o = alt[0]
+                key = (o["space"], o["handle"])
+        if o is None:
+            # libredwg lists the attributes of an INSERT as entities of their own; we read them
+            # with their insert (they are no geometry the import hands over).
+            if t["type"] == "ATTRIB":
+                c.limit("ATTRIB records listed on their own (we keep them with their INSERT)")
+                continue
+            c.fault(t["handle"], f"{t['type']} in {t['space']} which we did not read")
+            continue
+        seen.add(key)
+        want = OUR_TYPE.get(t["type"], t["type"])
+        if t["type"] == "POLYLINE" and (t.get("subtype") == "pface" or (t.get("flags", 0) & 64)):
+            want = "POLYFACE"
+        if t["type"] == "POLYLINE" and (t.get("subtype") == "mesh" or (t.get("flags", 0) & 16)):
+            # Polygon meshes are kept as entities without geometry (the import skips them).
+            if o["type"] == "POLYLINE" and o["kind"] == "VDOTHER":
+                c.limit("ours: polygon meshes are kept without their vertices")
+                continue
+        if o["type"] != want:
+            c.fault(t["handle"], f"type {o['type']} against {t['type']}")
+            continue
+        if o["layer"] != t["layer"]:
+            c.fault(t["handle"], f"layer {o['layer']!r} against {t['layer']!r}")
+        if "color" in t and o["color"] != t["color"]:
+            c.fault(t["handle"], f"colour {o['color']} against {t['color']}")
+        if "extrusion" in t:
+            c.limit("entity with an extrusion: compared in world coordinates is not done here")
+            continue
+        if want == "POLYFACE":
+            # Their vertex lists of a polyface mix its points and its faces: compared by count.
+            if not t.get("vertices"):
+                c.limit(f"{oracle}: gives a polyface mesh without vertices")
+            elif len(t["vertices"]) not in (o["vertex_count"], o["vertex_count"] + o["face_count"]):
+                c.fault(t["handle"], f"polyface of {o['vertex_count']} vertices against {len(t['vertices'])}")
+            continue
+        compare_geometry(c, t["handle"], o, t)
+    for key, o in mine.items():
+        if key not in seen:
+            if oracle == "libredwg-web" and o["type"] in LIBREDWG_UNLISTED:
+                c.limit(f"libredwg-web: lists no {o['type']} entities")
+            elif oracle == "libdxfrw-web":
+                c.limit(f"libdxfrw-web: lists no {o['type']} here (it misses entities)")
+            else:
+                c.fault(o["handle"], f"we read a {o['type']} in {o['space']} that the oracle does not list")
+
+    counts = {}
+    for o in ours:
+        if o["space"] == "model":
+            counts[o["type"]] = counts.get(o["type"], 0) + 1
+    print(f"{os.path.basename(dwg)} against {oracle}: {len(ours)} entities of ours "
+          f"({sum(counts.values())} in model space: {counts}), {len(theirs)} of theirs")
+    for reason, n in sorted(c.known.items()):
+        print(f"  known limit ({n}x): {reason}")
+    if c.faults:
+        print(f"FAIL: {len(c.faults)} differences")
+        for f in c.faults[:40]:
+            print("  " + f)
+        return 1
+    print("  agree")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

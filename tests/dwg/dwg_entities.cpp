@@ -1,0 +1,139 @@
+// Lists what our DWG reader takes from a file, one JSON object per entity, in the record form
+// of the independent readers' scripts (type, handle, space, layer, colour, geometry), so that a
+// test can compare the two. Usage: dwg_entities FILE.dwg
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "drawing/document.h"
+#include "drawing/dwg/dwg_reader.h"
+#include "drawing/kinds.h"
+
+using namespace vx;
+using namespace vx::drawing;
+
+namespace {
+
+std::string Json(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Num(double v) {
+  if (!std::isfinite(v)) return "null";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string Pt(const Point& p) { return "[" + Num(p.x) + "," + Num(p.y) + "," + Num(p.z) + "]"; }
+
+double Deg(double r) { return r * 180.0 / std::numbers::pi; }
+
+void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std::string& space) {
+  char hbuf[24];
+  std::snprintf(hbuf, sizeof hbuf, "%llX", static_cast<unsigned long long>(handle));
+  std::string out = "{\"handle\":\"" + std::string(hbuf) + "\",\"space\":" + Json(space) +
+                    ",\"layer\":" + Json(doc.LayerNameOf(e)) + ",\"color\":" + std::to_string(e.color) +
+                    ",\"kind\":\"" + std::string(KindText(e)) + "\"";
+  std::visit(
+      [&](const auto& g) {
+        using G = std::decay_t<decltype(g)>;
+        if constexpr (std::is_same_v<G, LineGeom>) {
+          out += ",\"type\":\"LINE\",\"start\":" + Pt(g.start) + ",\"end\":" + Pt(g.end);
+        } else if constexpr (std::is_same_v<G, ArcGeom>) {
+          out += ",\"type\":\"ARC\",\"center\":" + Pt(g.center) + ",\"radius\":" + Num(g.radius) +
+                 ",\"start_angle\":" + Num(Deg(g.start_angle)) + ",\"end_angle\":" + Num(Deg(g.end_angle));
+        } else if constexpr (std::is_same_v<G, CircleGeom>) {
+          out += ",\"type\":\"CIRCLE\",\"center\":" + Pt(g.center) + ",\"radius\":" + Num(g.radius);
+        } else if constexpr (std::is_same_v<G, EllipseGeom>) {
+          out += ",\"type\":\"ELLIPSE\",\"center\":" + Pt(g.center) + ",\"semi_major\":" + Num(g.semi_major) +
+                 ",\"semi_minor\":" + Num(g.semi_minor) + ",\"rotation\":" + Num(g.rotation) +
+                 ",\"start_param\":" + Num(g.start_angle) + ",\"end_param\":" + Num(g.end_angle);
+        } else if constexpr (std::is_same_v<G, PolylineGeom>) {
+          out += std::string(",\"type\":\"POLYLINE\",\"closed\":") + (g.closed ? "true" : "false") +
+                 ",\"three_d\":" + (g.plines_3d ? "true" : "false") + ",\"vertices\":[";
+          bool first = true;
+          for (const Vertex& v : doc.VerticesOf(g.vertices)) {
+            out += (first ? "[" : ",[") + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "," + Num(v.bulge) + "]";
+            first = false;
+          }
+          out += "]";
+        } else if constexpr (std::is_same_v<G, TextGeom>) {
+          out += std::string(",\"type\":\"") + (g.mtext ? "MTEXT" : "TEXT") + "\",\"text\":" +
+                 Json(doc.TextOf(g.text)) + ",\"insert\":" + Pt(g.point) + ",\"height\":" + Num(g.height) +
+                 ",\"rotation\":" + Num(Deg(g.rotation));
+        } else if constexpr (std::is_same_v<G, PointGeom>) {
+          out += ",\"type\":\"POINT\",\"location\":" + Pt(g.location);
+        } else if constexpr (std::is_same_v<G, InsertGeom>) {
+          out += ",\"type\":\"INSERT\",\"name\":" + Json(doc.blocks[g.block].name) + ",\"insert\":" +
+                 Pt(g.insertion) + ",\"scale\":" + Pt(g.scale) + ",\"rotation\":" + Num(Deg(g.rotation)) +
+                 ",\"extrusion\":" + Pt(g.extrusion) + ",\"columns\":" + std::to_string(g.columns) +
+                 ",\"rows\":" + std::to_string(g.rows);
+        } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+          out += ",\"type\":\"POLYFACE\",\"vertex_count\":" + std::to_string(g.vertices.count) +
+                 ",\"face_count\":" + std::to_string(g.faces.count);
+        } else if constexpr (std::is_same_v<G, SolidGeom>) {
+          out += ",\"type\":\"SOLID\",\"corners\":[";
+          bool first = true;
+          for (const Vertex& v : doc.VerticesOf(g.corners)) {
+            out += (first ? "[" : ",[") + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "]";
+            first = false;
+          }
+          out += "]";
+        } else if constexpr (std::is_same_v<G, HatchGeom>) {
+          out += ",\"type\":\"HATCH\",\"pattern\":" + Json(doc.TextOf(g.pattern)) +
+                 ",\"loops\":" + std::to_string(g.loops.count);
+        } else if constexpr (std::is_same_v<G, OtherGeom>) {
+          out += ",\"type\":" + Json(doc.TextOf(g.type_name));
+        } else {
+          out += ",\"type\":\"?\"";
+        }
+      },
+      e.geometry);
+  std::printf("%s}\n", out.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dwg_entities FILE.dwg\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Document doc;
+  dwg::ReadReport report;
+  FileResult r = dwg::ReadDwg(doc, bytes, argv[1], &report);
+  if (!r.ok) {
+    std::fprintf(stderr, "%s\n", r.message.c_str());
+    return 1;
+  }
+  for (std::size_t i = 0; i < doc.entities.size(); ++i)
+    Print(doc, doc.entities[i], report.entity_handles[i], "model");
+  for (std::size_t b = 0; b < doc.blocks.size(); ++b)
+    for (std::size_t i = 0; i < doc.blocks[b].entities.size(); ++i)
+      Print(doc, doc.blocks[b].entities[i], report.block_handles[b][i], "block:" + doc.blocks[b].name);
+  for (const std::string& w : report.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+  std::fprintf(stderr, "SUMMARY {\"version\":\"%s\",\"entities\":%zu,\"blocks\":%zu,\"layers\":%zu,\"warnings\":%zu}\n",
+               report.version.c_str(), doc.entities.size(), doc.blocks.size(), doc.layers.size(),
+               report.warnings.size());
+  return 0;
+}

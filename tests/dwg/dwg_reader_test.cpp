@@ -1,0 +1,148 @@
+// Reading real DWG files of the corpus: every R13 to R2000 file opens without warnings, with
+// the entities, layers and blocks it holds; later versions are refused by name, and a failed
+// open leaves the document as it was. (The comparison with independent readers is the
+// dwg_oracle_* tests.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "drawing/dwg/dwg_reader.h"
+#include "drawing/files.h"
+#include "drawing/kinds.h"
+
+namespace vx::drawing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(VX_SHARED_DIR) / "corpus";
+
+std::vector<std::uint8_t> Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> CorpusFiles(std::initializer_list<const char*> versions) {
+  std::vector<fs::path> out;
+  for (const char* v : versions)
+    for (const auto& e : fs::directory_iterator(kCorpus / v))
+      if (e.path().extension() == ".dwg") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(DwgReader, EveryCorpusFileOfR13ToR2000ReadsWithoutWarnings) {
+  auto files = CorpusFiles({"AC1012", "AC1014", "AC1015"});
+  ASSERT_GE(files.size(), 17u);
+  for (const fs::path& f : files) {
+    Document doc;
+    dwg::ReadReport report;
+    FileResult r = dwg::ReadDwg(doc, Bytes(f), f.string(), &report);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(report.warnings.empty()) << f << ": " << (report.warnings.empty() ? "" : report.warnings[0]);
+    EXPECT_FALSE(doc.entities.empty()) << f;
+    EXPECT_EQ(doc.layers[0].name, "0") << f;
+  }
+}
+
+TEST(DwgReader, SmallDrawingInModelSpaceChainOrder) {
+  Document doc;
+  dwg::ReadReport report;
+  FileResult r = dwg::ReadDwg(doc, Bytes(kCorpus / "AC1015/libredwg__sample_2000.dwg"), "s.dwg", &report);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(doc.entities.size(), 6u);
+  std::vector<std::string> kinds;
+  for (const Entity& e : doc.entities) kinds.emplace_back(KindText(e));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"VDCIRCLE", "VDTEXT", "VDPOLYLINE", "VDLINE", "VDLINE", "VDLINE"}));
+  EXPECT_EQ(report.entity_handles, (std::vector<std::uint64_t>{0x8D, 0x8E, 0x8F, 0x90, 0x91, 0x92}));
+  const auto& circle = std::get<CircleGeom>(doc.entities[0].geometry);
+  EXPECT_DOUBLE_EQ(circle.radius, 20);
+  EXPECT_EQ(doc.LayerNameOf(doc.entities[0]), "Tavolo 1");
+  EXPECT_EQ(doc.entities[3].color, 3);
+  EXPECT_EQ(doc.TextOf(std::get<TextGeom>(doc.entities[1].geometry).text), "Jen teksto simpla, cxu ne?");
+  // The closed outline repeats its first vertex at the end.
+  const auto& pl = std::get<PolylineGeom>(doc.entities[2].geometry);
+  auto v = doc.VerticesOf(pl.vertices);
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_TRUE(pl.closed);
+  EXPECT_EQ(v.front(), v.back());
+}
+
+TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
+  Document doc;
+  FileResult r = dwg::ReadDwg(doc, Bytes(kCorpus / "AC1012/libredwg__example_r13.dwg"), "r13.dwg");
+  ASSERT_TRUE(r.ok) << r.message;
+  int polylines = 0, inserts = 0;
+  for (const Entity& e : doc.entities) {
+    if (const auto* p = std::get_if<PolylineGeom>(&e.geometry)) {
+      ++polylines;
+      EXPECT_GE(p->vertices.count, 2u);
+    }
+    if (const auto* i = std::get_if<InsertGeom>(&e.geometry)) {
+      ++inserts;
+      ASSERT_LT(i->block, doc.blocks.size());
+      EXPECT_FALSE(doc.blocks[i->block].name.empty());
+    }
+  }
+  EXPECT_EQ(polylines, 12);
+  EXPECT_EQ(inserts, 12);
+  // Anonymous blocks carry their numbered names.
+  bool numbered = false;
+  for (const Block& b : doc.blocks) numbered |= b.name.size() > 2 && b.name.rfind("*D", 0) == 0;
+  EXPECT_TRUE(numbered);
+}
+
+TEST(DwgReader, LaterVersionsAreRefusedByName) {
+  struct Case {
+    const char* version;
+    const char* release;
+  } cases[] = {{"AC1018", "AutoCAD 2004"}, {"AC1021", "AutoCAD 2007"}, {"AC1024", "AutoCAD 2010"},
+               {"AC1027", "AutoCAD 2013"}, {"AC1032", "AutoCAD 2018"}};
+  for (const Case& c : cases) {
+    for (const fs::path& f : CorpusFiles({c.version})) {
+      Document doc;
+      FileResult r = dwg::ReadDwg(doc, Bytes(f), f.filename().string());
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.message.find(std::string(c.version) + " (" + c.release + ") files are not read yet"),
+                std::string::npos)
+          << r.message;
+      EXPECT_NE(r.message.find(f.filename().string()), std::string::npos);
+    }
+  }
+}
+
+TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
+  Document doc;
+  ASSERT_TRUE(OpenFile(doc, (kCorpus / "AC1015/libredwg__sample_2000.dwg").string()).ok);
+  doc.palette[5] = 0x123456;
+  Document before = doc;
+  fs::path tmp = fs::temp_directory_path() / "vx_dwg_cut.dwg";
+  {
+    auto bytes = Bytes(kCorpus / "AC1015/libredwg__example_2000.dwg");
+    bytes.resize(bytes.size() / 3);
+    std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  }
+  for (std::string file : {std::string("/nonexistent/x.dwg"), (kCorpus / "AC1018/libredwg__example_2004.dwg").string(),
+                           tmp.string()}) {
+    FileResult r = OpenFile(doc, file);
+    EXPECT_FALSE(r.ok) << file;
+    EXPECT_NE(r.message.find(file), std::string::npos) << r.message;
+    EXPECT_EQ(doc.entities.size(), before.entities.size());
+    EXPECT_EQ(doc.layers.size(), before.layers.size());
+    EXPECT_EQ(doc.palette, before.palette);
+  }
+  // A successful open replaces the content and keeps the palette.
+  FileResult r = OpenFile(doc, (kCorpus / "AC1014/libredwg__r14_v.dwg").string());
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(doc.entities.size(), 17u);
+  EXPECT_EQ(doc.palette[5], 0x123456);
+  fs::remove(tmp);
+}
+
+}  // namespace
+}  // namespace vx::drawing

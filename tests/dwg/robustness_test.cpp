@@ -1,0 +1,84 @@
+// Damaged copies of real files: cut short at many places and with bits flipped at random.
+// The reader must never crash, hang or read outside the file (the sanitizer build checks the
+// last), and either read the file (skipping what is damaged, with warnings) or fail with a
+// message that names the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "drawing/dwg/dwg_reader.h"
+
+namespace vx::drawing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCuts = 24;
+constexpr int kFlipRuns = 40;
+constexpr int kFlipsPerRun = 8;
+
+std::vector<fs::path> Files() {
+  std::vector<fs::path> out;
+  for (const char* v : {"AC1012", "AC1014", "AC1015"})
+    for (const auto& e : fs::directory_iterator(fs::path(VX_SHARED_DIR) / "corpus" / v)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void ExpectCleanOutcome(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+  Document doc;
+  FileResult r = dwg::ReadDwg(doc, bytes, "damaged.dwg");
+  if (!r.ok) {
+    EXPECT_EQ(r.message.rfind("damaged.dwg: ", 0), 0u) << what << ": " << r.message;
+  }
+}
+
+TEST(DwgRobustness, TruncatedCopies) {
+  for (const fs::path& f : Files()) {
+    std::ifstream in(f, std::ios::binary);
+    std::vector<std::uint8_t> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int k = 0; k <= kCuts; ++k) {
+      std::size_t size = all.size() * static_cast<std::size_t>(k) / kCuts;
+      std::vector<std::uint8_t> cut(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(size));
+      ExpectCleanOutcome(cut, f.filename().string() + " cut to " + std::to_string(size));
+    }
+  }
+}
+
+TEST(DwgRobustness, BitFlippedCopies) {
+  std::mt19937 rng(20261218);
+  for (const fs::path& f : Files()) {
+    std::ifstream in(f, std::ios::binary);
+    std::vector<std::uint8_t> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::uniform_int_distribution<std::size_t> pos(0, all.size() * 8 - 1);
+    for (int run = 0; run < kFlipRuns; ++run) {
+      std::vector<std::uint8_t> copy = all;
+      for (int k = 0; k < kFlipsPerRun; ++k) {
+        std::size_t bit = pos(rng);
+        copy[bit / 8] = static_cast<std::uint8_t>(copy[bit / 8] ^ (0x80 >> (bit % 8)));
+      }
+      ExpectCleanOutcome(copy, f.filename().string() + " flip run " + std::to_string(run));
+    }
+  }
+}
+
+// Damage in the file structure (the sizes and offsets the reader trusts least).
+TEST(DwgRobustness, HostileCountsAndOffsets) {
+  fs::path f = fs::path(VX_SHARED_DIR) / "corpus/AC1015/libredwg__sample_2000.dwg";
+  std::ifstream in(f, std::ios::binary);
+  std::vector<std::uint8_t> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Every byte of the file header and locators set to 0xFF in turn, then to 0x00.
+  for (std::size_t at = 0x06; at < 0x61; ++at)
+    for (std::uint8_t v : {std::uint8_t{0xFF}, std::uint8_t{0x00}}) {
+      std::vector<std::uint8_t> copy = all;
+      copy[at] = v;
+      ExpectCleanOutcome(copy, "header byte " + std::to_string(at));
+    }
+}
+
+}  // namespace
+}  // namespace vx::drawing

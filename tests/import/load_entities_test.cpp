@@ -1,0 +1,199 @@
+// LoadEntities with a recording loader: small DXF fixtures for each rule of the walk, and a
+// real DWG file of the corpus.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "component/cad.h"
+#include "core/error.h"
+#include "tests/support/recording_control.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One loader call as received: the call name, the layer and the values (an int16 start angle
+// marked by `int_start`).
+struct Received {
+  std::string call, layer;
+  std::vector<float> args;
+  bool int_start = false;
+};
+
+class RecordingLoader final : public Loader {
+ public:
+  std::vector<Received> calls;
+  std::string fail_on;  // a call that raises an error
+
+  void Clear() override { Note(Received{"Clear", "", {}}); }
+  void AddLine(std::string& layer, float& x1, float y1, float& x2, float y2) override {
+    Note(Received{"AddLine", layer, {x1, y1, x2, y2}});
+  }
+  void AddArc(std::string& layer, float& cx, float cy, float& radius, Angle start, float end) override {
+    bool is_int = std::holds_alternative<std::int16_t>(start);
+    float s = is_int ? static_cast<float>(std::get<std::int16_t>(start)) : std::get<float>(start);
+    Note(Received{"AddArc", layer, {cx, cy, radius, s, end}, is_int});
+  }
+
+ private:
+  void Note(Received r) {
+    calls.push_back(r);
+    if (r.call == fail_on) Fail("loader error");
+  }
+};
+
+// A DXF file of the given ENTITIES (and BLOCKS) section bodies.
+std::string Fixture(const std::string& entities, const std::string& blocks = "") {
+  static int n = 0;
+  fs::path p = fs::temp_directory_path() / ("vx_import_" + std::to_string(++n) + ".dxf");
+  std::ofstream out(p);
+  if (!blocks.empty()) out << "0\nSECTION\n2\nBLOCKS\n" << blocks << "0\nENDSEC\n";
+  out << "0\nSECTION\n2\nENTITIES\n" << entities << "0\nENDSEC\n0\nEOF\n";
+  return p.string();
+}
+
+std::string Line(double x1, double y1, double x2, double y2, const char* layer = "0") {
+  return "0\nLINE\n8\n" + std::string(layer) + "\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) +
+         "\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+}
+
+std::string Ellipse(double rotation, double ratio, double start, double end) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "0\nELLIPSE\n8\nE\n10\n0\n20\n0\n11\n%.17g\n21\n%.17g\n40\n%.17g\n41\n%.17g\n42\n%.17g\n",
+                4 * std::cos(rotation), 4 * std::sin(rotation), ratio, start, end);
+  return buf;
+}
+
+std::string LwPolyline(const std::vector<std::pair<double, double>>& pts, bool closed, double first_bulge = 0) {
+  std::string s = "0\nLWPOLYLINE\n100\nAcDbEntity\n8\nP\n100\nAcDbPolyline\n90\n" + std::to_string(pts.size()) +
+                  "\n70\n" + (closed ? "1" : "0") + "\n";
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    s += "10\n" + std::to_string(pts[i].first) + "\n20\n" + std::to_string(pts[i].second) + "\n";
+    if (i == 0 && first_bulge != 0) s += "42\n" + std::to_string(first_bulge) + "\n";
+  }
+  return s;
+}
+
+class LoadEntitiesTest : public ::testing::Test {
+ protected:
+  testing::RecordingControl control;
+  testing::ScopedControl scoped{control};
+  RecordingLoader loader;
+  cad c;
+
+  std::vector<Received> Load(const std::string& file, bool expect = true) {
+    EXPECT_EQ(c.LoadEntities(file, &loader), expect) << control.engine.Engine().LastFileMessage();
+    return loader.calls;
+  }
+};
+
+TEST_F(LoadEntitiesTest, FileThatCannotBeOpenedTouchesNoLoader) {
+  auto calls = Load("/nonexistent/drawing.dwg", false);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(LoadEntitiesTest, LineWithYNegatedToMinusZero) {
+  auto calls = Load(Fixture(Line(0, 0, 10, 5)));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].call, "Clear");
+  EXPECT_EQ(calls[1].call, "AddLine");
+  EXPECT_EQ(calls[1].layer, "0");
+  EXPECT_EQ(calls[1].args, (std::vector<float>{0, -0.0f, 10, -5}));
+  EXPECT_TRUE(std::signbit(calls[1].args[1]));
+}
+
+TEST_F(LoadEntitiesTest, CirclesArcsAndEllipses) {
+  const double pi = std::numbers::pi;
+  std::string body = "0\nCIRCLE\n8\nC\n10\n1\n20\n2\n40\n5\n" +
+                     std::string("0\nARC\n8\nA\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n") + Ellipse(0.7, 0.5, 0, 2 * pi) +
+                     Ellipse(0.25, 0.5, 0.5, 1.5) + Ellipse(0, 0.5, 0, 2 * pi - 0.005);
+  auto calls = Load(Fixture(body));
+  ASSERT_EQ(calls.size(), 1u + 2 + 1 + 2 + 1 + 2);
+  const float kPi = 3.1415927f, kTwoPi = 6.2831855f;
+  // Circle: two half arcs, the first starting at the 16-bit integer 0.
+  EXPECT_EQ(calls[1].args, (std::vector<float>{1, -2, 5, 0, kPi}));
+  EXPECT_TRUE(calls[1].int_start);
+  EXPECT_EQ(calls[2].args, (std::vector<float>{1, -2, 5, kPi, kTwoPi}));
+  EXPECT_FALSE(calls[2].int_start);
+  // Arc 0..90 degrees: mirrored to (-pi/2, -0).
+  EXPECT_EQ(calls[3].args[3], -static_cast<float>(pi / 2));
+  EXPECT_EQ(calls[3].args[4], -0.0f);
+  EXPECT_TRUE(std::signbit(calls[3].args[4]));
+  // Full ellipse of semi-axes 4 and 2: two half arcs of the mean radius 3.
+  EXPECT_EQ(calls[4].args[2], 3.0f);
+  EXPECT_EQ(calls[4].args[4], kPi);
+  EXPECT_EQ(calls[5].args[3], kPi);
+  // Elliptical arc 0.5..1.5 turned by 0.25: one arc from -1.75 to -0.75.
+  EXPECT_EQ(calls[6].args[3], -1.75f);
+  EXPECT_EQ(calls[6].args[4], -0.75f);
+  // A span within 0.01 of a full turn counts as full.
+  EXPECT_TRUE(calls[7].int_start);
+  EXPECT_EQ(calls[8].args[4], kTwoPi);
+}
+
+TEST_F(LoadEntitiesTest, PolylinesAsSegmentsAndClosedOnesWithTheirClosingSegment) {
+  std::string body = LwPolyline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false) + LwPolyline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
+  auto calls = Load(Fixture(body));
+  ASSERT_EQ(calls.size(), 1u + 3 + 4);
+  EXPECT_EQ(calls[7].args, (std::vector<float>{0, -1, 0, -0.0f}));
+}
+
+TEST_F(LoadEntitiesTest, OtherKindsGiveNoCalls) {
+  std::string body = "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nhi\n0\nPOINT\n8\n0\n10\n1\n20\n1\n"
+                     "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n";
+  auto calls = Load(Fixture(body));
+  ASSERT_EQ(calls.size(), 1u);
+}
+
+TEST_F(LoadEntitiesTest, InsertsAndBulgesAreExpandedBeforeTheWalk) {
+  std::string block = "0\nBLOCK\n8\n0\n2\nBX\n70\n0\n10\n0\n20\n0\n" + Line(0, 0, 1, 0) + "0\nENDBLK\n8\n0\n";
+  std::string body = "0\nINSERT\n8\nIns\n2\nBX\n10\n5\n20\n5\n" + LwPolyline({{0, 0}, {2, 0}, {2, 2}}, false, 1.0);
+  auto calls = Load(Fixture(body, block));
+  ASSERT_EQ(calls.size(), 1u + 1 + 2);
+  // The insert's part comes first (it is appended first), on the insert's layer.
+  EXPECT_EQ(calls[1].call, "AddLine");
+  EXPECT_EQ(calls[1].layer, "Ins");
+  EXPECT_EQ(calls[1].args, (std::vector<float>{5, -5, 6, -5}));
+  // The bulged segment is an arc, the straight one a line.
+  EXPECT_EQ(calls[2].call, "AddArc");
+  EXPECT_EQ(calls[2].args[2], 1.0f);
+  EXPECT_EQ(calls[3].call, "AddLine");
+}
+
+TEST_F(LoadEntitiesTest, ErrorEndsTheWalkAndKeepsWhatWasPassed) {
+  loader.fail_on = "AddArc";
+  auto calls = Load(Fixture(Line(0, 0, 1, 1) + "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n" + Line(2, 2, 3, 3)), false);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2].call, "AddArc");
+  // No loader at all: the open succeeds, then the first call fails.
+  EXPECT_FALSE(c.LoadEntities(Fixture(Line(0, 0, 1, 1)), nullptr));
+}
+
+TEST_F(LoadEntitiesTest, ScaleFactorIsOneAfterwards) {
+  c.Init("", 10.0f);
+  Load(Fixture(Line(0, 0, 1, 1)));
+  EXPECT_EQ(c.Scale(), 1.0f);
+  EXPECT_TRUE(c.IsInitialized());
+}
+
+TEST_F(LoadEntitiesTest, RealDwgFile) {
+  auto calls = Load((fs::path(VX_SHARED_DIR) / "corpus/AC1015/libredwg__sample_2000.dwg").string());
+  // Circle (2 arcs), text (none), closed outline (4 lines), 3 lines.
+  ASSERT_EQ(calls.size(), 1u + 2 + 4 + 3);
+  EXPECT_EQ(calls[1].layer, "Tavolo 1");
+  EXPECT_EQ(calls[1].args[2], 20.0f);
+  EXPECT_EQ(calls[1].args[0], static_cast<float>(199.6812627452187));
+  EXPECT_EQ(calls[1].args[1], -static_cast<float>(24.695759123913035));
+  EXPECT_EQ(calls[6].args[2], calls[3].args[0]);  // the outline closes on its first vertex
+  EXPECT_EQ(calls[9].layer, "0");
+}
+
+}  // namespace
+}  // namespace vx
