@@ -31,6 +31,11 @@ VertexList MakeVertexList(std::int64_t count) {
 
 DrawingDocument& ActiveDocument() { return Need(ThreadDrawingControl().ActiveDocument()); }
 
+DrawingDocument& DocumentFor(const std::optional<EntityId>& entity) {
+  Need(entity);
+  return ActiveDocument();
+}
+
 std::optional<LayerId> ResolveLayer(const std::string& current_layer) {
   std::optional<LayerId> layer;
   Step([&] { layer = ActiveDocument().FindLayer(current_layer); });
@@ -42,7 +47,7 @@ void PutOnLayer(const std::optional<EntityId>& entity, const std::optional<Layer
   if (!layer) return;
   Step([&] {
     const std::string name = ActiveDocument().LayerName(*layer);
-    ActiveDocument().SetEntityLayer(Need(entity), name);
+    primitives::DocumentFor(entity).SetEntityLayer(*entity, name);
   });
 }
 

@@ -22,11 +22,11 @@ void cad::DrawEllipse(double X, double Y, double w, double H, std::int32_t Color
   primitives::PutOnLayer(ellipse, layer);
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(ellipse), index);
+    primitives::DocumentFor(ellipse).SetColor(*ellipse, index);
   });
-  Step([&] { ActiveDocument().SetLineStyle(Need(ellipse), penStyle); });
-  Step([&] { ActiveDocument().SetPenWidth(Need(ellipse), static_cast<double>(penW)); });
-  Step([&] { ActiveDocument().Update(Need(ellipse)); });
+  Step([&] { primitives::DocumentFor(ellipse).SetLineStyle(*ellipse, penStyle); });
+  Step([&] { primitives::DocumentFor(ellipse).SetPenWidth(*ellipse, static_cast<double>(penW)); });
+  Step([&] { primitives::DocumentFor(ellipse).Update(*ellipse); });
 }
 
 void cad::DrawArc(double X, double Y, double r, double startAngle, double endAngle,
@@ -40,11 +40,11 @@ void cad::DrawArc(double X, double Y, double r, double startAngle, double endAng
   primitives::PutOnLayer(arc, layer);
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(arc), index);
+    primitives::DocumentFor(arc).SetColor(*arc, index);
   });
-  Step([&] { ActiveDocument().SetLineStyle(Need(arc), penStyle); });
-  Step([&] { ActiveDocument().SetPenWidth(Need(arc), static_cast<double>(penW)); });
-  Step([&] { ActiveDocument().Update(Need(arc)); });
+  Step([&] { primitives::DocumentFor(arc).SetLineStyle(*arc, penStyle); });
+  Step([&] { primitives::DocumentFor(arc).SetPenWidth(*arc, static_cast<double>(penW)); });
+  Step([&] { primitives::DocumentFor(arc).Update(*arc); });
 }
 
 void cad::DrawPie(double X, double Y, double r, double startAngle, double endAngle,
@@ -58,15 +58,15 @@ void cad::DrawPie(double X, double Y, double r, double startAngle, double endAng
   primitives::PutOnLayer(arc, layer);
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(arc), index);
+    primitives::DocumentFor(arc).SetColor(*arc, index);
   });
   Step([&] {
-    const std::int32_t own = ActiveDocument().Color(Need(arc));
-    ActiveDocument().SetFillColor(Need(arc), own);
+    const std::int32_t own = primitives::DocumentFor(arc).Color(*arc);
+    primitives::DocumentFor(arc).SetFillColor(*arc, own);
   });
-  Step([&] { ActiveDocument().SetFillPattern(Need(arc), primitives::kSolidFill); });
-  Step([&] { ActiveDocument().SetPenWidth(Need(arc), static_cast<double>(penW)); });
-  Step([&] { ActiveDocument().Update(Need(arc)); });
+  Step([&] { primitives::DocumentFor(arc).SetFillPattern(*arc, primitives::kSolidFill); });
+  Step([&] { primitives::DocumentFor(arc).SetPenWidth(*arc, static_cast<double>(penW)); });
+  Step([&] { primitives::DocumentFor(arc).Update(*arc); });
 }
 
 }  // namespace vx

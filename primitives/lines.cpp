@@ -33,11 +33,11 @@ void cad::DrawLine(double X, double Y, double x2, double y2, std::int32_t Color,
   primitives::PutOnLayer(line, layer);
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(line), index);
+    primitives::DocumentFor(line).SetColor(*line, index);
   });
-  Step([&] { ActiveDocument().SetLineStyle(Need(line), penStyle); });
-  Step([&] { ActiveDocument().SetPenWidth(Need(line), static_cast<double>(penW)); });
-  Step([&] { ActiveDocument().Update(Need(line)); });
+  Step([&] { primitives::DocumentFor(line).SetLineStyle(*line, penStyle); });
+  Step([&] { primitives::DocumentFor(line).SetPenWidth(*line, static_cast<double>(penW)); });
+  Step([&] { primitives::DocumentFor(line).Update(*line); });
 }
 
 void cad::DrawRectangle(double X, double Y, double w, double H, std::int32_t Color,
@@ -51,11 +51,11 @@ void cad::DrawRectangle(double X, double Y, double w, double H, std::int32_t Col
   primitives::PutOnLayer(rect, layer);
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(rect), index);
+    primitives::DocumentFor(rect).SetColor(*rect, index);
   });
-  Step([&] { ActiveDocument().SetLineStyle(Need(rect), penStyle); });
-  Step([&] { ActiveDocument().SetPenWidth(Need(rect), static_cast<double>(penW)); });
-  Step([&] { ActiveDocument().Update(Need(rect)); });
+  Step([&] { primitives::DocumentFor(rect).SetLineStyle(*rect, penStyle); });
+  Step([&] { primitives::DocumentFor(rect).SetPenWidth(*rect, static_cast<double>(penW)); });
+  Step([&] { primitives::DocumentFor(rect).Update(*rect); });
 }
 
 std::int32_t cad::FillRectangle(double X, double Y, double w, double H, std::int32_t Color,
@@ -68,17 +68,17 @@ std::int32_t cad::FillRectangle(double X, double Y, double w, double H, std::int
   Step([&] { rect = ActiveDocument().AddRectangle(corner, Divide(w, F), Divide(-H, F)); });
   primitives::PutOnLayer(rect, layer);
   // Turned about the corner that made it; an angle of 0 still makes the call.
-  Step([&] { ActiveDocument().Rotate(Need(rect), corner, -static_cast<double>(angle)); });
+  Step([&] { primitives::DocumentFor(rect).Rotate(*rect, corner, -static_cast<double>(angle)); });
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(rect), index);
+    primitives::DocumentFor(rect).SetColor(*rect, index);
   });
   Step([&] {
-    const std::int32_t own = ActiveDocument().Color(Need(rect));
-    ActiveDocument().SetFillColor(Need(rect), own);
+    const std::int32_t own = primitives::DocumentFor(rect).Color(*rect);
+    primitives::DocumentFor(rect).SetFillColor(*rect, own);
   });
-  Step([&] { ActiveDocument().SetFillPattern(Need(rect), primitives::kSolidFill); });
-  Step([&] { ActiveDocument().Update(Need(rect)); });
+  Step([&] { primitives::DocumentFor(rect).SetFillPattern(*rect, primitives::kSolidFill); });
+  Step([&] { primitives::DocumentFor(rect).Update(*rect); });
   return 0;
 }
 
@@ -124,10 +124,10 @@ void cad::DrawPolygon(const RealArray& pts, std::int32_t Color, std::int32_t /*s
   primitives::PutOnLayer(poly, layer);
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(poly), index);
+    primitives::DocumentFor(poly).SetColor(*poly, index);
   });
-  Step([&] { ActiveDocument().SetPenWidth(Need(poly), static_cast<double>(penW)); });
-  Step([&] { ActiveDocument().Update(Need(poly)); });
+  Step([&] { primitives::DocumentFor(poly).SetPenWidth(*poly, static_cast<double>(penW)); });
+  Step([&] { primitives::DocumentFor(poly).Update(*poly); });
 }
 
 void cad::FillPolygon(const RealArray& pts, std::int32_t Color, std::int32_t stile) {
@@ -146,18 +146,18 @@ void cad::FillPolygon(const RealArray& pts, std::int32_t Color, std::int32_t sti
   primitives::PutOnLayer(poly, layer);
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(poly), index);
+    primitives::DocumentFor(poly).SetColor(*poly, index);
   });
   // Style 0 fills in the polygon's own colour; every other style in the entry nearest white.
   Step([&] {
-    const std::int32_t fill = stile == 0 ? ActiveDocument().Color(Need(poly)) : NearestColorIndex(kWhite);
-    ActiveDocument().SetFillColor(Need(poly), fill);
+    const std::int32_t fill = stile == 0 ? primitives::DocumentFor(poly).Color(*poly) : NearestColorIndex(kWhite);
+    primitives::DocumentFor(poly).SetFillColor(*poly, fill);
   });
   Step([&] {
     const std::int16_t code = HatchOfStyle(stile);
-    ActiveDocument().SetFillPattern(Need(poly), code);
+    primitives::DocumentFor(poly).SetFillPattern(*poly, code);
   });
-  Step([&] { ActiveDocument().Update(Need(poly)); });
+  Step([&] { primitives::DocumentFor(poly).Update(*poly); });
 }
 
 }  // namespace vx

@@ -19,6 +19,10 @@ VertexList MakeVertexList(std::int64_t count);
 // The active document of the thread's drawing control; fails when there is none.
 DrawingDocument& ActiveDocument();
 
+// The active document for an operation on an entity: fails first, without touching the
+// document, when the entity was never made.
+DrawingDocument& DocumentFor(const std::optional<EntityId>& entity);
+
 // Layer resolution, steps 1 and 2: the layer named `current_layer`, added when none has the
 // name and the name is not empty. No layer when both steps give none (or fail).
 std::optional<LayerId> ResolveLayer(const std::string& current_layer);

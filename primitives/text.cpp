@@ -38,12 +38,12 @@ void cad::DrawString2(const std::string& text, double X, double Y, double FSIZE,
   std::optional<EntityId> entity;
   Step([&] { entity = ActiveDocument().AddText(text, point, h); });
   primitives::PutOnLayer(entity, layer);
-  Step([&] { ActiveDocument().SetTextRotation(Need(entity), angle); });
+  Step([&] { primitives::DocumentFor(entity).SetTextRotation(*entity, angle); });
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(entity), index);
+    primitives::DocumentFor(entity).SetColor(*entity, index);
   });
-  Step([&] { ActiveDocument().Update(Need(entity)); });
+  Step([&] { primitives::DocumentFor(entity).Update(*entity); });
 }
 
 void cad::DrawString(const std::string& text, double X, double Y, std::shared_ptr<FontObject>& Fnt,
@@ -65,12 +65,12 @@ void cad::DrawString(const std::string& text, double X, double Y, std::shared_pt
   std::optional<EntityId> entity;
   Step([&] { entity = ActiveDocument().AddText(text, point, h); });
   primitives::PutOnLayer(entity, layer);
-  Step([&] { ActiveDocument().SetTextRotation(Need(entity), angle); });
+  Step([&] { primitives::DocumentFor(entity).SetTextRotation(*entity, angle); });
   Step([&] {
     const std::int16_t index = NearestColorIndex(Color);
-    ActiveDocument().SetColor(Need(entity), index);
+    primitives::DocumentFor(entity).SetColor(*entity, index);
   });
-  Step([&] { ActiveDocument().Update(Need(entity)); });
+  Step([&] { primitives::DocumentFor(entity).Update(*entity); });
 }
 
 }  // namespace vx
