@@ -1,9 +1,11 @@
 #include "host/expression.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
+#include "core/number_text.h"
 #include "platform/string_utility.h"
 
 namespace vx::host {
@@ -183,7 +185,7 @@ class Parser {
     while (pos_ < text_.size() && IsNamePart(text_[pos_])) name.push_back(Upper(text_[pos_++]));
     SkipBlanks();
     if (pos_ < text_.size() && text_[pos_] == '(') return Call(name, start);
-    return Variable(name, start);
+    return VariableValue(name, start);
   }
   double Call(const std::string& name, std::size_t start) {
     const FunctionRow* row = nullptr;
@@ -203,17 +205,16 @@ class Parser {
     }
     return Finite(row->run(args, start), start);
   }
-  double Variable(const std::string& name, std::size_t start) {
-    const std::string* value = vars_.Find(name);
-    if (!value) {
+  double VariableValue(const std::string& name, std::size_t start) {
+    const Variable* variable = vars_.Find(name);
+    if (!variable) {
       if (name == "PI") return kPi;
       throw ExpressionError(start, "unknown variable '" + name + "'");
     }
-    try {
-      return Evaluate(*value);
-    } catch (const CadError&) {
-      throw ExpressionError(start, "variable '" + name + "' holds '" + *value + "', not a number");
+    if (!variable->is_number) {
+      throw ExpressionError(start, "variable '" + name + "' holds '" + variable->text + "', not a number");
     }
+    return variable->number;
   }
 
   std::string_view text_;
@@ -223,6 +224,31 @@ class Parser {
 };
 
 }  // namespace
+
+Variable Variable::Of(std::string text) {
+  Variable v{std::move(text), false, 0};
+  // Only these characters can make a number text; anything else is a text variable.
+  constexpr std::string_view kNumberCharacters = "0123456789.+-*/()eE \t";
+  if (v.text.find_first_not_of(kNumberCharacters) != std::string::npos) return v;
+  try {
+    v.number = Evaluate(v.text);
+    v.is_number = true;
+  } catch (const CadError&) {
+  }
+  return v;
+}
+
+std::string TemplateNumber(double value) {
+  // Whole numbers of up to 15 digits are written as they are, which is what the writing rule
+  // gives for them; every other value goes through the rule.
+  constexpr double kLargestPlainWhole = 1e15;
+  if (value == std::floor(value) && std::fabs(value) < kLargestPlainWhole) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+    return std::string(digits, end);
+  }
+  return Trimmed(WriteNumber(value));
+}
 
 double EvaluateExpression(std::string_view text, const VariableLookup& variables) {
   return Parser(text, variables).Run();

@@ -24,17 +24,30 @@ class ExpressionError : public CadError {
   std::size_t offset_;
 };
 
-// Where the evaluator finds variables: the value text of an upper-cased name, or none.
+// A variable as the evaluator sees it: its text and, when the text is a number (as the string
+// utility's Evaluate reads it; the empty text is 0), that number.
+struct Variable {
+  std::string text;
+  bool is_number = false;
+  double number = 0;
+
+  static Variable Of(std::string text);
+};
+
+// Where the evaluator finds variables: the variable of an upper-cased name, or none.
 class VariableLookup {
  public:
   virtual ~VariableLookup() = default;
-  virtual const std::string* Find(const std::string& upper_name) const = 0;
+  virtual const Variable* Find(const std::string& upper_name) const = 0;
 };
 
 // The value of the expression; raises ExpressionError on a syntax error, an unknown
 // variable, a variable that holds no number, a division by zero or a result that is no
 // finite number.
 double EvaluateExpression(std::string_view text, const VariableLookup& variables);
+
+// A value as templates write it: the number writing rule without its leading blank.
+std::string TemplateNumber(double value);
 
 // Whether the text is one variable name and nothing else (blanks around it allowed).
 bool IsLoneName(std::string_view text, std::string* upper_name);

@@ -7,17 +7,17 @@
 namespace vx::host {
 
 void TemplateVariables::Add(const std::string& name, const std::string& value) {
-  values_[UpperName(name)] = value;
+  values_[UpperName(name)] = Variable::Of(value);
 }
 
 std::string TemplateVariables::Var(const std::string& name) {
-  const std::string* value = Find(UpperName(name));
-  return value ? *value : std::string();
+  const Variable* value = Find(UpperName(name));
+  return value ? value->text : std::string();
 }
 
 bool TemplateVariables::Has(const std::string& name) const { return Find(UpperName(name)) != nullptr; }
 
-const std::string* TemplateVariables::Find(const std::string& upper_name) const {
+const Variable* TemplateVariables::Find(const std::string& upper_name) const {
   auto it = values_.find(upper_name);
   return it == values_.end() ? nullptr : &it->second;
 }
@@ -55,17 +55,14 @@ std::string TemplateVariables::ValutaAll(const std::string& text) {
       if (close >= text.size() || text[close] != '}') FailAt(text, i, "'}' expected to close the expression");
       std::string_view expression(text.data() + i + 1, close - i - 1);
       std::string name;
-      const std::string* value = nullptr;
+      const Variable* value = nullptr;
       if (IsLoneName(expression, &name) && (value = Find(name)) != nullptr) {
-        try {
-          out += value->find_first_not_of(" \t") == std::string::npos ? std::string()
-                                                                      : Trimmed(WriteNumber(Evaluate(*value)));
-        } catch (const CadError&) {
-          out += *value;  // a text variable stands as it is
-        }
+        // A text variable, and a blank one, stand as they are.
+        const bool blank = value->text.find_first_not_of(" \t") == std::string::npos;
+        out += value->is_number && !blank ? TemplateNumber(value->number) : value->text;
       } else {
         try {
-          out += Trimmed(WriteNumber(EvaluateExpression(expression, *this)));
+          out += TemplateNumber(EvaluateExpression(expression, *this));
         } catch (const ExpressionError& e) {
           FailAt(text, i + 1 + e.offset(), e.what());
         }

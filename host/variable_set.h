@@ -32,10 +32,10 @@ class TemplateVariables final : public VariableSet, private VariableLookup {
   std::size_t size() const { return values_.size(); }
 
  private:
-  const std::string* Find(const std::string& upper_name) const override;
+  const Variable* Find(const std::string& upper_name) const override;
   [[noreturn]] void FailAt(const std::string& text, std::size_t offset, const std::string& what) const;
 
-  std::unordered_map<std::string, std::string> values_;  // upper-cased name -> value
+  std::unordered_map<std::string, Variable> values_;  // upper-cased name -> value
   TemplateNamer namer_;
 };
 
