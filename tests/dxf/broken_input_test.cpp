@@ -1,0 +1,94 @@
+// Damaged and hostile DXF input: a clear message with the place, or the damaged record
+// skipped with a warning; never a crash, a hang or an allocation the file does not pay for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "tests/dxf/dxf_fixture.h"
+
+namespace vx::drawing::dxf {
+namespace {
+
+using test::Ascii;
+using test::Binary;
+using test::EntitiesFile;
+
+TEST(DxfBrokenInput, FailsWithTheFileThePlaceAndTheReason) {
+  std::string truncated_binary = Binary(EntitiesFile({{0, "TEXT"}, {1, "abc"}}), true);
+  truncated_binary.resize(truncated_binary.size() - 12);
+  std::string unknown_code = std::string(kBinarySentinel) + std::string("\x00\x00SECTION\x00\xD0\x07", 12);
+  const struct {
+    std::string bytes, expect;
+  } cases[] = {
+      {"  0\nSECTION\n  2\nENTITIES\nxx\nLINE\n", "line 5: a group code was expected"},
+      {Ascii(EntitiesFile({{0, "LINE"}, {10, "1,5"}})), "line 8: group 10 needs a number, found \"1,5\""},
+      {Ascii(EntitiesFile({{0, "LINE"}, {10, "nan"}})), "line 8: group 10 needs a number"},
+      {Ascii(EntitiesFile({{0, "LINE"}, {70, "x"}})), "group 70 needs a whole number"},
+      {"  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n", "line 7: the file ends after group code 10"},
+      {"  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n", "the file ends inside the ENTITIES section"},
+      {"  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n", "the file ends inside a table"},
+      {"  0\nLINE\n", "line 1: SECTION expected"},
+      {"", "not a DXF file"},
+      {truncated_binary, "byte offset"},
+      {unknown_code, "byte offset 32: unknown group code 2000"},
+  };
+  for (const auto& c : cases) {
+    Document doc;
+    FileResult r = test::Read(doc, c.bytes);
+    EXPECT_FALSE(r.ok) << c.expect;
+    EXPECT_NE(r.message.find("test.dxf: DXF: "), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(c.expect), std::string::npos) << r.message;
+  }
+}
+
+TEST(DxfBrokenInput, DamagedRecordsAreSkippedWithAWarning) {
+  Document doc;
+  FileResult r = test::Read(doc, Ascii(EntitiesFile({
+      {0, "HATCH"}, {2, "SOLID"}, {70, "1"}, {91, "2000000000"}, {92, "2"},  // a count no file can hold
+      {0, "HATCH"}, {91, "1"}, {92, "2"}, {93, "3"}, {10, "0"}, {20, "0"},      // runs out of vertices
+      {0, "HATCH"}, {91, "1"}, {92, "1"}, {93, "1"}, {72, "9"},                // unknown edge type
+      {0, "LWPOLYLINE"}, {90, "1000000000"},                                  // no vertices at all
+      {0, "INSERT"}, {2, "X"}, {70, "0"},
+      {0, "LINE"}, {10, "1"}, {20, "1"}, {11, "2"}, {21, "2"}})));
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_NE(r.message.find("5 warning(s)"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("line 5: HATCH skipped"), std::string::npos) << r.message;
+  ASSERT_EQ(doc.entities.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<LineGeom>(doc.entities[0].geometry));
+}
+
+// Cut and bit-flipped copies of the corpus: every read ends, with a result either way.
+TEST(DxfBrokenInput, CutAndFlippedCorpusFilesNeverCrash) {
+  std::filesystem::path corpus = std::filesystem::path(VX_SHARED_DIR) / "corpus" / "dxf";
+  ASSERT_TRUE(std::filesystem::exists(corpus)) << corpus;
+  std::mt19937 random(20261218);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ++files;
+    for (int k = 1; k <= 8; ++k) {
+      Document doc;
+      test::Read(doc, bytes.substr(0, bytes.size() * static_cast<std::size_t>(k) / 9));
+    }
+    for (int k = 0; k < 8; ++k) {
+      std::string flipped = bytes;
+      for (int n = 0; n < 16; ++n) {
+        std::size_t at = std::uniform_int_distribution<std::size_t>(0, flipped.size() - 1)(random);
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (n % 8)));
+      }
+      Document doc;
+      FileResult r = test::Read(doc, flipped);
+      if (!r.ok) {
+        EXPECT_FALSE(r.message.empty());
+      }
+    }
+  }
+  EXPECT_GT(files, 10);
+}
+
+}  // namespace
+}  // namespace vx::drawing::dxf
