@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "window/frm_cad.h"
+#include "window/headless/scripted_user.h"
 
 namespace vx::job {
 namespace {
@@ -206,6 +207,18 @@ TEST(Job, DirectExportReportsAFailedSaveAndSetsTheScale) {
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(owner.Scale(), 1.0f);
   EXPECT_FALSE(window::ThreadWindowExists());  // the export window was unloaded
+}
+
+TEST(Job, PreviewShowsTheDrawingAndKeepsIt) {
+  window::headless::ThreadUser().Script({});  // the user closes the preview at once
+  cad owner;
+  FakeTemplates templates;
+  FakeEnvironment environment;
+  owner.ElaboraJob(true, "I,P,10,10,1", "panel.dwg", nullptr, &templates, &environment);
+  EXPECT_TRUE(window::ThreadWindowExists());  // hidden, not unloaded
+  EXPECT_EQ(ThreadDocument().entities.size(), 7u);  // the header and six outlines stay
+  EXPECT_EQ(window::headless::ThreadUser().Seen().names_shown, std::vector<std::string>{"panel.dwg"});
+  window::UnloadThreadWindow();
 }
 
 }  // namespace
