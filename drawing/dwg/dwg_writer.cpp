@@ -1,0 +1,509 @@
+// The whole R2000 file. The objects are written first (entities, then the tables, the
+// dictionaries and the layouts), so that the header variables, which name the next free
+// handle and the extents, can be written before them in the file.
+#include "drawing/dwg/dwg_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "core/error.h"
+#include "drawing/dwg/file_sections.h"
+#include "drawing/dwg/objects/appid.h"
+#include "drawing/dwg/objects/block.h"
+#include "drawing/dwg/objects/block_header.h"
+#include "drawing/dwg/objects/class_record.h"
+#include "drawing/dwg/objects/control.h"
+#include "drawing/dwg/objects/dictionary.h"
+#include "drawing/dwg/objects/dimstyle.h"
+#include "drawing/dwg/objects/header_variables.h"
+#include "drawing/dwg/objects/layer.h"
+#include "drawing/dwg/objects/layout.h"
+#include "drawing/dwg/objects/ltype.h"
+#include "drawing/dwg/objects/mlinestyle.h"
+#include "drawing/dwg/objects/style.h"
+#include "drawing/dwg/objects/vport.h"
+#include "drawing/dwg/text_encoding.h"
+#include "drawing/dwg/writer_context.h"
+#include "drawing/line_styles.h"
+#include "drawing/lineweights.h"
+
+namespace vx::drawing::dwg {
+namespace {
+
+constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
+
+// Bytes per entity the objects section is expected to take (to reserve memory once).
+constexpr std::size_t kBytesPerEntityGuess = 48;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Names unique without regard to case: a repeated name gets "_2", "_3", ...
+class UniqueNames {
+ public:
+  explicit UniqueNames(std::initializer_list<std::string> taken) {
+    for (const std::string& t : taken) seen_.insert(Lower(t));
+  }
+  std::string Make(const std::string& wanted) {
+    std::string name = wanted;
+    for (int n = 2; !seen_.insert(Lower(name)).second; ++n) name = wanted + "_" + std::to_string(n);
+    return name;
+  }
+
+ private:
+  std::unordered_set<std::string> seen_;
+};
+
+ObjectCommon OwnedBy(std::uint16_t type, Handle h, Handle owner) {
+  ObjectCommon c;
+  c.prefix.type = type;
+  c.prefix.handle = h;
+  c.owner = owner;
+  return c;
+}
+
+TableEntry Entry(ObjectType type, Handle h, Handle control, std::string name) {
+  TableEntry e;
+  e.common = OwnedBy(Type(type), h, control);
+  e.name = std::move(name);
+  return e;
+}
+
+// INSUNITS for the document's units per metre (0: unitless).
+std::uint16_t InsUnits(double units_per_metre) {
+  struct Unit {
+    double per_metre;
+    std::uint16_t code;
+  };
+  static constexpr Unit kUnits[] = {{39.37007874015748, 1}, {3.280839895013123, 2},
+                                    {1000, 4},   {100, 5}, {1, 6}, {0.001, 7},
+                                    {1.0936132983377078, 10}, {1e10, 11}, {1e9, 12},
+                                    {1e6, 13},  {10, 14}};
+  if (!(units_per_metre > 0)) return 0;
+  for (const Unit& u : kUnits)
+    if (std::fabs(units_per_metre / u.per_metre - 1) < 1e-6) return u.code;
+  return 0;
+}
+
+double LinetypeScale(const std::string& text) {
+  if (text.empty()) return 1;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(v) || v <= 0) return 1;
+  return v;
+}
+
+class FileWriter {
+ public:
+  explicit FileWriter(const Document& doc)
+      : doc_(doc),
+        stream_(doc.entities.size() * kBytesPerEntityGuess + 16384),
+        ctx_(doc, stream_) {}
+
+  std::string Write() {
+    ctx_.aci = AciTable(doc_.palette);
+    PlanTables();
+    WriteBlocks();
+    const ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
+    WriteSpaceRecords(model);
+    WriteTables();
+    WriteDictionaries();
+    return Assemble();
+  }
+
+ private:
+  // Handles of the document's layers, linetypes and blocks, and their file names.
+  void PlanTables() {
+    UniqueNames layer_names({});
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
+      std::string name = i == 0 ? "0" : layer_names.Make(SanitizedTableName(doc_.layers[i].name));
+      if (i == 0) layer_names.Make("0");
+      layer_file_names_.push_back(name);
+      ctx_.layers.push_back(i == 0 ? fixed::kLayer0 : ctx_.Allocate());
+    }
+    UniqueNames ltype_names({"ByBlock", "ByLayer", "Continuous"});
+    ctx_.line_styles[0] = fixed::kLtypeContinuous;
+    for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
+      ltype_names.Make(std::string(kLineStyles[i].linetype));
+      ctx_.line_styles[i] = ctx_.Allocate();
+    }
+    for (const Linetype& lt : doc_.linetypes) {
+      const std::string wanted = SanitizedTableName(lt.name);
+      const std::string lower = Lower(wanted);
+      Handle same = 0;  // a file linetype named like one of ours is that one
+      if (lower == "continuous") same = fixed::kLtypeContinuous;
+      for (std::size_t i = 1; i < kLineStyles.size(); ++i)
+        if (lower == Lower(std::string(kLineStyles[i].linetype))) same = ctx_.line_styles[i];
+      if (lower == "bylayer" || lower == "byblock") same = fixed::kLtypeContinuous;
+      if (same != 0) {
+        ctx_.file_linetypes.push_back(same);
+        file_ltype_names_.emplace_back();
+      } else {
+        ctx_.file_linetypes.push_back(ctx_.Allocate());
+        file_ltype_names_.push_back(ltype_names.Make(wanted));
+      }
+    }
+    UniqueNames block_names({"*Model_Space", "*Paper_Space"});
+    for (const Block& b : doc_.blocks) {
+      BlockHandles bh;
+      std::string name = SanitizedTableName(b.name);
+      if (name[0] == '*') name[0] = '_';  // names starting with '*' are anonymous blocks
+      bh.name = block_names.Make(name);
+      bh.header = ctx_.Allocate();
+      bh.block = ctx_.Allocate();
+      bh.endblk = ctx_.Allocate();
+      ctx_.blocks.push_back(bh);
+    }
+  }
+
+  EntityCommon BlockEntity(ObjectType type, Handle h, Handle owner, std::uint8_t entmode) {
+    EntityCommon c;
+    c.prefix.type = Type(type);
+    c.prefix.handle = h;
+    c.entmode = entmode;
+    if (entmode == kEntmodeOwned) c.owner = owner;
+    c.layer = fixed::kLayer0;
+    return c;
+  }
+
+  void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
+                        const Point& base, ChainResult contents, Handle layout,
+                        std::uint8_t entmode) {
+    BlockHeaderObject h;
+    h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
+    h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
+    h.block_entity = block;
+    h.first_entity = contents.first;
+    h.last_entity = contents.last;
+    h.endblk_entity = endblk;
+    h.layout = layout;
+    stream_.Add(h, header);
+    BlockObject b;
+    b.common = BlockEntity(ObjectType::kBlock, block, header, entmode);
+    b.name = name;
+    stream_.Add(b, block);
+    EndObject e;
+    e.common = BlockEntity(ObjectType::kEndblk, endblk, header, entmode);
+    stream_.Add(e, endblk);
+  }
+
+  void WriteBlocks() {
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
+      BlockHandles& bh = ctx_.blocks[i];
+      const ChainResult contents =
+          WriteEntities(ctx_, doc_.blocks[i].entities, bh.header, kEntmodeOwned);
+      WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base, contents, 0,
+                       kEntmodeOwned);
+    }
+  }
+
+  void WriteSpaceRecords(ChainResult model) {
+    Extents saved = ctx_.extents;  // block contents do not count for the drawing's extents
+    WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
+                     Point{}, model, fixed::kModelLayout, kEntmodeModel);
+    WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
+                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper);
+    ctx_.extents = saved;
+  }
+
+  void WriteControl(ObjectType type, Handle h, std::vector<Handle> entries, Handle extra1 = 0,
+                    Handle extra2 = 0) {
+    ControlObject c;
+    c.common = OwnedBy(Type(type), h, 0);
+    c.entries = std::move(entries);
+    c.extra1 = extra1;
+    c.extra2 = extra2;
+    stream_.Add(c, h);
+  }
+
+  void WriteLtype(Handle h, const std::string& name, const std::string& description,
+                  std::span<const double> dashes) {
+    LtypeObject t;
+    t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
+    t.description = ToAnsi1252(description);
+    for (double d : dashes) {
+      LtypeDash dash;
+      dash.length = Finite(d);
+      t.pattern_length += std::fabs(dash.length);
+      t.dashes.push_back(dash);
+    }
+    stream_.Add(t, h);
+  }
+
+  void WriteTables() {
+    // Blocks.
+    std::vector<Handle> block_headers;
+    for (const BlockHandles& b : ctx_.blocks) block_headers.push_back(b.header);
+    WriteControl(ObjectType::kBlockControl, fixed::kBlockControl, block_headers,
+                 fixed::kModelSpace, fixed::kPaperSpace);
+    // Layers.
+    WriteControl(ObjectType::kLayerControl, fixed::kLayerControl, ctx_.layers);
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
+      const Layer& l = doc_.layers[i];
+      LayerObject o;
+      o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
+      std::uint16_t v = kLayerPlot;
+      if (l.frozen) v |= kLayerFrozen;
+      if (l.off) v |= kLayerOff;
+      if (l.locked) v |= kLayerLocked;
+      v = static_cast<std::uint16_t>(
+          v | (DwgLineweightIndex(LineweightOfLayerPenWidth(l.pen_width)) << kLayerLineweightShift));
+      o.values = v;
+      std::int32_t aci = AciOf(l.color, ctx_.aci);
+      if (aci == kColorByLayer || aci == kColorByBlock) aci = 7;  // a layer needs a real colour
+      o.color = static_cast<std::uint16_t>(aci);
+      o.plotstyle = fixed::kPlotStyleNormal;
+      o.ltype = LayerLinetype(l.line_style);
+      stream_.Add(o, ctx_.layers[i]);
+    }
+    // Text style.
+    WriteControl(ObjectType::kStyleControl, fixed::kStyleControl, {fixed::kStyleStandard});
+    StyleObject style;
+    style.entry = Entry(ObjectType::kStyle, fixed::kStyleStandard, fixed::kStyleControl, "Standard");
+    style.last_height = 0.2;
+    stream_.Add(style, fixed::kStyleStandard);
+    // Linetypes.
+    std::vector<Handle> ltypes{fixed::kLtypeContinuous};
+    for (std::size_t i = 1; i < kLineStyles.size(); ++i) ltypes.push_back(ctx_.line_styles[i]);
+    for (std::size_t i = 0; i < doc_.linetypes.size(); ++i)
+      if (!file_ltype_names_[i].empty()) ltypes.push_back(ctx_.file_linetypes[i]);
+    WriteControl(ObjectType::kLtypeControl, fixed::kLtypeControl, ltypes, fixed::kLtypeByBlock,
+                 fixed::kLtypeByLayer);
+    WriteLtype(fixed::kLtypeByBlock, "ByBlock", "", {});
+    WriteLtype(fixed::kLtypeByLayer, "ByLayer", "", {});
+    WriteLtype(fixed::kLtypeContinuous, "Continuous", "Solid line", {});
+    for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
+      const LineStyleDef& s = kLineStyles[i];
+      WriteLtype(ctx_.line_styles[i], std::string(s.linetype), std::string(s.description),
+                 std::span<const double>(s.dashes.data(), static_cast<std::size_t>(s.dash_count)));
+    }
+    for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
+      if (file_ltype_names_[i].empty()) continue;
+      const Linetype& lt = doc_.linetypes[i];
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes);
+    }
+    // Views and UCSs: none.
+    WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});
+    WriteControl(ObjectType::kUcsControl, fixed::kUcsControl, {});
+    // The active viewport shows the drawing's extents.
+    WriteControl(ObjectType::kVportControl, fixed::kVportControl, {fixed::kVportActive});
+    VportObject vp;
+    vp.entry = Entry(ObjectType::kVport, fixed::kVportActive, fixed::kVportControl, "*Active");
+    SetView(vp);
+    stream_.Add(vp, fixed::kVportActive);
+    // Application ids.
+    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, {fixed::kAppidAcad});
+    AppidObject app;
+    app.entry = Entry(ObjectType::kAppid, fixed::kAppidAcad, fixed::kAppidControl, "ACAD");
+    stream_.Add(app, fixed::kAppidAcad);
+    // Dimension style.
+    WriteControl(ObjectType::kDimstyleControl, fixed::kDimstyleControl, {fixed::kDimstyleStandard});
+    DimstyleObject dim;
+    dim.entry = Entry(ObjectType::kDimstyle, fixed::kDimstyleStandard, fixed::kDimstyleControl,
+                      "Standard");
+    dim.txsty = fixed::kStyleStandard;
+    stream_.Add(dim, fixed::kDimstyleStandard);
+    // Viewport entity headers: none, but the control object must be there.
+    WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
+  }
+
+  Handle LayerLinetype(std::int32_t style) const {
+    if (style == kLineStyleByLayer || style == kLineStyleByBlock) return fixed::kLtypeContinuous;
+    const auto file_index = static_cast<std::int64_t>(style) - kFirstFileLineStyle;
+    if (file_index >= 0 && static_cast<std::size_t>(file_index) < ctx_.file_linetypes.size())
+      return ctx_.file_linetypes[static_cast<std::size_t>(file_index)];
+    return ctx_.line_styles[static_cast<std::size_t>(LineStyleOf(style).code)];
+  }
+
+  void SetView(VportObject& vp) const {
+    const Extents& e = ctx_.extents;
+    if (e.Empty()) {
+      vp.view_center = {6, 4.5};
+      vp.view_height = 9;
+      vp.view_width = 12;
+      return;
+    }
+    constexpr double kMargin = 1.05;
+    const double w = std::max(e.max_x - e.min_x, 1e-9), h = std::max(e.max_y - e.min_y, 1e-9);
+    vp.view_center = {(e.min_x + e.max_x) / 2, (e.min_y + e.max_y) / 2};
+    vp.view_height = std::max(h, w * 3 / 4) * kMargin;
+    vp.view_width = vp.view_height * 4 / 3;
+  }
+
+  void WriteDictionary(Handle h, Handle owner, std::vector<DictionaryItem> items) {
+    DictionaryObject d;
+    d.common = OwnedBy(Type(ObjectType::kDictionary), h, owner);
+    d.items = std::move(items);
+    stream_.Add(d, h);
+  }
+
+  void WriteDictionaries() {
+    WriteDictionary(fixed::kNamedObjects, 0,
+                    {{"ACAD_GROUP", fixed::kGroupDict},
+                     {"ACAD_LAYOUT", fixed::kLayoutDict},
+                     {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
+                     {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
+                     {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict}});
+    WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, {});
+    WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
+    WriteDictionary(fixed::kMlinestyleDict, fixed::kNamedObjects,
+                    {{"Standard", fixed::kMlinestyleStandard}});
+    WriteDictionary(fixed::kLayoutDict, fixed::kNamedObjects,
+                    {{"Layout1", fixed::kPaperLayout}, {"Model", fixed::kModelLayout}});
+    DictionaryObject styles;
+    styles.common = OwnedBy(kTypeDictionaryWithDefault, fixed::kPlotStyleDict, fixed::kNamedObjects);
+    styles.items = {{"Normal", fixed::kPlotStyleNormal}};
+    styles.with_default = true;
+    styles.default_entry = fixed::kPlotStyleNormal;
+    stream_.Add(styles, fixed::kPlotStyleDict);
+    PlaceholderObject normal;
+    normal.common = OwnedBy(kTypePlaceholder, fixed::kPlotStyleNormal, fixed::kPlotStyleDict);
+    stream_.Add(normal, fixed::kPlotStyleNormal);
+    MlinestyleObject ml;
+    ml.common = OwnedBy(Type(ObjectType::kMlinestyle), fixed::kMlinestyleStandard,
+                        fixed::kMlinestyleDict);
+    stream_.Add(ml, fixed::kMlinestyleStandard);
+    WriteLayout(fixed::kModelLayout, "Model", 0, fixed::kModelSpace, kModelPlotFlags);
+    WriteLayout(fixed::kPaperLayout, "Layout1", 1, fixed::kPaperSpace, kPaperPlotFlags);
+  }
+
+  static constexpr std::uint16_t kModelPlotFlags = 1712;
+  static constexpr std::uint16_t kPaperPlotFlags = 688;
+
+  void WriteLayout(Handle h, const char* name, std::uint16_t tab, Handle block,
+                   std::uint16_t plot_flags) {
+    LayoutObject l;
+    l.common = OwnedBy(kTypeLayout, h, fixed::kLayoutDict);
+    l.name = name;
+    l.tab_order = tab;
+    l.plot_flags = plot_flags;
+    l.block_record = block;
+    if (block == fixed::kModelSpace && !ctx_.extents.Empty()) {
+      const Extents& e = ctx_.extents;
+      l.extents_min = {e.min_x, e.min_y, e.min_z};
+      l.extents_max = {e.max_x, e.max_y, e.max_z};
+    }
+    stream_.Add(l, h);
+  }
+
+  HeaderVariables Header() const {
+    HeaderVariables h;
+    h.handseed = ctx_.next;
+    h.clayer = fixed::kLayer0;
+    h.textstyle = fixed::kStyleStandard;
+    h.celtype = fixed::kLtypeByLayer;
+    h.dimstyle = fixed::kDimstyleStandard;
+    h.cmlstyle = fixed::kMlinestyleStandard;
+    h.dimtxsty = fixed::kStyleStandard;
+    if (!ctx_.extents.Empty()) {
+      const Extents& e = ctx_.extents;
+      h.extmin = {e.min_x, e.min_y, e.min_z};
+      h.extmax = {e.max_x, e.max_y, e.max_z};
+    }
+    h.ltscale = LinetypeScale(doc_.settings.linetype_scale);
+    h.insunits = InsUnits(doc_.settings.units_per_metre);
+    h.block_control = fixed::kBlockControl;
+    h.layer_control = fixed::kLayerControl;
+    h.style_control = fixed::kStyleControl;
+    h.ltype_control = fixed::kLtypeControl;
+    h.view_control = fixed::kViewControl;
+    h.ucs_control = fixed::kUcsControl;
+    h.vport_control = fixed::kVportControl;
+    h.appid_control = fixed::kAppidControl;
+    h.dimstyle_control = fixed::kDimstyleControl;
+    h.vx_control = fixed::kVxControl;
+    h.dict_group = fixed::kGroupDict;
+    h.dict_mlinestyle = fixed::kMlinestyleDict;
+    h.dict_named_objects = fixed::kNamedObjects;
+    h.dict_layouts = fixed::kLayoutDict;
+    h.dict_plotsettings = fixed::kPlotSettingsDict;
+    h.dict_plotstyles = fixed::kPlotStyleDict;
+    h.block_record_pspace = fixed::kPaperSpace;
+    h.block_record_mspace = fixed::kModelSpace;
+    h.ltype_bylayer = fixed::kLtypeByLayer;
+    h.ltype_byblock = fixed::kLtypeByBlock;
+    h.ltype_continuous = fixed::kLtypeContinuous;
+    return h;
+  }
+
+  static BitWriter Classes() {
+    BitWriter w;
+    ClassRecord records[] = {
+        {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
+         "ACDBDICTIONARYWDFLT", false, kClassIsObject},
+        {kTypePlaceholder, 0, "ObjectDBX Classes", "AcDbPlaceHolder", "ACDBPLACEHOLDER", false,
+         kClassIsObject},
+        {kTypeLayout, 0, "ObjectDBX Classes", "AcDbLayout", "LAYOUT", false, kClassIsObject},
+    };
+    for (ClassRecord& r : records) Fields(w, r);
+    w.Align();
+    return w;
+  }
+
+  std::string Assemble() {
+    std::array<Locator, kLocatorCount> loc{};
+    const std::string preview = EmptyPreview();
+    BitWriter header_bits;
+    HeaderVariables vars = Header();
+    Fields(header_bits, vars);
+    header_bits.Align();
+    const std::string header = FramedSection(kHeaderBegin, header_bits, kHeaderEnd);
+    const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd);
+
+    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next));
+    const std::size_t aux_at = kFileHeaderSize;
+    const std::size_t preview_at = aux_at + aux.size();
+    const std::size_t header_at = preview_at + preview.size();
+    const std::size_t classes_at = header_at + header.size();
+    const std::size_t objects_at = classes_at + classes.size() + 4;
+    const std::string map = ObjectMap(stream_.Map(), objects_at);
+    const std::size_t map_at = objects_at + stream_.Bytes().size();
+    const std::size_t second_at = map_at + map.size();
+    if (second_at > 0xFFFFFF00u) Fail("DWG writer: the file is too large for R2000");
+    loc[kLocHeader] = {static_cast<std::uint32_t>(header_at), static_cast<std::uint32_t>(header.size())};
+    loc[kLocClasses] = {static_cast<std::uint32_t>(classes_at), static_cast<std::uint32_t>(classes.size())};
+    loc[kLocAuxHeader] = {static_cast<std::uint32_t>(aux_at), static_cast<std::uint32_t>(aux.size())};
+    loc[kLocObjectMap] = {static_cast<std::uint32_t>(map_at), static_cast<std::uint32_t>(map.size())};
+    SecondHeaderHandles hh;
+    hh.handles = {ctx_.next,           fixed::kBlockControl,   fixed::kLayerControl,
+                  fixed::kStyleControl, fixed::kLtypeControl,   fixed::kViewControl,
+                  fixed::kUcsControl,   fixed::kVportControl,   fixed::kAppidControl,
+                  fixed::kDimstyleControl, fixed::kVxControl,  fixed::kNamedObjects,
+                  fixed::kMlinestyleDict, fixed::kGroupDict};
+    const std::string second = SecondHeader(static_cast<std::uint32_t>(second_at), loc, hh);
+    const std::size_t template_at = second_at + second.size();
+    const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
+    loc[kLocTemplate] = {static_cast<std::uint32_t>(template_at), static_cast<std::uint32_t>(tmpl.size())};
+
+    std::string file = FileHeader(static_cast<std::uint32_t>(preview_at), loc);
+    file.reserve(template_at + tmpl.size());
+    file += aux;
+    file += preview;
+    file += header;
+    file += classes;
+    AppendRl(file, kObjectsMarker);
+    file += stream_.Bytes();
+    std::string().swap(stream_.Bytes());  // free the objects buffer before the last parts
+    file += map;
+    file += second;
+    file += tmpl;
+    return file;
+  }
+
+  const Document& doc_;
+  ObjectStream stream_;
+  WriterContext ctx_;
+  std::vector<std::string> layer_file_names_;
+  std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+};
+
+}  // namespace
+
+std::string WriteDwg(const Document& doc) { return FileWriter(doc).Write(); }
+
+}  // namespace vx::drawing::dwg

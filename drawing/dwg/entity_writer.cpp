@@ -1,0 +1,516 @@
+// Entities of the document as DWG entities. Each document entity becomes one or more file
+// entities with consecutive handles: the ones that belong to the space are chained in order
+// (previous/next links), the ones a polyline owns (vertices, SEQEND) follow them.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/error.h"
+#include "drawing/dwg/objects/block.h"
+#include "drawing/dwg/objects/circle.h"
+#include "drawing/dwg/objects/ellipse.h"
+#include "drawing/dwg/objects/hatch.h"
+#include "drawing/dwg/objects/insert.h"
+#include "drawing/dwg/objects/line.h"
+#include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mtext.h"
+#include "drawing/dwg/objects/point.h"
+#include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/solid.h"
+#include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/hatch_patterns.h"
+#include "drawing/dwg/text_encoding.h"
+#include "drawing/dwg/writer_context.h"
+#include "drawing/fill_patterns.h"
+#include "drawing/geometry.h"
+#include "drawing/line_styles.h"
+#include "drawing/lineweights.h"
+
+namespace vx::drawing::dwg {
+
+double Finite(double v) {
+  if (!std::isfinite(v)) Fail("DWG writer: a coordinate or size is not a finite number");
+  return v;
+}
+
+namespace {
+
+constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
+
+Vec3 V3(const Point& p) { return {Finite(p.x), Finite(p.y), Finite(p.z)}; }
+Vec3 V3(const Vertex& p) { return {Finite(p.x), Finite(p.y), Finite(p.z)}; }
+Vec2 V2(const Vertex& p) { return {Finite(p.x), Finite(p.y)}; }
+
+// An angle in [0, 2 pi).
+double NormalAngle(double a) {
+  double r = std::fmod(Finite(a), kTwoPi);
+  if (r < 0) r += kTwoPi;
+  if (r >= kTwoPi) r = 0;
+  return r;
+}
+
+bool HasFill(const Entity& e) { return e.fill_pattern != kNotFilled; }
+
+// How many file entities a document entity becomes, and how many of them are in the chain.
+struct Shape {
+  std::uint32_t chained = 0, total = 0;
+};
+
+class SpaceWriter {
+ public:
+  SpaceWriter(WriterContext& ctx, Handle owner, std::uint8_t entmode)
+      : ctx_(ctx), owner_(owner), entmode_(entmode) {}
+
+  ChainResult Write(std::span<const Entity> entities) {
+    std::size_t last_written = entities.size();
+    for (std::size_t i = entities.size(); i-- > 0;) {
+      if (ShapeOf(entities[i]).total > 0) {
+        last_written = i;
+        break;
+      }
+    }
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      more_after_ = i < last_written;
+      WriteOne(entities[i]);
+    }
+    return result_;
+  }
+
+ private:
+  Shape ShapeOf(const Entity& e) const {
+    return std::visit(
+        [&](const auto& g) -> Shape {
+          using G = std::decay_t<decltype(g)>;
+          const bool fill = HasFill(e);
+          if constexpr (std::is_same_v<G, LineGeom> || std::is_same_v<G, CircleGeom> ||
+                        std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
+                        std::is_same_v<G, PointGeom> || std::is_same_v<G, InsertGeom> ||
+                        std::is_same_v<G, SolidGeom>) {
+            return {1, 1};
+          } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
+            return fill ? Shape{2, 2} : Shape{1, 1};
+          } else if constexpr (std::is_same_v<G, PolylineGeom>) {
+            if (g.vertices.count == 0) return {0, 0};
+            return fill && g.vertices.count >= 3 ? Shape{2, 2} : Shape{1, 1};
+          } else if constexpr (std::is_same_v<G, HatchGeom>) {
+            return g.loops.count > 0 ? Shape{1, 1} : Shape{0, 0};
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+            return {1, 2 + g.vertices.count + g.faces.count};
+          } else {
+            return {0, 0};
+          }
+        },
+        e.geometry);
+  }
+
+  // The common data of chained entity number i (of n) of the current document entity.
+  EntityCommon Chained(const Entity& e, ObjectType type, std::uint32_t i, std::int32_t color) {
+    EntityCommon c = Styled(e, type, base_ + i, color);
+    const Handle h = base_ + i;
+    c.prev = i == 0 ? prev_ : h - 1;
+    c.next = i + 1 < shape_.chained ? h + 1 : (more_after_ ? base_ + shape_.total : 0);
+    c.nolinks = c.prev == h - 1 && c.next == h + 1;
+    return c;
+  }
+
+  // Common data of an entity owned by another entity (polyface vertices, SEQEND).
+  EntityCommon Owned(const Entity& e, ObjectType type, Handle h, Handle owner, Handle prev,
+                     Handle next) {
+    EntityCommon c = Styled(e, type, h, e.color);
+    c.entmode = kEntmodeOwned;
+    c.owner = owner;
+    c.prev = prev;
+    c.next = next;
+    c.nolinks = prev == h - 1 && next == h + 1;
+    return c;
+  }
+
+  EntityCommon Styled(const Entity& e, ObjectType type, Handle h, std::int32_t color) {
+    EntityCommon c;
+    c.prefix.type = Type(type);
+    c.prefix.handle = h;
+    c.entmode = entmode_;
+    if (entmode_ == kEntmodeOwned) c.owner = owner_;
+    c.color = static_cast<std::uint16_t>(AciOf(color, ctx_.aci));
+    c.layer = ctx_.LayerOf(e.layer);
+    SetLinetype(c, e.line_style);
+    c.lineweight = DwgLineweightIndex(LineweightOfPenWidth(e.pen_width));
+    return c;
+  }
+
+  void SetLinetype(EntityCommon& c, std::int32_t style) {
+    if (style == kLineStyleByLayer) {
+      c.ltype_flags = kStyleByLayer;
+      return;
+    }
+    if (style == kLineStyleByBlock) {
+      c.ltype_flags = kStyleByBlock;
+      return;
+    }
+    c.ltype_flags = kStyleHandle;
+    const auto file_index = static_cast<std::int64_t>(style) - kFirstFileLineStyle;
+    if (file_index >= 0 && static_cast<std::size_t>(file_index) < ctx_.file_linetypes.size())
+      c.ltype = ctx_.file_linetypes[static_cast<std::size_t>(file_index)];
+    else
+      c.ltype = ctx_.line_styles[static_cast<std::size_t>(LineStyleOf(style).code)];
+  }
+
+  template <class T>
+  void Emit(T& object) {
+    ctx_.stream.Add(object, object.common.prefix.handle);
+  }
+
+  void WriteOne(const Entity& e) {
+    shape_ = ShapeOf(e);
+    if (shape_.total == 0) return;
+    base_ = ctx_.Allocate(shape_.total);
+    std::visit([&](const auto& g) { Write(e, g); }, e.geometry);
+    if (result_.first == 0) result_.first = base_;
+    result_.last = base_ + shape_.chained - 1;
+    prev_ = result_.last;
+  }
+
+  void Write(const Entity& e, const LineGeom& g) {
+    LineObject o;
+    o.common = Chained(e, ObjectType::kLine, 0, e.color);
+    o.start = V3(g.start);
+    o.end = V3(g.end);
+    Bound(o.start), Bound(o.end);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const ArcGeom& given) {
+    const ArcGeom g = NormalizedArc(given);
+    ArcObject o;
+    o.common = Chained(e, ObjectType::kArc, 0, e.color);
+    o.center = V3(g.center);
+    o.radius = Finite(g.radius);
+    o.start_angle = NormalAngle(g.start_angle);
+    o.end_angle = NormalAngle(g.end_angle);
+    BoundCircle(o.center, o.radius);
+    Emit(o);
+    if (shape_.chained < 2) return;
+    // The pie: the sector from the centre along the arc and back.
+    double sweep = o.end_angle - o.start_angle;
+    if (sweep <= 0) sweep += kTwoPi;
+    const Vec3& c = o.center;
+    const double r = o.radius;
+    auto at = [&](double a) { return Vec2{c.x + r * std::cos(a), c.y + r * std::sin(a)}; };
+    HatchPath path;
+    path.has_bulges = true;
+    if (r == 0 || sweep >= kTwoPi) {
+      path.vertices = {{at(o.start_angle), 1.0}, {at(o.start_angle + kPi), 1.0}};
+    } else {
+      path.vertices = {{{c.x, c.y}, 0.0},
+                       {at(o.start_angle), std::tan(sweep / 4)},
+                       {at(o.start_angle + sweep), 0.0}};
+    }
+    WriteFill(e, 1, c.z, std::move(path));
+  }
+
+  void Write(const Entity& e, const CircleGeom& g) {
+    CircleObject o;
+    o.common = Chained(e, ObjectType::kCircle, 0, e.color);
+    o.center = V3(g.center);
+    o.radius = std::fabs(Finite(g.radius));
+    BoundCircle(o.center, o.radius);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const EllipseGeom& g) {
+    double a = std::fabs(Finite(g.semi_major)), b = std::fabs(Finite(g.semi_minor));
+    double rotation = Finite(g.rotation);
+    double start = Finite(g.start_angle), end = Finite(g.end_angle);
+    if (b > a) {  // the major axis is the longer one: turn a quarter and shift the parameters
+      std::swap(a, b);
+      rotation += kPi / 2;
+      start -= kPi / 2;
+      end -= kPi / 2;
+    }
+    const Vec3 center = V3(g.center);
+    const Vec3 axis{a * std::cos(rotation), a * std::sin(rotation), 0};
+    if (b == 0) {
+      // A box with a zero extent draws a line (or, with both zero, a point); an ELLIPSE must
+      // have a positive axis ratio, so the drawn figure is written instead.
+      if (a == 0) {
+        PointObject p;
+        p.common = Chained(e, ObjectType::kPoint, 0, e.color);
+        p.location = center;
+        Bound(center);
+        Emit(p);
+        return;
+      }
+      LineObject l;
+      l.common = Chained(e, ObjectType::kLine, 0, e.color);
+      l.start = {center.x - axis.x, center.y - axis.y, center.z};
+      l.end = {center.x + axis.x, center.y + axis.y, center.z};
+      Bound(l.start), Bound(l.end);
+      Emit(l);
+      return;
+    }
+    EllipseObject o;
+    o.common = Chained(e, ObjectType::kEllipse, 0, e.color);
+    o.center = center;
+    o.major_axis = axis;
+    o.axis_ratio = b / a;
+    o.start_param = start;
+    o.end_param = end;
+    if (std::fabs(end - start) < kTwoPi - 1e-12) {
+      o.start_param = NormalAngle(start);
+      o.end_param = NormalAngle(end);
+    }
+    BoundCircle(center, a);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const RectangleGeom& g) {
+    const double w = Finite(g.width), h = Finite(g.height), r = Finite(g.rotation);
+    const Vec3 c = V3(g.corner);
+    const double ux = std::cos(r), uy = std::sin(r);
+    LwpolylineObject o;
+    o.points = {{c.x, c.y},
+                {c.x + w * ux, c.y + w * uy},
+                {c.x + w * ux - h * uy, c.y + w * uy + h * ux},
+                {c.x - h * uy, c.y + h * ux}};
+    o.flag = kLwClosed;
+    if (c.z != 0) o.flag |= kLwElevation, o.elevation = c.z;
+    for (const Vec2& p : o.points) Bound({p.x, p.y, c.z});
+    if (shape_.chained == 2) {
+      HatchPath path;
+      for (const Vec2& p : o.points) path.vertices.push_back({p, 0.0});
+      WriteFill(e, 0, c.z, std::move(path));
+      o.common = Chained(e, ObjectType::kLwpolyline, 1, e.color);
+    } else {
+      o.common = Chained(e, ObjectType::kLwpolyline, 0, e.color);
+    }
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const PolylineGeom& g) {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    if (v.size() == 1) {  // a single vertex draws a point
+      PointObject p;
+      p.common = Chained(e, ObjectType::kPoint, 0, e.color);
+      p.location = V3(v[0]);
+      Bound(p.location);
+      Emit(p);
+      return;
+    }
+    std::size_t n = v.size();
+    bool closed = g.closed;
+    // A closed polyline read from a file repeats its first vertex at the end.
+    if (closed && n > 2 && v[n - 1].x == v[0].x && v[n - 1].y == v[0].y) --n;
+    LwpolylineObject& o = polyline_;
+    o.points.clear();
+    o.bulges.clear();
+    o.widths.clear();
+    o.flag = closed ? kLwClosed : 0;
+    o.elevation = Finite(v[0].z);
+    if (o.elevation != 0) o.flag |= kLwElevation;
+    bool bulged = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      o.points.push_back(V2(v[i]));
+      bulged = bulged || v[i].bulge != 0;
+      Bound({v[i].x, v[i].y, o.elevation});
+    }
+    if (bulged) {
+      o.flag |= kLwBulges;
+      for (std::size_t i = 0; i < n; ++i) o.bulges.push_back(Finite(v[i].bulge));
+    }
+    std::uint32_t index = 0;
+    if (shape_.chained == 2) {
+      HatchPath path;
+      path.has_bulges = bulged;
+      for (std::size_t i = 0; i < n; ++i) path.vertices.push_back({o.points[i], bulged ? o.bulges[i] : 0.0});
+      WriteFill(e, 0, o.elevation, std::move(path));
+      index = 1;
+    }
+    o.common = Chained(e, ObjectType::kLwpolyline, index, e.color);
+    Emit(o);
+  }
+
+  // A HATCH in the fill colour with the pattern of the entity's fill code.
+  void WriteFill(const Entity& e, std::uint32_t index, double elevation, HatchPath path) {
+    HatchObject h;
+    h.common = Chained(e, ObjectType::kHatch, index, e.fill_color);
+    h.elevation = elevation;
+    path.flags = kPathPolyline | kPathExternal;
+    path.closed = true;
+    h.paths.push_back(std::move(path));
+    ApplyPattern(h, FillPatternOf(e.fill_pattern));
+    Emit(h);
+  }
+
+  void Write(const Entity& e, const TextGeom& g) {
+    const Vec3 p = V3(g.point);
+    Bound(p);
+    if (g.mtext) {
+      MtextObject o;
+      o.common = Chained(e, ObjectType::kMtext, 0, e.color);
+      o.insertion = p;
+      const double r = Finite(g.rotation);
+      o.x_axis = {std::cos(r), std::sin(r), 0};
+      o.text_height = Finite(g.height);
+      o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+      o.style = fixed::kStyleStandard;
+      Emit(o);
+      return;
+    }
+    TextObject o;
+    o.common = Chained(e, ObjectType::kText, 0, e.color);
+    o.elevation = p.z;
+    o.insertion = {p.x, p.y};
+    o.height = Finite(g.height);
+    o.rotation = NormalAngle(g.rotation);
+    o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+    o.style = fixed::kStyleStandard;
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const PointGeom& g) {
+    PointObject o;
+    o.common = Chained(e, ObjectType::kPoint, 0, e.color);
+    o.location = V3(g.location);
+    Bound(o.location);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const InsertGeom& g) {
+    if (g.block >= ctx_.blocks.size()) Fail("DWG writer: an insert names a block that does not exist");
+    const bool minsert = g.columns > 1 || g.rows > 1;
+    InsertObject o;
+    o.common = Chained(e, minsert ? ObjectType::kMinsert : ObjectType::kInsert, 0, e.color);
+    o.insertion = V3(g.insertion);
+    o.scale = V3(g.scale);
+    o.rotation = Finite(g.rotation);
+    o.extrusion = V3(g.extrusion);
+    if (minsert) {
+      o.columns = static_cast<std::uint16_t>(std::clamp(g.columns, 1, 0x7FFF));
+      o.rows = static_cast<std::uint16_t>(std::clamp(g.rows, 1, 0x7FFF));
+      o.column_spacing = Finite(g.column_spacing);
+      o.row_spacing = Finite(g.row_spacing);
+    }
+    o.block_header = ctx_.blocks[g.block].header;
+    Bound(o.insertion);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const SolidGeom& g) {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
+    SolidObject o;
+    o.common = Chained(e, ObjectType::kSolid, 0, e.color);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Vertex& c = v.empty() ? Vertex{} : v[std::min(i, v.size() - 1)];
+      o.corners[i] = V2(c);
+      Bound({c.x, c.y, c.z});
+    }
+    o.elevation = v.empty() ? 0 : Finite(v[0].z);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const HatchGeom& g) {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    HatchObject h;
+    h.common = Chained(e, ObjectType::kHatch, 0, e.fill_color != 0 ? e.fill_color : e.color);
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < g.loops.count; ++i) {
+      const std::size_t li = static_cast<std::size_t>(g.loops.first) + i;
+      if (li >= ctx_.doc.loop_lengths.size()) Fail("DWG writer: a hatch loop does not exist");
+      const std::size_t len = ctx_.doc.loop_lengths[li];
+      if (at + len > v.size()) Fail("DWG writer: a hatch loop runs past its vertices");
+      HatchPath path;
+      path.flags = kPathPolyline | kPathExternal;
+      for (std::size_t k = 0; k < len; ++k) {
+        path.vertices.push_back({V2(v[at + k]), Finite(v[at + k].bulge)});
+        path.has_bulges = path.has_bulges || v[at + k].bulge != 0;
+        Bound({v[at + k].x, v[at + k].y, v[at + k].z});
+      }
+      at += len;
+      h.paths.push_back(std::move(path));
+    }
+    h.elevation = v.empty() ? 0 : Finite(v[0].z);
+    const std::string name = ToAnsi1252(ctx_.doc.TextOf(g.pattern));
+    if (g.solid || name.empty()) {
+      ApplyPattern(h, FillPatternOf(kFillSolid));
+    } else {
+      ApplyNamedPattern(h, name);
+    }
+    Emit(h);
+  }
+
+  void Write(const Entity& e, const PolyfaceGeom& g) {
+    const std::span<const Vertex> verts = ctx_.doc.VerticesOf(g.vertices);
+    const std::span<const Vertex> faces = ctx_.doc.VerticesOf(g.faces);
+    if (verts.size() > 0x7FFF || faces.size() > 0x7FFF) Fail("DWG writer: polyface mesh too large");
+    const Handle poly = base_;
+    const Handle first = poly + 1;
+    const Handle seqend = poly + shape_.total - 1;
+    const Handle last = seqend - 1;
+    PolyfaceObject p;
+    p.common = Chained(e, ObjectType::kPolylinePface, 0, e.color);
+    p.num_vertices = static_cast<std::uint16_t>(verts.size());
+    p.num_faces = static_cast<std::uint16_t>(faces.size());
+    const bool empty = verts.empty() && faces.empty();
+    p.first_vertex = empty ? 0 : first;
+    p.last_vertex = empty ? 0 : last;
+    p.seqend = seqend;
+    Emit(p);
+    Handle h = first;
+    auto link = [&](Handle at) {
+      return std::pair<Handle, Handle>{at == first ? 0 : at - 1, at == last ? 0 : at + 1};
+    };
+    for (const Vertex& v : verts) {
+      VertexObject o;
+      const auto [prev, next] = link(h);
+      o.common = Owned(e, ObjectType::kVertexPface, h, poly, prev, next);
+      o.flags = kVertexPfaceLocation;
+      o.point = V3(v);
+      Bound(o.point);
+      Emit(o);
+      ++h;
+    }
+    for (const Vertex& f : faces) {
+      FaceObject o;
+      const auto [prev, next] = link(h);
+      o.common = Owned(e, ObjectType::kVertexPfaceFace, h, poly, prev, next);
+      const double idx[4] = {f.x, f.y, f.z, f.bulge};
+      for (std::size_t k = 0; k < 4; ++k) {
+        const double r = std::round(Finite(idx[k]));
+        if (r < -32768 || r > 32767) Fail("DWG writer: a face vertex number is out of range");
+        o.index[k] = static_cast<std::uint16_t>(static_cast<std::int16_t>(r));
+      }
+      Emit(o);
+      ++h;
+    }
+    EndObject s;
+    s.common = Owned(e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
+  }
+
+  void Write(const Entity&, const OtherGeom&) {}
+
+  void Bound(const Vec3& p) { ctx_.extents.Add(p.x, p.y, p.z); }
+  void BoundCircle(const Vec3& c, double r) {
+    ctx_.extents.Add(c.x - r, c.y - r, c.z);
+    ctx_.extents.Add(c.x + r, c.y + r, c.z);
+  }
+
+  WriterContext& ctx_;
+  Handle owner_;
+  std::uint8_t entmode_;
+  bool more_after_ = false;
+  Shape shape_;
+  Handle base_ = 0;
+  Handle prev_ = 0;
+  ChainResult result_;
+  LwpolylineObject polyline_;
+};
+
+}  // namespace
+
+ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
+                          std::uint8_t entmode) {
+  return SpaceWriter(ctx, owner, entmode).Write(entities);
+}
+
+}  // namespace vx::drawing::dwg

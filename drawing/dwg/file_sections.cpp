@@ -1,0 +1,198 @@
+#include "drawing/dwg/file_sections.h"
+
+#include <algorithm>
+
+#include "core/error.h"
+
+namespace vx::drawing::dwg {
+namespace {
+
+// The object map is cut into pages of at most this many bytes, size bytes included.
+constexpr std::size_t kMapPageLimit = 2032;
+
+std::uint16_t CrcOf(const std::string& s, std::size_t from, std::size_t to) {
+  return Crc16(kCrcSeed, reinterpret_cast<const std::uint8_t*>(s.data()) + from, to - from);
+}
+
+std::uint32_t Checked32(std::uint64_t v) {
+  if (v > 0xFFFFFFFFu) Fail("DWG writer: the file is too large for R2000");
+  return static_cast<std::uint32_t>(v);
+}
+
+}  // namespace
+
+void Append(std::string& out, const Sentinel& s) {
+  out.append(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+void AppendRs(std::string& out, std::uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+void AppendRl(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::string FileHeader(std::uint32_t preview_offset,
+                       const std::array<Locator, kLocatorCount>& loc) {
+  std::string h = "AC1015";
+  h.append(5, '\0');
+  h.push_back(static_cast<char>(kMaintenanceRelease));
+  h.push_back(1);
+  AppendRl(h, preview_offset);
+  h.push_back(static_cast<char>(kAppVersion));
+  h.push_back(static_cast<char>(kAppMaintenance));
+  AppendRs(h, kCodepageAnsi1252);
+  AppendRl(h, kLocatorCount);
+  for (std::size_t i = 0; i < loc.size(); ++i) {
+    h.push_back(static_cast<char>(i));
+    AppendRl(h, loc[i].seeker);
+    AppendRl(h, loc[i].size);
+  }
+  AppendRs(h, CrcOf(h, 0, h.size()));
+  Append(h, kFileHeaderEnd);
+  return h;
+}
+
+std::string AuxHeader(std::uint32_t handseed) {
+  // Version code of R2000 files in this section (the first RS after the marker).
+  constexpr std::uint16_t kAuxVersionR2000 = 0x17;
+  constexpr std::uint16_t kUnknownShorts[6] = {4, 0x565, 0, 0, 2, 1};
+  constexpr std::uint32_t kUnknownLongs[5] = {0, 0, 0, 256, 393218};
+  std::string a = "\xFF\x77\x01";
+  AppendRs(a, kAuxVersionR2000);
+  AppendRs(a, kAppMaintenance);
+  AppendRl(a, 1);           // number of saves
+  AppendRl(a, 0xFFFFFFFF);  // -1
+  AppendRs(a, 1);
+  AppendRs(a, 0);
+  AppendRl(a, 0);
+  for (int i = 0; i < 2; ++i) {
+    AppendRs(a, kAuxVersionR2000);
+    AppendRs(a, kAppMaintenance);
+  }
+  for (std::uint16_t v : kUnknownShorts) AppendRs(a, v);
+  for (std::uint32_t v : kUnknownLongs) AppendRl(a, v);
+  for (int i = 0; i < 4; ++i) AppendRl(a, 0);  // creation and update dates (days, ms)
+  AppendRl(a, handseed);
+  AppendRl(a, 0);  // plot stamp
+  AppendRs(a, 0);
+  AppendRs(a, 1);  // saves again
+  for (int i = 0; i < 3; ++i) AppendRl(a, 0);
+  AppendRl(a, 1);  // saves again
+  for (int i = 0; i < 4; ++i) AppendRl(a, 0);
+  return a;
+}
+
+std::string EmptyPreview() {
+  std::string p;
+  Append(p, kPreviewBegin);
+  AppendRl(p, 1);  // what follows up to the end sentinel: the image count
+  p.push_back(0);
+  Append(p, kPreviewEnd);
+  return p;
+}
+
+std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Sentinel& end) {
+  std::string s;
+  Append(s, begin);
+  const std::size_t size_at = s.size();
+  AppendRl(s, Checked32(data.ByteSize()));
+  s.append(reinterpret_cast<const char*>(data.Data().data()), data.ByteSize());
+  AppendRs(s, CrcOf(s, size_at, s.size()));
+  Append(s, end);
+  return s;
+}
+
+std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start) {
+  std::sort(map.begin(), map.end(),
+            [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
+  std::string out;
+  BitWriter page;
+  auto close_page = [&] {
+    const std::size_t size = page.ByteSize() + 2;
+    const std::size_t start = out.size();
+    out.push_back(static_cast<char>(size >> 8));  // big-endian size
+    out.push_back(static_cast<char>(size & 0xFF));
+    out.append(reinterpret_cast<const char*>(page.Data().data()), page.ByteSize());
+    const std::uint16_t crc = CrcOf(out, start, out.size());
+    out.push_back(static_cast<char>(crc >> 8));  // big-endian CRC
+    out.push_back(static_cast<char>(crc & 0xFF));
+    page.Clear();
+  };
+  Handle last_handle = 0;
+  std::int64_t last_offset = 0;
+  BitWriter entry;
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    if (i > 0 && map[i].handle == map[i - 1].handle) Fail("DWG writer: a handle is used twice");
+    const auto offset = static_cast<std::int64_t>(Checked32(map[i].offset + objects_start));
+    entry.Clear();
+    entry.UMC(map[i].handle - last_handle);
+    entry.MC(offset - last_offset);
+    if (page.ByteSize() + entry.ByteSize() + 2 > kMapPageLimit) {
+      close_page();
+      last_handle = 0;
+      last_offset = 0;
+      entry.Clear();
+      entry.UMC(map[i].handle);
+      entry.MC(offset);
+    }
+    page.Bytes(entry.Data().data(), entry.ByteSize());
+    last_handle = map[i].handle;
+    last_offset = offset;
+  }
+  if (page.ByteSize() > 0) close_page();
+  close_page();  // the empty page that ends the map
+  return out;
+}
+
+std::string SecondHeader(std::uint32_t at, const std::array<Locator, kLocatorCount>& loc,
+                         const SecondHeaderHandles& handles) {
+  BitWriter w;
+  w.RL(0);  // size, patched below
+  w.BL(at);
+  w.Bytes("AC1015", 6);
+  for (int i = 0; i < 5; ++i) w.RC(0);
+  w.RC(kMaintenanceRelease);
+  w.RC(1);
+  w.BS(static_cast<std::uint16_t>(kAppVersion | (kAppMaintenance << 8)));
+  w.RS(kCodepageAnsi1252);
+  w.BS(kLocatorCount);
+  for (std::uint8_t i = 0; i < kLocatorCount; ++i) {
+    // The free space and template entries stay zero, as CAD programs write them.
+    const bool zero = i == kLocFreeSpace || i == kLocTemplate;
+    w.RC(i);
+    w.BL(zero ? 0 : loc[i].seeker);
+    w.BL(zero ? 0 : loc[i].size);
+  }
+  w.BS(static_cast<std::uint16_t>(handles.handles.size()));
+  for (std::size_t i = 0; i < handles.handles.size(); ++i) {
+    const Handle h = handles.handles[i];
+    std::uint8_t count = 0;
+    for (Handle rest = h; rest != 0; rest >>= 8) ++count;
+    w.RC(count);
+    w.RC(static_cast<std::uint8_t>(i));
+    for (int b = count - 1; b >= 0; --b) w.RC(static_cast<std::uint8_t>((h >> (8 * b)) & 0xFF));
+  }
+  w.Align();
+  const auto size = static_cast<std::uint32_t>(w.ByteSize() - 4);
+  for (int i = 0; i < 4; ++i) w.PatchBits(8 * static_cast<std::uint64_t>(i), (size >> (8 * i)) & 0xFF, 8);
+  std::string s;
+  Append(s, kSecondHeaderBegin);
+  const std::size_t from = s.size();
+  s.append(reinterpret_cast<const char*>(w.Data().data()), w.ByteSize());
+  AppendRs(s, CrcOf(s, from, s.size()));
+  s.append(8, '\0');  // eight bytes of no known meaning follow the CRC
+  Append(s, kSecondHeaderEnd);
+  return s;
+}
+
+std::string TemplateSection(std::uint16_t measurement) {
+  std::string t;
+  AppendRs(t, 0);
+  AppendRs(t, measurement);
+  return t;
+}
+
+}  // namespace vx::drawing::dwg
