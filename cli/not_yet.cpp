@@ -13,7 +13,6 @@ int NotYet(const char* name) {
 }
 }  // namespace
 
-int RunDraw(const Args&) { return NotYet("draw"); }
 int RunConvert(const Args&) { return NotYet("convert"); }
 
 }  // namespace vx::cli
