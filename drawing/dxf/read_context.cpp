@@ -71,7 +71,8 @@ void ReadContext::ReadRecord(std::vector<Group>& groups) {
       in.PushBack(g);
       return;
     }
-    if (g.code == 1001) extended = true;
+    // Extended data, and the embedded object of an R2018 MTEXT, repeat codes of the record.
+    if (g.code == 1001 || g.code == 101) extended = true;
     if (!extended) groups.push_back(g);
   }
 }

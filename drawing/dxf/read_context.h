@@ -80,7 +80,8 @@ class ReadContext {
   drawing::Linetype* FileLinetype(std::string_view decoded);
 
   // Reads the groups of the record whose (0, type) group was just read, up to the next
-  // (0, ...) group, which stays unread. Extended data (from group 1001 on) is left out.
+  // (0, ...) group, which stays unread. Extended data (from group 1001 on) and embedded
+  // objects (from group 101 on) are left out.
   void ReadRecord(std::vector<Group>& groups);
   // Skips records up to and including the (0, end) group; false when the file ends first.
   bool SkipTo(std::string_view end);

@@ -1,0 +1,386 @@
+#!/usr/bin/python3
+"""DXF interoperability checks, run by ctest.
+
+  interop_dxf.py written --tool T --oracles DIR --work W
+      Writes the sample documents with our writer (T write W) and has ezdxf, libdxfrw and GDAL
+      read each file: every reader must read it without error and report the entities we wrote
+      (types, layers, colours, geometry within 1e-9). The records expected are worked out here
+      from the document (T's JSON) by the mapping in docs/dxf.md, not by our writer.
+  interop_dxf.py corpus FILE --tool T --oracles DIR
+      Reads a corpus file with our reader (T read FILE) and with ezdxf, and compares kinds,
+      counts per kind, layers, colours and geometry within 1e-9, space by space (model space
+      and each block definition). Differences that are known limits are listed in KNOWN below.
+
+A reader that is missing or fails to run fails the check: nothing is skipped silently.
+"""
+import argparse
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+
+TOL = 1e-9
+FILL_PATTERNS = {1: "SOLID", 2: "LINE", 3: "ANSI31", 4: "ANSI31", 5: "LINE", 6: "NET", 7: "ANSI37"}
+GDAL_PURE = {1: "ff0000", 2: "ffff00", 3: "00ff00", 4: "00ffff", 5: "0000ff", 6: "ff00ff"}
+
+# Differences between our reader and ezdxf that are understood, per corpus file:
+# (space, index in that space or None for all, field, why).
+KNOWN = {}
+
+
+class Failures:
+    def __init__(self):
+        self.items = []
+
+    def add(self, where, what):
+        self.items.append(f"{where}: {what}")
+
+    def report(self, title):
+        if not self.items:
+            print(f"{title}: OK")
+            return 0
+        print(f"{title}: {len(self.items)} difference(s)")
+        for item in self.items[:200]:
+            print("  " + item)
+        return 1
+
+
+def run(cmd, env=None, timeout=300):
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=timeout)
+    return p.returncode, p.stdout, p.stderr
+
+
+def oracle(oracles, name, path, extra=()):
+    """Runs one oracle; returns (records, summary). Raises on any failure to run or read."""
+    env = dict(os.environ)
+    env.setdefault("ORACLES_NODE_DIR", os.path.join(os.path.dirname(__file__), "..", "..", ".cache", "node"))
+    if name == "ezdxf":
+        cmd = ["/usr/bin/python3", os.path.join(oracles, "dump_ezdxf.py"), path]
+    elif name == "gdal":
+        cmd = ["/usr/bin/python3", os.path.join(oracles, "dump_gdal.py"), path]
+    elif name == "libdxfrw":
+        cmd = ["timeout", "120", "node", os.path.join(oracles, "dump_libdxfrw_web.mjs"), path]
+    else:
+        raise ValueError(name)
+    code, out, err = run(cmd + list(extra), env=env)
+    if name == "ezdxf" and code != 0 and "--recover" not in extra:
+        # ezdxf 0.18 rejects some damaged R12 files unless it recovers them (its README).
+        return oracle(oracles, name, path, list(extra) + ["--recover"])
+    summary = None
+    for line in err.splitlines():
+        if line.startswith("SUMMARY "):
+            summary = json.loads(line[8:])
+    if code != 0 or summary is None or not summary.get("ok"):
+        raise RuntimeError(f"{name} could not read {path} (exit {code}): {err.strip()[-800:]}")
+    records = [json.loads(line) for line in out.splitlines() if line.strip()]
+    return records, summary
+
+
+def close(a, b, tol=TOL):
+    return abs(a - b) <= tol * max(1.0, abs(a), abs(b))
+
+
+def close_angle_deg(a, b):
+    d = math.fmod(a - b, 360.0)
+    d = min(abs(d), abs(abs(d) - 360.0))
+    return d <= TOL * max(1.0, abs(a), abs(b))
+
+
+def compare_value(f, where, field, want, got, angle=False):
+    if isinstance(want, (list, tuple)):
+        if not isinstance(got, (list, tuple)) or len(want) != len(got):
+            f.add(where, f"{field}: want {want}, got {got}")
+            return
+        for i, (w, g) in enumerate(zip(want, got)):
+            compare_value(f, where, f"{field}[{i}]", w, g, angle)
+    elif isinstance(want, bool) or isinstance(want, str) or want is None:
+        if want != got:
+            f.add(where, f"{field}: want {want!r}, got {got!r}")
+    elif isinstance(got, (int, float)) and not isinstance(got, bool):
+        ok = close_angle_deg(want, got) if angle else close(want, got)
+        if not ok:
+            f.add(where, f"{field}: want {want!r}, got {got!r}")
+    else:
+        f.add(where, f"{field}: want {want!r}, got {got!r}")
+
+
+# ------------------------------------------------------------------------------------------
+# Texts as files hold them (code page 1252 with \U+XXXX escapes) and as readers give them.
+
+UNICODE_ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
+
+
+def decode_escapes(s):
+    out = []
+    pos = 0
+    for m in UNICODE_ESCAPE.finditer(s):
+        out.append(s[pos:m.start()])
+        out.append(chr(int(m.group(1), 16)))
+        pos = m.end()
+    out.append(s[pos:])
+    # Pairs of surrogates into one character.
+    return "".join(out).encode("utf-16", "surrogatepass").decode("utf-16")
+
+
+def file_text(s):
+    out = []
+    for ch in s:
+        try:
+            out.append(ch.encode("cp1252").decode("latin-1"))
+        except UnicodeEncodeError:
+            for unit in ch.encode("utf-16-be"), :
+                for i in range(0, len(unit), 2):
+                    out.append("\\U+%04X" % int.from_bytes(unit[i:i + 2], "big"))
+    return "".join(out)
+
+
+# ------------------------------------------------------------------------------------------
+# What the records of a document written by us must be.
+
+def nearest_aci(rgb, stored):
+    best, best_i = None, 7
+    for i in range(1, 256):
+        s = stored[i]
+        d = sum((a - b) ** 2 for a, b in zip(rgb, s))
+        if best is None or d < best:
+            best, best_i = d, i
+    return best_i
+
+
+def expected_records(doc, stored):
+    palette = doc["palette"]
+
+    def aci(c):
+        if c in (0, 256):
+            return c
+        if c < 0 or c > 255:
+            return 256
+        return nearest_aci(palette[c], stored)
+
+    def base(e, t, color=None):
+        return {"type": t, "layer": e["layer"], "color": aci(e["color"] if color is None else color)}
+
+    def fill(e, out):
+        if e.get("fill_pattern", 0):
+            name = FILL_PATTERNS.get(e["fill_pattern"], "SOLID")
+            r = base(e, "HATCH", e["fill_color"])
+            r.update(pattern=name, solid=name == "SOLID", paths=1)
+            out.append(r)
+
+    def records(entities):
+        out = []
+        for e in entities:
+            k = e["kind"]
+            if k == "VDLINE":
+                r = base(e, "LINE")
+                r.update(start=e["start"], end=e["end"])
+                out.append(r)
+            elif k == "VDARC":
+                rad, s, t = e["radius"], e["start_angle"], e["end_angle"]
+                if rad < 0:
+                    rad, s, t = -rad, s + math.pi, t + math.pi
+                r = base(e, "ARC")
+                r.update(center=e["center"], radius=rad, start_angle=math.degrees(s), end_angle=math.degrees(t))
+                out.append(r)
+                fill(e, out)
+            elif k == "VDCIRCLE":
+                r = base(e, "CIRCLE")
+                r.update(center=e["center"], radius=abs(e["radius"]))
+                out.append(r)
+            elif k == "VDELLIPSE":
+                if "x_extent" in e:
+                    a, b = abs(e["x_extent"]) / 2, abs(e["y_extent"]) / 2
+                    major, minor, rot = (a, b, 0.0) if a >= b else (b, a, math.pi / 2)
+                    s, t = 0.0, 2 * math.pi
+                else:
+                    major, minor = e["semi_axes"]
+                    rot, s, t = e["rotation"], e["start_angle"], e["end_angle"]
+                r = base(e, "ELLIPSE")
+                r.update(center=e["center"], major_axis=[major * math.cos(rot), major * math.sin(rot), 0.0],
+                         ratio=minor / major, start_param=s, end_param=t)
+                out.append(r)
+            elif k == "VDRECT":
+                c, w, h, rot = e["corner"], e["width"], e["height"], e["rotation"]
+                pts = []
+                for dx, dy in ((0, 0), (w, 0), (w, h), (0, h)):
+                    pts.append([c[0] + dx * math.cos(rot) - dy * math.sin(rot),
+                                c[1] + dx * math.sin(rot) + dy * math.cos(rot), 0.0])
+                r = base(e, "LWPOLYLINE")
+                r.update(closed=True, vertices=pts)
+                out.append(r)
+                fill(e, out)
+            elif k in ("VDPOLYLINE", "VDBULGEPOLYLINE"):
+                v = [list(p) for p in e["vertices"]]
+                bulges = e.get("bulges", [0.0] * len(v))
+                if e["closed"] and len(v) > 1 and v[0] == v[-1]:
+                    v, bulges = v[:-1], bulges[:-1]
+                r = base(e, "POLYLINE" if e.get("3d") else "LWPOLYLINE")
+                r.update(closed=e["closed"], vertices=[[p[0], p[1], b] for p, b in zip(v, bulges)])
+                if e.get("3d"):
+                    r["vertices"] = [[p[0], p[1], p[2], 0.0] for p in v]
+                out.append(r)
+                fill(e, out)
+            elif k == "VDTEXT":
+                r = base(e, "MTEXT" if e.get("mtext") else "TEXT")
+                r.update(text=e["text"], insert=e["point"], height=e["height"], rotation=math.degrees(e["rotation"]))
+                out.append(r)
+            elif k == "VDPOINT":
+                r = base(e, "POINT")
+                r.update(location=e["point"])
+                out.append(r)
+            elif k == "VDINSERT":
+                r = base(e, "INSERT")
+                r.update(name=e["block"], insert=e["insertion"], scale=e["scale"], rotation=math.degrees(e["rotation"]))
+                out.append(r)
+                if e["columns"] * e["rows"] > 1:
+                    r["grid"] = e["columns"] * e["rows"]
+            elif k == "VDPOLYFACE":
+                r = base(e, "POLYLINE")
+                r.update(vertex_records=len(e["vertices"]) + len(e["faces"]))
+                out.append(r)
+            elif k == "VDSOLID":
+                r = base(e, "SOLID")
+                r.update(corners=e["corners"])
+                out.append(r)
+            elif k == "VDHATCH":
+                r = base(e, "HATCH")
+                r.update(pattern=e["pattern"], solid=e["solid"], paths=len(e["loops"]))
+                out.append(r)
+        return out
+
+    spaces = {"model": records(doc["entities"])}
+    for b in doc.get("blocks", []):
+        spaces["block:" + b["name"]] = records(b["entities"])
+    return spaces
+
+
+# Which fields each reader reports, per type.
+FIELDS = {
+    "ezdxf": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
+              "CIRCLE": ["center", "radius"], "ELLIPSE": ["center", "major_axis", "ratio", "start_param", "end_param"],
+              "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
+              "TEXT": ["text", "insert", "height", "rotation"], "MTEXT": ["text", "insert", "height", "rotation"],
+              "POINT": ["location"], "INSERT": ["name", "insert", "scale", "rotation"], "SOLID": ["corners"],
+              "HATCH": ["pattern", "solid", "paths"]},
+    "libdxfrw": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
+                 "CIRCLE": ["center", "radius"], "ELLIPSE": ["center", "major_axis", "ratio", "start_param", "end_param"],
+                 "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
+                 "TEXT": ["text", "insert", "height", "rotation"], "MTEXT": ["insert", "height"],
+                 "POINT": ["location"], "INSERT": ["name", "insert", "scale", "rotation"], "SOLID": ["corners"],
+                 "HATCH": []},
+}
+ANGLES = {"start_angle", "end_angle", "rotation"}
+
+
+def reported(rec, field):
+    if field == "vertex_records":
+        return len(rec.get("vertices", [])) if "vertex_records" in rec or True else None
+    return rec.get(field)
+
+
+def check_written(f, oracle_name, name, want_spaces, records):
+    got_spaces = {}
+    for r in records:
+        got_spaces.setdefault(r.get("space", "model"), []).append(r)
+    for space, want in want_spaces.items():
+        if oracle_name == "gdal":
+            if space != "model":
+                continue  # GDAL lists model space only
+            # GDAL gives each copy of a MINSERT grid as a feature of its own.
+            want = [w for r in want for w in ([dict(r, type="AcDbMInsertBlock")] * r["grid"] if "grid" in r else [r])]
+        got = got_spaces.get(space, [])
+        where = f"{oracle_name} {name} {space}"
+        if [w["type"] for w in want] != [g["type"] for g in got]:
+            f.add(where, f"types: want {[w['type'] for w in want]}, got {[g['type'] for g in got]}")
+            continue
+        for i, (w, g) in enumerate(zip(want, got)):
+            at = f"{where} #{i} {w['type']}"
+            compare_value(f, at, "layer", w["layer"], g.get("layer"))
+            if oracle_name == "gdal":
+                check_gdal(f, at, w, g)
+                continue
+            compare_value(f, at, "color", w["color"], g.get("color"))
+            for field in FIELDS[oracle_name].get(w["type"], []):
+                if field not in w:
+                    continue
+                if field == "vertex_records":
+                    compare_value(f, at, field, w[field], len(g.get("vertices", [])))
+                    continue
+                want_value = w[field]
+                got_value = g.get(field)
+                if field == "text" and isinstance(got_value, str):
+                    got_value = decode_escapes(got_value)
+                compare_value(f, at, field, want_value, got_value, field in ANGLES)
+
+
+def check_gdal(f, at, w, g):
+    color = g.get("color") or ""
+    if w["color"] in GDAL_PURE and w["type"] in ("LINE", "ARC", "LWPOLYLINE", "TEXT", "HATCH"):
+        if GDAL_PURE[w["color"]] not in color.lower():
+            f.add(at, f"colour: want ACI {w['color']} (#{GDAL_PURE[w['color']]}), got {color}")
+    pts = g.get("points")
+    if w["type"] == "LINE":
+        compare_value(f, at, "points", [w["start"], w["end"]], pts)
+    elif w["type"] == "POINT":
+        compare_value(f, at, "points", [w["location"]], pts)
+    elif w["type"] == "TEXT":
+        compare_value(f, at, "text", file_text(w["text"]), g.get("text"))
+        compare_value(f, at, "points", [w["insert"]], pts)
+    elif w["type"] == "LWPOLYLINE" and not any(v[2] for v in w["vertices"]):
+        want = [[v[0], v[1]] for v in w["vertices"]]
+        if w["closed"]:
+            want.append(want[0])
+        compare_value(f, at, "points", want, [p[:2] for p in (pts or [])])
+
+
+def cmd_written(args):
+    os.makedirs(args.work, exist_ok=True)
+    code, out, err = run([args.tool, "write", args.work])
+    if code != 0:
+        print(f"writing the sample files failed: {err}")
+        return 1
+    stored = json.load(open(os.path.join(args.work, "stored_palette.json")))
+    f = Failures()
+    for name in ("drawn", "file_kinds"):
+        doc = json.load(open(os.path.join(args.work, name + ".json")))
+        want = expected_records(doc, stored)
+        path = os.path.join(args.work, name + ".dxf")
+        for oracle_name in ("ezdxf", "libdxfrw", "gdal"):
+            try:
+                records, _ = oracle(args.oracles, oracle_name, path)
+            except Exception as exc:  # a reader that fails or is missing is a failure
+                f.add(f"{oracle_name} {name}", str(exc))
+                continue
+            errors = [r for r in records if "error" in r]
+            for r in errors:
+                f.add(f"{oracle_name} {name}", f"record error: {r}")
+            check_written(f, oracle_name, name, want, records)
+        # ezdxf's auditor: the structure of the file (handles, owners, tables) is sound.
+        code, out, err = run(["/usr/bin/python3", "-c",
+                              "import sys, ezdxf\n"
+                              "d = ezdxf.readfile(sys.argv[1]); a = d.audit()\n"
+                              "print(len(a.errors)); [print(e.message) for e in a.errors]", path])
+        if code != 0 or not out.strip() or out.split()[0] != "0":
+            f.add(f"ezdxf audit {name}", (out + err).strip()[:800])
+    return f.report("DXF written by us, read by ezdxf, libdxfrw and GDAL")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("check", choices=["written", "corpus"])
+    p.add_argument("file", nargs="?")
+    p.add_argument("--tool", required=True)
+    p.add_argument("--oracles", required=True)
+    p.add_argument("--corpus")
+    p.add_argument("--work")
+    args = p.parse_args()
+    if args.check == "written":
+        return cmd_written(args)
+    from corpus_check import cmd_corpus
+    return cmd_corpus(args, oracle, Failures, compare_value, decode_escapes)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
