@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace fs = std::filesystem;
 
 const std::string kFixture = std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/small.dxf";
 
-int Run(const std::string& args) {
+int RunRender(const std::string& args) {
   // Under the leak checker, fontconfig's caches (reached through Cairo) are no leaks of ours.
   std::string command = "LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) +
                         "/tests/render/lsan.supp " + std::string(VX_CLI) + " render " + args + " 2>/dev/null";
@@ -38,9 +39,9 @@ std::pair<int, int> PngSize(const fs::path& file) {
 
 TEST(RenderCommand, WritesPngAndSvgPicturesOfTheRequestedSize) {
   fs::path png = Temp("small.png"), svg = Temp("small.svg");
-  ASSERT_EQ(Run(kFixture + " -o " + png.string() + " --size 320x200 --background black"), 0);
+  ASSERT_EQ(RunRender(kFixture + " -o " + png.string() + " --size 320x200 --background black"), 0);
   EXPECT_EQ(PngSize(png), (std::pair<int, int>{320, 200}));
-  ASSERT_EQ(Run(kFixture + " -o " + svg.string()), 0);
+  ASSERT_EQ(RunRender(kFixture + " -o " + svg.string()), 0);
   std::ifstream in(svg);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("width=\"1600\" height=\"1200\""), std::string::npos);
@@ -66,7 +67,7 @@ TEST(RenderCommand, AnswersBadUsageAndFailuresWithTheirExitCodes) {
       {kFixture + " -o " + Temp("x.bmp").string(), 1},
       {kFixture + " -o /nonexistent/dir/x.png", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(Run(c.args), c.exit_code) << c.args;
+  for (const Case& c : cases) EXPECT_EQ(RunRender(c.args), c.exit_code) << c.args;
   EXPECT_FALSE(fs::exists(out));
   fs::remove_all(out.parent_path());
 }
