@@ -102,7 +102,11 @@ class BitReader {
       pos_ += n * 8;
       return;
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = RC();
+    const std::uint8_t* src = data_ + (pos_ >> 3);
+    unsigned shift = pos_ & 7;
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = static_cast<std::uint8_t>((src[i] << shift) | (src[i + 1] >> (8 - shift)));
+    pos_ += n * 8;
   }
   void SkipBytes(std::uint64_t n) {
     if (n > Remaining() / 8) FormatFail("a length beyond the end of the data");

@@ -39,17 +39,23 @@ std::string Hex(std::uint64_t v) {
   return buf;
 }
 
-const std::array<std::uint16_t, 256>& CrcTable() {
-  static const std::array<std::uint16_t, 256> table = [] {
-    std::array<std::uint16_t, 256> t{};
+// CRC tables for eight bytes at a time: table k advances a byte's contribution by k more bytes.
+using CrcTables = std::array<std::array<std::uint16_t, 256>, 8>;
+
+const CrcTables& CrcTable() {
+  static const CrcTables tables = [] {
+    CrcTables t{};
     for (unsigned i = 0; i < 256; ++i) {
       unsigned c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
-      t[i] = static_cast<std::uint16_t>(c);
+      t[0][i] = static_cast<std::uint16_t>(c);
     }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (unsigned i = 0; i < 256; ++i)
+        t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     return t;
   }();
-  return table;
+  return tables;
 }
 
 std::uint32_t ReadLe32(std::span<const std::uint8_t> file, std::size_t at) {
@@ -110,6 +116,7 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> file, co
     FormatFail("object map at " + Hex(loc.seeker) + " (" + std::to_string(loc.size) +
                " bytes) lies beyond the end of the file");
   std::vector<ObjectLocation> objects;
+  objects.reserve(loc.size / 3);  // an entry takes 2 bytes or more, mostly 3 or 4
   std::size_t at = loc.seeker;
   std::size_t end = static_cast<std::size_t>(loc.seeker) + loc.size;
   bool ended = false;
@@ -138,24 +145,33 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> file, co
     at += page + 2;
   }
   if (!ended) warnings.push_back("object map has no closing page");
-  std::stable_sort(objects.begin(), objects.end(),
-                   [](const ObjectLocation& a, const ObjectLocation& b) { return a.handle < b.handle; });
+  auto by_handle = [](const ObjectLocation& a, const ObjectLocation& b) { return a.handle < b.handle; };
+  if (!std::is_sorted(objects.begin(), objects.end(), by_handle))
+    std::stable_sort(objects.begin(), objects.end(), by_handle);
   // A handle listed twice: the later entry stands (as a later save would have it).
-  std::vector<ObjectLocation> unique;
-  unique.reserve(objects.size());
-  for (const ObjectLocation& o : objects) {
-    if (!unique.empty() && unique.back().handle == o.handle) unique.back() = o;
-    else unique.push_back(o);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (kept > 0 && objects[kept - 1].handle == objects[i].handle) objects[kept - 1] = objects[i];
+    else objects[kept++] = objects[i];
   }
-  return unique;
+  objects.resize(kept);
+  objects.shrink_to_fit();
+  return objects;
 }
 
 }  // namespace
 
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t seed) {
-  const auto& t = CrcTable();
+  const CrcTables& t = CrcTable();
   std::uint16_t crc = seed;
-  for (std::uint8_t b : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ t[(crc ^ b) & 0xFF]);
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    unsigned x = crc ^ (p[0] | p[1] << 8);
+    crc = static_cast<std::uint16_t>(t[7][x & 0xFF] ^ t[6][x >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+                                     t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; n > 0; --n, ++p) crc = static_cast<std::uint16_t>((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
   return crc;
 }
 

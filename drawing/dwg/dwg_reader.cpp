@@ -414,10 +414,14 @@ class Reader {
     return map_.Find(h);
   }
 
+  // Most entities in a row share their layer: the last answer is kept.
   LayerId LayerOf(std::uint64_t h) {
+    if (h == last_layer_handle_) return last_layer_;
     auto it = layers_.find(h);
-    if (it != layers_.end()) return it->second;
-    return 0;
+    LayerId id = it != layers_.end() ? it->second : 0;
+    last_layer_handle_ = h;
+    last_layer_ = id;
+    return id;
   }
 
   Entity Attributes(const CommonData& c) {
@@ -816,6 +820,8 @@ class Reader {
   std::unordered_map<std::string, std::uint32_t> type_names_;
   std::vector<BlockInfo> blocks_;
   std::vector<Vertex> scratch_;
+  std::uint64_t last_layer_handle_ = 0;
+  LayerId last_layer_ = 0;
 };
 
 }  // namespace

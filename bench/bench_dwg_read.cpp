@@ -1,0 +1,75 @@
+// Reading a DWG R2000 file of 1,000,000 lines into a document (goal: under 0.5 s on one core,
+// peak memory under 200 MB). The file is written once by a child process (so that its making
+// does not count towards this process's peak memory) with our DWG writer; where the writer is
+// not built in, the largest R2000 file of the corpus is read instead.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "drawing/files.h"
+
+#if __has_include("drawing/dwg/dwg_writer.h")
+#include "drawing/dwg/dwg_writer.h"
+#define VX_HAVE_DWG_WRITER 1
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kLines = 1'000'000;
+
+std::string BenchFile() {
+#ifdef VX_HAVE_DWG_WRITER
+  fs::path p = fs::temp_directory_path() / "vx_bench_1m_lines.dwg";
+  if (fs::exists(p)) return p.string();
+  pid_t child = fork();
+  if (child == 0) {
+    vx::drawing::Document doc;
+    doc.entities.reserve(kLines);
+    for (int i = 0; i < kLines; ++i) {
+      double x = i % 1000, y = i / 1000;
+      doc.entities.push_back(vx::drawing::Entity{vx::drawing::LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
+    }
+    std::string bytes = vx::drawing::dwg::WriteDwg(doc);
+    fs::path tmp = p;
+    tmp += ".part";
+    std::ofstream(tmp, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    fs::rename(tmp, p);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (fs::exists(p)) return p.string();
+#endif
+  return (fs::path(VX_SHARED_DIR) / "corpus/AC1015/acadsharp__sample_AC1015.dwg").string();
+}
+
+void BM_ReadDwg(benchmark::State& state) {
+  std::string file = BenchFile();
+  std::size_t entities = 0;
+  for (auto _ : state) {
+    vx::drawing::Document doc;
+    vx::drawing::FileResult r = vx::drawing::OpenFile(doc, file);
+    if (!r.ok) {
+      state.SkipWithError(r.message.c_str());
+      return;
+    }
+    entities = doc.entities.size();
+    benchmark::DoNotOptimize(doc.entities.data());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["entities"] = static_cast<double>(entities);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+  state.SetLabel(fs::path(file).filename().string());
+}
+BENCHMARK(BM_ReadDwg)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
