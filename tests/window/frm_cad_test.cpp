@@ -95,7 +95,17 @@ TEST_F(FrmCadTest, ResizingKeepsTheLayoutAndATooSmallWindowLeavesTheControls) {
 }
 
 TEST_F(FrmCadTest, AFailedSaveAnswersErrorSavingWithTheName) {
-  const std::string missing = (TempDir() / "no such folder" / "panel").string();
+  // An empty name box saves to ".DWG" in the working folder: make that a folder, so that
+  // the save fails there.
+  const auto dir = TempDir();
+  std::filesystem::create_directories(dir / ".DWG");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{previous};
+  const std::string missing = (dir / "no such folder" / "panel").string();
   ThreadUser().Script({TypeName(missing + ".dwg"), Pick(MenuCommand::Save), Answer(),
                        TypeName(""), Pick(MenuCommand::Save), Answer(), CloseWindow()});
   cad c;
