@@ -1,5 +1,6 @@
 #include "cli/job_runner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,10 +21,12 @@ std::string WithCrLf(const std::string& text) {
 JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& library,
                         const std::string& out, bool keep_drawing) {
   JobRunResult result;
-  std::ifstream in(job_file, std::ios::binary);
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(job_file, ec)) in.open(job_file, std::ios::binary);
   std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
+  if (in.is_open()) text << in.rdbuf();
+  if (!in.is_open() || in.bad()) {
     result.error = "cannot read the job file";
     return result;
   }

@@ -84,6 +84,7 @@ TEST(JobCommand, FailuresAreExplained) {
            {"job examples/jobs/shelf.job " + kLibrary, 2, "no output"},
            {"job examples/jobs/shelf.job " + kLibrary + " --bogus", 2, "unknown option '--bogus'"},
            {"job missing.job " + kLibrary + " --json", 1, "missing.job: cannot read the job file"},
+           {"job examples " + kLibrary + " --json", 1, "examples: cannot read the job file"},
            {"job examples/jobs/shelf.job --templates missing.lib --json", 1, "missing.lib"},
            {"job examples/jobs/shelf.job " + kLibrary + " -o /nonexistent-folder/x/shelf.dwg", 1,
             "cannot save the drawing: "},
