@@ -33,7 +33,7 @@ struct ViewOptions {
   // The picture the view is made for: the flattening tolerance and the densest hatch and dash
   // patterns follow from its pixel size at the zoom to the whole drawing.
   int width = 1600, height = 1200;
-  double tolerance_pixels = 0.25;
+  double tolerance_pixels = 0.1;
   // Background colour. A colour that equals it (palette white on white, black on black) is
   // drawn in the contrast colour instead, the way CAD programs show colour 7.
   std::int32_t background = kRgbWhite;

@@ -197,19 +197,27 @@ class Walker {
           } else if constexpr (std::is_same_v<G, ArcGeom>) {
             ArcGeom a = NormalizedArc(g);
             Conic conic = ArcConic(At(a.center), a.radius, a.start_angle, a.end_angle);
-            if (filled) {
-              // A filled arc is the sector between its radii; a full turn is a disc.
-              if (conic.sweep >= kTwoPi) {
-                path.Reset(conic.At(conic.t0), true);
-              } else {
-                path.Reset(At(a.center), true);
-                path.LineTo(conic.At(conic.t0));
-              }
+            bool full = conic.sweep >= kTwoPi;
+            if (filled && !full) {
+              // A filled arc is the sector between its radii, outlined all round as a pie
+              // is (which also closes the seam of a sector just short of a full turn).
+              path.Reset(At(a.center), true);
+              path.LineTo(conic.At(conic.t0));
               path.ArcTo(conic);
+              Path outline = path;
               Area(loops_, 1, FillLook(e, layer, ctx), ctx);
+              path = outline;
+              Outline(path, look, ctx);
+              return;
             }
-            path.Reset(conic.At(conic.t0), conic.sweep >= kTwoPi);
+            path.Reset(conic.At(conic.t0), full);
             path.ArcTo(conic);
+            if (filled) {
+              // A full turn is a disc.
+              Path outline = path;
+              Area(loops_, 1, FillLook(e, layer, ctx), ctx);
+              path = outline;
+            }
             Outline(path, look, ctx);
           } else if constexpr (std::is_same_v<G, CircleGeom>) {
             Conic conic = ArcConic(At(g.center), std::fabs(g.radius), 0, 0);

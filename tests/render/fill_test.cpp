@@ -56,6 +56,23 @@ TEST(Fills, SolidAreasMatchTheirShapes) {
   }
 }
 
+TEST(Fills, PieOutlinesRunAlongBothRadiiAndDiscsHaveNone) {
+  EngineDocument d;
+  EntityId pie = d.AddArc(P(5, 5), 10, -kPi / 2, 0);
+  d.SetFillPattern(pie, 1);
+  EntityId disc = d.AddArc(P(50, 5), 10, 2, 2);
+  d.SetFillPattern(disc, 1);
+  ViewPrimitives v = MakeView(d.Data());
+  ASSERT_EQ(v.polylines.size(), 2u);
+  auto sector = v.PointsOf(v.polylines[0].points);
+  EXPECT_EQ(sector.front(), (ViewPoint{5, 5}));
+  EXPECT_EQ(sector[1], (ViewPoint{5 + 10 * std::cos(-kPi / 2), 5 + 10 * std::sin(-kPi / 2)}));
+  EXPECT_TRUE(v.polylines[0].closed);
+  auto circle = v.PointsOf(v.polylines[1].points);
+  EXPECT_EQ(circle.front(), circle.back());
+  for (const ViewPoint& p : circle) EXPECT_NEAR(std::hypot(p.x - 50, p.y - 5), 10, 1e-9);
+}
+
 // Hatch lines of a fill: segments inside the area whose total length, times the spacing,
 // makes up the area.
 double HatchLength(const ViewPrimitives& v, const ViewFill& f) {
