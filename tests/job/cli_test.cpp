@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +54,28 @@ TEST(JobCommand, EveryExampleRuns) {
     EXPECT_EQ(ran.exit_code, 0) << job << ": " << ran.out.substr(0, 500);
     EXPECT_EQ(ran.out.find("vextrane job:"), std::string::npos) << ran.out.substr(0, 500);
   }
+}
+
+// Every entity of a job's DWG file is read back by GDAL's CAD driver, a reader nobody here wrote.
+TEST(JobCommand, TheDwgOfAJobIsReadByAnIndependentReader) {
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+  fs::path dir = TempDir("dwg");
+  const std::string dwg = (dir / "side.dwg").string();
+  Ran ran = Vextrane("job examples/jobs/side.job " + kLibrary + " -o " + dwg + " --json");
+  ASSERT_EQ(ran.exit_code, 0) << ran.out.substr(0, 500);
+  std::size_t entities = 0;
+  for (std::size_t at = ran.out.find("\"kind\""); at != std::string::npos; at = ran.out.find("\"kind\"", at + 1)) {
+    ++entities;
+  }
+  FILE* pipe = popen(("ogrinfo -al -so " + dwg + " 2>&1").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string info;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) info.append(buffer, n);
+  pclose(pipe);
+  EXPECT_NE(info.find("Feature Count: " + std::to_string(entities)), std::string::npos) << entities << "\n" << info;
+  fs::remove_all(dir);
 }
 
 TEST(JobCommand, LfAndCrLfJobsGiveTheSameDrawing) {
