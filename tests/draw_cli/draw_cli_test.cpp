@@ -68,9 +68,9 @@ struct CommandRun {
   std::string out;
 };
 
-CommandRun Vextrane(const std::string& args) {
+CommandRun Shell(const std::string& command_line) {
   CommandRun r;
-  const std::string command = std::string(VX_CLI) + " " + args + " 2>&1";
+  const std::string command = command_line + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   std::array<char, 4096> buffer{};
@@ -80,6 +80,8 @@ CommandRun Vextrane(const std::string& args) {
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+CommandRun Vextrane(const std::string& args) { return Shell(std::string(VX_CLI) + " " + args); }
 
 std::filesystem::path Scratch(const std::string& name, const std::string& text) {
   const auto dir = std::filesystem::temp_directory_path() / "vx_draw_cli";
@@ -125,6 +127,29 @@ TEST(DrawCommand, BadUsageExitsTwoAndAFailedSaveExitsOneWithTheReason) {
   const CommandRun r = Vextrane("draw " + script.string() + " -o /nonexistent/folder/out.dxf");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("/nonexistent/folder/out.dxf"), std::string::npos) << r.out;
+}
+// What we save is read by readers nobody here wrote: GDAL for the DWG, ezdxf for the DXF.
+TEST(DrawCommand, TheSavedExampleOpensInIndependentReaders) {
+  const auto dir = std::filesystem::temp_directory_path() / "vx_draw_cli";
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* file;
+    const char* oracle;
+    const char* count;  // GDAL leaves out hatches; the DXF carries the four fills as hatches too
+  } cases[] = {{"every_call.dwg", "dump_gdal.py", "\"entities\": 12,"},
+               {"every_call.dxf", "dump_ezdxf.py", "\"entities\": 16,"}};
+  for (const auto& k : cases) {
+    const std::string out = (dir / k.file).string();
+    const CommandRun made = Vextrane("draw " VX_EXAMPLES "/every_call.txt -o " + out);
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    const CommandRun read = Shell("/usr/bin/python3 " VX_SHARED_DIR "/oracles/" + std::string(k.oracle) + " " + out);
+    if (read.out.find("No module named") != std::string::npos) GTEST_SKIP() << k.oracle << " is not installed";
+    ASSERT_EQ(read.exit_code, 0) << read.out;
+    EXPECT_NE(read.out.find("\"ok\": true"), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find(k.count), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("[400.0, -150.0, 0.0]"), std::string::npos) << k.file;  // the dashed line's end
+    EXPECT_NE(read.out.find("Panel \\\"A\\\" 400 x 300"), std::string::npos) << k.file;
+  }
 }
 #endif
 
