@@ -1,0 +1,39 @@
+' The host's side of the window scenario: draws a small drawing, calls Save twice (the user,
+' played by gui_driver, saves, loads and closes the preview each time) and reads the two
+' saved files back. Run as host_objects.vbs followed by this file in one script.
+' Usage: cscript session.vbs PROPOSED1 PROPOSED2 FILE1 FILE2
+Dim proposed1, proposed2, file1, file2
+proposed1 = WScript.Arguments(0) : proposed2 = WScript.Arguments(1)
+file1 = WScript.Arguments(2) : file2 = WScript.Arguments(3)
+
+Dim cad : Set cad = CreateObject("Vextrane.cad")
+Check cad.Init("", 1) = True, "Init", ""
+cad.SetCurrentLayer "Contorno"
+cad.DrawRectangle 0, 0, 600, 400, 0, 0, 1
+cad.DrawLine 0, 0, 600, 400, 255, 0, 2
+cad.DrawLine 0, 400, 600, 0, 16711680, 1, 1
+cad.SetCurrentLayer "Fori"
+cad.DrawArc 300, 200, 150, 0, 3.14159265, 32768, 0, 2
+cad.DrawEllipse 50, 50, 100, 60, 8421376, 0, 1
+cad.FillRectangle 450, 300, 100, 60, 65280, 0
+cad.DrawPolygon Array(350, 50, 550, 50, 450, 150), 16711935, 0, 1
+cad.DrawString2 "Vextrane", 20, 380, 30, 0, 0
+
+Dim name, r
+name = proposed1
+r = cad.Save(name)
+Check r = True, "the first Save returns True once the preview is closed", r
+name = proposed2
+r = cad.Save(name)
+Check r = True, "the second Save returns True", r
+
+Check FileExists(file1) And FileExists(file2), "both saved files exist", file1 & " " & file2
+If FileExists(file1) And FileExists(file2) Then
+  Dim first, second
+  Set first = New Loader
+  Set second = New Loader
+  Check cad.LoadEntities(file1, first) = True And cad.LoadEntities(file2, second) = True, "LoadEntities reads both files", ""
+  Check first.Lines > 0 And first.Arcs > 0, "the first file holds the drawing", first.Lines & " lines, " & first.Arcs & " arcs"
+  Check first.Received = second.Received, "the second preview showed the same drawing (the loaded file)", ""
+End If
+Finish "gui_session"
