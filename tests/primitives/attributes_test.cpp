@@ -134,6 +134,32 @@ TEST_F(AttributeTest, AFailedStepIsSkippedAndTheCallGoesOn) {
   }
 }
 
+// Whatever document operation fails, no drawing call lets the failure reach the host, and
+// the entity (when it could be made) is still committed last.
+TEST_F(AttributeTest, NoFailingOperationReachesTheHost) {
+  const char* operations[] = {"ActiveDocument", "FindLayer", "AddLayer", "LayerName", "SetEntityLayer",
+                              "PaletteEntry", "SetColor", "Color", "SetLineStyle", "SetPenWidth",
+                              "SetFillColor", "SetFillPattern", "Rotate", "SetTextRotation"};
+  Start(1);
+  UseLayer("L");
+  for (const auto& k : EveryDrawingCall()) {
+    for (const char* op : operations) {
+      Doc().entities.clear();
+      control.calls.clear();
+      control.fail = {op};
+      EXPECT_NO_THROW(k.call(c)) << k.name << " with " << op << " failing";
+      if (std::string(op) != "ActiveDocument") {
+        ASSERT_EQ(Doc().entities.size(), 1u) << k.name << " with " << op << " failing";
+        EXPECT_TRUE(Doc().entities[0].committed) << k.name << " with " << op << " failing";
+        EXPECT_EQ(control.Ops().back(), "Update") << k.name << " with " << op << " failing";
+      }
+    }
+    control.fail = {"ActiveDocument", "PaletteEntry", "Update", "AddLine", "AddRectangle"};
+    EXPECT_NO_THROW(k.call(c)) << k.name;
+  }
+  control.fail.clear();
+}
+
 TEST_F(AttributeTest, APaletteReadFailureStopsTheSearchAtThatEntry) {
   Start(1);
   control.fail_at["PaletteEntry"] = 3;

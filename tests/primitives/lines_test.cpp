@@ -1,6 +1,5 @@
 // Lines, rectangles and polygons: conversion, order of steps, 32-bit polygon coordinates.
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "tests/primitives/fixture.h"
@@ -26,35 +25,7 @@ class LinesTest : public DrawingCallTest {
 // exists already.
 TEST_F(LinesTest, EachCallTakesItsStepsInOrder) {
   const std::vector<std::string> layer{"FindLayer"};
-  const struct {
-    const char* name;
-    std::function<void(cad&)> call;
-    std::vector<std::string> after_layer;
-  } cases[] = {
-      {"DrawLine", [](cad& k) { k.DrawLine(0, 0, 1, 1, 0, 1, 2); },
-       {"AddLine", "LayerName", "SetEntityLayer", "SetColor", "SetLineStyle", "SetPenWidth", "Update"}},
-      {"DrawRectangle", [](cad& k) { k.DrawRectangle(0, 0, 1, 1, 0, 1, 2); },
-       {"AddRectangle", "LayerName", "SetEntityLayer", "SetColor", "SetLineStyle", "SetPenWidth", "Update"}},
-      {"FillRectangle", [](cad& k) { k.FillRectangle(0, 0, 1, 1, 0, 0.5f); },
-       {"AddRectangle", "LayerName", "SetEntityLayer", "Rotate", "SetColor", "Color", "SetFillColor",
-        "SetFillPattern", "Update"}},
-      {"DrawPolygon", [](cad& k) { k.DrawPolygon(RealArray::Of({0, 0, 1, 0, 1, 1}), 0, 1, 2); },
-       {"AddPolyline", "LayerName", "SetEntityLayer", "SetColor", "SetPenWidth", "Update"}},
-      {"FillPolygon 0", [](cad& k) { k.FillPolygon(RealArray::Of({0, 0, 1, 0, 1, 1}), 0, 0); },
-       {"AddPolyline", "LayerName", "SetEntityLayer", "SetColor", "Color", "SetFillColor", "SetFillPattern",
-        "Update"}},
-      {"FillPolygon 2", [](cad& k) { k.FillPolygon(RealArray::Of({0, 0, 1, 0, 1, 1}), 0, 2); },
-       {"AddPolyline", "LayerName", "SetEntityLayer", "SetColor", "SetFillColor", "SetFillPattern", "Update"}},
-      {"DrawEllipse", [](cad& k) { k.DrawEllipse(0, 0, 1, 1, 0, 1, 2); },
-       {"AddEllipse", "LayerName", "SetEntityLayer", "SetColor", "SetLineStyle", "SetPenWidth", "Update"}},
-      {"DrawArc", [](cad& k) { k.DrawArc(0, 0, 1, 0, 1, 0, 1, 2); },
-       {"AddArc", "LayerName", "SetEntityLayer", "SetColor", "SetLineStyle", "SetPenWidth", "Update"}},
-      {"DrawPie", [](cad& k) { k.DrawPie(0, 0, 1, 0, 1, 0, 2); },
-       {"AddArc", "LayerName", "SetEntityLayer", "SetColor", "Color", "SetFillColor", "SetFillPattern",
-        "SetPenWidth", "Update"}},
-      {"DrawString2", [](cad& k) { k.DrawString2("t", 0, 0, 1, 0, 0); },
-       {"AddText", "LayerName", "SetEntityLayer", "SetTextRotation", "SetColor", "Update"}},
-  };
+  const auto& cases = EveryDrawingCall();
   Start(1);
   UseLayer("0");
   for (const auto& k : cases) {
