@@ -19,6 +19,27 @@ struct PolygonCoordinates {
   float x = 0, y = 0;
 };
 
+// Vertices k = 0 .. n-1 of a polygon from pts: the stored 32-bit quotients, then the point
+// built from them (y negated).
+void ConvertPolygonVertices(const RealArray& pts, double F, std::int32_t n,
+                             std::optional<VertexList>& list,
+                             Point (*make_point)(double, double)) {
+  PolygonCoordinates c;
+  for (std::int32_t k = 0; k <= n - 1; ++k) {
+    Step([&] { StoreChecked(c.x, RawQuotient(pts.At(2 * std::int64_t{k}), F)); });
+    Step([&] { StoreChecked(c.y, RawQuotient(pts.At(2 * std::int64_t{k} + 1), F)); });
+    Step([&] {
+      Need(list).at(static_cast<std::size_t>(k)) =
+          make_point(static_cast<double>(c.x), -static_cast<double>(c.y));
+    });
+  }
+}
+
+// Number of vertices in pts: (highest index + 1) / 2, truncated toward zero.
+std::int32_t PolygonVertexCount(const RealArray& pts) {
+  return static_cast<std::int32_t>((std::int64_t{pts.UBound()} + 1) / 2);
+}
+
 }  // namespace
 
 void cad::DrawLine(double X, double Y, double x2, double y2, std::int32_t Color,
@@ -80,27 +101,6 @@ std::int32_t cad::FillRectangle(double X, double Y, double w, double H, std::int
   Step([&] { primitives::DocumentFor(rect).SetFillPattern(*rect, primitives::kSolidFill); });
   Step([&] { primitives::DocumentFor(rect).Update(*rect); });
   return 0;
-}
-
-// Vertices k = 0 .. n-1 of a polygon from pts: the stored 32-bit quotients, then the point
-// built from them (y negated).
-static void ConvertPolygonVertices(const RealArray& pts, double F, std::int32_t n,
-                                   std::optional<VertexList>& list,
-                                   Point (*make_point)(double, double)) {
-  PolygonCoordinates c;
-  for (std::int32_t k = 0; k <= n - 1; ++k) {
-    Step([&] { StoreChecked(c.x, RawQuotient(pts.At(2 * std::int64_t{k}), F)); });
-    Step([&] { StoreChecked(c.y, RawQuotient(pts.At(2 * std::int64_t{k} + 1), F)); });
-    Step([&] {
-      Need(list).at(static_cast<std::size_t>(k)) =
-          make_point(static_cast<double>(c.x), -static_cast<double>(c.y));
-    });
-  }
-}
-
-// Number of vertices in pts: (highest index + 1) / 2, truncated toward zero.
-static std::int32_t PolygonVertexCount(const RealArray& pts) {
-  return static_cast<std::int32_t>((std::int64_t{pts.UBound()} + 1) / 2);
 }
 
 void cad::DrawPolygon(const RealArray& pts, std::int32_t Color, std::int32_t /*stile: unused*/,
