@@ -1,0 +1,255 @@
+// Writes the drawings of the interoperability tests as DWG files, each with the entities the
+// independent readers must find in it (NAME.expected.jsonl, one record per entity in the
+// readers' record form). The expectations are stated here from the drawing calls' inputs,
+// not computed by the writer's code.
+//
+// usage: dwg_samples OUTDIR
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drawing/engine.h"
+#include "drawing/files.h"
+
+namespace {
+
+using vx::EntityId;
+using vx::LayerId;
+using vx::Point;
+using vx::Vertex;
+using namespace vx::drawing;
+
+constexpr double kPi = 3.14159265358979323846;
+double Deg(double rad) { return rad * 180 / kPi; }
+int Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+
+std::string Num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+std::string Pt(double x, double y, double z = 0) {
+  return "[" + Num(x) + "," + Num(y) + "," + Num(z) + "]";
+}
+
+struct Expect {
+  std::vector<std::string> lines;
+  void Add(const std::string& type, const std::string& layer, int color, const std::string& rest,
+           const std::string& space = "model") {
+    lines.push_back("{\"type\":\"" + type + "\",\"space\":\"" + space + "\",\"layer\":\"" + layer +
+                    "\",\"color\":" + std::to_string(color) + (rest.empty() ? "" : "," + rest) + "}");
+  }
+};
+
+bool Save(const Document& doc, const Expect& expect, const std::string& dir, const std::string& name) {
+  FileResult r = SaveFile(doc, dir + "/" + name + ".dwg");
+  if (!r.ok) {
+    std::cerr << r.message << "\n";
+    return false;
+  }
+  std::ofstream out(dir + "/" + name + ".expected.jsonl");
+  for (const std::string& l : expect.lines) out << l << "\n";
+  return static_cast<bool>(out);
+}
+
+// Every kind the drawing calls make, with their attributes, on several layers.
+bool DrawingCalls(const std::string& dir) {
+  EngineDocument d;
+  Expect x;
+  auto on = [&](EntityId e, const char* layer, int color) {
+    if (!d.FindLayer(layer)) d.AddLayer(layer);
+    d.SetEntityLayer(e, layer);
+    d.SetColor(e, color);
+    d.Update(e);
+  };
+  EntityId e = d.AddLine(Point{1, 2, 0}, Point{30.25, -4.5, 0});
+  d.SetLineStyle(e, 1);
+  d.SetPenWidth(e, 2);
+  on(e, "0", 1);
+  x.Add("LINE", "0", 1, "\"start\":" + Pt(1, 2) + ",\"end\":" + Pt(30.25, -4.5));
+
+  e = d.AddArc(Point{10, 10, 0}, 5, 0.25, 2.5);
+  on(e, "Arcs", 2);
+  x.Add("ARC", "Arcs", 2, "\"center\":" + Pt(10, 10) + ",\"radius\":5,\"start_angle\":" +
+                              Num(Deg(0.25)) + ",\"end_angle\":" + Num(Deg(2.5)));
+  // A negative radius draws the circle of radius 4 with the angles half a turn on.
+  e = d.AddArc(Point{-10, 10, 0}, -4, 0.5, 1.0);
+  on(e, "Arcs", 3);
+  x.Add("ARC", "Arcs", 3, "\"center\":" + Pt(-10, 10) + ",\"radius\":4,\"start_angle\":" +
+                              Num(Deg(0.5 + kPi)) + ",\"end_angle\":" + Num(Deg(1.0 + kPi)));
+  // A pie: the arc and a solid hatch of its sector in the fill colour.
+  e = d.AddArc(Point{20, 30, 0}, 3, 0, kPi / 2);
+  d.SetFillColor(e, 5);
+  d.SetFillPattern(e, 1);
+  on(e, "Pies", 6);
+  x.Add("ARC", "Pies", 6, "\"center\":" + Pt(20, 30) + ",\"radius\":3,\"start_angle\":0,\"end_angle\":90");
+  x.Add("HATCH", "Pies", 5, "\"pattern\":\"SOLID\",\"solid\":true");
+
+  e = d.AddEllipse(Point{40, 10, 0}, 8, -4);
+  on(e, "Ellipses", 4);
+  x.Add("ELLIPSE", "Ellipses", 4, "\"center\":" + Pt(40, 10) + ",\"major_axis\":" + Pt(4, 0) +
+                                      ",\"ratio\":0.5,\"start_param\":0,\"end_param\":" + Num(2 * kPi));
+  e = d.AddEllipse(Point{40, 30, 0}, 3, 9);
+  on(e, "Ellipses", 4);
+  x.Add("ELLIPSE", "Ellipses", 4, "\"center\":" + Pt(40, 30) + ",\"major_axis\":" + Pt(0, 4.5) +
+                                      ",\"ratio\":" + Num(1.0 / 3) + ",\"start_param\":0,\"end_param\":" +
+                                      Num(2 * kPi));
+  // A box with a zero extent draws a line.
+  e = d.AddEllipse(Point{60, 10, 0}, 6, 0);
+  on(e, "Ellipses", 4);
+  x.Add("LINE", "Ellipses", 4, "\"start\":" + Pt(57, 10) + ",\"end\":" + Pt(63, 10));
+
+  // A rectangle turned about its corner.
+  const double turn = 0.5, c = std::cos(turn), s = std::sin(turn);
+  e = d.AddRectangle(Point{50, 0, 0}, 10, -5);
+  d.Rotate(e, Point{50, 0, 0}, turn);
+  on(e, "Rects", 1);
+  auto corner = [&](double u, double v) {
+    return "[" + Num(50 + u * c - v * s) + "," + Num(0 + u * s + v * c) + ",0]";
+  };
+  x.Add("LWPOLYLINE", "Rects", 1, "\"closed\":true,\"vertices\":[" + corner(0, 0) + "," + corner(10, 0) +
+                                       "," + corner(10, -5) + "," + corner(0, -5) + "]");
+  // A filled rectangle: the outline and a solid hatch in the fill colour.
+  e = d.AddRectangle(Point{70, 0, 0}, 4, 3);
+  d.SetFillColor(e, 3);
+  d.SetFillPattern(e, 1);
+  on(e, "Rects", 2);
+  x.Add("LWPOLYLINE", "Rects", 2, "\"closed\":true,\"vertices\":[[70,0,0],[74,0,0],[74,3,0],[70,3,0]]");
+  x.Add("HATCH", "Rects", 3, "\"pattern\":\"SOLID\",\"solid\":true");
+
+  // A polygon keeps its repeated first vertex; the layer name is one CAD programs refuse.
+  vx::VertexList poly{Point{0, 40, 0}, Point{10, 40, 0}, Point{10, 50, 0}, Point{0, 40, 0}};
+  e = d.AddPolyline(poly);
+  on(e, "Cut:Lines", 5);
+  x.Add("LWPOLYLINE", "Cut_Lines", 5, "\"closed\":false,\"vertices\":[[0,40,0],[10,40,0],[10,50,0],[0,40,0]]");
+  // Filled polygons: a hatch with the pattern of the fill code, then the outline.
+  vx::VertexList tri{Point{20, 40, 0}, Point{30, 40, 0}, Point{25, 48, 0}};
+  e = d.AddPolyline(tri);
+  d.SetFillColor(e, 1);
+  d.SetFillPattern(e, 3);
+  on(e, "Fills", 7);
+  x.Add("HATCH", "Fills", 1, "\"pattern\":\"ANSI31\",\"solid\":false");
+  x.Add("LWPOLYLINE", "Fills", 7, "\"closed\":false,\"vertices\":[[20,40,0],[30,40,0],[25,48,0]]");
+  vx::VertexList quad{Point{40, 40, 0}, Point{50, 40, 0}, Point{50, 48, 0}, Point{40, 48, 0}};
+  e = d.AddPolyline(quad);
+  d.SetFillColor(e, 2);
+  d.SetFillPattern(e, 6);
+  on(e, "Fills", 7);
+  x.Add("HATCH", "Fills", 2, "\"pattern\":\"NET\",\"solid\":false");
+  x.Add("LWPOLYLINE", "Fills", 7, "\"closed\":false,\"vertices\":[[40,40,0],[50,40,0],[50,48,0],[40,48,0]]");
+
+  e = d.AddText("Panel 12 / 3", Point{5, 60, 0}, 2.5);
+  d.SetTextRotation(e, 0.3);
+  on(e, "Texts", 6);
+  x.Add("TEXT", "Texts", 6, "\"text\":\"Panel 12 / 3\",\"insert\":[5,60],\"height\":2.5,\"rotation\":" +
+                                Num(Deg(0.3)));
+  // A palette entry changed to pure blue is written as the standard blue (5).
+  d.Data().palette[12] = Rgb(0, 0, 255);
+  e = d.AddLine(Point{0, 70, 0}, Point{10, 70, 0});
+  on(e, "Colours", 12);
+  x.Add("LINE", "Colours", 5, "\"start\":" + Pt(0, 70) + ",\"end\":" + Pt(10, 70));
+  return Save(d.Data(), x, dir, "drawing_calls");
+}
+
+// Kinds that come from files: circles, points, solids, mtext, block inserts, polyface
+// meshes and hatches with several loops.
+bool FileKinds(const std::string& dir) {
+  Document d;
+  Expect x;
+  const LayerId parts = d.AddLayer("Parts");
+  auto add = [&](Geometry g, LayerId layer, int color) {
+    Entity e{g};
+    e.layer = layer;
+    e.color = color;
+    d.entities.push_back(e);
+  };
+  add(CircleGeom{{3, 4, 0}, 2.5}, parts, 1);
+  x.Add("CIRCLE", "Parts", 1, "\"center\":" + Pt(3, 4) + ",\"radius\":2.5");
+  add(PointGeom{{7, 8, 0}}, parts, 2);
+  x.Add("POINT", "Parts", 2, "\"location\":" + Pt(7, 8));
+  const Vertex corners[] = {{0, 0, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {2, 2, 0, 0}};
+  add(SolidGeom{d.AddVertices(corners)}, parts, 3);
+  x.Add("SOLID", "Parts", 3, "");
+  TextGeom mt;
+  mt.text = d.AddText("Two\\Plines");
+  mt.point = {10, 20, 0};
+  mt.height = 1.5;
+  mt.mtext = true;
+  add(mt, parts, 4);
+  x.Add("MTEXT", "Parts", 4, "\"insert\":" + Pt(10, 20) + ",\"height\":1.5");
+  // A block of two lines, inserted twice (once scaled and turned).
+  Block b;
+  b.name = "Hole";
+  Entity l1{LineGeom{{0, 0, 0}, {1, 0, 0}}}, l2{LineGeom{{0, 0, 0}, {0, 1, 0}}};
+  b.entities = {l1, l2};
+  d.blocks.push_back(b);
+  x.Add("LINE", "0", 256, "\"start\":" + Pt(0, 0) + ",\"end\":" + Pt(1, 0), "block:Hole");
+  x.Add("LINE", "0", 256, "\"start\":" + Pt(0, 0) + ",\"end\":" + Pt(0, 1), "block:Hole");
+  InsertGeom ins;
+  ins.block = 0;
+  ins.insertion = {30, 30, 0};
+  add(ins, parts, 256);
+  x.Add("INSERT", "Parts", 256, "\"name\":\"Hole\",\"insert\":" + Pt(30, 30) + ",\"scale\":[1,1,1]");
+  ins.insertion = {40, 30, 0};
+  ins.scale = {2, 3, 1};
+  ins.rotation = 0.25;
+  add(ins, parts, 256);
+  x.Add("INSERT", "Parts", 256, "\"name\":\"Hole\",\"insert\":" + Pt(40, 30) + ",\"scale\":[2,3,1],\"rotation\":" +
+                                    Num(Deg(0.25)));
+  // A polyface mesh: a square of two triangles.
+  const Vertex mesh[] = {{0, 50, 0, 0}, {5, 50, 0, 0}, {5, 55, 0, 0}, {0, 55, 0, 0}};
+  const Vertex faces[] = {{1, 2, 3, 0}, {1, 3, 4, 0}};
+  add(PolyfaceGeom{d.AddVertices(mesh), d.AddVertices(faces)}, parts, 5);
+  x.Add("POLYLINE", "Parts", 5, "");
+  // A hatch read from a file: an outer square with a square hole.
+  const Vertex loops[] = {{60, 0, 0, 0}, {70, 0, 0, 0}, {70, 10, 0, 0}, {60, 10, 0, 0},
+                          {63, 3, 0, 0}, {67, 3, 0, 0}, {67, 7, 0, 0}, {63, 7, 0, 0}};
+  HatchGeom h;
+  h.vertices = d.AddVertices(loops);
+  h.loops = {static_cast<std::uint32_t>(d.loop_lengths.size()), 2};
+  d.loop_lengths.push_back(4);
+  d.loop_lengths.push_back(4);
+  h.pattern = d.AddText("SOLID");
+  h.solid = true;
+  Entity he{h};
+  he.layer = parts;
+  he.fill_color = 6;
+  d.entities.push_back(he);
+  x.Add("HATCH", "Parts", 6, "\"pattern\":\"SOLID\",\"solid\":true,\"paths\":2");
+  return Save(d, x, dir, "file_kinds");
+}
+
+// Enough entities for many object-map pages, on several layers.
+bool ManyLines(const std::string& dir) {
+  Document d;
+  Expect x;
+  for (int i = 0; i < 12; ++i) d.AddLayer("L" + std::to_string(i));
+  for (int i = 0; i < 3000; ++i) {
+    const double t = i * 0.37;
+    Entity e{LineGeom{{t, -t, 0}, {t + 1.5, t * 2, 0}}};
+    e.layer = static_cast<LayerId>(1 + i % 12);
+    e.color = 1 + i % 7;
+    d.entities.push_back(e);
+    x.Add("LINE", "L" + std::to_string(i % 12), 1 + i % 7,
+          "\"start\":" + Pt(t, -t) + ",\"end\":" + Pt(t + 1.5, t * 2));
+  }
+  return Save(d, x, dir, "many_lines");
+}
+
+bool Empty(const std::string& dir) { return Save(Document{}, Expect{}, dir, "empty"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: dwg_samples OUTDIR\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const bool ok = DrawingCalls(dir) && FileKinds(dir) && ManyLines(dir) && Empty(dir);
+  return ok ? 0 : 1;
+}
