@@ -277,9 +277,15 @@ Entity Insert(ReadContext& cx, const Fields& f, Entity e, std::vector<Entity>& l
 
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
                 std::int64_t block) {
-  std::vector<Group> groups;
+  std::vector<Group> groups = std::move(cx.record);
   cx.ReadRecord(groups);
   Fields f{groups};
+  // Hands the buffer back for the next entity, whatever way this one ends.
+  struct GiveBack {
+    ReadContext& cx;
+    std::vector<Group>& groups;
+    ~GiveBack() { cx.record = std::move(groups); }
+  } give_back{cx, groups};
   std::vector<Follower> followers;
   if (type == "POLYLINE") followers = ReadFollowers(cx, "VERTEX");
   else if (type == "INSERT" && f.Int(66) != 0) followers = ReadFollowers(cx, "ATTRIB");

@@ -29,12 +29,23 @@ constexpr CodeRange kCodeTypes[] = {
 
 constexpr int kNoType = -1;
 
-int TypeIndex(int code) {
-  for (const CodeRange& r : kCodeTypes) {
-    if (code >= r.first && code <= r.last) return static_cast<int>(r.type);
+constexpr int kHighestCode = 1071;
+
+// The table above, one entry a code, for the reader's inner loop.
+struct TypeTable {
+  signed char type[kHighestCode + 1];
+  constexpr TypeTable() : type{} {
+    for (int code = 0; code <= kHighestCode; ++code) {
+      type[code] = kNoType;
+      for (const CodeRange& r : kCodeTypes) {
+        if (code >= r.first && code <= r.last) type[code] = static_cast<signed char>(r.type);
+      }
+    }
   }
-  return kNoType;
-}
+};
+constexpr TypeTable kTypeTable;
+
+int TypeIndex(int code) { return code >= 0 && code <= kHighestCode ? kTypeTable.type[code] : kNoType; }
 
 // Integer widths of binary values by code.
 std::size_t BinaryIntegerWidth(int code) {
@@ -140,17 +151,20 @@ std::string_view GroupReader::Line() {
 }
 
 bool GroupReader::NextAscii(Group& g) {
-  // Blank lines at the very end are no group.
-  std::size_t rest = pos_;
-  while (rest < bytes_.size() && (bytes_[rest] == '\r' || bytes_[rest] == '\n' || bytes_[rest] == ' ' ||
-                                  bytes_[rest] == '\t' || bytes_[rest] == '\x1a' || bytes_[rest] == '\0'))
-    ++rest;
-  if (rest >= bytes_.size()) return false;
-
+  if (pos_ >= bytes_.size()) return false;
+  std::size_t start = pos_;
   std::string_view code_text = Line();
   g.where = line_;
   std::int64_t code = 0;
   std::string_view trimmed = Trim(code_text);
+  if (trimmed.empty()) {
+    // Blank lines (or an end-of-file mark) at the very end are no group.
+    std::size_t rest = start;
+    while (rest < bytes_.size() && (bytes_[rest] == '\r' || bytes_[rest] == '\n' || bytes_[rest] == ' ' ||
+                                    bytes_[rest] == '\t' || bytes_[rest] == '\x1a' || bytes_[rest] == '\0'))
+      ++rest;
+    if (rest >= bytes_.size()) return false;
+  }
   auto result = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
   if (trimmed.empty() || result.ec != std::errc() || result.ptr != trimmed.data() + trimmed.size() || code < 0 ||
       code > 9999)

@@ -18,11 +18,18 @@ std::string UpperAscii(std::string_view name) {
 
 LayerId ReadContext::LayerOf(std::string_view raw) {
   if (raw.empty()) return 0;
+  if (raw == last_layer_raw_) return last_layer_;
   std::string key = UpperAscii(raw);
   auto found = layers_.find(key);
-  if (found != layers_.end()) return found->second;
-  LayerId id = doc.AddLayer(Decode(raw));
-  layers_.emplace(std::move(key), id);
+  LayerId id = 0;
+  if (found != layers_.end()) {
+    id = found->second;
+  } else {
+    id = doc.AddLayer(Decode(raw));
+    layers_.emplace(std::move(key), id);
+  }
+  last_layer_raw_ = std::string(raw);
+  last_layer_ = id;
   return id;
 }
 

@@ -67,6 +67,7 @@ class ReadContext {
   GroupReader& in;
   TextEncoding encoding = TextEncoding::kCp1252;
   std::vector<PendingInsert> pending_inserts;
+  std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
 
   std::string Decode(std::string_view raw) const {
     return NeedsDecoding(raw) ? DecodeText(raw, encoding) : std::string(raw);
@@ -92,6 +93,8 @@ class ReadContext {
 
  private:
   std::unordered_map<std::string, LayerId> layers_;       // upper-cased raw name
+  std::string last_layer_raw_;                            // most entities share the layer before
+  LayerId last_layer_ = 0;
   std::unordered_map<std::string, std::int32_t> linetypes_;  // upper-cased raw name
   std::vector<std::string> warnings_;
   std::size_t warning_count_ = 0;
