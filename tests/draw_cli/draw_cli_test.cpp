@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli/draw_script.h"
 
@@ -84,7 +85,7 @@ CommandRun Shell(const std::string& command_line) {
 CommandRun Vextrane(const std::string& args) { return Shell(std::string(VX_CLI) + " " + args); }
 
 std::filesystem::path Scratch(const std::string& name, const std::string& text) {
-  const auto dir = std::filesystem::temp_directory_path() / "vx_draw_cli";
+  const auto dir = std::filesystem::temp_directory_path() / ("vx_draw_cli_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / name;
   std::ofstream(file) << text;
@@ -130,7 +131,7 @@ TEST(DrawCommand, BadUsageExitsTwoAndAFailedSaveExitsOneWithTheReason) {
 }
 // What we save is read by readers nobody here wrote: GDAL for the DWG, ezdxf for the DXF.
 TEST(DrawCommand, TheSavedExampleOpensInIndependentReaders) {
-  const auto dir = std::filesystem::temp_directory_path() / "vx_draw_cli";
+  const auto dir = std::filesystem::temp_directory_path() / ("vx_draw_cli_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const struct {
     const char* file;

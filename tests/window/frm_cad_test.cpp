@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include "component/cad.h"
 #include "drawing/files.h"
 #include "drawing/kinds.h"
@@ -36,7 +38,7 @@ class FrmCadTest : public ::testing::Test {
   drawing::Document& Drawing() { return ThreadWindow().vdSt().Engine().Data(); }
   std::filesystem::path TempDir() {
     auto dir = std::filesystem::temp_directory_path() /
-               ("vx_window_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("vx_window_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     return dir;
