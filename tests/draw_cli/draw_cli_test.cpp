@@ -154,5 +154,14 @@ TEST(DrawCommand, TheSavedExampleOpensInIndependentReaders) {
 }
 #endif
 
+// Removes the scratch folder of this process when the tests end.
+struct ScratchCleanup {
+  ~ScratchCleanup() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("vx_draw_cli_" + std::to_string(getpid())),
+                                ignored);
+  }
+} scratch_cleanup;
+
 }  // namespace
 }  // namespace vx::cli

@@ -34,6 +34,8 @@ class FrmCadTest : public ::testing::Test {
   void TearDown() override {
     UnloadThreadWindow();
     ThreadUser().Script({});
+    std::error_code ignored;
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ignored);
   }
   drawing::Document& Drawing() { return ThreadWindow().vdSt().Engine().Data(); }
   std::filesystem::path TempDir() {
@@ -41,8 +43,10 @@ class FrmCadTest : public ::testing::Test {
                ("vx_window_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
+    scratch_ = dir;
     return dir;
   }
+  std::filesystem::path scratch_;
 };
 
 TEST(DrawingFileName, KeepsTheFoldersAndReplacesOnlyTheLastExtension) {
