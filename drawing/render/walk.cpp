@@ -1,5 +1,6 @@
 #include "drawing/render/walk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -182,7 +183,8 @@ class Walker {
     if (!Shown(layer)) return true;
     OutlineLook look;
     look.rgb = VisibleColor(Rgb(layer, e.color, e.true_color, ctx), background_);
-    look.pen_width = e.pen_width;
+    // A pen width of 0 is the thin pen, or, in files, "by layer": the layer's width when it has one.
+    look.pen_width = e.pen_width > 0 ? e.pen_width : std::max(layer.pen_width, 0.0);
     look.line_style = Style(e, layer, ctx);
     bool filled = e.fill_pattern != kNotFilled;
     Path& path = Loop(0);

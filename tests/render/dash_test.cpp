@@ -58,15 +58,17 @@ TEST(DashPatterns, EachLineStyleCodeDrawsItsPatternAtTheLinetypeScale) {
   EXPECT_EQ(dash(6), (std::vector<double>{200, 100}));
 }
 
-TEST(DashPatterns, ByLayerTakesTheLayerStyleAndTooFinePatternsDrawSolid) {
+TEST(DashPatterns, ByLayerTakesTheLayerStyleAndWidthAndTooFinePatternsDrawSolid) {
   EngineDocument d;
   d.AddLayer("DASHED");
   d.Data().layers[1].line_style = 1;
+  d.Data().layers[1].pen_width = 3;
   EntityId e = d.AddLine(P(0, 0), P(100, 0));
   d.SetEntityLayer(e, "DASHED");
   d.SetLineStyle(e, kLineStyleByLayer);
   ViewPrimitives v = MakeView(d.Data(), ViewOptions{1000, 1000});
   EXPECT_EQ(v.dashes[v.polylines[0].pen.dash].lengths, (std::vector<double>{5, 2.5}));
+  EXPECT_EQ(v.polylines[0].pen.width, 3);  // no width of its own: the layer's
   // A kilometre in a 100-pixel picture: the 7.5-unit period is a small part of a pixel.
   d.AddLine(P(0, 0), P(100000, 0));
   ViewPrimitives coarse = MakeView(d.Data(), ViewOptions{100, 100});
