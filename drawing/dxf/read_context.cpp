@@ -16,6 +16,13 @@ std::string UpperAscii(std::string_view name) {
   return out;
 }
 
+ReadContext::ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {
+  for (std::size_t i = 0; i < doc.layers.size(); ++i) layer_names_.emplace(UpperAscii(doc.layers[i].name), i);
+  for (std::size_t i = 0; i < doc.linetypes.size(); ++i) linetype_names_.emplace(UpperAscii(doc.linetypes[i].name), i);
+}
+
+// Layers and linetypes are found through maps rather than the document's own linear search,
+// so that a file with very many names still reads in time proportional to its size.
 LayerId ReadContext::LayerOf(std::string_view raw) {
   if (raw.empty()) return 0;
   if (raw == last_layer_raw_) return last_layer_;
@@ -25,7 +32,15 @@ LayerId ReadContext::LayerOf(std::string_view raw) {
   if (found != layers_.end()) {
     id = found->second;
   } else {
-    id = doc.AddLayer(Decode(raw));
+    std::string decoded = Decode(raw);
+    auto named = layer_names_.find(UpperAscii(decoded));
+    if (named != layer_names_.end()) {
+      id = named->second;
+    } else {
+      id = doc.layers.size();
+      layer_names_.emplace(UpperAscii(decoded), id);
+      doc.layers.push_back(drawing::Layer{std::move(decoded)});
+    }
     layers_.emplace(std::move(key), id);
   }
   last_layer_raw_ = std::string(raw);
@@ -35,9 +50,9 @@ LayerId ReadContext::LayerOf(std::string_view raw) {
 
 drawing::Linetype* ReadContext::FileLinetype(std::string_view decoded) {
   std::string upper = UpperAscii(decoded);
-  for (drawing::Linetype& t : doc.linetypes) {
-    if (UpperAscii(t.name) == upper) return &t;
-  }
+  auto found = linetype_names_.find(upper);
+  if (found != linetype_names_.end()) return &doc.linetypes[found->second];
+  linetype_names_.emplace(std::move(upper), doc.linetypes.size());
   doc.linetypes.push_back(drawing::Linetype{std::string(decoded), {}, {}});
   return &doc.linetypes.back();
 }

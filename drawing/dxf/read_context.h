@@ -61,7 +61,7 @@ struct PendingInsert {
 
 class ReadContext {
  public:
-  ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {}
+  ReadContext(Document& d, GroupReader& r);
 
   Document& doc;
   GroupReader& in;
@@ -93,6 +93,8 @@ class ReadContext {
 
  private:
   std::unordered_map<std::string, LayerId> layers_;       // upper-cased raw name
+  std::unordered_map<std::string, LayerId> layer_names_;  // upper-cased decoded name
+  std::unordered_map<std::string, std::size_t> linetype_names_;  // upper-cased decoded name
   std::string last_layer_raw_;                            // most entities share the layer before
   LayerId last_layer_ = 0;
   std::unordered_map<std::string, std::int32_t> linetypes_;  // upper-cased raw name

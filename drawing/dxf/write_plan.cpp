@@ -1,6 +1,7 @@
 #include "drawing/dxf/write_plan.h"
 
 #include <string_view>
+#include <unordered_set>
 
 #include "drawing/line_styles.h"
 
@@ -33,22 +34,16 @@ std::string CleanName(std::string_view name) {
 
 std::vector<std::string> FileNames(const std::vector<std::string>& names,
                                    const std::vector<std::string>& taken) {
-  std::vector<std::string> used;
-  used.reserve(names.size() + taken.size());
-  for (const std::string& t : taken) used.push_back(UpperName(t));
-  auto is_used = [&](const std::string& upper) {
-    for (const std::string& u : used) {
-      if (u == upper) return true;
-    }
-    return false;
-  };
+  std::unordered_set<std::string> used;
+  for (const std::string& t : taken) used.insert(UpperName(t));
+  auto is_used = [&](const std::string& upper) { return used.count(upper) != 0; };
   std::vector<std::string> out;
   out.reserve(names.size());
   for (const std::string& name : names) {
     std::string clean = CleanName(name);
     std::string candidate = clean;
     for (int n = 2; is_used(UpperName(candidate)); ++n) candidate = clean + "_" + std::to_string(n);
-    used.push_back(UpperName(candidate));
+    used.insert(UpperName(candidate));
     out.push_back(std::move(candidate));
   }
   return out;
