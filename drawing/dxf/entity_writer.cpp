@@ -248,6 +248,14 @@ void WriteRectangle(EntityOut& to, const Entity& e, const RectangleGeom& g) {
   if (e.fill_pattern != kNotFilled) FillHatch(to, e, loop, c.z);
 }
 
+// VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
+struct OwnedBy {
+  EntityOut& to;
+  Handle saved;
+  OwnedBy(EntityOut& t, Handle polyline) : to(t), saved(t.owner) { to.owner = polyline; }
+  ~OwnedBy() { to.owner = saved; }
+};
+
 void Seqend(EntityOut& to, const Entity& e) {
   Style s = StyleOf(e);
   Begin(to, "SEQEND", s);
@@ -258,11 +266,13 @@ void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
   if (written.empty()) return;
   if (g.plines_3d) {
     GroupWriter& w = to.out;
+    Handle polyline = to.next_handle;
     Begin(to, "POLYLINE", StyleOf(e));
     w.Raw(100, "AcDb3dPolyline");
     w.Int(66, 1);
     w.Xyz(10, Point{});
     w.Int(70, kPolyline3d | (g.closed ? kPolylineClosed : 0));
+    OwnedBy parts(to, polyline);
     for (const Vertex& p : written) {
       Begin(to, "VERTEX", StyleOf(e));
       w.Raw(100, "AcDbVertex");
@@ -352,6 +362,7 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   GroupWriter& w = to.out;
   std::span<const Vertex> vertices = to.doc.VerticesOf(g.vertices);
   std::span<const Vertex> faces = to.doc.VerticesOf(g.faces);
+  Handle polyline = to.next_handle;
   Begin(to, "POLYLINE", StyleOf(e));
   w.Raw(100, "AcDbPolyFaceMesh");
   w.Int(66, 1);
@@ -359,6 +370,7 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   w.Int(70, kPolyfaceMesh);
   w.Int(71, static_cast<std::int64_t>(vertices.size()));
   w.Int(72, static_cast<std::int64_t>(faces.size()));
+  OwnedBy parts(to, polyline);
   for (const Vertex& p : vertices) {
     Begin(to, "VERTEX", StyleOf(e));
     w.Raw(100, "AcDbVertex");
