@@ -82,7 +82,9 @@ TEST(DxfWriter, HandlesAreUniqueOwnersExistAndTheSeedIsAboveThemAll) {
       }
       // The vertices and the end of a POLYLINE belong to it.
       if (r.type == "POLYLINE") polyline = r.Text(5);
-      if (r.type == "VERTEX" || r.type == "SEQEND") EXPECT_EQ(r.Text(330), polyline) << r.type;
+      if (r.type == "VERTEX" || r.type == "SEQEND") {
+        EXPECT_EQ(r.Text(330), polyline) << r.type;
+      }
     }
   }
 }
