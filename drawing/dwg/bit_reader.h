@@ -43,6 +43,13 @@ inline std::uint64_t Resolve(const HandleRef& ref, std::uint64_t self) {
   }
 }
 
+// The primitives are small and called millions of times for a large file: they are inlined.
+#if defined(__GNUC__)
+#define VX_DWG_INLINE [[gnu::always_inline]] inline
+#else
+#define VX_DWG_INLINE inline
+#endif
+
 class BitReader {
  public:
   // Reads the bits [begin_bit, end_bit) of `data`; end_bit must not lie beyond the data.
@@ -60,17 +67,17 @@ class BitReader {
   }
 
   // Raw values.
-  bool B() {
+  VX_DWG_INLINE bool B() {
     Need(1);
     bool b = (data_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1;
     ++pos_;
     return b;
   }
-  std::uint8_t BB() {
+  VX_DWG_INLINE std::uint8_t BB() {
     std::uint8_t hi = B();
     return static_cast<std::uint8_t>((hi << 1) | static_cast<std::uint8_t>(B()));
   }
-  std::uint8_t RC() {
+  VX_DWG_INLINE std::uint8_t RC() {
     Need(8);
     std::size_t byte = pos_ >> 3;
     unsigned shift = pos_ & 7;
@@ -80,22 +87,22 @@ class BitReader {
     pos_ += 8;
     return v;
   }
-  std::uint16_t RS() {
+  VX_DWG_INLINE std::uint16_t RS() {
     std::uint16_t lo = RC();
     return static_cast<std::uint16_t>(lo | (RC() << 8));
   }
-  std::uint32_t RL() {
+  VX_DWG_INLINE std::uint32_t RL() {
     std::uint32_t lo = RS();
     return lo | (static_cast<std::uint32_t>(RS()) << 16);
   }
-  double RD() {
+  VX_DWG_INLINE double RD() {
     std::uint8_t bytes[8];
     ReadBytes(bytes, 8);
     double d;
     std::memcpy(&d, bytes, 8);
     return d;
   }
-  void ReadBytes(std::uint8_t* out, std::size_t n) {
+  VX_DWG_INLINE void ReadBytes(std::uint8_t* out, std::size_t n) {
     Need(n * 8);
     if ((pos_ & 7) == 0) {
       std::memcpy(out, data_ + (pos_ >> 3), n);
@@ -114,7 +121,7 @@ class BitReader {
   }
 
   // Bit-coded values.
-  std::uint16_t BS() {
+  VX_DWG_INLINE std::uint16_t BS() {
     switch (BB()) {
       case 0: return RS();
       case 1: return RC();
@@ -130,7 +137,7 @@ class BitReader {
       default: FormatFail("an invalid bit-long code");
     }
   }
-  double BD() {
+  VX_DWG_INLINE double BD() {
     switch (BB()) {
       case 0: return RD();
       case 1: return 1.0;
@@ -260,7 +267,7 @@ class BitReader {
   void H(HandleRef& v) { v = H(); }
 
  private:
-  void Need(std::size_t bits) const {
+  VX_DWG_INLINE void Need(std::size_t bits) const {
     if (bits > end_ - pos_) FormatFail("data cut short");
   }
 

@@ -9,6 +9,21 @@
 #include "drawing/dwg/bit_reader.h"
 #include "drawing/dwg/dwg_file_map.h"
 #include "drawing/dwg/dwg_text.h"
+#include "drawing/dwg/field_reader.h"
+#include "drawing/dwg/objects/block.h"
+#include "drawing/dwg/objects/block_header.h"
+#include "drawing/dwg/objects/circle.h"
+#include "drawing/dwg/objects/ellipse.h"
+#include "drawing/dwg/objects/insert.h"
+#include "drawing/dwg/objects/layer.h"
+#include "drawing/dwg/objects/line.h"
+#include "drawing/dwg/objects/ltype.h"
+#include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mtext.h"
+#include "drawing/dwg/objects/point.h"
+#include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/solid.h"
+#include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/reader_fields.h"
 #include "drawing/line_styles.h"
 #include "drawing/ocs.h"
@@ -48,8 +63,6 @@ bool IsFixedEntity(std::uint16_t t) {
          t == kOle2Frame || t == kLwPolyline || t == kHatch;
 }
 
-// Handle codes of the linetype references of R2000 entities.
-enum LinetypeFlags : std::uint8_t { kLtByLayer = 0, kLtByBlock = 1, kLtContinuous = 2, kLtHandle = 3 };
 
 // A limit on nested owners (a polyline's vertices, a chain) against loops in damaged files is
 // the number of objects itself: no chain can be longer.
@@ -74,23 +87,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
-
-// One object opened for reading: its data and handle streams.
-struct OpenObject {
-  std::uint64_t handle = 0;
-  std::uint16_t type = 0;
-  BitReader data;
-  BitReader handles;
-};
-
-// The common data of an entity.
-struct CommonData {
-  std::uint8_t entmode = 0;
-  bool nolinks = true;
-  std::int32_t color = kColorByLayer;
-  std::uint8_t linetype_flags = kLtByLayer;
-  std::uint64_t owner = 0, layer = 0, linetype = 0, next = 0;
-};
 
 class Reader {
  public:
@@ -122,8 +118,8 @@ class Reader {
     else if (report_.warnings.size() == kMaxWarnings) report_.warnings.push_back("more warnings left out");
   }
 
-  // Opens the object at map position `i`: frame, CRC, type, handle, extended data.
-  OpenObject Open(std::size_t i) const {
+  // Opens the object at map position `i` for its field list: frame and CRC checked.
+  FieldReader Open(std::size_t i) const {
     std::uint32_t offset = map_.objects[i].offset;
     BitReader head(file_.data(), static_cast<std::size_t>(offset) * 8, file_.size() * 8, map_.version);
     std::uint32_t size = head.MS();
@@ -133,33 +129,16 @@ class Reader {
     std::size_t data_end = data_begin + size;
     std::uint16_t stored = static_cast<std::uint16_t>(file_[data_end] | file_[data_end + 1] << 8);
     if (Crc16(file_.subspan(offset, data_end - offset), kCrcSeed) != stored) FormatFail("it fails its CRC check");
-    OpenObject o{0, 0, BitReader(file_.data(), data_begin * 8, data_end * 8, map_.version),
-                 BitReader(file_.data(), data_end * 8, data_end * 8, map_.version)};
-    o.type = o.data.BS();
-    std::uint32_t bitsize = 0;
-    if (map_.version >= Version::R2000) bitsize = o.data.RL();
-    o.handle = o.data.H().value;
-    SkipExtendedData(o.data);
-    if (map_.version < Version::R2000 && !IsEntityType(o.type)) bitsize = o.data.RL();
-    if (map_.version < Version::R2000 && IsEntityType(o.type)) {
-      SkipPreview(o.data);
-      bitsize = o.data.RL();
-    }
-    if (bitsize > size * 8ull) FormatFail("its data size reaches beyond the object");
-    o.handles = BitReader(file_.data(), data_begin * 8 + bitsize, data_end * 8, map_.version);
-    return o;
+    return FieldReader(file_.data(), data_begin * 8, data_end * 8, map_.version);
   }
 
-  static void SkipExtendedData(BitReader& io) {
-    for (;;) {
-      std::uint16_t n = io.BS();
-      if (n == 0) return;
-      io.H();
-      io.SkipBytes(n);
-    }
-  }
-  static void SkipPreview(BitReader& io) {
-    if (io.B()) io.SkipBytes(io.RL());
+  // Reads the object at map position `i` with the field list of T.
+  template <class T>
+  T Read(std::size_t i) const {
+    FieldReader io = Open(i);
+    T object;
+    Fields(io, object);
+    return object;
   }
 
   bool IsEntityType(std::uint16_t type) const {
@@ -176,62 +155,6 @@ class Reader {
     if (c->dxf_name == "LWPOLYLINE") return kLwPolyline;
     if (c->dxf_name == "HATCH") return kHatch;
     return type;
-  }
-
-  // The common data of a non-entity object (after the extended data) and its common handles.
-  void ObjectCommon(OpenObject& o) const {
-    std::uint32_t reactors = o.data.BL();
-    o.handles.H();  // owner
-    SkipHandles(o.handles, reactors);
-    o.handles.H();  // extension dictionary
-  }
-
-  static void SkipHandles(BitReader& hs, std::uint32_t n) {
-    if (n > hs.Remaining() / 8) FormatFail("more handles than its handle data holds");
-    for (std::uint32_t i = 0; i < n; ++i) hs.H();
-  }
-
-  CommonData ReadEntityCommon(OpenObject& o) const {
-    CommonData c;
-    BitReader& io = o.data;
-    bool by_layer_linetype = true;
-    if (map_.version >= Version::R2000) SkipPreview(io);
-    c.entmode = io.BB();
-    std::uint32_t reactors = io.BL();
-    if (map_.version < Version::R2000) by_layer_linetype = io.B();
-    c.nolinks = io.B();
-    c.color = io.CMC();
-    io.BD();  // linetype scale
-    std::uint8_t plotstyle_flags = 0;
-    if (map_.version >= Version::R2000) {
-      c.linetype_flags = io.BB();
-      plotstyle_flags = io.BB();
-    } else {
-      c.linetype_flags = by_layer_linetype ? kLtByLayer : kLtHandle;
-    }
-    io.BS();  // invisibility
-    if (map_.version >= Version::R2000) io.RC();  // lineweight
-
-    BitReader& hs = o.handles;
-    if (c.entmode == 0) c.owner = Resolve(hs.H(), o.handle);
-    SkipHandles(hs, reactors);
-    hs.H();  // extension dictionary
-    HandleRef next{};
-    if (map_.version < Version::R2000) {
-      c.layer = Resolve(hs.H(), o.handle);
-      if (c.linetype_flags == kLtHandle) c.linetype = Resolve(hs.H(), o.handle);
-    }
-    if (!c.nolinks) {
-      hs.H();  // previous
-      next = hs.H();
-    }
-    if (map_.version >= Version::R2000) {
-      c.layer = Resolve(hs.H(), o.handle);
-      if (c.linetype_flags == kLtHandle) c.linetype = Resolve(hs.H(), o.handle);
-      if (plotstyle_flags == kLtHandle) hs.H();
-    }
-    c.next = c.nolinks ? o.handle + 1 : (next.value == 0 && next.code < 6 ? 0 : Resolve(next, o.handle));
-    return c;
   }
 
   void ReadTypes() {
@@ -254,9 +177,7 @@ class Reader {
     for (std::size_t i = 0; i < map_.objects.size(); ++i) {
       if (types_[i] != type) continue;
       try {
-        OpenObject o = Open(i);
-        ObjectCommon(o);
-        read(o);
+        read(i);
       } catch (const DwgFormatError& e) {
         Warn(std::string(what) + " " + Hex(map_.objects[i].handle) + " skipped: " + e.what());
       }
@@ -264,10 +185,9 @@ class Reader {
   }
 
   void ReadLinetypes() {
-    ForEachOfType(kLinetype, "linetype", [&](OpenObject& o) {
-      LinetypeFields f;
-      Fields(o.data, f);
-      std::string name = TextFromFile(f.record.name);
+    ForEachOfType(kLinetype, "linetype", [&](std::size_t i) {
+      LtypeObject f = Read<LtypeObject>(i);
+      std::string name = TextFromFile(f.entry.name);
       std::int32_t code = -1000;
       if (EqualsNoCase(name, "BYLAYER")) code = kLineStyleByLayer;
       else if (EqualsNoCase(name, "BYBLOCK")) code = kLineStyleByBlock;
@@ -276,9 +196,11 @@ class Reader {
           if (EqualsNoCase(name, s.linetype)) code = s.code;
       if (code == -1000) {
         code = kFirstFileLineStyle + static_cast<std::int32_t>(doc_.linetypes.size());
-        doc_.linetypes.push_back(Linetype{name, TextFromFile(f.description), f.dashes});
+        std::vector<double> dashes;
+        for (const LtypeDash& d : f.dashes) dashes.push_back(d.length);
+        doc_.linetypes.push_back(Linetype{name, TextFromFile(f.description), std::move(dashes)});
       }
-      linetypes_[o.handle] = code;
+      linetypes_[f.entry.common.prefix.handle] = code;
     });
   }
 
@@ -288,20 +210,18 @@ class Reader {
   }
 
   void ReadLayers() {
-    ForEachOfType(kLayer, "layer", [&](OpenObject& o) {
-      LayerFields f;
-      Fields(o.data, f);
-      o.handles.H();  // xref block
-      if (map_.version >= Version::R2000) o.handles.H();  // plot style
-      std::uint64_t linetype = Resolve(o.handles.H(), o.handle);
+    ForEachOfType(kLayer, "layer", [&](std::size_t i) {
+      LayerObject f = Read<LayerObject>(i);
       Layer layer;
-      layer.name = TextFromFile(f.record.name);
+      layer.name = TextFromFile(f.entry.name);
       // A negative colour index marks a layer that is off (as in DXF).
-      layer.color = std::abs(f.color);
-      layer.off = (f.flags & kLayerOff) || f.color < 0;
-      layer.frozen = f.flags & kLayerFrozen;
-      layer.locked = f.flags & kLayerLocked;
-      layer.line_style = LineStyleOfHandle(linetype);
+      auto color = static_cast<std::int16_t>(f.color);
+      bool r2000 = map_.version >= Version::R2000;
+      layer.color = std::abs(color);
+      layer.off = (r2000 ? (f.values & kLayerOff) != 0 : f.off) || color < 0;
+      layer.frozen = r2000 ? (f.values & kLayerFrozen) != 0 : f.frozen;
+      layer.locked = r2000 ? (f.values & kLayerLocked) != 0 : f.locked;
+      layer.line_style = LineStyleOfHandle(f.ltype);
       if (layer.line_style == kLineStyleByLayer || layer.line_style == kLineStyleByBlock)
         layer.line_style = kLineStyleSolid;
       std::int64_t existing = doc_.FindLayer(layer.name);
@@ -314,29 +234,24 @@ class Reader {
         id = doc_.layers.size();
         doc_.layers.push_back(layer);
       }
-      layers_[o.handle] = id;
+      layers_[f.entry.common.prefix.handle] = id;
     });
   }
 
   void ReadBlockHeaders() {
-    ForEachOfType(kBlockHeader, "block", [&](OpenObject& o) {
-      BlockHeaderFields f;
-      Fields(o.data, f);
+    ForEachOfType(kBlockHeader, "block", [&](std::size_t i) {
+      BlockHeaderObject f = Read<BlockHeaderObject>(i);
       BlockInfo b;
-      b.handle = o.handle;
-      b.name = TextFromFile(f.record.name);
-      b.base = f.base;
+      b.handle = f.entry.common.prefix.handle;
+      b.name = TextFromFile(f.entry.name);
+      b.base = Point{f.base.x, f.base.y, f.base.z};
       b.model = EqualsNoCase(b.name, "*MODEL_SPACE");
       b.paper = StartsWithNoCase(b.name, "*PAPER_SPACE");
-      o.handles.H();  // xref block (null)
-      std::uint64_t block_entity = Resolve(o.handles.H(), o.handle);
       // Anonymous blocks are named "*D", "*U", "*X" ... here; their BLOCK entity holds the
       // numbered name ("*D3") that inserts and other programs know them by.
-      if (f.anonymous) b.name = NumberedName(b.name, block_entity);
-      if (!f.is_xref && !f.overlaid) {
-        b.first = Resolve(o.handles.H(), o.handle);
-        b.last = Resolve(o.handles.H(), o.handle);
-      }
+      if (f.anonymous) b.name = NumberedName(b.name, f.block_entity);
+      b.first = f.first_entity;
+      b.last = f.last_entity;
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
         doc_.blocks.push_back(Block{b.name, b.base, {}});
@@ -351,10 +266,8 @@ class Reader {
     std::ptrdiff_t i = map_.Find(block_entity);
     if (i < 0) return name;
     try {
-      OpenObject o = Open(static_cast<std::size_t>(i));
-      if (FixedType(o.type) != kBlock) return name;
-      ReadEntityCommon(o);
-      std::string full = TextFromFile(o.data.TV());
+      if (types_[static_cast<std::size_t>(i)] != kBlock) return name;
+      std::string full = TextFromFile(Read<BlockObject>(static_cast<std::size_t>(i)).name);
       if (full.size() > name.size() && StartsWithNoCase(full, name)) return full;
     } catch (const DwgFormatError&) {
     }
@@ -424,18 +337,27 @@ class Reader {
     return id;
   }
 
-  Entity Attributes(const CommonData& c) {
+  static Point P(const Vec3& v) { return Point{v.x, v.y, v.z}; }
+  static Point P(const Vec2& v, double z = 0) { return Point{v.x, v.y, z}; }
+
+  // The attributes every entity has: layer, colour, line style.
+  Entity Attributes(const EntityCommon& c) {
     Entity e{OtherGeom{}};
     e.layer = LayerOf(c.layer);
-    e.color = c.color < 0 ? -c.color : c.color;
-    switch (c.linetype_flags) {
-      case kLtByLayer: e.line_style = kLineStyleByLayer; break;
-      case kLtByBlock: e.line_style = kLineStyleByBlock; break;
-      case kLtContinuous: e.line_style = kLineStyleSolid; break;
-      default: e.line_style = LineStyleOfHandle(c.linetype); break;
+    auto color = static_cast<std::int16_t>(c.color);
+    e.color = color < 0 ? -color : color;
+    switch (c.ltype_flags) {
+      case kStyleByLayer: e.line_style = kLineStyleByLayer; break;
+      case kStyleByBlock: e.line_style = kLineStyleByBlock; break;
+      case kStyleContinuous: e.line_style = kLineStyleSolid; break;
+      default: e.line_style = LineStyleOfHandle(c.ltype); break;
     }
+    if (map_.version < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : LineStyleOfHandle(c.ltype);
     return e;
   }
+
+  // The next entity of a chain after the one with this common data.
+  static std::uint64_t NextOf(const EntityCommon& c) { return c.nolinks ? c.prefix.handle + 1 : c.next; }
 
   std::uint32_t TypeNameText(std::string_view name) {
     auto it = type_names_.find(std::string(name));
@@ -456,66 +378,61 @@ class Reader {
   // Reads the entity at map position i into `out`; `next` is the next entity of its chain.
   void ReadEntity(std::size_t i, std::vector<Entity>& out, std::vector<std::uint64_t>& handles,
                   std::uint64_t& next) {
-    std::uint64_t handle = map_.objects[i].handle;
+    std::uint64_t key = map_.objects[i].handle;
     try {
-      OpenObject o = Open(i);
-      if (!IsEntityType(o.type)) FormatFail("it is no entity");
-      std::uint16_t type = FixedType(o.type);
-      CommonData c = ReadEntityCommon(o);
-      next = c.next;
-      // Entities that belong to another one are read with their owner.
-      if (type == kVertex2d || type == kVertex3d || type == kVertexMesh || type == kVertexPface ||
-          type == kVertexPfaceFace || type == kSeqend || type == kBlock || type == kEndblk)
-        return;
-      Entity e = Attributes(c);
-      if (!Geometry(o, type, c, e)) return;
+      std::uint16_t type = types_[i];
+      if (!IsEntityType(type)) FormatFail("it is no entity");
+      Entity e{OtherGeom{}};
+      if (!Geometry(i, type, e, next)) return;
       out.push_back(std::move(e));
-      handles.push_back(handle);
+      handles.push_back(key);
     } catch (const DwgFormatError& ex) {
-      Warn("entity " + Hex(handle) + " skipped: " + ex.what());
+      Warn("entity " + Hex(key) + " skipped: " + ex.what());
     }
   }
 
-  static bool ZUp(const Point& n) { return n.x == 0 && n.y == 0 && n.z == 1; }
-
-  // Fills the geometry of an entity; false when it is not kept.
-  bool Geometry(OpenObject& o, std::uint16_t type, const CommonData& c, Entity& e) {
-    BitReader& io = o.data;
+  // Reads entity i of the given type into `e`; false when it is not kept on its own (vertices,
+  // SEQEND, BLOCK and ENDBLK are read with their owners).
+  bool Geometry(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next) {
     switch (type) {
       case kLine: {
-        LineFields f;
-        Fields(io, f);
-        e.geometry = LineGeom{f.start, f.end};
+        LineObject o = Read<LineObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        e.geometry = LineGeom{P(o.start), P(o.end)};
         return true;
       }
-      case kCircle:
+      case kCircle: {
+        CircleObject o = Read<CircleObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        e.geometry = CircleGeom{OcsOf(P(o.extrusion)).ToWorld(P(o.center)), o.radius};
+        return true;
+      }
       case kArc: {
-        CircleFields f;
-        Fields(io, f, type == kArc);
-        Ocs ocs = OcsOf(f.extrusion);
-        Point center = ocs.ToWorld(f.center);
-        if (type == kCircle) {
-          e.geometry = CircleGeom{center, f.radius};
-        } else {
-          double s = ocs.AngleToWorld(f.start_angle), t = ocs.AngleToWorld(f.end_angle);
-          if (ocs.Mirrored()) std::swap(s, t);
-          e.geometry = ArcGeom{center, f.radius, s, t};
-        }
+        ArcObject o = Read<ArcObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        Ocs ocs = OcsOf(P(o.extrusion));
+        double s = ocs.AngleToWorld(o.start_angle), t = ocs.AngleToWorld(o.end_angle);
+        if (ocs.Mirrored()) std::swap(s, t);
+        e.geometry = ArcGeom{ocs.ToWorld(P(o.center)), o.radius, s, t};
         return true;
       }
       case kEllipse: {
-        EllipseFields f;
-        Fields(io, f);
+        EllipseObject o = Read<EllipseObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
         EllipseGeom g;
-        g.center = f.center;
-        g.semi_major = std::hypot(f.major_axis.x, f.major_axis.y, f.major_axis.z);
-        g.semi_minor = g.semi_major * f.ratio;
-        g.rotation = std::atan2(f.major_axis.y, f.major_axis.x);
-        g.start_angle = f.start_param;
-        g.end_angle = f.end_param;
-        if (Normalized(f.extrusion).z < 0) {
-          g.start_angle = -f.end_param;
-          g.end_angle = -f.start_param;
+        g.center = P(o.center);
+        g.semi_major = std::hypot(o.major_axis.x, o.major_axis.y, o.major_axis.z);
+        g.semi_minor = g.semi_major * o.axis_ratio;
+        g.rotation = std::atan2(o.major_axis.y, o.major_axis.x);
+        g.start_angle = o.start_param;
+        g.end_angle = o.end_param;
+        if (Normalized(P(o.extrusion)).z < 0) {
+          g.start_angle = -o.end_param;
+          g.end_angle = -o.start_param;
         }
         g.x_extent = 2 * g.semi_major;
         g.y_extent = 2 * g.semi_minor;
@@ -524,42 +441,46 @@ class Reader {
         return true;
       }
       case kPoint: {
-        PointFields f;
-        Fields(io, f);
-        e.geometry = PointGeom{f.location};
+        PointObject o = Read<PointObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        e.geometry = PointGeom{P(o.location)};
         return true;
       }
       case kText: {
-        TextFields f;
-        Fields(io, f);
-        Ocs ocs = OcsOf(f.extrusion);
+        TextObject o = Read<TextObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        Ocs ocs = OcsOf(P(o.extrusion));
         TextGeom g;
-        g.text = doc_.AddText(TextFromFile(f.text));
-        g.point = ocs.ToWorld(f.insertion);
-        g.height = f.height;
-        g.rotation = ocs.AngleToWorld(f.rotation);
+        g.text = doc_.AddText(TextFromFile(o.text));
+        g.point = ocs.ToWorld(P(o.insertion, o.elevation));
+        g.height = o.height;
+        g.rotation = ocs.AngleToWorld(o.rotation);
         e.geometry = g;
         return true;
       }
       case kMText: {
-        MTextFields f;
-        Fields(io, f);
+        MtextObject o = Read<MtextObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
         TextGeom g;
-        g.text = doc_.AddText(TextFromFile(f.text));
-        g.point = f.insertion;
-        g.height = f.height;
-        g.rotation = std::atan2(f.x_axis.y, f.x_axis.x);
+        g.text = doc_.AddText(TextFromFile(o.text));
+        g.point = P(o.insertion);
+        g.height = o.text_height;
+        g.rotation = std::atan2(o.x_axis.y, o.x_axis.x);
         g.mtext = true;
         e.geometry = g;
         return true;
       }
       case kSolid: {
-        SolidFields f;
-        Fields(io, f);
-        Ocs ocs = OcsOf(f.extrusion);
+        SolidObject o = Read<SolidObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        Ocs ocs = OcsOf(P(o.extrusion));
         Vertex corners[4];
-        for (int k = 0; k < 4; ++k) {
-          Point p = ocs.ToWorld(f.corners[k]);
+        for (std::size_t k = 0; k < 4; ++k) {
+          Point p = ocs.ToWorld(P(o.corners[k], o.elevation));
           corners[k] = Vertex{p.x, p.y, p.z, 0};
         }
         e.geometry = SolidGeom{doc_.AddVertices(corners)};
@@ -567,56 +488,60 @@ class Reader {
       }
       case kInsert:
       case kMinsert: {
-        InsertFields f;
-        Fields(io, f, type == kMinsert);
-        std::uint64_t block = Resolve(o.handles.H(), o.handle);
-        auto it = block_index_.find(block);
-        if (it == block_index_.end()) FormatFail("it inserts the unknown block " + Hex(block));
+        InsertObject o;
+        FieldReader io = Open(i);
+        InsertFields(io, o, type == kMinsert);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        auto it = block_index_.find(o.block_header);
+        if (it == block_index_.end()) FormatFail("it inserts the unknown block " + Hex(o.block_header));
         InsertGeom g;
         g.block = it->second;
-        g.insertion = f.insertion;
-        g.scale = f.scale;
-        g.rotation = f.rotation;
-        g.extrusion = f.extrusion;
+        g.insertion = P(o.insertion);
+        g.scale = P(o.scale);
+        g.rotation = o.rotation;
+        g.extrusion = P(o.extrusion);
         if (type == kMinsert) {
-          g.columns = std::max<std::int32_t>(1, f.columns);
-          g.rows = std::max<std::int32_t>(1, f.rows);
-          g.column_spacing = f.column_spacing;
-          g.row_spacing = f.row_spacing;
+          g.columns = std::max<std::int32_t>(1, o.columns);
+          g.rows = std::max<std::int32_t>(1, o.rows);
+          g.column_spacing = o.column_spacing;
+          g.row_spacing = o.row_spacing;
         }
         e.geometry = g;
         return true;
       }
       case kLwPolyline: {
-        LwPolylineFields f;
-        Fields(io, f);
-        Ocs ocs = OcsOf(f.extrusion);
+        LwpolylineObject o = Read<LwpolylineObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        Ocs ocs = OcsOf(P(o.extrusion));
         std::vector<Vertex>& v = scratch_;
         v.clear();
         bool bulged = false;
-        for (std::size_t k = 0; k < f.points.size(); ++k) {
-          Point p = ocs.ToWorld(Point{f.points[k].x, f.points[k].y, f.elevation});
-          double bulge = k < f.bulges.size() ? f.bulges[k] : 0.0;
+        for (std::size_t k = 0; k < o.points.size(); ++k) {
+          Point p = ocs.ToWorld(P(o.points[k], o.elevation));
+          double bulge = k < o.bulges.size() ? o.bulges[k] : 0.0;
           if (ocs.Mirrored()) bulge = -bulge;
           bulged |= bulge != 0;
           v.push_back(Vertex{p.x, p.y, p.z, bulge});
         }
-        return Polyline(e, v, (f.flags & kLwClosed) != 0, false, bulged);
+        return Polyline(e, v, (o.flag & kLwClosed) != 0, false, bulged);
       }
       case kPolyline2d:
       case kPolyline3d:
       case kPolylinePface:
-        return OldPolyline(o, type, c, e);
+        return OldPolyline(i, type, e, next);
       case kHatch: {
-        HatchFields f;
-        ReadHatch(io, f);
-        Ocs ocs = OcsOf(f.extrusion);
+        HatchBoundaryObject o = Read<HatchBoundaryObject>(i);
+        next = NextOf(o.common);
+        e = Attributes(o.common);
+        Ocs ocs = OcsOf(P(o.extrusion));
         std::vector<Vertex>& v = scratch_;
         v.clear();
         std::vector<std::uint32_t> lengths;
-        for (const std::vector<Point>& loop : f.loops) {
-          for (const Point& q : loop) {
-            Point p = ocs.ToWorld(Point{q.x, q.y, f.elevation});
+        for (const std::vector<Vec2>& loop : o.loops) {
+          for (const Vec2& q : loop) {
+            Point p = ocs.ToWorld(P(q, o.elevation));
             v.push_back(Vertex{p.x, p.y, p.z, 0});
           }
           lengths.push_back(static_cast<std::uint32_t>(loop.size()));
@@ -626,14 +551,21 @@ class Reader {
         g.loops = PoolRange{static_cast<std::uint32_t>(doc_.loop_lengths.size()),
                             static_cast<std::uint32_t>(lengths.size())};
         doc_.loop_lengths.insert(doc_.loop_lengths.end(), lengths.begin(), lengths.end());
-        g.pattern = doc_.AddText(TextFromFile(f.pattern));
-        g.solid = f.solid;
+        g.pattern = doc_.AddText(TextFromFile(o.pattern));
+        g.solid = o.solid;
         e.geometry = g;
         return true;
       }
-      default:
+      default: {
+        EntityOnlyObject o = Read<EntityOnlyObject>(i);
+        next = NextOf(o.common);
+        if (type == kVertex2d || type == kVertex3d || type == kVertexMesh || type == kVertexPface ||
+            type == kVertexPfaceFace || type == kSeqend || type == kBlock || type == kEndblk)
+          return false;
+        e = Attributes(o.common);
         e.geometry = OtherGeom{TypeNameText(DxfNameOf(type))};
         return true;
+      }
     }
   }
 
@@ -655,56 +587,68 @@ class Reader {
 
   // POLYLINE_2D, POLYLINE_3D and POLYFACE: the entity, then its vertices from the first to the
   // last (their own chain), then SEQEND.
-  bool OldPolyline(OpenObject& o, std::uint16_t type, const CommonData&, Entity& e) {
-    BitReader& io = o.data;
-    Polyline2dFields f2;
-    Polyline3dFields f3;
-    PolyfaceFields pf;
-    if (type == kPolyline2d) Fields(io, f2);
-    else if (type == kPolyline3d) Fields(io, f3);
-    else Fields(io, pf);
-    std::uint64_t first = Resolve(o.handles.H(), o.handle);
-    std::uint64_t last = Resolve(o.handles.H(), o.handle);
-    Ocs ocs = OcsOf(f2.extrusion);
+  bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next) {
+    Polyline2dObject p2;
+    Polyline3dObject p3;
+    PolyfaceObject pf;
+    std::uint64_t first = 0, last = 0;
+    std::uint16_t flags = 0;
+    if (type == kPolyline2d) {
+      p2 = Read<Polyline2dObject>(i);
+      next = NextOf(p2.common);
+      e = Attributes(p2.common);
+      first = p2.first_vertex, last = p2.last_vertex, flags = p2.flags;
+    } else if (type == kPolyline3d) {
+      p3 = Read<Polyline3dObject>(i);
+      next = NextOf(p3.common);
+      e = Attributes(p3.common);
+      first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags;
+    } else {
+      pf = Read<PolyfaceObject>(i);
+      next = NextOf(pf.common);
+      e = Attributes(pf.common);
+      first = pf.first_vertex, last = pf.last_vertex;
+    }
+    Ocs ocs = OcsOf(P(p2.extrusion));
     std::vector<Vertex> v;
     std::vector<Vertex> faces;
     bool bulged = false;
-    bool spline = (type == kPolyline2d ? f2.flags : f3.flags) & kPolylineSplineFit;
+    bool spline = flags & kPolylineSplineFit;
     std::uint64_t h = first;
     std::size_t steps = 0;
     std::ptrdiff_t hint = -1;
     while (h != 0 && ++steps <= map_.objects.size()) {
-      std::ptrdiff_t i = FindNear(h, hint);
-      if (i < 0) FormatFail("its vertex " + Hex(h) + " is missing");
-      hint = i;
-      OpenObject vo = Open(static_cast<std::size_t>(i));
-      std::uint16_t vt = FixedType(vo.type);
-      CommonData vc = ReadEntityCommon(vo);
+      std::ptrdiff_t k = FindNear(h, hint);
+      if (k < 0) FormatFail("its vertex " + Hex(h) + " is missing");
+      hint = k;
+      auto at = static_cast<std::size_t>(k);
+      std::uint16_t vt = types_[at];
+      std::uint64_t vertex_next = 0;
       if (vt == kVertex2d) {
-        Vertex2dFields vf;
-        Fields(vo.data, vf);
-        if (!(spline && (vf.flags & kVertexSplineFrame))) {
-          Point p = ocs.ToWorld(Point{vf.point.x, vf.point.y, f2.elevation});
-          double bulge = ocs.Mirrored() ? -vf.bulge : vf.bulge;
+        Vertex2dObject vo = Read<Vertex2dObject>(at);
+        vertex_next = NextOf(vo.common);
+        if (!(spline && (vo.flags & kVertexSplineFrame))) {
+          Point p = ocs.ToWorld(Point{vo.point.x, vo.point.y, p2.elevation});
+          double bulge = ocs.Mirrored() ? -vo.bulge : vo.bulge;
           bulged |= bulge != 0;
           v.push_back(Vertex{p.x, p.y, p.z, bulge});
         }
       } else if (vt == kVertex3d || vt == kVertexMesh || vt == kVertexPface) {
-        Vertex3dFields vf;
-        Fields(vo.data, vf);
-        if (!(spline && (vf.flags & kVertexSplineFrame)))
-          v.push_back(Vertex{vf.point.x, vf.point.y, vf.point.z, 0});
+        VertexObject vo = Read<VertexObject>(at);
+        vertex_next = NextOf(vo.common);
+        if (!(spline && (vo.flags & kVertexSplineFrame))) v.push_back(Vertex{vo.point.x, vo.point.y, vo.point.z, 0});
       } else if (vt == kVertexPfaceFace) {
-        FaceFields ff;
-        Fields(vo.data, ff);
-        faces.push_back(Vertex{double(ff.index[0]), double(ff.index[1]), double(ff.index[2]), double(ff.index[3])});
+        FaceObject fo = Read<FaceObject>(at);
+        vertex_next = NextOf(fo.common);
+        auto n = [&](std::size_t q) { return static_cast<double>(static_cast<std::int16_t>(fo.index[q])); };
+        faces.push_back(Vertex{n(0), n(1), n(2), n(3)});
       } else if (vt == kSeqend) {
         break;
       } else {
         FormatFail("its vertex chain leads to an object of type " + std::to_string(vt));
       }
       if (h == last) break;
-      h = vc.next;
+      h = vertex_next;
     }
     if (type == kPolylinePface) {
       PolyfaceGeom g;
@@ -713,100 +657,7 @@ class Reader {
       e.geometry = g;
       return true;
     }
-    bool closed = (type == kPolyline2d ? f2.flags : f3.flags) & kPolylineClosed;
-    return Polyline(e, v, closed, type == kPolyline3d, bulged);
-  }
-
-  // Points along an elliptical arc (a circular one has ratio 1 and major axis (r, 0)); a
-  // clockwise edge has its angles measured clockwise.
-  static void SampleArc(std::vector<Point>& loop, const Point& c, const Point& major, double ratio,
-                        double s, double t, bool ccw, int steps) {
-    if (!ccw) {
-      s = -s;
-      t = -t;
-    }
-    double minor_x = -major.y * ratio, minor_y = major.x * ratio;
-    for (int m = 0; m <= steps; ++m) {
-      double a = s + (t - s) * m / steps;
-      double ca = std::cos(a), sa = std::sin(a);
-      loop.push_back(Point{c.x + major.x * ca + minor_x * sa, c.y + major.y * ca + minor_y * sa, 0});
-    }
-  }
-
-  // HATCH up to its boundary paths (what follows them is not needed).
-  static void ReadHatch(BitReader& io, HatchFields& f) {
-    constexpr int kArcSteps = 16;
-    f.elevation = io.BD();
-    f.extrusion = io.BD3();
-    f.pattern = io.TV();
-    f.solid = io.B();
-    io.B();  // associative
-    std::uint32_t paths = io.BL();
-    if (paths > io.Remaining() / 8) FormatFail("a HATCH path count beyond its object");
-    for (std::uint32_t p = 0; p < paths; ++p) {
-      std::uint32_t flags = io.BL();
-      std::vector<Point> loop;
-      if (!(flags & kPathPolyline)) {
-        std::uint32_t edges = io.BL();
-        if (edges > io.Remaining() / 8) FormatFail("a HATCH edge count beyond its object");
-        for (std::uint32_t k = 0; k < edges; ++k) {
-          switch (io.RC()) {
-            case kEdgeLine: {
-              Point a = io.RD2(), b = io.RD2();
-              if (loop.empty()) loop.push_back(a);
-              loop.push_back(b);
-              break;
-            }
-            case kEdgeArc: {
-              Point c = io.RD2();
-              double r = io.BD();
-              double s = io.BD(), t = io.BD();
-              bool ccw = io.B();
-              SampleArc(loop, c, Point{r, 0, 0}, 1.0, s, t, ccw, kArcSteps);
-              break;
-            }
-            case kEdgeEllipse: {
-              Point c = io.RD2();
-              Point major = io.RD2();
-              double ratio = io.BD();
-              double s = io.BD(), t = io.BD();
-              bool ccw = io.B();
-              SampleArc(loop, c, major, ratio, s, t, ccw, kArcSteps);
-              break;
-            }
-            case kEdgeSpline: {
-              std::uint32_t degree = io.BL();
-              (void)degree;
-              bool rational = io.B();
-              io.B();  // periodic
-              std::uint32_t knots = io.BL(), controls = io.BL();
-              if (knots > io.Remaining() / 2 || controls > io.Remaining() / 2)
-                FormatFail("a HATCH spline count beyond its object");
-              for (std::uint32_t n = 0; n < knots; ++n) io.BD();
-              for (std::uint32_t n = 0; n < controls; ++n) {
-                loop.push_back(io.RD2());
-                if (rational) io.BD();
-              }
-              break;
-            }
-            default: FormatFail("a HATCH edge of unknown type");
-          }
-        }
-      } else {
-        bool bulges = io.B();
-        bool closed = io.B();
-        std::uint32_t n = io.BL();
-        if (n > io.Remaining() / 8) FormatFail("a HATCH vertex count beyond its object");
-        for (std::uint32_t k = 0; k < n; ++k) {
-          loop.push_back(io.RD2());
-          if (bulges) io.BD();
-        }
-        if (closed && !loop.empty()) loop.push_back(loop.front());
-      }
-      std::uint32_t boundary = io.BL();
-      (void)boundary;
-      f.loops.push_back(std::move(loop));
-    }
+    return Polyline(e, v, flags & kPolylineClosed, type == kPolyline3d, bulged);
   }
 
   Document& doc_;

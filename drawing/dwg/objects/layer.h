@@ -16,7 +16,9 @@ struct LayerObject {
   TableEntry entry;
   std::uint16_t values = kLayerPlot;  // R2000 state bits and lineweight
   // R13-R14 state bits.
-  bool frozen = false, on = true, frozen_in_new = false, locked = false;
+  // The second bit marks a layer that is off (the ODA text says "on"; files and the other
+  // readers agree on "off").
+  bool frozen = false, off = false, frozen_in_new = false, locked = false;
   std::uint16_t color = 7;
   Handle xref = 0;
   Handle plotstyle = 0;
@@ -30,7 +32,7 @@ void Fields(IO& io, LayerObject& o) {
     io.BS(o.values);
   } else {
     io.B(o.frozen);
-    io.B(o.on);
+    io.B(o.off);
     io.B(o.frozen_in_new);
     io.B(o.locked);
   }
