@@ -65,6 +65,8 @@ void BM_WriteSvg(benchmark::State& state) {
     benchmark::DoNotOptimize(svg.data());
   }
   state.counters["svg_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["points"] = static_cast<double>(v.points.size());
+  state.counters["primitives"] = static_cast<double>(v.order.size());
 }
 BENCHMARK(BM_WriteSvg)->Unit(benchmark::kMillisecond);
 

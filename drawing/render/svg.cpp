@@ -25,9 +25,10 @@ class Writer {
   }
 
   void Run() {
-    // Room for the whole text at once: about a dozen bytes a point.
-    constexpr std::size_t kBytesPerPoint = 14;
-    out_.reserve(out_.size() + view_.points.size() * kBytesPerPoint + view_.order.size() * 8);
+    // Room for the whole text at once: about a dozen bytes a point and four dozen for the
+    // attributes of a primitive (large drawings would otherwise copy it as it grows).
+    constexpr std::size_t kBytesPerPoint = 14, kBytesPerPrimitive = 48;
+    out_.reserve(out_.size() + view_.points.size() * kBytesPerPoint + view_.order.size() * kBytesPerPrimitive);
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
     Int(view_.width);

@@ -27,16 +27,37 @@ void AddTextExtents(std::string_view line, const ViewPoint& p, double height, do
   for (const auto& c : corners) box.Add(p.x + c[0] * k - c[1] * s, p.y + c[0] * s + c[1] * k);
 }
 
+// Points an arc segment is guessed to flatten into, for reserving room only.
+constexpr std::size_t kGuessedPointsPerArc = 8;
+
+// Extents, and the counts of primitives and points the view will hold (so that its lists are
+// allocated once: for large drawings, growing them costs as much as filling them).
 class ExtentsSink final : public ShapeSink {
  public:
-  void Outline(const Path& path, const OutlineLook&) override { AddPathExtents(path, box); }
+  void Outline(const Path& path, const OutlineLook&) override {
+    AddPathExtents(path, box);
+    ++outlines;
+    Count(path);
+  }
   void Area(std::span<const Path> loops, const AreaLook&) override {
-    for (const Path& p : loops) AddPathExtents(p, box);
+    for (const Path& p : loops) {
+      AddPathExtents(p, box);
+      Count(p);
+    }
+    ++areas;
+    area_loops += loops.size();
   }
   void Text(std::string_view line, const ViewPoint& p, double height, double rotation, const OutlineLook&) override {
     AddTextExtents(line, p, height, rotation, box);
+    ++texts;
   }
+  void Count(const Path& p) {
+    points += 1 + p.segments.size();
+    for (const PathSegment& s : p.segments) points += s.arc ? kGuessedPointsPerArc : 0;
+  }
+
   ViewBox box;
+  std::size_t outlines = 0, areas = 0, area_loops = 0, texts = 0, points = 0;
 };
 
 class PrimitiveSink final : public ShapeSink {
@@ -134,7 +155,15 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   view.width = std::max(options.width, 1);
   view.height = std::max(options.height, 1);
   view.background = options.background & 0xFFFFFF;
-  view.extents = DrawingExtents(doc);
+  ExtentsSink extents;
+  WalkDocument(doc, view.background, extents);
+  view.extents = extents.box;
+  view.polylines.reserve(extents.outlines);
+  view.fills.reserve(extents.areas);
+  view.loops.reserve(extents.area_loops);
+  view.texts.reserve(extents.texts);
+  view.order.reserve(extents.outlines + extents.areas + extents.texts);
+  view.points.reserve(extents.points);
   double units_per_pixel = view.Fit().UnitsPerPixel();
   double tolerance_pixels = options.tolerance_pixels > 0 ? options.tolerance_pixels : ViewOptions{}.tolerance_pixels;
   view.tolerance = tolerance_pixels * units_per_pixel;
