@@ -1,0 +1,102 @@
+// The mappings the DWG writer applies: standard colour indices, lineweights, texts in the
+// file's code page, table names CAD programs accept, and hatch patterns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drawing/aci.h"
+#include "drawing/dwg/hatch_patterns.h"
+#include "drawing/dwg/text_encoding.h"
+#include "drawing/lineweights.h"
+
+namespace vx::drawing {
+namespace {
+
+int Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+
+TEST(Aci, NearestStandardColour) {
+  struct Case {
+    int rgb, aci;
+  } cases[] = {
+      {Rgb(255, 0, 0), 1},   {Rgb(254, 1, 1), 1},     {Rgb(0, 0, 255), 5},
+      {Rgb(0, 0, 0), 7},     {Rgb(128, 128, 128), 8}, {Rgb(255, 255, 255), 255},
+      {Rgb(192, 192, 192), 9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NearestAci(c.rgb), c.aci) << std::hex << c.rgb;
+  // Ties go to the lowest index: entry 255 and any other white would tie; 255 is the only one.
+  const auto table = AciTable(StoredPalette());
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(table[static_cast<std::size_t>(i)], i);
+  EXPECT_EQ(AciOf(kColorByLayer, table), kColorByLayer);
+  EXPECT_EQ(AciOf(kColorByBlock, table), kColorByBlock);
+  EXPECT_EQ(AciOf(300, table), kColorByLayer);
+  EXPECT_EQ(AciOf(-4, table), kColorByLayer);
+}
+
+TEST(Lineweights, PenWidthsTakeTheNearestStandardWidth) {
+  struct Case {
+    double pen;
+    std::int16_t lineweight;
+  } cases[] = {{0, kLineweightByLayer}, {-2, kLineweightByLayer}, {0.1, 5},  {1, 25},
+               {2, 50},  {3, 80},  {4, 100}, {6, 158}, {100, 211}, {std::nan(""), kLineweightByLayer}};
+  for (const Case& c : cases) EXPECT_EQ(LineweightOfPenWidth(c.pen), c.lineweight) << c.pen;
+  EXPECT_EQ(LineweightOfLayerPenWidth(-1), kLineweightDefault);
+  EXPECT_EQ(LineweightOfLayerPenWidth(0), 0);
+  EXPECT_EQ(DwgLineweightIndex(kLineweightByLayer), 29);
+  EXPECT_EQ(DwgLineweightIndex(kLineweightByBlock), 30);
+  EXPECT_EQ(DwgLineweightIndex(kLineweightDefault), 31);
+  for (std::size_t i = 0; i < kStandardLineweights.size(); ++i) {
+    EXPECT_EQ(DwgLineweightIndex(kStandardLineweights[i]), i);
+    EXPECT_EQ(LineweightOfDwgIndex(static_cast<std::uint8_t>(i)), kStandardLineweights[i]);
+  }
+  EXPECT_EQ(DwgLineweightIndex(27), DwgLineweightIndex(25));  // unknown widths: the nearest
+  EXPECT_DOUBLE_EQ(PenWidthOfLineweight(LineweightOfPenWidth(2)), 50 / 25.4);
+}
+
+TEST(TextEncoding, Utf8BecomesCodePage1252WithEscapesForTheRest) {
+  using dwg::ToAnsi1252;
+  EXPECT_EQ(ToAnsi1252("Panel 3"), "Panel 3");
+  EXPECT_EQ(ToAnsi1252("\xC3\x84\xE2\x82\xAC"), "\xC4\x80");           // Ä €
+  EXPECT_EQ(ToAnsi1252("\xE2\x86\x92"), "\\U+2192");                    // →
+  EXPECT_EQ(ToAnsi1252("\xF0\x9F\x98\x80"), "\\U+1F600");
+  EXPECT_EQ(ToAnsi1252("a\xFF" "b"), "a\xFF" "b");                       // not UTF-8: kept
+  EXPECT_EQ(ToAnsi1252("\xC3"), "\xC3");                                 // cut short: kept
+}
+
+TEST(TableNames, CharactersCadProgramsRefuseAreReplaced) {
+  using dwg::SanitizedTableName;
+  EXPECT_EQ(SanitizedTableName("Cut:Lines"), "Cut_Lines");
+  EXPECT_EQ(SanitizedTableName("a<b>c/d\\e\"f;g?h*i|j,k=l`m"), "a_b_c_d_e_f_g_h_i_j_k_l_m");
+  EXPECT_EQ(SanitizedTableName("  spaced  "), "spaced");
+  EXPECT_EQ(SanitizedTableName(""), "_");
+  EXPECT_EQ(SanitizedTableName("   "), "_");
+  EXPECT_EQ(SanitizedTableName("tab\there"), "tab_here");
+  EXPECT_EQ(SanitizedTableName(std::string(300, 'x')).size(), 255u);
+}
+
+TEST(HatchPatterns, FillCodesGiveNamedPatternsWithTheirSpacing) {
+  for (const FillPatternDef& fill : kFillPatterns) {
+    dwg::HatchObject h;
+    dwg::ApplyPattern(h, fill);
+    EXPECT_EQ(h.name, fill.name);
+    if (fill.code == kFillSolid) {
+      EXPECT_TRUE(h.solid);
+      EXPECT_TRUE(h.lines.empty());
+      continue;
+    }
+    EXPECT_FALSE(h.solid);
+    ASSERT_FALSE(h.lines.empty()) << fill.name;
+    for (const dwg::HatchDefLine& l : h.lines) {
+      // The offset is across the lines, one spacing long.
+      EXPECT_NEAR(std::hypot(l.offset.x, l.offset.y), fill.spacing, 1e-12);
+      EXPECT_NEAR(l.offset.x * std::cos(l.angle) + l.offset.y * std::sin(l.angle), 0, 1e-12);
+    }
+  }
+  dwg::HatchObject unknown;
+  dwg::ApplyNamedPattern(unknown, "BRICK");
+  EXPECT_EQ(unknown.name, "BRICK");
+  EXPECT_FALSE(unknown.solid);
+  EXPECT_TRUE(unknown.lines.empty());
+}
+
+}  // namespace
+}  // namespace vx::drawing
