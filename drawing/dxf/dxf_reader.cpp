@@ -141,8 +141,9 @@ void Reader::Layer(const Fields& f) {
   drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
   std::int64_t color = f.Int(62, kDefaultLayerColor);
   layer.off = color < 0;
+  if (color < -255 || color > 255) color = kDefaultLayerColor;
   color = color < 0 ? -color : color;
-  layer.color = color >= 1 && color <= 255 ? static_cast<std::int32_t>(color) : kDefaultLayerColor;
+  layer.color = color >= 1 ? static_cast<std::int32_t>(color) : kDefaultLayerColor;
   if (const Group* t = f.First(420)) {
     auto v = static_cast<std::uint32_t>(t->integer) & 0xFFFFFFu;
     layer.true_color = static_cast<std::int32_t>(((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16));

@@ -279,8 +279,8 @@ void Record(GroupWriter& w, std::string_view type, Handle handle, Handle table, 
 void WriteVport(GroupWriter& w, const WritePlan& plan, const Box& box) {
   double cx = 0, cy = 0, height = kPaperHeight;
   if (!box.Empty()) {
-    cx = (box.min_x + box.max_x) / 2;
-    cy = (box.min_y + box.max_y) / 2;
+    cx = box.min_x / 2 + box.max_x / 2;  // halves first: no overflow near the largest values
+    cy = box.min_y / 2 + box.max_y / 2;
     height = std::max(box.max_y - box.min_y, (box.max_x - box.min_x) / 1.5) * kViewMargin;
     if (!(height > 0) || !std::isfinite(height)) height = 1;
   }

@@ -55,6 +55,16 @@ TEST(DxfBrokenInput, DamagedRecordsAreSkippedWithAWarning) {
       {0, "LINE"}, {10, "1"}, {20, "1"}, {11, "2"}, {21, "2"}})));
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_NE(r.message.find("5 warning(s)"), std::string::npos) << r.message;
+
+  // Values at the ends of their range are taken in, not negated or cut into undefined values.
+  Document extremes;
+  FileResult e = test::Read(extremes, Ascii({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
+                                             {0, "LAYER"}, {2, "L"}, {62, "-9223372036854775808"},
+                                             {370, "9223372036854775807"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+                                             {0, "EOF"}}));
+  ASSERT_TRUE(e.ok) << e.message;
+  EXPECT_TRUE(extremes.layers[1].off);
+  EXPECT_EQ(extremes.layers[1].color, 7);
   EXPECT_NE(r.message.find("line 5: HATCH skipped"), std::string::npos) << r.message;
   ASSERT_EQ(doc.entities.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<LineGeom>(doc.entities[0].geometry));
