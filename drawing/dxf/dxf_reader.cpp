@@ -1,5 +1,6 @@
 #include "drawing/dxf/dxf_reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <unordered_map>
@@ -100,9 +101,20 @@ void Reader::Header() {
     else if (variable == "$INSUNITS" && g.code == 70) cx_.doc.settings.units_per_metre = UnitsPerMetreOf(static_cast<std::int32_t>(g.integer));
     else if (variable == "$LTSCALE" && g.code == 40) cx_.doc.settings.linetype_scale = g.real == 1 ? std::string() : RealText(g.real);
   }
-  // Files of R2007 and later are UTF-8; older ones are in their code page, read as 1252.
-  cx_.encoding = version >= kFirstUtf8Version ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
-  if (version < kFirstUtf8Version && !codepage.empty() && codepage != "ANSI_1252")
+  // Files of R2007 and later are UTF-8; older ones are in their code page (ANSI_1250 to
+  // ANSI_1258; others are read as ANSI_1252, with a warning).
+  if (version >= kFirstUtf8Version) {
+    cx_.encoding = Utf8Text();
+    return;
+  }
+  constexpr std::string_view kAnsi = "ANSI_";
+  int number = 0;
+  if (codepage.substr(0, kAnsi.size()) == kAnsi) {
+    std::string_view digits = std::string_view(codepage).substr(kAnsi.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  }
+  cx_.encoding = CodePageText(number);
+  if (!codepage.empty() && !CodePageHighHalf(number))
     cx_.Warn(g.where, "code page " + codepage + " is read as ANSI_1252");
 }
 

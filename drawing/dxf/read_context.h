@@ -65,7 +65,7 @@ class ReadContext {
 
   Document& doc;
   GroupReader& in;
-  TextEncoding encoding = TextEncoding::kCp1252;
+  TextEncoding encoding = CodePageText(1252);
   std::vector<PendingInsert> pending_inserts;
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
 

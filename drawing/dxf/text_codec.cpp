@@ -1,34 +1,35 @@
 #include "drawing/dxf/text_codec.h"
 
-#include <array>
 #include <cstdint>
 
 namespace vx::drawing::dxf {
 
 namespace {
 
-// Code page 1252 bytes 0x80..0x9F; the five unassigned bytes map to the C1 control of the
-// same number, as Windows does.
-constexpr std::array<char16_t, 32> kCp1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
 constexpr char kCaret = '^';
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
 
-char32_t FromCp1252(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kCp1252High[byte - 0x80];
-  return byte;
+constexpr int kWesternCodePage = 1252;
+
+const HighHalf& Cp1252() {
+  static const HighHalf& high = *CodePageHighHalf(kWesternCodePage);
+  return high;
 }
+
+char32_t FromCodePage(const HighHalf& high, unsigned char byte) {
+  return byte < 0x80 ? byte : high[byte - 0x80];
+}
+
+char32_t FromCp1252(unsigned char byte) { return FromCodePage(Cp1252(), byte); }
 
 // The code page 1252 byte of a code point, or -1 when it has none.
 int ToCp1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-    if (kCp1252High[i] == cp) return static_cast<int>(0x80 + i);
+  const HighHalf& high = Cp1252();
+  for (std::size_t i = 0; i < high.size(); ++i) {
+    if (high[i] == cp) return static_cast<int>(0x80 + i);
   }
   return -1;
 }
@@ -206,13 +207,13 @@ std::string DecodeText(std::string_view raw, TextEncoding encoding) {
     if (b < 0x80) {
       out += c;
       ++i;
-    } else if (encoding == TextEncoding::kUtf8) {
+    } else if (encoding.code_page == nullptr) {
       std::size_t at = i;
       char32_t cp = NextUtf8(raw, i);
       if (cp == kNoCodePoint) cp = FromCp1252(static_cast<unsigned char>(raw[at]));
       AppendUtf8(out, cp);
     } else {
-      AppendUtf8(out, FromCp1252(b));
+      AppendUtf8(out, FromCodePage(*encoding.code_page, b));
       ++i;
     }
   }

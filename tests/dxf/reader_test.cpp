@@ -207,6 +207,13 @@ TEST(DxfReader, TextsHatchesSolidsAndOtherKinds) {
   EXPECT_EQ(doc.LayerNameOf(doc.entities[4]), "Curves");
 }
 
+TEST(DxfReader, TextsAreReadInTheCodePageOfTheFile) {
+  Document doc = ReadOk(Ascii({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"},
+                               {3, "ANSI_1251"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},
+                               {8, "\xcf\xe0\xed"}, {0, "ENDSEC"}, {0, "EOF"}}));
+  EXPECT_EQ(doc.layers[1].name, "\xd0\x9f\xd0\xb0\xd0\xbd");  // Cyrillic "Pan"
+}
+
 TEST(DxfReader, FilesOfR2007AndLaterAreUtf8) {
   Document doc = ReadOk(Ascii({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1021"}, {0, "ENDSEC"},
                                {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {1, "\xc3\xa4"}, {8, "L\xc3\xa4"},

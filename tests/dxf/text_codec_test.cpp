@@ -23,14 +23,18 @@ TEST(DxfText, EncodesForCodePage1252WithEscapesForTheRest) {
 }
 
 TEST(DxfText, DecodesCodePageUtf8EscapesAndCarets) {
-  EXPECT_EQ(DecodeText("M\xe4nner \x80", TextEncoding::kCp1252), "M\xc3\xa4nner \xe2\x82\xac");
-  EXPECT_EQ(DecodeText("M\xc3\xa4nner", TextEncoding::kUtf8), "M\xc3\xa4nner");
-  EXPECT_EQ(DecodeText("\\U+65e5\\U+D83D\\U+DE00", TextEncoding::kCp1252), "\xe6\x97\xa5\xf0\x9f\x98\x80");
-  EXPECT_EQ(DecodeText("a^Jb^ c", TextEncoding::kCp1252), "a\nb^c");
+  EXPECT_EQ(DecodeText("M\xe4nner \x80", CodePageText(1252)), "M\xc3\xa4nner \xe2\x82\xac");
+  EXPECT_EQ(DecodeText("M\xc3\xa4nner", Utf8Text()), "M\xc3\xa4nner");
+  EXPECT_EQ(DecodeText("\\U+65e5\\U+D83D\\U+DE00", CodePageText(1252)), "\xe6\x97\xa5\xf0\x9f\x98\x80");
+  EXPECT_EQ(DecodeText("a^Jb^ c", CodePageText(1252)), "a\nb^c");
   // Broken escapes stay as text or become the replacement character, never cut a text.
-  EXPECT_EQ(DecodeText("\\U+12", TextEncoding::kCp1252), "\\U+12");
-  EXPECT_EQ(DecodeText("\\U+D83Dx", TextEncoding::kCp1252), "\xef\xbf\xbdx");
-  EXPECT_EQ(DecodeText("end^", TextEncoding::kCp1252), "end^");
+  EXPECT_EQ(DecodeText("\\U+12", CodePageText(1252)), "\\U+12");
+  EXPECT_EQ(DecodeText("\\U+D83Dx", CodePageText(1252)), "\xef\xbf\xbdx");
+  EXPECT_EQ(DecodeText("end^", CodePageText(1252)), "end^");
+  // Other Windows code pages by their number; an unknown one reads as 1252.
+  EXPECT_EQ(DecodeText("\x8a\xb9", CodePageText(1250)), "\xc5\xa0\xc4\x85");  // S caron, a ogonek
+  EXPECT_EQ(DecodeText("\xc0", CodePageText(1251)), "\xd0\x90");              // Cyrillic A
+  EXPECT_EQ(DecodeText("\xe4", CodePageText(932)), "\xc3\xa4");
 }
 
 TEST(DxfText, EveryValidTextSurvivesTheRoundTrip) {
@@ -40,7 +44,7 @@ TEST(DxfText, EveryValidTextSurvivesTheRoundTrip) {
   for (const std::string& t : texts) {
     std::string encoded = EncodeText(t);
     EXPECT_EQ(encoded.find('\n'), std::string::npos);
-    EXPECT_EQ(DecodeText(encoded, TextEncoding::kCp1252), t);
+    EXPECT_EQ(DecodeText(encoded, CodePageText(1252)), t);
   }
 }
 
