@@ -7,7 +7,8 @@
 //   PROPOSEDn  the name the host proposes in its n-th Save (expected in the name box)
 //   NAMEn      what the user types before "&Save" (the DWG file is NAMEn.DWG)
 //   MISSING    a name in a folder that does not exist ("ERROR SAVING: " expected)
-//   MARKER_DIR the driver writes snapshot.request there and waits for snapshot.done
+//   MARKER_DIR the driver writes snapshot.request there and waits for snapshot.done, and
+//              writes closed1 and closed2 once it has seen the preview closed
 // Prints one line per check and exits with the number of failed checks.
 #include <windows.h>
 
@@ -64,12 +65,20 @@ std::wstring ClassOf(HWND w) {
   return buffer;
 }
 
+BOOL CALLBACK Collect(HWND w, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+  return TRUE;
+}
+
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> list;
-  EnumChildWindows(parent, [](HWND w, LPARAM l) -> BOOL {
-    reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&list));
+  EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> list;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&list));
   return list;
 }
 
@@ -82,18 +91,12 @@ HWND ChildOfClass(HWND parent, const wchar_t* cls) {
 
 // A visible message box of the window's process.
 HWND FindMessageBox(DWORD process) {
-  struct Search { DWORD process; HWND found; } s{process, nullptr};
-  EnumWindows([](HWND w, LPARAM l) -> BOOL {
-    auto* search = reinterpret_cast<Search*>(l);
+  for (HWND w : TopLevelWindows()) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid == search->process && IsWindowVisible(w) && ClassOf(w) == L"#32770") {
-      search->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&s));
-  return s.found;
+    if (pid == process && IsWindowVisible(w) && ClassOf(w) == L"#32770") return w;
+  }
+  return nullptr;
 }
 
 struct Box {
@@ -226,12 +229,18 @@ HWND WaitForShownWindow() {
   return frame && IsWindowVisible(frame) ? frame : nullptr;
 }
 
-bool RequestSnapshot(const std::wstring& marker_dir) {
-  const std::wstring request = marker_dir + L"\\snapshot.request", done = marker_dir + L"\\snapshot.done";
-  HANDLE f = CreateFileW(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+bool Mark(const std::wstring& marker_dir, const wchar_t* name) {
+  const std::wstring path = marker_dir + L"\\" + name;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   CloseHandle(f);
-  return WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; });
+  return true;
+}
+
+bool RequestSnapshot(const std::wstring& marker_dir) {
+  const std::wstring done = marker_dir + L"\\snapshot.done";
+  return Mark(marker_dir, L"snapshot.request") &&
+         WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 }  // namespace
@@ -259,6 +268,8 @@ int wmain(int argc, wchar_t** argv) {
   Check(!first.HasMessageBox(), "Load shows no message");
   Check(RequestSnapshot(markers), "a screenshot was taken");
   first.Close();
+  // The host waits for this mark before its second Save, so that the hidden window is seen.
+  Mark(markers, L"closed1");
 
   // The host's second Save shows the same window again.
   frame = WaitForShownWindow();
@@ -268,6 +279,7 @@ int wmain(int argc, wchar_t** argv) {
   Check(second.Name() == Narrow(proposed2), "the name box holds the second proposed name", second.Name());
   second.CheckSave(name2, "OK", "the drawing is saved again");
   second.Close();
+  Mark(markers, L"closed2");
 
   std::printf("gui_driver: %d passed, %d failed\n", passes, failures);
   return failures;

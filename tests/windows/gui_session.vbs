@@ -1,10 +1,18 @@
 ' The host's side of the window scenario: draws a small drawing, calls Save twice (the user,
 ' played by gui_driver, saves, loads and closes the preview each time) and reads the two
 ' saved files back. Run as host_objects.vbs followed by this file in one script.
-' Usage: cscript session.vbs PROPOSED1 PROPOSED2 FILE1 FILE2
-Dim proposed1, proposed2, file1, file2
+' Usage: cscript session.vbs PROPOSED1 PROPOSED2 FILE1 FILE2 MARKER_DIR
+Dim proposed1, proposed2, file1, file2, markers
 proposed1 = WScript.Arguments(0) : proposed2 = WScript.Arguments(1)
-file1 = WScript.Arguments(2) : file2 = WScript.Arguments(3)
+file1 = WScript.Arguments(2) : file2 = WScript.Arguments(3) : markers = WScript.Arguments(4)
+
+' Waits (at most a minute) until the driver has written its mark. Wine's cscript has no
+' WScript.Sleep, so this polls.
+Sub WaitForMark(name)
+  Dim deadline : deadline = Timer + 60
+  Do While Not FileExists(markers & "\" & name) And Timer < deadline
+  Loop
+End Sub
 
 Dim cad : Set cad = CreateObject("Vextrane.cad")
 Check cad.Init("", 1) = True, "Init", ""
@@ -23,9 +31,11 @@ Dim name, r
 name = proposed1
 r = cad.Save(name)
 Check r = True, "the first Save returns True once the preview is closed", r
+WaitForMark "closed1"
 name = proposed2
 r = cad.Save(name)
 Check r = True, "the second Save returns True", r
+WaitForMark "closed2"
 
 Check FileExists(file1) And FileExists(file2), "both saved files exist", file1 & " " & file2
 If FileExists(file1) And FileExists(file2) Then

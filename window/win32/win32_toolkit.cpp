@@ -37,6 +37,10 @@ bool classes_registered = false;
 COLORREF ToColorRef(std::int32_t rgb) { return static_cast<COLORREF>(rgb & 0xFFFFFF); }
 
 class Win32Toolkit;
+BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+  return TRUE;
+}
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -369,13 +373,7 @@ class Win32Toolkit final : public window::Toolkit {
 
   std::vector<HWND> DisableThreadWindows() {
     std::vector<HWND> windows;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM list) -> BOOL {
-          reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
+    EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
     std::vector<HWND> disabled;
     for (HWND w : windows) {
       if (w != frame_ && IsWindowVisible(w) && IsWindowEnabled(w)) {

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: builds Vextrane.dll and the test programs for x64 and x86 (the
+# presets win64 and win32), makes a fresh Wine prefix in a scratch folder and runs, for both
+# bitnesses:
+#   1. without a display: regsvr32; the C++ client (type library, version resource, exports,
+#      vtable calls, reference counts); the VBScript client through cscript (every method by
+#      name, host objects, a panel job to DWG and back, compared with the command line);
+#   2. under Xvfb: the window scenario (gui_driver plays the user, a VBScript host calls Save
+#      twice) with a screenshot kept in build/win-artifacts/;
+#   3. regsvr32 /u, per-user registration (regsvr32 /n /i:user) and its removal, each
+#      checked against an export of the whole registry.
+# Prints "N passed, N failed" and exits non-zero on any failure.
+set -uo pipefail
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$root"
+
+scripts/install-deps.sh >/dev/null
+jobs=$(nproc)
+artifacts="$root/build/win-artifacts"
+mkdir -p "$artifacts"
+
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); echo "ok - $*"; }
+not_ok() { failed=$((failed + 1)); echo "FAIL - $*"; }
+check() {  # check NAME COMMAND...: passes when the command succeeds
+  local name=$1; shift
+  if "$@"; then ok "$name"; else not_ok "$name"; fi
+}
+# Counts the ok/FAIL lines of a test program's output; a program that ends without its
+# summary line (a crash, a script stopped by an error) counts as one more failure.
+tally() {  # tally NAME LOG SUMMARY_PATTERN
+  local name=$1 log=$2 summary=$3 p f
+  sed 's/^/    /' "$log"
+  p=$(grep -c '^ok - ' "$log"); f=$(grep -c '^FAIL - ' "$log")
+  passed=$((passed + p)); failed=$((failed + f))
+  if grep -q "$summary" "$log"; then ok "$name ran to its end"; else not_ok "$name ran to its end"; fi
+}
+
+echo "== build win64, win32"
+for preset in win64 win32; do
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" >"$artifacts/build-$preset.log" 2>&1; }; then
+    tail -30 "$artifacts/build-$preset.log"
+    not_ok "build $preset"
+    echo "$passed passed, $failed failed"
+    exit 1
+  fi
+  ok "build $preset"
+done
+# The command line, to compare the DLL's job output with.
+cli="$root/build/ci/cli/vextrane"
+if [ ! -x "$cli" ]; then
+  cmake --preset ci >/dev/null && cmake --build --preset ci -j "$jobs" --target vextrane >/dev/null
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64=$(command -v wine64)
+drive_c="$WINEPREFIX/drive_c"
+# Programs of each bitness: the loader, regsvr32 and cscript.
+declare -A run=([x64]="$wine64" [x86]=wine)
+declare -A regsvr32=([x64]='C:\windows\system32\regsvr32.exe' [x86]='C:\windows\syswow64\regsvr32.exe')
+declare -A cscript=([x64]='C:\windows\system32\cscript.exe' [x86]='C:\windows\syswow64\cscript.exe')
+declare -A build=([x64]=build/win64 [x86]=build/win32)
+
+echo "== fresh prefix"
+unset DISPLAY
+start=$(date +%s)
+"$wine64" wineboot -i >/dev/null 2>&1
+check "a fresh Wine prefix ($(( $(date +%s) - start )) s)" test -d "$drive_c/windows/syswow64"
+
+for arch in x64 x86; do
+  mkdir -p "$drive_c/vx/$arch/out"
+  cp "${build[$arch]}/component/com/Vextrane.dll" "${build[$arch]}"/tests/windows/*.exe "$drive_c/vx/$arch/"
+  cat tests/windows/host_objects.vbs tests/windows/api_client.vbs >"$drive_c/vx/$arch/api.vbs"
+  cat tests/windows/host_objects.vbs tests/windows/gui_session.vbs >"$drive_c/vx/$arch/session.vbs"
+done
+check "the x64 DLL needs no MinGW runtime DLLs" \
+  bash -c "! x86_64-w64-mingw32-objdump -p build/win64/component/com/Vextrane.dll | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'"
+check "the x86 DLL needs no MinGW runtime DLLs" \
+  bash -c "! i686-w64-mingw32-objdump -p build/win32/component/com/Vextrane.dll | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'"
+
+# Our keys in an export of the whole registry (both views, machine and user).
+registry_mentions() {  # prints the lines of the registry that name our class, interface, library or ProgID
+  rm -f "$drive_c/vx/registry.reg"
+  "$wine64" regedit /e 'C:\vx\registry.reg' >/dev/null 2>&1
+  iconv -f UTF-16LE -t UTF-8 "$drive_c/vx/registry.reg" 2>/dev/null |
+    grep -iE '75CAC68A-B502-422C-87B8-F443D73847B4|FB4F8DE5-2FBE-4A22-B2C5-5176B97BED38|6057E0F5-04B5-4D4F-A357-31A977916169|Vextrane\.cad'
+}
+# Numbers as the command line prints them, to compare texts with different float formatting.
+normalize() { awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^-?[0-9.]+(e-?[0-9]+)?$/) $i = sprintf("%.5f", $i) + 0; print }' "$@"; }
+
+echo "== without a display: registration and clients"
+for arch in x64 x86; do
+  dir="C:\\vx\\$arch"
+  check "regsvr32 $arch" "${run[$arch]}" "${regsvr32[$arch]}" /s "$dir\\Vextrane.dll"
+  "${run[$arch]}" "$dir\\com_client.exe" "$dir\\Vextrane.dll" >"$work/client-$arch.log" 2>&1
+  tally "C++ client $arch" "$work/client-$arch.log" 'com_client: .* passed'
+  "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\api.vbs" "$dir\\out" >"$work/api-$arch.log" 2>&1
+  tally "VBScript client $arch" "$work/api-$arch.log" '^END'
+  out="$drive_c/vx/$arch/out"
+  if [ -f "$out/panel.dwg" ] && [ -x "$cli" ]; then
+    (cd "$out" && "$cli" job panel.job --templates panel.lib -o cli.dwg >/dev/null 2>&1)
+    check "$arch: the job through the DLL draws what the command line draws" \
+      cmp -s <("$cli" import "$out/panel.dwg") <("$cli" import "$out/cli.dwg")
+    check "$arch: the VBScript loader receives what the command line's import prints" \
+      cmp -s <(normalize "$out/panel.loader.txt") <("$cli" import "$out/panel.dwg" | normalize)
+  else
+    not_ok "$arch: the job's DWG and the command line are there to compare"
+  fi
+done
+mentions=$(registry_mentions | wc -l)
+check "registration wrote our keys ($mentions registry lines)" test "$mentions" -gt 0
+
+echo "== with a display: the export window"
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+# No window manager: unmanaged windows hide at once and keep their title bar in screenshots.
+"$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+for arch in x64 x86; do
+  dir="C:\\vx\\$arch"
+  markers="$drive_c/vx/$arch/markers"
+  mkdir -p "$markers" "$drive_c/vx/$arch/out/gui"
+  shot="$artifacts/window-$arch.png"
+  rm -f "$shot"
+  ( for _ in $(seq 600); do [ -e "$markers/snapshot.request" ] && break; sleep 0.1; done
+    import -window root "$shot" 2>/dev/null; touch "$markers/snapshot.done" ) &
+  snapper=$!
+  "${run[$arch]}" "$dir\\gui_driver.exe" "$dir\\out\\gui\\first" "$dir\\out\\gui\\shown" \
+    'C:\no such folder\panel' "$dir\\out\\gui\\again" "$dir\\out\\gui\\second" "$dir\\markers" \
+    >"$work/driver-$arch.log" 2>&1 &
+  driver=$!
+  timeout 180 "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\session.vbs" "$dir\\out\\gui\\first" \
+    "$dir\\out\\gui\\again" "$dir\\out\\gui\\shown.DWG" "$dir\\out\\gui\\second.DWG" "$dir\\markers" \
+    >"$work/session-$arch.log" 2>&1
+  wait "$driver"
+  kill "$snapper" 2>/dev/null; wait "$snapper" 2>/dev/null
+  tally "window driver $arch" "$work/driver-$arch.log" 'gui_driver: .* passed'
+  tally "window host $arch" "$work/session-$arch.log" '^END'
+  colours=$( [ -f "$shot" ] && convert "$shot" -format '%k' info: 2>/dev/null || echo 0)
+  check "$arch: the screenshot shows the window and its drawing ($colours colours)" test "$colours" -gt 8
+done
+[ -f "$artifacts/window-x64.png" ] && cp "$artifacts/window-x64.png" "$artifacts/window.png"
+
+echo "== unregistration and per-user registration"
+for arch in x64 x86; do
+  check "regsvr32 /u $arch" "${run[$arch]}" "${regsvr32[$arch]}" /s /u "C:\\vx\\$arch\\Vextrane.dll"
+done
+left=$(registry_mentions)
+check "regsvr32 /u leaves no keys of ours" test -z "$left"
+[ -n "$left" ] && echo "$left" | head -5 | sed 's/^/    /'
+for arch in x64 x86; do
+  check "regsvr32 /n /i:user $arch" "${run[$arch]}" "${regsvr32[$arch]}" /s /n /i:user "C:\\vx\\$arch\\Vextrane.dll"
+done
+machine=$(registry_mentions | grep -ci 'HKEY_LOCAL_MACHINE' || true)
+# The export names the current user's hive HKEY_USERS\<sid>. (Wine 8 does not look up classes
+# registered per user, so CreateObject cannot be shown to work from them here.)
+user=$(registry_mentions | grep -ci 'HKEY_USERS' || true)
+check "per-user registration writes under the user's hive only ($user keys)" test "$user" -gt 0 -a "$machine" -eq 0
+for arch in x64 x86; do
+  check "regsvr32 /u /n /i:user $arch" "${run[$arch]}" "${regsvr32[$arch]}" /s /u /n /i:user "C:\\vx\\$arch\\Vextrane.dll"
+done
+left=$(registry_mentions)
+check "removing the per-user registration leaves no keys of ours" test -z "$left"
+[ -n "$left" ] && echo "$left" | head -5 | sed 's/^/    /'
+
+echo "windows: $passed passed, $failed failed"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
