@@ -221,7 +221,9 @@ FileMap ReadFileMap(std::span<const std::uint8_t> file) {
   };
   const Locator* header = find(kHeaderVariables);
   if (!header) FormatFail("file header lists no header variables section");
-  FramedSection(file, *header, kHeaderBegin, "header variables");
+  SectionData vars = FramedSection(file, *header, kHeaderBegin, "header variables");
+  map.header_begin_bit = vars.begin_bit;
+  map.header_end_bit = vars.end_bit;
   if (const Locator* classes = find(kClassesSection))
     map.classes = ReadClasses(file, *classes, map.version, map.warnings);
   const Locator* objects = find(kObjectMap);

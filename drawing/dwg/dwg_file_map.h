@@ -32,6 +32,7 @@ struct FileMap {
   std::vector<Locator> locators;
   std::vector<DwgClass> classes;
   std::vector<ObjectLocation> objects;  // sorted by handle, one entry per handle
+  std::size_t header_begin_bit = 0, header_end_bit = 0;  // the header variables' data
   std::vector<std::string> warnings;
 
   // The class of an object type from 500 on; null when the file declares none.

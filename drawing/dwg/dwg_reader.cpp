@@ -1,6 +1,7 @@
 #include "drawing/dwg/dwg_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -12,6 +13,7 @@
 #include "drawing/dwg/field_reader.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/block_header.h"
+#include "drawing/dwg/objects/header_variables.h"
 #include "drawing/dwg/objects/circle.h"
 #include "drawing/dwg/objects/ellipse.h"
 #include "drawing/dwg/objects/insert.h"
@@ -25,6 +27,7 @@
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/reader_fields.h"
+#include "drawing/dxf/insunits.h"
 #include "drawing/line_styles.h"
 #include "drawing/ocs.h"
 
@@ -96,6 +99,7 @@ class Reader {
   void Run() {
     map_ = ReadFileMap(file_);
     for (std::string& w : map_.warnings) Warn(std::move(w));
+    ReadHeader();
     ReadTypes();
     ReadLinetypes();
     ReadLayers();
@@ -155,6 +159,26 @@ class Reader {
     if (c->dxf_name == "LWPOLYLINE") return kLwPolyline;
     if (c->dxf_name == "HATCH") return kHatch;
     return type;
+  }
+
+  // The drawing's unit and linetype scale become the document's two settings. R13 and R14
+  // files have no unit variable; their settings stay as they were.
+  void ReadHeader() {
+    if (map_.version != Version::R2000) return;
+    try {
+      FieldReader io(file_.data(), map_.header_begin_bit, map_.header_end_bit, map_.version);
+      HeaderVariables h;
+      Fields(io, h);
+      doc_.settings.units_per_metre = dxf::UnitsPerMetreOf(h.insunits);
+      doc_.settings.linetype_scale.clear();
+      if (h.ltscale != 1 && std::isfinite(h.ltscale)) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, h.ltscale);
+        if (ec == std::errc{}) doc_.settings.linetype_scale.assign(buf, end);
+      }
+    } catch (const DwgFormatError& e) {
+      Warn(std::string("header variables not read: ") + e.what());
+    }
   }
 
   void ReadTypes() {

@@ -96,6 +96,21 @@ TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
   EXPECT_TRUE(numbered);
 }
 
+// The unit of an R2000 drawing ($INSUNITS, as its DXF twin of the corpus holds it) becomes
+// the document's units per metre.
+TEST(DwgReader, DrawingUnitOfR2000Files) {
+  struct Case {
+    const char* file;
+    double units_per_metre;
+  } cases[] = {{"AC1015/libredwg__example_2000.dwg", 1000}, {"AC1015/libredwg__2000_entities-2d.dwg", 1 / 0.0254}};
+  for (const Case& c : cases) {
+    Document doc;
+    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(kCorpus / c.file), c.file).ok);
+    EXPECT_NEAR(doc.settings.units_per_metre, c.units_per_metre, 1e-9) << c.file;
+    EXPECT_EQ(doc.settings.linetype_scale, "") << c.file;
+  }
+}
+
 TEST(DwgReader, LaterVersionsAreRefusedByName) {
   struct Case {
     const char* version;
