@@ -31,7 +31,7 @@ bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, st
   }
   in.seekg(0, std::ios::beg);
   bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
     error = file + ": the file cannot be read";
     return false;
   }
