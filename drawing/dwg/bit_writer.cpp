@@ -18,53 +18,56 @@ std::uint64_t BitsOf(double v) {
   return u;
 }
 
-constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
-  std::array<std::uint16_t, 256> t{};
+// Table k gives the CRC change of a byte followed by k zero bytes, so that eight bytes are
+// taken in one step ("slicing by 8"); table 0 is the ordinary byte table.
+using CrcTables = std::array<std::array<std::uint16_t, 256>, 8>;
+constexpr CrcTables MakeCrcTables() {
+  CrcTables t{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
-    t[i] = static_cast<std::uint16_t>(c);
+    t[0][i] = static_cast<std::uint16_t>(c);
   }
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::size_t i = 0; i < 256; ++i)
+      t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
   return t;
 }
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrc = MakeCrcTables();
 
 }  // namespace
 
 std::uint16_t Crc16(std::uint16_t seed, const std::uint8_t* data, std::size_t size) {
   std::uint32_t crc = seed;
-  for (std::size_t i = 0; i < size; ++i) crc = (crc >> 8) ^ kCrcTable[(crc ^ data[i]) & 0xFFu];
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const std::uint8_t* p = data + i;
+    crc ^= static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+    crc = kCrc[7][crc & 0xFF] ^ kCrc[6][crc >> 8] ^ kCrc[5][p[2]] ^ kCrc[4][p[3]] ^
+          kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+  }
+  for (; i < size; ++i) crc = (crc >> 8) ^ kCrc[0][(crc ^ data[i]) & 0xFFu];
   return static_cast<std::uint16_t>(crc);
 }
 
-void BitWriter::Bits(std::uint64_t value, int n) {
-  std::uint64_t end = bit_ + static_cast<std::uint64_t>(n);
-  std::size_t need = static_cast<std::size_t>((end + 7) >> 3);
-  if (bytes_.size() < need) bytes_.resize(need, 0);
-  while (n > 0) {
-    std::size_t at = static_cast<std::size_t>(bit_ >> 3);
-    int room = 8 - static_cast<int>(bit_ & 7);
-    int take = n < room ? n : room;
-    auto chunk = static_cast<std::uint32_t>((value >> (n - take)) & ((1u << take) - 1u));
-    bytes_[at] = static_cast<std::uint8_t>(bytes_[at] | (chunk << (room - take)));
-    n -= take;
-    bit_ += static_cast<std::uint64_t>(take);
-  }
+void BitWriter::Grow(std::size_t need) {
+  std::size_t size = bytes_.size() < 64 ? 64 : bytes_.size();
+  while (size < need) size *= 2;
+  bytes_.resize(size, 0);
 }
 
 void BitWriter::PatchBits(std::uint64_t at, std::uint32_t value, int n) {
-  for (int i = n - 1; i >= 0; --i, ++at) {
-    auto byte = static_cast<std::size_t>(at >> 3);
-    auto mask = static_cast<std::uint8_t>(0x80u >> (at & 7));
-    if ((value >> i) & 1u)
-      bytes_[byte] = static_cast<std::uint8_t>(bytes_[byte] | mask);
-    else
-      bytes_[byte] = static_cast<std::uint8_t>(bytes_[byte] & ~mask);
-  }
+  const auto byte = static_cast<std::size_t>(at >> 3);
+  const unsigned shift = 64 - static_cast<unsigned>(at & 7) - static_cast<unsigned>(n);
+  const std::uint64_t mask = ((std::uint64_t{1} << n) - 1) << shift;
+  const std::uint64_t w = LoadBigEndian(&bytes_[byte]);
+  StoreBigEndian(&bytes_[byte], (w & ~mask) | ((static_cast<std::uint64_t>(value) << shift) & mask));
 }
 
 void BitWriter::Clear() {
-  bytes_.clear();
+  // The stores zero what follows the position, so the old bytes need no clearing; only the
+  // first byte's bits are read back.
+  if (!bytes_.empty()) bytes_[0] = 0;
   bit_ = 0;
   has_bitsize_ = false;
 }
@@ -102,15 +105,22 @@ void BitWriter::BD(double v) {
   }
 }
 
-void BitWriter::RS(std::uint16_t v) { Bits(v & 0xFFu, 8), Bits(v >> 8, 8); }
+void BitWriter::RS(std::uint16_t v) { Bits(((v & 0xFFu) << 8) | (v >> 8), 16); }
 
-void BitWriter::RL(std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) Bits((v >> (8 * i)) & 0xFFu, 8);
+namespace {
+// The four bytes of v in the order they are stored (little-endian), as one 32-bit run.
+std::uint64_t StoredOrder(std::uint32_t v) {
+  return (static_cast<std::uint64_t>(v & 0xFF) << 24) | ((v & 0xFF00) << 8) | ((v >> 8) & 0xFF00) |
+         (v >> 24);
 }
+}  // namespace
+
+void BitWriter::RL(std::uint32_t v) { Bits(StoredOrder(v), 32); }
 
 void BitWriter::RD(double v) {
   std::uint64_t u = BitsOf(v);
-  for (int i = 0; i < 8; ++i) Bits((u >> (8 * i)) & 0xFFu, 8);
+  Bits(StoredOrder(static_cast<std::uint32_t>(u)), 32);
+  Bits(StoredOrder(static_cast<std::uint32_t>(u >> 32)), 32);
 }
 
 void BitWriter::MC(std::int64_t v) {
@@ -196,9 +206,11 @@ void BitWriter::Bytes(const std::string& data, std::size_t size) { Bytes(data.da
 
 void BitWriter::Bytes(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  if ((bit_ & 7) == 0) {
-    bytes_.resize(ByteSize());
-    bytes_.insert(bytes_.end(), p, p + size);
+  if ((bit_ & 7) == 0 && size > 0) {
+    const auto at = static_cast<std::size_t>(bit_ >> 3);
+    if (bytes_.size() < at + size + kSlack) Grow(at + size + kSlack);
+    std::memcpy(&bytes_[at], p, size);
+    bytes_[at + size] = 0;
     bit_ += 8 * static_cast<std::uint64_t>(size);
     return;
   }
@@ -213,10 +225,7 @@ void BitWriter::BitSize() {
 
 void BitWriter::HandleStream() {
   if (!has_bitsize_) return;
-  auto size = static_cast<std::uint32_t>(bit_);
-  // The RL is little-endian: byte i of the value goes to bits at + 8 i.
-  for (int i = 0; i < 4; ++i)
-    PatchBits(bitsize_at_ + 8 * static_cast<std::uint64_t>(i), (size >> (8 * i)) & 0xFFu, 8);
+  PatchBits(bitsize_at_, static_cast<std::uint32_t>(StoredOrder(static_cast<std::uint32_t>(bit_))), 32);
 }
 
 void BitWriter::Unsupported(const char* what) {

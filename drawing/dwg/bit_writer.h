@@ -47,10 +47,11 @@ class BitWriter {
   [[noreturn]] void Unsupported(const char* what);
 
   // Pads with zero bits to the next byte boundary.
-  void Align() { bit_ = (bit_ + 7) & ~std::uint64_t{7}; Grow(); }
+  void Align() { bit_ = (bit_ + 7) & ~std::uint64_t{7}; }
   std::uint64_t BitPosition() const { return bit_; }
   std::size_t ByteSize() const { return static_cast<std::size_t>((bit_ + 7) >> 3); }
-  // The bytes written so far (the last one padded with zero bits).
+  // The bytes written so far: ByteSize() of them, the last one padded with zero bits (the
+  // buffer may be longer).
   const std::vector<std::uint8_t>& Data() const { return bytes_; }
   // Overwrites n bits (n <= 32) at a bit position already written.
   void PatchBits(std::uint64_t at, std::uint32_t value, int n);
@@ -58,12 +59,31 @@ class BitWriter {
   void Clear();
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
-  void Bits(std::uint64_t value, int n);
+  // Appends the low n bits of value (n <= 56), most significant first.
+  void Bits(std::uint64_t value, int n) {
+    if (n <= 0) return;
+    const auto at = static_cast<std::size_t>(bit_ >> 3);
+    if (bytes_.size() < at + kSlack) Grow(at + kSlack);
+    const unsigned used = static_cast<unsigned>(bit_ & 7);
+    // The bits already in the byte at `at`, then the new ones, left-aligned in 64 bits; the
+    // store writes zeros after them, so everything past the position stays zero.
+    const std::uint64_t head = used ? static_cast<std::uint64_t>(bytes_[at] >> (8 - used)) : 0;
+    const unsigned total = used + static_cast<unsigned>(n);
+    const std::uint64_t mask = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    StoreBigEndian(&bytes_[at], ((head << n) | (value & mask)) << (64 - total));
+    bit_ += static_cast<std::uint64_t>(n);
+  }
 
  private:
-  void Grow() {
-    std::size_t need = ByteSize();
-    if (bytes_.size() < need) bytes_.resize(need, 0);
+  static constexpr std::size_t kSlack = 9;  // bytes kept free beyond the position
+  void Grow(std::size_t need);
+  static void StoreBigEndian(std::uint8_t* p, std::uint64_t v) {
+    for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<std::uint8_t>(v);
+  }
+  static std::uint64_t LoadBigEndian(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+    return v;
   }
   std::vector<std::uint8_t> bytes_;
   std::uint64_t bit_ = 0;

@@ -19,6 +19,28 @@ std::uint32_t Checked32(std::uint64_t v) {
   return static_cast<std::uint32_t>(v);
 }
 
+// Sorts the entries by handle. Our handles are dense (every value up to the next free one is
+// used), so they are placed by value in one pass; anything else is sorted.
+void SortByHandle(std::vector<MapEntry>& map) {
+  const auto by_handle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
+  if (std::is_sorted(map.begin(), map.end(), by_handle)) return;
+  Handle top = 0;
+  for (const MapEntry& e : map) top = std::max(top, e.handle);
+  if (top > 2 * static_cast<Handle>(map.size()) + 64) {
+    std::sort(map.begin(), map.end(), by_handle);
+    return;
+  }
+  constexpr std::uint64_t kNone = ~std::uint64_t{0};
+  std::vector<std::uint64_t> offsets(static_cast<std::size_t>(top) + 1, kNone);
+  for (const MapEntry& e : map) {
+    if (offsets[static_cast<std::size_t>(e.handle)] != kNone) Fail("DWG writer: a handle is used twice");
+    offsets[static_cast<std::size_t>(e.handle)] = e.offset;
+  }
+  std::size_t n = 0;
+  for (std::size_t h = 0; h < offsets.size(); ++h)
+    if (offsets[h] != kNone) map[n++] = {h, offsets[h]};
+}
+
 }  // namespace
 
 void Append(std::string& out, const Sentinel& s) {
@@ -106,8 +128,7 @@ std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Se
 }
 
 std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start) {
-  std::sort(map.begin(), map.end(),
-            [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
+  SortByHandle(map);
   std::string out;
   BitWriter page;
   auto close_page = [&] {

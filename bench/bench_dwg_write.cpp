@@ -1,0 +1,86 @@
+// Saving as DWG R2000 (goal: 1,000,000 entities in under a second on one core, memory in
+// proportion to the entities). Two drawings: 1,000,000 lines, and 1,000,000 mixed entities
+// (lines, arcs, circles and 8-vertex polylines on 10 layers). The counters give the file size
+// and how much the peak memory (resident set) grew while the file was made.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <string>
+
+#include "drawing/dwg/dwg_writer.h"
+
+namespace {
+
+using namespace vx::drawing;
+constexpr int kEntities = 1'000'000;
+
+Document Lines() {
+  Document d;
+  d.entities.reserve(kEntities);
+  for (int i = 0; i < kEntities; ++i) {
+    const double x = i % 1000, y = i / 1000;
+    d.entities.push_back(Entity{LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
+  }
+  return d;
+}
+
+Document Mixed() {
+  Document d;
+  for (int i = 1; i <= 10; ++i) d.AddLayer("Layer " + std::to_string(i));
+  d.entities.reserve(kEntities);
+  for (int i = 0; i < kEntities; ++i) {
+    const double x = i % 1000, y = i / 1000;
+    Entity e{LineGeom{}};
+    switch (i % 4) {
+      case 0: e.geometry = LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}; break;
+      case 1: e.geometry = ArcGeom{{x, y, 0}, 0.4, 0.1 * (i % 7), 2.0 + 0.1 * (i % 5)}; break;
+      case 2: e.geometry = CircleGeom{{x, y, 0}, 0.3}; break;
+      default: {
+        vx::Vertex v[8];
+        for (int k = 0; k < 8; ++k)
+          v[k] = {x + 0.4 * std::cos(k * 0.785), y + 0.4 * std::sin(k * 0.785), 0, 0};
+        e.geometry = PolylineGeom{d.AddVertices(v), false, false};
+      }
+    }
+    e.layer = static_cast<vx::LayerId>(1 + i % 10);
+    e.color = 1 + i % 7;
+    d.entities.push_back(e);
+  }
+  return d;
+}
+
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+void Save(benchmark::State& state, const Document& doc) {
+  const long before = PeakRssKb();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string file = dwg::WriteDwg(doc);
+    bytes = file.size();
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["peak_rss_growth_MB"] = static_cast<double>(PeakRssKb() - before) / 1024.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEntities);
+}
+
+void BM_SaveDwgLines(benchmark::State& state) {
+  static const Document doc = Lines();
+  Save(state, doc);
+}
+void BM_SaveDwgMixed(benchmark::State& state) {
+  static const Document doc = Mixed();
+  Save(state, doc);
+}
+
+BENCHMARK(BM_SaveDwgLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveDwgMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
