@@ -29,6 +29,7 @@
 #include "drawing/dwg/reader_fields.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/line_styles.h"
+#include "drawing/lineweights.h"
 #include "drawing/ocs.h"
 
 namespace vx::drawing::dwg {
@@ -246,6 +247,11 @@ class Reader {
       layer.frozen = r2000 ? (f.values & kLayerFrozen) != 0 : f.frozen;
       layer.locked = r2000 ? (f.values & kLayerLocked) != 0 : f.locked;
       layer.line_style = LineStyleOfHandle(f.ltype);
+      if (r2000) {
+        auto index = static_cast<std::uint8_t>((f.values & kLayerLineweightMask) >> kLayerLineweightShift);
+        std::int16_t lw = LineweightOfDwgIndex(index);
+        layer.pen_width = lw == kLineweightDefault ? -1 : PenWidthOfLineweight(lw);
+      }
       if (layer.line_style == kLineStyleByLayer || layer.line_style == kLineStyleByBlock)
         layer.line_style = kLineStyleSolid;
       std::int64_t existing = doc_.FindLayer(layer.name);
@@ -377,6 +383,7 @@ class Reader {
       default: e.line_style = LineStyleOfHandle(c.ltype); break;
     }
     if (map_.version < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : LineStyleOfHandle(c.ltype);
+    else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
     return e;
   }
 

@@ -96,6 +96,31 @@ TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
   EXPECT_TRUE(numbered);
 }
 
+// The same layer table saved as R14 and as 2000: the off bit (bit 2 in both forms), frozen,
+// locked, colour and a linetype of the file.
+TEST(DwgReader, LayerStatesOfR14AndR2000) {
+  for (const char* file : {"AC1014/acadsharp__sample_AC1014.dwg", "AC1015/acadsharp__sample_AC1015.dwg"}) {
+    Document doc;
+    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(kCorpus / file), file).ok);
+    auto layer = [&](const char* name) -> const Layer& {
+      std::int64_t i = doc.FindLayer(name);
+      EXPECT_GE(i, 0) << file << " " << name;
+      return doc.layers[static_cast<std::size_t>(std::max<std::int64_t>(i, 0))];
+    };
+    EXPECT_TRUE(layer("Layer_Off").off) << file;
+    EXPECT_FALSE(layer("Layer_Off").frozen) << file;
+    EXPECT_TRUE(layer("Layer_Freeze").frozen) << file;
+    EXPECT_FALSE(layer("Layer_Freeze").off) << file;
+    EXPECT_TRUE(layer("Layer_Lock").locked) << file;
+    EXPECT_FALSE(layer("Layer1").off) << file;
+    EXPECT_EQ(layer("Layer_color_80").color, 80) << file;
+    const Layer& dash = layer("Layer_Lt_dash");
+    ASSERT_GE(dash.line_style, kFirstFileLineStyle) << file;
+    ASSERT_LT(static_cast<std::size_t>(dash.line_style - kFirstFileLineStyle), doc.linetypes.size());
+    EXPECT_FALSE(doc.linetypes[static_cast<std::size_t>(dash.line_style - kFirstFileLineStyle)].dashes.empty());
+  }
+}
+
 // The unit of an R2000 drawing ($INSUNITS, as its DXF twin of the corpus holds it) becomes
 // the document's units per metre.
 TEST(DwgReader, DrawingUnitOfR2000Files) {
