@@ -318,7 +318,10 @@ std::vector<std::string> DrawScriptMethods() {
   std::vector<std::string> out;
   for (const Method& m : Methods()) {
     std::string line(m.name);
-    for (const auto& p : m.params) line += " " + std::string(p.second);
+    for (const auto& p : m.params) {
+      line += ' ';
+      line += p.second;
+    }
     out.push_back(line);
   }
   return out;

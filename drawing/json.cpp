@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <type_traits>
 
@@ -14,6 +15,16 @@ namespace vx::drawing {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Joins pieces of text (appending rather than chaining operator+ on temporaries).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view p : parts) size += p.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
 
 void AppendUnicodeEscape(std::string& out, unsigned value) {
   out += "\\u00";
@@ -63,11 +74,11 @@ class Writer {
       if (i) out_ += ", ";
       // Palette entries hold bytes: mask rather than split by sign.
       const std::int32_t c = doc_.palette[i];
-      out_ += "[" + std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," +
-              std::to_string((c >> 16) & 0xFF) + "]";
+      out_ += Cat({"[", std::to_string(c & 0xFF), ",", std::to_string((c >> 8) & 0xFF), ",",
+                   std::to_string((c >> 16) & 0xFF), "]"});
     }
-    out_ += "],\n  \"settings\": {\"units_per_metre\": " + JsonNumber(doc_.settings.units_per_metre) +
-            ", \"linetype_scale\": " + JsonString(doc_.settings.linetype_scale) + "},\n";
+    out_ += Cat({"],\n  \"settings\": {\"units_per_metre\": ", JsonNumber(doc_.settings.units_per_metre),
+                 ", \"linetype_scale\": ", JsonString(doc_.settings.linetype_scale), "},\n"});
     out_ += "  \"entities\": ";
     Entities(doc_.entities, "  ");
     if (!doc_.blocks.empty()) {
@@ -75,8 +86,7 @@ class Writer {
       for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
         const Block& b = doc_.blocks[i];
         out_ += i ? ",\n    " : "\n    ";
-        out_ += "{\"name\": " + JsonString(b.name) + ", \"base\": " + PointText(b.base) +
-                ", \"entities\": ";
+        out_ += Cat({"{\"name\": ", JsonString(b.name), ", \"base\": ", PointText(b.base), ", \"entities\": "});
         Entities(b.entities, "    ");
         out_ += "}";
       }
@@ -88,7 +98,7 @@ class Writer {
 
  private:
   static std::string PointText(const Point& p) {
-    return "[" + JsonNumber(p.x) + ", " + JsonNumber(p.y) + ", " + JsonNumber(p.z) + "]";
+    return Cat({"[", JsonNumber(p.x), ", ", JsonNumber(p.y), ", ", JsonNumber(p.z), "]"});
   }
   static std::string PointText(const Vertex& v) { return PointText(Point{v.x, v.y, v.z}); }
 
@@ -143,7 +153,8 @@ class Writer {
   }
 
   void One(const Entity& e) {
-    out_ += "{\"kind\": " + JsonString(KindText(e));
+    out_ += "{\"kind\": ";
+    out_ += JsonString(KindText(e));
     Field("layer", JsonString(e.layer < doc_.layers.size() ? doc_.layers[e.layer].name : std::string()));
     Integer("color", e.color);
     if (e.true_color != kNoTrueColor) Integer("true_color", e.true_color);
@@ -174,7 +185,7 @@ class Writer {
   void Geometry(const EllipseGeom& g) {
     Field("center", PointText(g.center));
     if (g.from_file) {
-      Field("semi_axes", "[" + JsonNumber(g.semi_major) + ", " + JsonNumber(g.semi_minor) + "]");
+      Field("semi_axes", Cat({"[", JsonNumber(g.semi_major), ", ", JsonNumber(g.semi_minor), "]"}));
       Number("rotation", g.rotation);
       Number("start_angle", g.start_angle);
       Number("end_angle", g.end_angle);
@@ -196,7 +207,10 @@ class Writer {
     for (const Vertex& v : list) any_bulge = any_bulge || v.bulge != 0;
     if (any_bulge) {
       std::string s = "[";
-      for (std::size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + JsonNumber(list[i].bulge);
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) s += ", ";
+        s += JsonNumber(list[i].bulge);
+      }
       Field("bulges", s + "]");
     }
     Flag("closed", g.closed);
@@ -227,8 +241,8 @@ class Writer {
     const auto faces = Pool(g.faces);
     for (std::size_t i = 0; i < faces.size(); ++i) {
       const Vertex& f = faces[i];
-      s += (i ? ", [" : "[") + JsonNumber(f.x) + ", " + JsonNumber(f.y) + ", " + JsonNumber(f.z) +
-           ", " + JsonNumber(f.bulge) + "]";
+      s += Cat({i ? ", [" : "[", JsonNumber(f.x), ", ", JsonNumber(f.y), ", ", JsonNumber(f.z), ", ",
+                JsonNumber(f.bulge), "]"});
     }
     Field("faces", s + "]");
   }
@@ -247,8 +261,8 @@ class Writer {
       s += k ? ", [" : "[";
       for (std::size_t i = 0; i < length; ++i) {
         const Vertex& v = all[next + i];
-        s += (i ? ", [" : "[") + JsonNumber(v.x) + ", " + JsonNumber(v.y) + ", " + JsonNumber(v.z) +
-             ", " + JsonNumber(v.bulge) + "]";
+        s += Cat({i ? ", [" : "[", JsonNumber(v.x), ", ", JsonNumber(v.y), ", ", JsonNumber(v.z), ", ",
+                  JsonNumber(v.bulge), "]"});
       }
       s += "]";
       next += length;

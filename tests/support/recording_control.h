@@ -31,7 +31,14 @@ inline std::string Num(double v) {
 }
 inline std::string Pt(const MaybePoint& p) {
   if (!p) return "unset";
-  return "[" + Num(p->x) + ", " + Num(p->y) + ", " + Num(p->z) + "]";
+  std::string s = "[";
+  s += Num(p->x);
+  s += ", ";
+  s += Num(p->y);
+  s += ", ";
+  s += Num(p->z);
+  s += "]";
+  return s;
 }
 
 class RecordingControl;
@@ -167,7 +174,10 @@ inline EntityId RecordingDocument::AddPolyline(const std::optional<VertexList>& 
   std::string args = "none";
   if (v) {
     args.clear();
-    for (const MaybePoint& p : *v) args += (args.empty() ? "" : " ") + Pt(p);
+    for (const MaybePoint& p : *v) {
+      if (!args.empty()) args += ' ';
+      args += Pt(p);
+    }
   }
   VX_FORWARD("AddPolyline", args, AddPolyline(v));
 }
