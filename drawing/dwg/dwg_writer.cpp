@@ -67,6 +67,13 @@ ObjectCommon OwnedBy(std::uint16_t type, Handle h, Handle owner) {
   return c;
 }
 
+// An object a dictionary owns also names the dictionary as its reactor, as CAD programs do.
+ObjectCommon InDictionary(std::uint16_t type, Handle h, Handle dictionary) {
+  ObjectCommon c = OwnedBy(type, h, dictionary);
+  c.reactors = {dictionary};
+  return c;
+}
+
 TableEntry Entry(ObjectType type, Handle h, Handle control, std::string name) {
   TableEntry e;
   e.common = OwnedBy(Type(type), h, control);
@@ -111,6 +118,7 @@ class FileWriter {
     WriteBlocks();
     const ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
     WriteSpaceRecords(model);
+    WriteBlockRecords();
     WriteTables();
     WriteDictionaries();
     return Assemble();
@@ -173,10 +181,11 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult contents, Handle layout,
-                        std::uint8_t entmode) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
+    h.inserts = std::move(inserts);
     h.block_entity = block;
     h.first_entity = contents.first;
     h.last_entity = contents.last;
@@ -192,13 +201,22 @@ class FileWriter {
     stream_.Add(e, endblk);
   }
 
+  // The contents of the document's blocks; their records follow once every insert is known.
   void WriteBlocks() {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       const ChainResult contents =
           WriteEntities(ctx_, doc_.blocks[i].entities, bh.header, kEntmodeOwned);
-      WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base, contents, 0,
-                       kEntmodeOwned);
+      bh.first = contents.first;
+      bh.last = contents.last;
+    }
+  }
+
+  void WriteBlockRecords() {
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
+      BlockHandles& bh = ctx_.blocks[i];
+      WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
+                       ChainResult{bh.first, bh.last}, 0, kEntmodeOwned, bh.inserts);
     }
   }
 
@@ -337,7 +355,8 @@ class FileWriter {
 
   void WriteDictionary(Handle h, Handle owner, std::vector<DictionaryItem> items) {
     DictionaryObject d;
-    d.common = OwnedBy(Type(ObjectType::kDictionary), h, owner);
+    d.common = owner == 0 ? OwnedBy(Type(ObjectType::kDictionary), h, 0)
+                          : InDictionary(Type(ObjectType::kDictionary), h, owner);
     d.items = std::move(items);
     stream_.Add(d, h);
   }
@@ -356,17 +375,17 @@ class FileWriter {
     WriteDictionary(fixed::kLayoutDict, fixed::kNamedObjects,
                     {{"Layout1", fixed::kPaperLayout}, {"Model", fixed::kModelLayout}});
     DictionaryObject styles;
-    styles.common = OwnedBy(kTypeDictionaryWithDefault, fixed::kPlotStyleDict, fixed::kNamedObjects);
+    styles.common = InDictionary(kTypeDictionaryWithDefault, fixed::kPlotStyleDict, fixed::kNamedObjects);
     styles.items = {{"Normal", fixed::kPlotStyleNormal}};
     styles.with_default = true;
     styles.default_entry = fixed::kPlotStyleNormal;
     stream_.Add(styles, fixed::kPlotStyleDict);
     PlaceholderObject normal;
-    normal.common = OwnedBy(kTypePlaceholder, fixed::kPlotStyleNormal, fixed::kPlotStyleDict);
+    normal.common = InDictionary(kTypePlaceholder, fixed::kPlotStyleNormal, fixed::kPlotStyleDict);
     stream_.Add(normal, fixed::kPlotStyleNormal);
     MlinestyleObject ml;
-    ml.common = OwnedBy(Type(ObjectType::kMlinestyle), fixed::kMlinestyleStandard,
-                        fixed::kMlinestyleDict);
+    ml.common = InDictionary(Type(ObjectType::kMlinestyle), fixed::kMlinestyleStandard,
+                             fixed::kMlinestyleDict);
     stream_.Add(ml, fixed::kMlinestyleStandard);
     WriteLayout(fixed::kModelLayout, "Model", 0, fixed::kModelSpace, kModelPlotFlags);
     WriteLayout(fixed::kPaperLayout, "Layout1", 1, fixed::kPaperSpace, kPaperPlotFlags);
@@ -378,7 +397,7 @@ class FileWriter {
   void WriteLayout(Handle h, const char* name, std::uint16_t tab, Handle block,
                    std::uint16_t plot_flags) {
     LayoutObject l;
-    l.common = OwnedBy(kTypeLayout, h, fixed::kLayoutDict);
+    l.common = InDictionary(kTypeLayout, h, fixed::kLayoutDict);
     l.name = name;
     l.tab_order = tab;
     l.plot_flags = plot_flags;

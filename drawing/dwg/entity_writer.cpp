@@ -391,6 +391,7 @@ class SpaceWriter {
       o.row_spacing = Finite(g.row_spacing);
     }
     o.block_header = ctx_.blocks[g.block].header;
+    ctx_.blocks[g.block].inserts.push_back(base_);
     Bound(o.insertion);
     Emit(o);
   }

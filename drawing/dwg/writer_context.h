@@ -74,6 +74,7 @@ struct BlockHandles {
   Handle header = 0, block = 0, endblk = 0;
   Handle first = 0, last = 0;  // first and last entity of the contents
   std::string name;
+  std::vector<Handle> inserts;  // the INSERTs of this block, in the order written
 };
 
 struct WriterContext {

@@ -113,6 +113,11 @@ bool DrawingCalls(const std::string& dir) {
   };
   x.Add("LWPOLYLINE", "Rects", 1, "\"closed\":true,\"vertices\":[" + corner(0, 0) + "," + corner(10, 0) +
                                        "," + corner(10, -5) + "," + corner(0, -5) + "]");
+  // With both extents zero it draws a point.
+  e = d.AddEllipse(Point{60, 20, 0}, 0, 0);
+  on(e, "Ellipses", 4);
+  x.Add("POINT", "Ellipses", 4, "\"location\":" + Pt(60, 20));
+
   // A filled rectangle: the outline and a solid hatch in the fill colour.
   e = d.AddRectangle(Point{70, 0, 0}, 4, 3);
   d.SetFillColor(e, 3);
@@ -126,6 +131,10 @@ bool DrawingCalls(const std::string& dir) {
   e = d.AddPolyline(poly);
   on(e, "Cut:Lines", 5);
   x.Add("LWPOLYLINE", "Cut_Lines", 5, "\"closed\":false,\"vertices\":[[0,40,0],[10,40,0],[10,50,0],[0,40,0]]");
+  // A layer whose name is the cleaned name of another gets a name of its own.
+  e = d.AddLine(Point{0, 52, 0}, Point{10, 52, 0});
+  on(e, "Cut_Lines", 5);
+  x.Add("LINE", "Cut_Lines_2", 5, "\"start\":" + Pt(0, 52) + ",\"end\":" + Pt(10, 52));
   // Filled polygons: a hatch with the pattern of the fill code, then the outline.
   vx::VertexList tri{Point{20, 40, 0}, Point{30, 40, 0}, Point{25, 48, 0}};
   e = d.AddPolyline(tri);
