@@ -14,9 +14,11 @@ namespace {
 
 // Blocks nest at most this deep; a block that (through others) inserts itself ends here.
 constexpr int kMaxBlockDepth = 16;
-// One expansion appends at most this many parts (a MINSERT grid of a large block in a hostile
-// file could otherwise ask for billions).
+// One expansion appends at most this many parts and visits at most this many insert cells (a
+// MINSERT grid of a large block, or a block inserting itself many times, in a hostile file
+// could otherwise ask for billions); beyond that it fails.
 constexpr std::size_t kMaxParts = 5'000'000;
+constexpr std::size_t kMaxSteps = 20'000'000;  // cells and block entities visited
 constexpr const char* kTooManyParts = "Out of memory";
 
 // An affine map of space: p -> m * p + t.
@@ -154,13 +156,16 @@ class Expander {
   void Insert(const Entity& insert, const Affine& outer, int depth) {
     const InsertGeom& g = std::get<InsertGeom>(insert.geometry);
     if (depth >= kMaxBlockDepth || g.block >= doc_.blocks.size()) return;
-    // The block's entities are copied out first: appending may move the document's vectors.
-    std::vector<Entity> parts = doc_.blocks[g.block].entities;
-    Point base = doc_.blocks[g.block].base;
+    // Expanding appends to the entity list and the pools, never to the blocks: the block's
+    // entities stay where they are while they are visited.
+    const Block& block = doc_.blocks[g.block];
+    if (block.entities.empty()) return;
     for (int row = 0; row < g.rows; ++row)
       for (int column = 0; column < g.columns; ++column) {
-        Affine map = outer.After(InsertMap(g, base, column, row));
-        for (const Entity& part : parts) {
+        Step();
+        Affine map = outer.After(InsertMap(g, block.base, column, row));
+        for (const Entity& part : block.entities) {
+          Step();
           Entity e = Inherit(part, insert);
           if (std::holds_alternative<InsertGeom>(e.geometry)) Insert(e, map, depth + 1);
           else Append(Mapped(e, map));
@@ -193,6 +198,10 @@ class Expander {
     }
     if (e.line_style == kLineStyleByBlock) e.line_style = insert.line_style;
     return e;
+  }
+
+  void Step() {
+    if (++steps_ > kMaxSteps) Fail(kTooManyParts);
   }
 
   void Append(Entity e) {
@@ -273,7 +282,7 @@ class Expander {
   }
 
   Document& doc_;
-  std::size_t count_ = 0;
+  std::size_t count_ = 0, steps_ = 0;
 };
 
 }  // namespace

@@ -102,6 +102,16 @@ TEST(Expansion, RecursiveBlockStopsAtTheDepthLimit) {
   doc.entities.push_back(Insert(0, Point{}));
   EXPECT_TRUE(ExpandEntity(doc, 0));
   EXPECT_EQ(doc.entities.size(), 1u + 16u);
+  // A block that inserts itself a hundred times would take 100^16 steps: the expansion gives
+  // up with an error instead of hanging, and so does a vast grid.
+  doc.blocks[0].entities.assign(100, Insert(0, Point{}));
+  doc.blocks[0].entities.push_back(On(PointGeom{}));
+  EXPECT_THROW(ExpandEntity(doc, 0), CadError);
+  Entity grid = Insert(0, Point{});
+  std::get<InsertGeom>(grid.geometry).columns = 65535;
+  std::get<InsertGeom>(grid.geometry).rows = 65535;
+  doc.entities.push_back(grid);
+  EXPECT_THROW(ExpandEntity(doc, doc.entities.size() - 1), CadError);
 }
 
 TEST(Expansion, ExtrusionDownMirrorsAndUnevenScaleMakesEllipses) {
