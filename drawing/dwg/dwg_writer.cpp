@@ -35,8 +35,24 @@ namespace {
 
 constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
 
-// Bytes per entity the objects section is expected to take (to reserve memory once).
-constexpr std::size_t kBytesPerEntityGuess = 48;
+// Bytes the objects of an entity take at most, about (to reserve the objects' memory once):
+// a fixed part per file entity and a part per vertex.
+constexpr std::size_t kBytesPerObject = 72;
+constexpr std::size_t kBytesPerVertex = 20;
+constexpr std::size_t kBytesOfTables = 16384;
+
+std::size_t ExpectedBytes(const Document& doc) {
+  std::size_t n = kBytesOfTables + kBytesPerVertex * doc.vertices.size();
+  for (const std::string& t : doc.texts) n += t.size();
+  auto objects = [](const std::vector<Entity>& list) {
+    std::size_t k = list.size();
+    for (const Entity& e : list) k += e.fill_pattern != kNotFilled;  // the fill's hatch
+    return k;
+  };
+  n += kBytesPerObject * objects(doc.entities);
+  for (const Block& b : doc.blocks) n += kBytesPerObject * (objects(b.entities) + 3);
+  return n;
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -109,7 +125,7 @@ class FileWriter {
  public:
   explicit FileWriter(const Document& doc)
       : doc_(doc),
-        stream_(doc.entities.size() * kBytesPerEntityGuess + 16384),
+        stream_(ExpectedBytes(doc)),
         ctx_(doc, stream_) {}
 
   std::string Write() {
@@ -499,15 +515,17 @@ class FileWriter {
     const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
     loc[kLocTemplate] = {static_cast<std::uint32_t>(template_at), static_cast<std::uint32_t>(tmpl.size())};
 
-    std::string file = FileHeader(static_cast<std::uint32_t>(preview_at), loc);
+    // The objects stay where they are: the parts before them are put in front (one move of the
+    // bytes within the buffer), the parts after them appended.
+    std::string prefix = FileHeader(static_cast<std::uint32_t>(preview_at), loc);
+    prefix += aux;
+    prefix += preview;
+    prefix += header;
+    prefix += classes;
+    AppendRl(prefix, kObjectsMarker);
+    std::string file = std::move(stream_.Bytes());
     file.reserve(template_at + tmpl.size());
-    file += aux;
-    file += preview;
-    file += header;
-    file += classes;
-    AppendRl(file, kObjectsMarker);
-    file += stream_.Bytes();
-    std::string().swap(stream_.Bytes());  // free the objects buffer before the last parts
+    file.insert(0, prefix);
     file += map;
     file += second;
     file += tmpl;
