@@ -76,6 +76,8 @@ echo "== fresh prefix"
 unset DISPLAY
 start=$(date +%s)
 "$wine64" wineboot -i >/dev/null 2>&1
+# A crashing program ends with its backtrace on stderr instead of waiting in a crash dialog.
+"$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 check "a fresh Wine prefix ($(( $(date +%s) - start )) s)" test -d "$drive_c/windows/syswow64"
 
 for arch in x64 x86; do
