@@ -184,6 +184,7 @@ class Reader {
 
   void ReadTypes() {
     types_.assign(map_.objects.size(), 0);
+    taken_.assign(map_.objects.size(), false);
     for (std::size_t i = 0; i < map_.objects.size(); ++i) {
       std::uint32_t offset = map_.objects[i].offset;
       try {
@@ -338,6 +339,21 @@ class Reader {
         return;
       }
       hint = i;
+      // The chains of all blocks together visit each object about once: a damaged or hostile
+      // file whose chains run into each other or in circles ends here.
+      if (++chain_steps_ > kChainBudgetFactor * map_.objects.size() + kChainBudgetBase) {
+        Warn("block " + b.name + ": the entity chains visit more objects than the file has; reading ends here");
+        return;
+      }
+      auto at = static_cast<std::size_t>(i);
+      // A top-level entity belongs to one chain; vertices and SEQEND that an unlinked chain
+      // passes over were read with their polyline.
+      bool owned = IsOwnedType(types_[at]);
+      if (!owned && taken_[at]) {
+        Warn("block " + b.name + ": its entity chain runs into " + Hex(h) + ", read before; it ends here");
+        return;
+      }
+      if (!owned) taken_[at] = true;
       std::uint64_t next = 0;
       ReadEntity(static_cast<std::size_t>(i), out, handles, next);
       if (h == b.last) return;
@@ -347,6 +363,11 @@ class Reader {
       }
       h = next;
     }
+  }
+
+  static bool IsOwnedType(std::uint16_t t) {
+    return t == kVertex2d || t == kVertex3d || t == kVertexMesh || t == kVertexPface || t == kVertexPfaceFace ||
+           t == kSeqend || t == kAttrib;
   }
 
   std::ptrdiff_t FindNear(std::uint64_t h, std::ptrdiff_t hint) const {
@@ -653,6 +674,8 @@ class Reader {
       if (k < 0) FormatFail("its vertex " + Hex(h) + " is missing");
       hint = k;
       auto at = static_cast<std::size_t>(k);
+      if (taken_[at]) FormatFail("its vertex chain runs into " + Hex(h) + ", read before");
+      taken_[at] = true;
       std::uint16_t vt = types_[at];
       std::uint64_t vertex_next = 0;
       if (vt == kVertex2d) {
@@ -696,6 +719,9 @@ class Reader {
   ReadReport& report_;
   FileMap map_;
   std::vector<std::uint16_t> types_;
+  std::vector<bool> taken_;  // entities (and vertices) already read, by map position
+  std::size_t chain_steps_ = 0;
+  static constexpr std::size_t kChainBudgetFactor = 2, kChainBudgetBase = 64;
   std::unordered_map<std::uint64_t, std::int32_t> linetypes_;
   std::unordered_map<std::uint64_t, LayerId> layers_;
   std::unordered_map<std::uint64_t, std::uint32_t> block_index_;
