@@ -94,8 +94,9 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 class Reader {
  public:
-  Reader(Document& doc, std::span<const std::uint8_t> file, ReadReport& report)
-      : doc_(doc), file_(file), report_(report) {}
+  // `keep_handles`: list the handle of every entity read in the report.
+  Reader(Document& doc, std::span<const std::uint8_t> file, ReadReport& report, bool keep_handles)
+      : doc_(doc), file_(file), report_(report), keep_handles_(keep_handles) {}
 
   void Run() {
     map_ = ReadFileMap(file_);
@@ -437,7 +438,7 @@ class Reader {
       Entity e{OtherGeom{}};
       if (!Geometry(i, type, e, next)) return;
       out.push_back(std::move(e));
-      handles.push_back(key);
+      if (keep_handles_) handles.push_back(key);
     } catch (const DwgFormatError& ex) {
       Warn("entity " + Hex(key) + " skipped: " + ex.what());
     }
@@ -717,6 +718,7 @@ class Reader {
   Document& doc_;
   std::span<const std::uint8_t> file_;
   ReadReport& report_;
+  bool keep_handles_;
   FileMap map_;
   std::vector<std::uint16_t> types_;
   std::vector<bool> taken_;  // entities (and vertices) already read, by map position
@@ -745,7 +747,7 @@ FileResult ReadDwg(Document& doc, std::span<const std::uint8_t> bytes, const std
   r = ReadReport{};
   if (bytes.size() >= 6) r.version.assign(reinterpret_cast<const char*>(bytes.data()), 6);
   try {
-    Reader(doc, bytes, r).Run();
+    Reader(doc, bytes, r, report != nullptr).Run();
   } catch (const DwgFormatError& e) {
     std::string version = r.version;
     const VersionInfo* info = FindVersion(version);
