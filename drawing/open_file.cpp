@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -14,6 +15,11 @@ namespace {
 constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{2} << 30;
 
 bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = file + ": is a folder, not a drawing file";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file + ": the file cannot be opened";
