@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "window/win32/win32_toolkit.h"
+
 namespace vx::com {
 namespace {
 
@@ -30,6 +32,10 @@ std::wstring ModulePath() {
 void ObjectCreated() { ++live_objects; }
 void ObjectDestroyed() { --live_objects; }
 void LockServer(bool lock) { lock ? ++server_locks : --server_locks; }
-bool CanUnload() { return live_objects.load() == 0 && server_locks.load() == 0; }
+// An export window outlives the objects (it holds the thread's drawing until the thread ends)
+// and its window procedure is in this DLL: the DLL stays while any window exists.
+bool CanUnload() {
+  return live_objects.load() == 0 && server_locks.load() == 0 && win32::LiveWindowCount() == 0;
+}
 
 }  // namespace vx::com

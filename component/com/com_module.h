@@ -15,6 +15,7 @@ std::wstring ModulePath();
 void ObjectCreated();
 void ObjectDestroyed();
 void LockServer(bool lock);
+// No objects, no locks and no export window left.
 bool CanUnload();
 
 }  // namespace vx::com

@@ -136,6 +136,8 @@ export DISPLAY=":$(head -1 "$work/display")"
 "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 for arch in x64 x86; do
   dir="C:\\vx\\$arch"
+  "${run[$arch]}" "$dir\\com_client.exe" "$dir\\Vextrane.dll" window >"$work/client-window-$arch.log" 2>&1
+  tally "C++ client with a window $arch" "$work/client-window-$arch.log" 'com_client: .* passed'
   markers="$drive_c/vx/$arch/markers"
   mkdir -p "$markers" "$drive_c/vx/$arch/out/gui"
   shot="$artifacts/window-$arch.png"

@@ -1,8 +1,9 @@
 // A C++ client of Vextrane.dll: reads the type library back and compares it with the
 // interface table, checks the version resource and the exports, calls the dual interface
 // through its vtable with real SAFEARRAYs of doubles, and checks that reference counts return
-// to zero and the DLL may then unload. Run under Wine after regsvr32; prints one line per
-// check and exits with the number of failed checks.
+// to zero and the DLL may then unload. Run under Wine after regsvr32 ("com_client DLL", and
+// "com_client DLL window" with a desktop); prints one line per check and exits with the
+// number of failed checks.
 #include <windows.h>
 #include <initguid.h>
 #include <oleauto.h>
@@ -412,6 +413,22 @@ void CheckVtableCalls() {
   }
 }
 
+// With a desktop: the export window that Init creates outlives the object and its window
+// procedure is in the DLL, so the DLL must not be unloaded while the window exists.
+void CheckWindowKeepsDll() {
+  _cad* cad = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_cad, nullptr, CLSCTX_INPROC_SERVER, IID__cad, reinterpret_cast<void**>(&cad));
+  Check(SUCCEEDED(hr) && cad, "CoCreateInstance of cad", Hex(hr));
+  if (!cad) return;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  BSTR empty = SysAllocString(L"");
+  cad->Init(empty, 1.0f, &ok);
+  SysFreeString(empty);
+  Check(cad->Release() == 0, "the last Release returns 0");
+  Check(CanUnloadNow() == S_FALSE, "DllCanUnloadNow is S_FALSE while the export window exists");
+  Check(FindWindowW(nullptr, L"Export DWG File") != nullptr, "the hidden export window exists");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -420,6 +437,11 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (argc > 2 && std::wstring(argv[2]) == L"window") {
+    CheckWindowKeepsDll();
+    std::printf("com_client: %d passed, %d failed\n", passes, failures);
+    return failures;
+  }
   CheckTypeLibrary(argv[1]);
   CheckVersionAndExports(argv[1]);
   CheckVtableCalls();

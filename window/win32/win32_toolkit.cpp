@@ -31,6 +31,7 @@ constexpr const char* kCannotShow =
     "The export window cannot be shown: no window can be created on this desktop";
 
 std::atomic<HINSTANCE> module_instance{nullptr};
+std::atomic<long> live_windows{0};
 std::mutex class_mutex;
 bool classes_registered = false;
 
@@ -250,6 +251,7 @@ class Win32Toolkit final : public window::Toolkit {
         break;
       case WM_NCDESTROY:
         frame_ = edit_ = label_ = view_ = nullptr;
+        --live_windows;
         break;
       default:
         break;
@@ -435,6 +437,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    ++live_windows;  // counted down at WM_NCDESTROY
   }
   if (Win32Toolkit* toolkit = FromWindow(hwnd)) return toolkit->OnFrameMessage(hwnd, msg, wp, lp);
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -452,6 +455,8 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 std::unique_ptr<window::Toolkit> MakeWin32Toolkit() { return std::make_unique<Win32Toolkit>(); }
 
 }  // namespace
+
+long LiveWindowCount() { return live_windows.load(); }
 
 void InstallToolkit(HINSTANCE module) {
   module_instance.store(module);

@@ -16,6 +16,10 @@ namespace vx::win32 {
 void InstallToolkit(HINSTANCE module);
 void UninstallToolkit();
 
+// How many export windows of this process exist. Their window procedures live in this
+// module, so it must stay loaded while any exists.
+long LiveWindowCount();
+
 // The caption of the component's message boxes.
 inline constexpr const wchar_t* kMessageCaption = L"Vextrane";
 
