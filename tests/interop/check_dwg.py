@@ -3,7 +3,10 @@
 entities of NAME.expected.jsonl: same type, space, layer and colour, and the geometry within
 1e-9. Exit 0 when all match; any missing reader, rejected file or mismatch fails.
 
-usage: check_dwg.py ORACLES_DIR SAMPLES_DIR NAME libredwg_web|libdxfrw_web|gdal
+usage: check_dwg.py ORACLES_DIR SAMPLES_DIR NAME libredwg_web|libdxfrw_web|gdal|tables
+
+"tables" checks NAME.tables.json (layers, linetypes, entities' linetype and lineweight) through
+LibreDWG (dwg_tables.mjs beside this script).
 """
 import json
 import math
@@ -92,8 +95,39 @@ def run_oracle(oracles, oracle, path, allow_fail=False):
     return records, (json.loads(summary[-1][8:]) if summary else {})
 
 
+def check_tables(oracles, samples, name):
+    path = os.path.join(samples, name + ".dwg")
+    with open(os.path.join(samples, name + ".tables.json")) as f:
+        expected = json.load(f)
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "dwg_tables.mjs")
+    p = subprocess.run(["timeout", "300", "node", script, oracles, path], capture_output=True, text=True)
+    if p.returncode != 0:
+        sys.exit("FAIL: LibreDWG did not read the tables of %s (exit %d)\n%s" % (path, p.returncode, p.stderr[-2000:]))
+    got = json.loads(p.stdout)
+    problems = []
+    for table in ("layers", "linetypes", "entities"):
+        pool = list(got[table])
+        for exp in expected[table]:
+            for i, g in enumerate(pool):
+                if all(close(v, g.get(k), k) for k, v in exp.items()):
+                    del pool[i]
+                    break
+            else:
+                near = [g for g in got[table] if g.get("name", g.get("layer")) == exp.get("name", exp.get("layer"))]
+                problems.append("%s: not found %s; read %s" % (table, json.dumps(exp), json.dumps(near)[:300]))
+    if problems:
+        print("FAIL: tables of %s: %d problem(s)" % (name, len(problems)))
+        for pr in problems:
+            print("  " + pr)
+        return 1
+    print("ok: LibreDWG read the layers, linetypes and entity styles of %s" % name)
+    return 0
+
+
 def main():
     oracles, samples, name, oracle = sys.argv[1:5]
+    if oracle == "tables":
+        return check_tables(oracles, samples, name)
     path = os.path.join(samples, name + ".dwg")
     with open(os.path.join(samples, name + ".expected.jsonl")) as f:
         expected = [json.loads(l) for l in f if l.strip()]

@@ -14,6 +14,7 @@
 
 #include "drawing/engine.h"
 #include "drawing/files.h"
+#include "drawing/line_styles.h"
 
 namespace {
 
@@ -44,6 +45,39 @@ struct Expect {
                     "\",\"color\":" + std::to_string(color) + (rest.empty() ? "" : "," + rest) + "}");
   }
 };
+
+// What the tables must hold (layers, linetypes) and the linetype and lineweight (the file's
+// index) of some entities: NAME.tables.json, checked through LibreDWG.
+struct Tables {
+  std::vector<std::string> layers, linetypes, entities;
+  void Layer(const std::string& name, int color, bool off, bool frozen, const std::string& linetype,
+             int lineweight) {
+    layers.push_back("{\"name\":\"" + name + "\",\"color\":" + std::to_string(color) + ",\"off\":" +
+                     (off ? "true" : "false") + ",\"frozen\":" + (frozen ? "true" : "false") +
+                     ",\"linetype\":\"" + linetype + "\",\"lineweight\":" + std::to_string(lineweight) + "}");
+  }
+  void Linetype(const std::string& name, const std::string& pattern) {
+    linetypes.push_back("{\"name\":\"" + name + "\",\"pattern\":" + pattern + "}");
+  }
+  void Styled(const std::string& type, const std::string& layer, const std::string& linetype, int lineweight) {
+    entities.push_back("{\"type\":\"" + type + "\",\"space\":\"model\",\"layer\":\"" + layer +
+                       "\",\"linetype\":\"" + linetype + "\",\"lineweight\":" + std::to_string(lineweight) + "}");
+  }
+  std::string Json() const {
+    auto list = [](const std::vector<std::string>& v) {
+      std::string s = "[";
+      for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + v[i];
+      return s + "]";
+    };
+    return "{\"layers\":" + list(layers) + ",\"linetypes\":" + list(linetypes) + ",\"entities\":" + list(entities) + "}";
+  }
+};
+
+bool SaveTables(const Tables& t, const std::string& dir, const std::string& name) {
+  std::ofstream out(dir + "/" + name + ".tables.json");
+  out << t.Json() << "\n";
+  return static_cast<bool>(out);
+}
 
 bool Save(const Document& doc, const Expect& expect, const std::string& dir, const std::string& name) {
   FileResult r = SaveFile(doc, dir + "/" + name + ".dwg");
@@ -161,7 +195,45 @@ bool DrawingCalls(const std::string& dir) {
   e = d.AddLine(Point{0, 70, 0}, Point{10, 70, 0});
   on(e, "Colours", 12);
   x.Add("LINE", "Colours", 5, "\"start\":" + Pt(0, 70) + ",\"end\":" + Pt(10, 70));
-  return Save(d.Data(), x, dir, "drawing_calls");
+  // Line styles and pen widths of entities; by layer when the style says so.
+  e = d.AddLine(Point{0, 80, 0}, Point{10, 80, 0});
+  d.SetLineStyle(e, 4);
+  d.SetPenWidth(e, 4);
+  on(e, "Styles", 256);
+  x.Add("LINE", "Styles", 256, "\"start\":" + Pt(0, 80) + ",\"end\":" + Pt(10, 80));
+  e = d.AddLine(Point{0, 82, 0}, Point{10, 82, 0});
+  d.SetLineStyle(e, kLineStyleByLayer);
+  on(e, "Styles", 256);
+  x.Add("LINE", "Styles", 256, "\"start\":" + Pt(0, 82) + ",\"end\":" + Pt(10, 82));
+
+  // Layer attributes: colour, off, frozen, line style, pen width.
+  Document& doc = d.Data();
+  Layer& arcs = doc.layers[static_cast<std::size_t>(doc.FindLayer("Arcs"))];
+  arcs.color = 3;
+  arcs.off = true;
+  arcs.line_style = 2;
+  arcs.pen_width = 1;
+  Layer& pies = doc.layers[static_cast<std::size_t>(doc.FindLayer("Pies"))];
+  pies.frozen = true;
+  pies.color = 12;  // blue in this palette
+  Tables t;
+  t.Layer("0", 7, false, false, "Continuous", 31);
+  t.Layer("Arcs", 3, true, false, "VX_DOT", 7);
+  t.Layer("Pies", 5, false, true, "Continuous", 31);
+  t.Layer("Cut_Lines", 7, false, false, "Continuous", 31);
+  t.Layer("Cut_Lines_2", 7, false, false, "Continuous", 31);
+  for (const char* name : {"ByBlock", "ByLayer"}) t.Linetype(name, "[]");
+  t.Linetype("Continuous", "[]");
+  t.Linetype("VX_DASH", "[5,-2.5]");
+  t.Linetype("VX_DOT", "[0,-1.25]");
+  t.Linetype("VX_DASHDOT", "[5,-1.25,0,-1.25]");
+  t.Linetype("VX_DASHDOTDOT", "[5,-1.25,0,-1.25,0,-1.25]");
+  t.Linetype("VX_INVISIBLE", "[0,-1]");
+  t.Styled("LINE", "0", "VX_DASH", 11);             // pen width 2: 0.50 mm
+  t.Styled("ARC", "Arcs", "Continuous", 29);        // pen width 0: by layer
+  t.Styled("LINE", "Styles", "VX_DASHDOTDOT", 17);  // pen width 4: 1.00 mm
+  t.Styled("LINE", "Styles", "ByLayer", 29);
+  return Save(doc, x, dir, "drawing_calls") && SaveTables(t, dir, "drawing_calls");
 }
 
 // Kinds that come from files: circles, points, solids, mtext, block inserts, polyface

@@ -15,7 +15,7 @@ struct HeaderVariables {
   double unknown_ratio1 = 412148564080.0, unknown_ratio2 = 1, unknown_ratio3 = 1,
          unknown_ratio4 = 1;
   std::string unit1 = "m", unit2, unit3, unit4;
-  std::uint32_t unknown_long1 = 24, unknown_long2 = 0;
+  std::uint32_t unknown_long1 = 0, unknown_long2 = 0;  // 0, 0 in CAD programs' files
   std::uint16_t unknown_short_r14 = 0;
   Handle current_vx = 0;
   bool dimaso = true, dimsho = true, dimsav = false, plinegen = false, orthomode = false;
@@ -36,7 +36,7 @@ struct HeaderVariables {
   double userr[5] = {0, 0, 0, 0, 0};
   double chamfera = 0, chamferb = 0, chamferc = 0, chamferd = 0, facetres = 0.5;
   double cmlscale = 1, celtscale = 1;
-  std::string menu = "acad";
+  std::string menu = ".";
   JulianTime tdcreate{2451545, 0}, tdupdate{2451545, 0}, tdindwg, tdusrtimer;
   std::uint16_t cecolor = 256;
   Handle handseed = 0;
@@ -92,8 +92,8 @@ struct HeaderVariables {
   std::uint32_t flags = 0x1D | 0x200 | 0x800 | 0x2000;
   std::uint16_t insunits = 0, cepsntype = 0;
   Handle cpsnid = 0;
-  std::string fingerprint_guid = "{4CAAE8CE-FFF1-4739-8272-E593731FC80D}";
-  std::string version_guid = "{8080E7CA-8181-4611-9CAD-6F50989C3EB7}";
+  std::string fingerprint_guid;  // a writer sets new GUIDs: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+  std::string version_guid;
   Handle block_record_pspace = 0, block_record_mspace = 0;
   Handle ltype_bylayer = 0, ltype_byblock = 0, ltype_continuous = 0;
   std::uint16_t unknown_tail[4] = {0, 0, 0, 0};
