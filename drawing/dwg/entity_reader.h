@@ -1,0 +1,53 @@
+#pragma once
+// Entities of a DWG R13 to R2000 file into document entities: geometry (in world coordinates),
+// layer, colour, line style and pen width; 2D/3D polylines and polyface meshes with their
+// vertex chains; the kinds we do not take in as "other" entities with their DXF name.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "drawing/document.h"
+#include "drawing/dwg/object_source.h"
+#include "drawing/dwg/objects/common.h"
+
+namespace vx::drawing::dwg::reading {
+
+// What the tables of a file gave, by handle: layers, linetypes (as line style codes) and the
+// positions of block definitions in the document.
+struct TableLookups {
+  std::unordered_map<std::uint64_t, LayerId> layers;
+  std::unordered_map<std::uint64_t, std::int32_t> linetypes;
+  std::unordered_map<std::uint64_t, std::uint32_t> blocks;
+
+  // The line style code of a linetype handle ("by layer" for one the file does not have).
+  std::int32_t LineStyleOf(std::uint64_t handle) const;
+};
+
+class EntityReader {
+ public:
+  EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables);
+
+  // Reads entity i (of the given type) into `e` and gives the next entity of its chain.
+  // False for entities that are read with their owners (vertices, SEQEND, BLOCK, ENDBLK).
+  // Raises DwgFormatError when the entity cannot be read.
+  bool Read(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
+
+ private:
+  Entity Attributes(const EntityCommon& c);
+  LayerId LayerOf(std::uint64_t handle);
+  std::uint32_t TypeNameText(std::string_view name);
+  bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
+  bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
+
+  ObjectSource& objects_;
+  Document& doc_;
+  const TableLookups& tables_;
+  std::unordered_map<std::string, std::uint32_t> type_names_;
+  std::vector<Vertex> scratch_;
+  std::uint64_t last_layer_handle_ = 0;
+  LayerId last_layer_ = 0;
+};
+
+}  // namespace vx::drawing::dwg::reading
