@@ -40,6 +40,14 @@ std::int32_t TableLookups::LineStyleOf(std::uint64_t handle) const {
 EntityReader::EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables)
     : objects_(objects), doc_(doc), tables_(tables) {}
 
+std::int32_t EntityReader::LineStyleOf(std::uint64_t h) {
+  if (h != last_linetype_handle_) {
+    last_linetype_handle_ = h;
+    last_line_style_ = tables_.LineStyleOf(h);
+  }
+  return last_line_style_;
+}
+
 LayerId EntityReader::LayerOf(std::uint64_t h) {
   if (h == last_layer_handle_) return last_layer_;
   auto it = tables_.layers.find(h);
@@ -59,9 +67,9 @@ Entity EntityReader::Attributes(const EntityCommon& c) {
     case kStyleByLayer: e.line_style = kLineStyleByLayer; break;
     case kStyleByBlock: e.line_style = kLineStyleByBlock; break;
     case kStyleContinuous: e.line_style = kLineStyleSolid; break;
-    default: e.line_style = tables_.LineStyleOf(c.ltype); break;
+    default: e.line_style = LineStyleOf(c.ltype); break;
   }
-  if (objects_.FileVersion() < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : tables_.LineStyleOf(c.ltype);
+  if (objects_.FileVersion() < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : LineStyleOf(c.ltype);
   else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
   return e;
 }

@@ -36,7 +36,9 @@ class EntityReader {
 
  private:
   Entity Attributes(const EntityCommon& c);
+  // Most entities in a row share their layer and linetype: the last answers are kept.
   LayerId LayerOf(std::uint64_t handle);
+  std::int32_t LineStyleOf(std::uint64_t handle);
   std::uint32_t TypeNameText(std::string_view name);
   bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
   bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
@@ -48,6 +50,8 @@ class EntityReader {
   std::vector<Vertex> scratch_;
   std::uint64_t last_layer_handle_ = 0;
   LayerId last_layer_ = 0;
+  std::uint64_t last_linetype_handle_ = ~std::uint64_t{0};
+  std::int32_t last_line_style_ = 0;
 };
 
 }  // namespace vx::drawing::dwg::reading
