@@ -34,8 +34,12 @@ std::unique_ptr<Adapter> Wrap(IDispatch** object) {
 
 class CadObject final : public _cad, public ISupportErrorInfo {
  public:
-  explicit CadObject(ITypeInfo* type_info) : type_info_(type_info) { ObjectCreated(); }
+  CadObject(ITypeInfo* dispatch_info, ITypeInfo* type_info)
+      : dispatch_info_(dispatch_info), type_info_(type_info) {
+    ObjectCreated();
+  }
   ~CadObject() {
+    dispatch_info_->Release();
     type_info_->Release();
     ObjectDestroyed();
   }
@@ -78,8 +82,8 @@ class CadObject final : public _cad, public ISupportErrorInfo {
     if (!info) return E_POINTER;
     *info = nullptr;
     if (index != 0) return DISP_E_BADINDEX;
-    type_info_->AddRef();
-    *info = type_info_;
+    dispatch_info_->AddRef();
+    *info = dispatch_info_;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
@@ -228,7 +232,8 @@ class CadObject final : public _cad, public ISupportErrorInfo {
   }
 
   std::atomic<ULONG> references_{1};
-  ITypeInfo* type_info_;
+  ITypeInfo* dispatch_info_;  // the dispatch part, for hosts that read the type
+  ITypeInfo* type_info_;      // the vtable part, for names, arguments and calls
   vx::cad cad_;
 };
 
@@ -237,14 +242,16 @@ class CadObject final : public _cad, public ISupportErrorInfo {
 HRESULT CreateCadObject(REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  ITypeInfo* info = nullptr;
-  const HRESULT loaded = LoadCadTypeInfo(&info);
+  ITypeInfo* dispatch_part = nullptr;
+  ITypeInfo* vtable_part = nullptr;
+  const HRESULT loaded = LoadCadTypeInfo(&dispatch_part, &vtable_part);
   if (FAILED(loaded)) return loaded;
   CadObject* created = nullptr;
   try {
-    created = new CadObject(info);
+    created = new CadObject(dispatch_part, vtable_part);
   } catch (...) {
-    info->Release();
+    dispatch_part->Release();
+    vtable_part->Release();
     return E_OUTOFMEMORY;
   }
   const HRESULT hr = created->QueryInterface(iid, object);

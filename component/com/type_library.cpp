@@ -13,25 +13,26 @@ HRESULT LoadModuleTypeLib(ITypeLib** library) {
   return LoadTypeLibEx(path.c_str(), REGKIND_NONE, library);
 }
 
-HRESULT LoadCadTypeInfo(ITypeInfo** info) {
-  if (!info) return E_POINTER;
-  *info = nullptr;
+HRESULT LoadCadTypeInfo(ITypeInfo** dispatch_part, ITypeInfo** vtable_part) {
+  if (!dispatch_part || !vtable_part) return E_POINTER;
+  *dispatch_part = *vtable_part = nullptr;
   ITypeLib* library = nullptr;
   HRESULT hr = LoadModuleTypeLib(&library);
   if (FAILED(hr)) return hr;
-  ITypeInfo* found = nullptr;
-  hr = library->GetTypeInfoOfGuid(IID__cad, &found);
+  ITypeInfo* dispatch = nullptr;
+  hr = library->GetTypeInfoOfGuid(IID__cad, &dispatch);
   library->Release();
   if (FAILED(hr)) return hr;
-  // A dual interface is found as its dispatch part; calls go through its vtable part.
-  HREFTYPE vtable_part = 0;
-  ITypeInfo* interface_info = nullptr;
-  if (SUCCEEDED(found->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtable_part)) &&
-      SUCCEEDED(found->GetRefTypeInfo(vtable_part, &interface_info))) {
-    found->Release();
-    found = interface_info;
+  HREFTYPE ref = 0;
+  ITypeInfo* vtable = nullptr;
+  hr = dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref);
+  if (SUCCEEDED(hr)) hr = dispatch->GetRefTypeInfo(ref, &vtable);
+  if (FAILED(hr)) {
+    dispatch->Release();
+    return hr;
   }
-  *info = found;
+  *dispatch_part = dispatch;
+  *vtable_part = vtable;
   return S_OK;
 }
 

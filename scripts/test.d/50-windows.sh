@@ -29,12 +29,12 @@ check() {  # check NAME COMMAND...: passes when the command succeeds
 }
 # Counts the ok/FAIL lines of a test program's output; a program that ends without its
 # summary line (a crash, a script stopped by an error) counts as one more failure.
-tally() {  # tally NAME LOG SUMMARY_PATTERN
-  local name=$1 log=$2 summary=$3 p f
+tally() {  # tally NAME LOG SUMMARY_PATTERN [EXIT_CODE]
+  local name=$1 log=$2 summary=$3 code=${4:-} p f
   sed 's/^/    /' "$log"
   p=$(grep -c '^ok - ' "$log"); f=$(grep -c '^FAIL - ' "$log")
   passed=$((passed + p)); failed=$((failed + f))
-  if grep -q "$summary" "$log"; then ok "$name ran to its end"; else not_ok "$name ran to its end"; fi
+  if grep -q "$summary" "$log"; then ok "$name ran to its end"; else not_ok "$name ran to its end (exit code $code)"; fi
 }
 
 echo "== build win64, win32"
@@ -106,7 +106,7 @@ for arch in x64 x86; do
   dir="C:\\vx\\$arch"
   check "regsvr32 $arch" "${run[$arch]}" "${regsvr32[$arch]}" /s "$dir\\Vextrane.dll"
   "${run[$arch]}" "$dir\\com_client.exe" "$dir\\Vextrane.dll" >"$work/client-$arch.log" 2>&1
-  tally "C++ client $arch" "$work/client-$arch.log" 'com_client: .* passed'
+  tally "C++ client $arch" "$work/client-$arch.log" 'com_client: .* passed' $?
   "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\api.vbs" "$dir\\out" >"$work/api-$arch.log" 2>&1
   tally "VBScript client $arch" "$work/api-$arch.log" '^END'
   out="$drive_c/vx/$arch/out"
@@ -137,7 +137,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 for arch in x64 x86; do
   dir="C:\\vx\\$arch"
   "${run[$arch]}" "$dir\\com_client.exe" "$dir\\Vextrane.dll" window >"$work/client-window-$arch.log" 2>&1
-  tally "C++ client with a window $arch" "$work/client-window-$arch.log" 'com_client: .* passed'
+  tally "C++ client with a window $arch" "$work/client-window-$arch.log" 'com_client: .* passed' $?
   markers="$drive_c/vx/$arch/markers"
   mkdir -p "$markers" "$drive_c/vx/$arch/out/gui"
   shot="$artifacts/window-$arch.png"

@@ -385,6 +385,17 @@ void CheckVtableCalls() {
   hr = cad->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
   Check(SUCCEEDED(hr) && id == 0x6003000A, "GetIDsOfNames finds DrawLine without regard to case", Hex(id));
 
+  ITypeInfo* own_type = nullptr;
+  bool dispatch_type = false;
+  if (SUCCEEDED(cad->GetTypeInfo(0, 0, &own_type)) && own_type) {
+    TYPEATTR* a = nullptr;
+    own_type->GetTypeAttr(&a);
+    dispatch_type = a->guid == IID__cad && a->typekind == TKIND_DISPATCH;
+    own_type->ReleaseTypeAttr(a);
+    own_type->Release();
+  }
+  Check(dispatch_type, "GetTypeInfo hands out the dispatch part of _cad");
+
   ISupportErrorInfo* support = nullptr;
   hr = cad->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support));
   Check(SUCCEEDED(hr) && support && support->InterfaceSupportsErrorInfo(IID__cad) == S_OK,
