@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The command line's import and dump: exact loader calls for a small real file, the JSON form
+with values that read back to the same 32-bit floats, and the failures (exit codes, messages).
+
+Usage: check_import_cli.py VEXTRANE SHARED_DIR
+"""
+import json
+import struct
+import subprocess
+import sys
+
+EXPECTED = """Clear
+AddArc "Tavolo 1" 199.68126 -24.695759 20 0 3.1415927
+AddArc "Tavolo 1" 199.68126 -24.695759 20 3.1415927 6.2831855
+AddLine "Tavolo 1" -50.318737 85.30424 49.681263 85.30424
+AddLine "Tavolo 1" 49.681263 85.30424 49.681263 -54.69576
+AddLine "Tavolo 1" 49.681263 -54.69576 -50.318737 -54.69576
+AddLine "Tavolo 1" -50.318737 -54.69576 -50.318737 85.30424
+AddLine "Tavolo 1" 99.68126 -94.69576 199.68126 -94.69576
+AddLine "0" 199.68126 -194.69576 199.68126 -94.69576
+AddLine "0" 99.68126 -94.69576 199.68126 -194.69576
+"""
+
+
+def run(*args):
+    return subprocess.run(list(args), capture_output=True, text=True, timeout=120)
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def main():
+    vextrane, shared = sys.argv[1:3]
+    dwg = f"{shared}/corpus/AC1015/libredwg__sample_2000.dwg"
+    faults = []
+    r = run(vextrane, "import", dwg)
+    if r.returncode != 0 or r.stdout != EXPECTED:
+        faults.append(f"import text form:\n{r.stdout}{r.stderr}")
+    r = run(vextrane, "import", dwg, "--json")
+    calls = [json.loads(line) for line in r.stdout.splitlines()]
+    text_lines = EXPECTED.splitlines()
+    if len(calls) != len(text_lines) or calls[0] != {"call": "Clear"}:
+        faults.append(f"import --json: {r.stdout[:300]}")
+    for call, line in zip(calls[1:], text_lines[1:]):
+        words = line.split(" ")
+        name, layer, values = words[0], " ".join(words[1:-len(call["args"])]), words[-len(call["args"]):]
+        if call["call"] != name or json.dumps(call["layer"]) != layer:
+            faults.append(f"{call} against {line}")
+        for v, t in zip(call["args"], values):
+            if v != float(t):
+                faults.append(f"value {v} ({t}) of {line}")
+    # The values are the 32-bit floats of the drawing's values, written so that they read back
+    # to exactly those floats.
+    if len(calls) > 2:
+        cx, cy, r, start, end = calls[1]["args"]
+        want = [f32(199.6812627452187), -f32(24.695759123913035), 20.0, 0.0, f32(3.141592653589793)]
+        if [f32(cx), f32(cy), f32(r), f32(start), f32(end)] != want:
+            faults.append(f"first arc {calls[1]['args']} against {want}")
+        if f32(calls[2]["args"][4]) != f32(6.283185307179586):
+            faults.append(f"second half ends at {calls[2]['args'][4]}")
+    r = run(vextrane, "import", f"{shared}/corpus/AC1018/libredwg__example_2004.dwg")
+    if r.returncode != 1 or "AC1018 (AutoCAD 2004) files are not read yet" not in r.stderr or r.stdout:
+        faults.append(f"R2004 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
+    r = run(vextrane, "import", "/nonexistent/file.dwg")
+    if r.returncode != 1 or "/nonexistent/file.dwg" not in r.stderr:
+        faults.append(f"missing file: exit {r.returncode}, {r.stderr!r}")
+    r = run(vextrane, "import")
+    if r.returncode != 2:
+        faults.append(f"no file: exit {r.returncode}")
+    r = run(vextrane, "dump", dwg, "--json")
+    doc = json.loads(r.stdout) if r.returncode == 0 else {}
+    if len(doc.get("entities", [])) != 6 or doc.get("layers", [None])[0] != "0":
+        faults.append(f"dump: exit {r.returncode}, {r.stdout[:200]}")
+    r = run(vextrane, "dump", f"{shared}/corpus/AC1021/libredwg__example_2007.dwg", "--json")
+    if r.returncode != 1 or "AC1021 (AutoCAD 2007)" not in r.stderr:
+        faults.append(f"dump of an R2007 file: exit {r.returncode}, {r.stderr!r}")
+    for f in faults:
+        print("FAIL:", f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
