@@ -145,12 +145,13 @@ for arch in x64 x86; do
   ( for _ in $(seq 600); do [ -e "$markers/snapshot.request" ] && break; sleep 0.1; done
     import -window root "$shot" 2>/dev/null; touch "$markers/snapshot.done" ) &
   snapper=$!
-  "${run[$arch]}" "$dir\\gui_driver.exe" "$dir\\out\\gui\\first" "$dir\\out\\gui\\shown" \
-    'C:\no such folder\panel' "$dir\\out\\gui\\again" "$dir\\out\\gui\\second" "$dir\\markers" \
+  gui="$dir\\out\\gui"
+  "${run[$arch]}" "$dir\\gui_driver.exe" "$gui\\first" "$gui\\shown" 'C:\no such folder\panel' \
+    "$gui\\again" "$gui\\second" "$gui\\preview.dwg" "$gui\\previewed" "$dir\\markers" \
     >"$work/driver-$arch.log" 2>&1 &
   driver=$!
-  timeout 180 "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\session.vbs" "$dir\\out\\gui\\first" \
-    "$dir\\out\\gui\\again" "$dir\\out\\gui\\shown.DWG" "$dir\\out\\gui\\second.DWG" "$dir\\markers" \
+  timeout 180 "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\session.vbs" "$gui\\first" "$gui\\again" \
+    "$gui\\shown.DWG" "$gui\\second.DWG" "$gui\\preview.dwg" "$gui\\previewed.DWG" "$dir\\markers" \
     >"$work/session-$arch.log" 2>&1
   wait "$driver"
   kill "$snapper" 2>/dev/null; wait "$snapper" 2>/dev/null

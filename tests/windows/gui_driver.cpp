@@ -1,14 +1,15 @@
 // Plays the user of the export window under Wine: waits for the window by its caption, checks
 // its layout, types names into the name box, picks "&Save" and "&Load" by their mnemonics,
 // reads and answers the message boxes, asks the test script for a screenshot and closes the
-// window as a user would. Two previews are expected (the host calls Save twice).
+// window as a user would. Three previews are expected: the host calls Save twice, then
+// ElaboraJob with Preview true.
 //
-// Usage: gui_driver PROPOSED1 NAME1 MISSING PROPOSED2 NAME2 MARKER_DIR
+// Usage: gui_driver PROPOSED1 NAME1 MISSING PROPOSED2 NAME2 PROPOSED3 NAME3 MARKER_DIR
 //   PROPOSEDn  the name the host proposes in its n-th Save (expected in the name box)
 //   NAMEn      what the user types before "&Save" (the DWG file is NAMEn.DWG)
 //   MISSING    a name in a folder that does not exist ("ERROR SAVING: " expected)
 //   MARKER_DIR the driver writes snapshot.request there and waits for snapshot.done, and
-//              writes closed1 and closed2 once it has seen the preview closed
+//              writes closed1, closed2 and closed3 once it has seen each preview closed
 // Prints one line per check and exits with the number of failed checks.
 #include <windows.h>
 
@@ -246,12 +247,12 @@ bool RequestSnapshot(const std::wstring& marker_dir) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 7) {
-    std::printf("usage: gui_driver PROPOSED1 NAME1 MISSING PROPOSED2 NAME2 MARKER_DIR\n");
+  if (argc < 9) {
+    std::printf("usage: gui_driver PROPOSED1 NAME1 MISSING PROPOSED2 NAME2 PROPOSED3 NAME3 MARKER_DIR\n");
     return 2;
   }
   const std::wstring proposed1 = argv[1], name1 = argv[2], missing = argv[3], proposed2 = argv[4],
-                     name2 = argv[5], markers = argv[6];
+                     name2 = argv[5], proposed3 = argv[6], name3 = argv[7], markers = argv[8];
 
   HWND frame = WaitForShownWindow();
   Check(frame != nullptr, "the window \"Export DWG File\" is shown by Save");
@@ -271,15 +272,25 @@ int wmain(int argc, wchar_t** argv) {
   // The host waits for this mark before its second Save, so that the hidden window is seen.
   Mark(markers, L"closed1");
 
-  // The host's second Save shows the same window again.
-  frame = WaitForShownWindow();
-  Check(frame != nullptr, "the second Save shows the window again");
-  if (!frame) return failures + 1;
-  Session second(frame);
-  Check(second.Name() == Narrow(proposed2), "the name box holds the second proposed name", second.Name());
-  second.CheckSave(name2, "OK", "the drawing is saved again");
-  second.Close();
-  Mark(markers, L"closed2");
+  // The host's second Save shows the same window again; then its job preview.
+  const struct {
+    const wchar_t* what;
+    const std::wstring& proposed;
+    const std::wstring& name;
+    const wchar_t* mark;
+  } later[] = {{L"the second Save", proposed2, name2, L"closed2"},
+               {L"ElaboraJob's preview", proposed3, name3, L"closed3"}};
+  for (const auto& step : later) {
+    const std::string what = Narrow(step.what);
+    frame = WaitForShownWindow();
+    Check(frame != nullptr, what + " shows the window again");
+    if (!frame) return failures + 1;
+    Session next(frame);
+    Check(next.Name() == Narrow(step.proposed), what + ": the name box holds the proposed name", next.Name());
+    next.CheckSave(step.name, "OK", what + ": the drawing is saved");
+    next.Close();
+    Mark(markers, step.mark);
+  }
 
   std::printf("gui_driver: %d passed, %d failed\n", passes, failures);
   return failures;
