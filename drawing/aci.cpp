@@ -27,8 +27,11 @@ std::int32_t NearestAci(std::int32_t rgb) {
 
 std::array<std::int16_t, 256> AciTable(const Palette& palette) {
   std::array<std::int16_t, 256> table{};
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    table[i] = static_cast<std::int16_t>(NearestAci(palette[i]));
+  const Palette& standard = StoredPalette();
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const bool same = i >= kFirstAci && i <= kLastAci && palette[i] == standard[i];
+    table[i] = static_cast<std::int16_t>(same ? static_cast<std::int32_t>(i) : NearestAci(palette[i]));
+  }
   return table;
 }
 

@@ -17,7 +17,8 @@ inline constexpr std::int32_t kLastAci = 255;
 std::int32_t NearestAci(std::int32_t rgb);
 
 // Standard index for each palette index of a document: entry i is the index nearest to
-// palette[i]. Built once per file written.
+// palette[i], or i itself when palette[i] is the standard colour i (the standard table holds
+// some colours twice, and an index read from a file keeps its number). Built once per file.
 std::array<std::int16_t, 256> AciTable(const Palette& palette);
 
 // The standard index of an entity or layer colour: by block and by layer pass through; a

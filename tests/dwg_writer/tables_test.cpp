@@ -23,9 +23,17 @@ TEST(Aci, NearestStandardColour) {
       {Rgb(192, 192, 192), 9},
   };
   for (const Case& c : cases) EXPECT_EQ(NearestAci(c.rgb), c.aci) << std::hex << c.rgb;
-  // Ties go to the lowest index: entry 255 and any other white would tie; 255 is the only one.
+  // The standard table holds red as 1 and as 10: a colour alone takes the lowest index, an
+  // unchanged palette entry keeps its own.
+  EXPECT_EQ(NearestAci(StoredPalette()[10]), 1);
   const auto table = AciTable(StoredPalette());
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(table[static_cast<std::size_t>(i)], i);
+  for (int i = 1; i <= 255; ++i) EXPECT_EQ(table[static_cast<std::size_t>(i)], i);
+  Palette changed = StoredPalette();
+  changed[10] = Rgb(0, 0, 255);
+  changed[12] = StoredPalette()[1];
+  const auto table2 = AciTable(changed);
+  EXPECT_EQ(table2[10], 5);
+  EXPECT_EQ(table2[12], 1);
   EXPECT_EQ(AciOf(kColorByLayer, table), kColorByLayer);
   EXPECT_EQ(AciOf(kColorByBlock, table), kColorByBlock);
   EXPECT_EQ(AciOf(300, table), kColorByLayer);
