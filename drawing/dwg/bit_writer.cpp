@@ -168,6 +168,7 @@ void BitWriter::H(Handle h, RefCode code) {
 }
 
 void BitWriter::TV(const std::string& text) {
+  if (text.size() > 0xFFFF) Fail("DWG writer: a text is longer than 65535 bytes");
   BS(static_cast<std::uint16_t>(text.size()));
   Bytes(text.data(), text.size());
 }

@@ -245,6 +245,11 @@ TEST(DwgFile, RefusesWhatItCannotWrite) {
   g.block = 3;  // no such block
   ins.entities.push_back(Entity{g});
   EXPECT_THROW(WriteDwg(ins), CadError);
+  Document text;
+  TextGeom t;
+  t.text = text.AddText(std::string(70000, 'x'));  // longer than a text field can say
+  text.entities.push_back(Entity{t});
+  EXPECT_THROW(WriteDwg(text), CadError);
   Document hatch;
   HatchGeom h;
   h.loops = {0, 1};  // a loop length that is not in the pool
