@@ -117,11 +117,17 @@ Check r = False, "LoadEntities of a missing file returns False", r
 r = cad.LoadEntities(jobFile, New NotALoader)
 Check r = False, "a loader without the loader's members gives False", r
 
+Dim raising : Set raising = New RaisingLoader
+r = cad.LoadEntities(jobFile, raising)
+Check r = False And raising.Calls = 1, "a loader that raises an error ends the import with False", r & " " & raising.Calls
+
+' A host error inside the job is no failure of ElaboraJob: the drawing is still saved.
 On Error Resume Next
 cad.ElaboraJob False, job, out & "\failing.dwg", Nothing, store, New FailingEnvironment
-Dim failingNumber : failingNumber = Err.Number : Err.Clear
+Check Err.Number = 0, "ElaboraJob reports no failure when the environment raises an error", Err.Description
+Err.Clear
 On Error GoTo 0
-Check True, "an environment that raises an error does not stop the host (error " & failingNumber & ")", ""
+Check FileExists(out & "\failing.dwg"), "the job's drawing is still saved", ""
 
 Set cad = Nothing
 Finish "api_client"

@@ -46,6 +46,15 @@ Class Loader
   End Function
 End Class
 
+' A loader whose every call raises an error.
+Class RaisingLoader
+  Public Calls
+  Sub Clear()
+    Calls = Calls + 1
+    Err.Raise 1000, "RaisingLoader", "the store is full"
+  End Sub
+End Class
+
 ' A loader that knows none of the loader's members.
 Class NotALoader
   Public Name
