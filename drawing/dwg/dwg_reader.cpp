@@ -272,9 +272,19 @@ class Reader {
     try {
       std::uint16_t type = src.TypeAt(i);
       if (!src.IsEntityType(type)) FormatFail("it is no entity");
-      Entity e{OtherGeom{}};
-      if (!entities_->Read(i, type, e, next)) return;
-      out.push_back(std::move(e));
+      // The entity is made in place at the end of the list, and taken back when it is not kept.
+      out.emplace_back(OtherGeom{});
+      bool kept = false;
+      try {
+        kept = entities_->Read(i, type, out.back(), next);
+      } catch (...) {
+        out.pop_back();
+        throw;
+      }
+      if (!kept) {
+        out.pop_back();
+        return;
+      }
       if (keep_handles_) handles.push_back(key);
     } catch (const DwgFormatError& ex) {
       Warn("entity " + Hex(key) + " skipped: " + ex.what());

@@ -58,8 +58,7 @@ LayerId EntityReader::LayerOf(std::uint64_t h) {
 }
 
 // The attributes every entity has: layer, colour, line style.
-Entity EntityReader::Attributes(const EntityCommon& c) {
-  Entity e{OtherGeom{}};
+void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   e.layer = LayerOf(c.layer);
   auto color = static_cast<std::int16_t>(c.color);
   e.color = color < 0 ? -color : color;
@@ -71,7 +70,6 @@ Entity EntityReader::Attributes(const EntityCommon& c) {
   }
   if (objects_.FileVersion() < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : LineStyleOf(c.ltype);
   else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
-  return e;
 }
 
 std::uint32_t EntityReader::TypeNameText(std::string_view name) {
@@ -89,21 +87,21 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kLine: {
       LineObject o = objects_.Read<LineObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       e.geometry = LineGeom{P(o.start), P(o.end)};
       return true;
     }
     case kCircle: {
       CircleObject o = objects_.Read<CircleObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       e.geometry = CircleGeom{OcsOf(P(o.extrusion)).ToWorld(P(o.center)), o.radius};
       return true;
     }
     case kArc: {
       ArcObject o = objects_.Read<ArcObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       Ocs ocs = OcsOf(P(o.extrusion));
       double s = ocs.AngleToWorld(o.start_angle), t = ocs.AngleToWorld(o.end_angle);
       if (ocs.Mirrored()) std::swap(s, t);
@@ -113,7 +111,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kEllipse: {
       EllipseObject o = objects_.Read<EllipseObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       EllipseGeom g;
       g.center = P(o.center);
       g.semi_major = std::hypot(o.major_axis.x, o.major_axis.y, o.major_axis.z);
@@ -134,14 +132,14 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kPoint: {
       PointObject o = objects_.Read<PointObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       e.geometry = PointGeom{P(o.location)};
       return true;
     }
     case kText: {
       TextObject o = objects_.Read<TextObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       Ocs ocs = OcsOf(P(o.extrusion));
       TextGeom g;
       g.text = doc_.AddText(TextFromFile(o.text));
@@ -154,7 +152,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kMText: {
       MtextObject o = objects_.Read<MtextObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       TextGeom g;
       g.text = doc_.AddText(TextFromFile(o.text));
       g.point = P(o.insertion);
@@ -167,7 +165,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kSolid: {
       SolidObject o = objects_.Read<SolidObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       Ocs ocs = OcsOf(P(o.extrusion));
       Vertex corners[4];
       for (std::size_t k = 0; k < 4; ++k) {
@@ -183,7 +181,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       FieldReader io = objects_.Open(i);
       InsertFields(io, o, type == kMinsert);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       auto it = tables_.blocks.find(o.block_header);
       if (it == tables_.blocks.end()) FormatFail("it inserts the unknown block " + Hex(o.block_header));
       InsertGeom g;
@@ -204,7 +202,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kLwPolyline: {
       LwpolylineObject o = objects_.Read<LwpolylineObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       Ocs ocs = OcsOf(P(o.extrusion));
       std::vector<Vertex>& v = scratch_;
       v.clear();
@@ -225,7 +223,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kHatch: {
       HatchBoundaryObject o = objects_.Read<HatchBoundaryObject>(i);
       next = NextOf(o.common);
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       Ocs ocs = OcsOf(P(o.extrusion));
       std::vector<Vertex>& v = scratch_;
       v.clear();
@@ -253,7 +251,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       if (type == kVertex2d || type == kVertex3d || type == kVertexMesh || type == kVertexPface ||
           type == kVertexPfaceFace || type == kSeqend || type == kBlock || type == kEndblk)
         return false;
-      e = Attributes(o.common);
+      SetAttributes(e, o.common);
       e.geometry = OtherGeom{TypeNameText(objects_.DxfNameOf(type))};
       return true;
     }
@@ -287,17 +285,17 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
   if (type == kPolyline2d) {
     p2 = objects_.Read<Polyline2dObject>(i);
     next = NextOf(p2.common);
-    e = Attributes(p2.common);
+    SetAttributes(e, p2.common);
     first = p2.first_vertex, last = p2.last_vertex, flags = p2.flags;
   } else if (type == kPolyline3d) {
     p3 = objects_.Read<Polyline3dObject>(i);
     next = NextOf(p3.common);
-    e = Attributes(p3.common);
+    SetAttributes(e, p3.common);
     first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags;
   } else {
     pf = objects_.Read<PolyfaceObject>(i);
     next = NextOf(pf.common);
-    e = Attributes(pf.common);
+    SetAttributes(e, pf.common);
     first = pf.first_vertex, last = pf.last_vertex;
   }
   Ocs ocs = OcsOf(P(p2.extrusion));

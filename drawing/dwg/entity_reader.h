@@ -29,13 +29,15 @@ class EntityReader {
  public:
   EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables);
 
-  // Reads entity i (of the given type) into `e` and gives the next entity of its chain.
+  // Reads entity i (of the given type) into `e` (a fresh entity) and gives the next entity of
+  // its chain.
   // False for entities that are read with their owners (vertices, SEQEND, BLOCK, ENDBLK).
   // Raises DwgFormatError when the entity cannot be read.
   bool Read(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
 
  private:
-  Entity Attributes(const EntityCommon& c);
+  // The layer, colour, line style and pen width of an entity.
+  void SetAttributes(Entity& e, const EntityCommon& c);
   // Most entities in a row share their layer and linetype: the last answers are kept.
   LayerId LayerOf(std::uint64_t handle);
   std::int32_t LineStyleOf(std::uint64_t handle);

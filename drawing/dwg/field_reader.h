@@ -29,24 +29,24 @@ class FieldReader {
 
   Version version;
 
-  BitReader& Stream() { return in_handles_ ? handles_ : data_; }
+  VX_DWG_INLINE BitReader& Stream() { return in_handles_ ? handles_ : data_; }
   Handle Self() const { return self_; }
 
-  void B(bool& v) { v = Stream().B(); }
-  void BB(std::uint8_t& v) { v = Stream().BB(); }
+  VX_DWG_INLINE void B(bool& v) { v = Stream().B(); }
+  VX_DWG_INLINE void BB(std::uint8_t& v) { v = Stream().BB(); }
   void B3(std::uint8_t&) { FormatFail("a 3B value, which R13 to R2000 files do not hold"); }
-  void BS(std::uint16_t& v) { v = Stream().BS(); }
-  void BL(std::uint32_t& v) { v = Stream().BL(); }
+  VX_DWG_INLINE void BS(std::uint16_t& v) { v = Stream().BS(); }
+  VX_DWG_INLINE void BL(std::uint32_t& v) { v = Stream().BL(); }
   void BLL(std::uint64_t&) { FormatFail("a BLL value, which R13 to R2000 files do not hold"); }
-  void BD(double& v) { v = Stream().BD(); }
-  void RC(std::uint8_t& v) { v = Stream().RC(); }
-  void RS(std::uint16_t& v) { v = Stream().RS(); }
-  void RL(std::uint32_t& v) { v = Stream().RL(); }
-  void RD(double& v) { v = Stream().RD(); }
-  void MC(std::int64_t& v) { v = Stream().MC(); }
-  void UMC(std::uint64_t& v) { v = Stream().UMC(); }
-  void MS(std::uint32_t& v) { v = Stream().MS(); }
-  void H(Handle& h, RefCode code) {
+  VX_DWG_INLINE void BD(double& v) { v = Stream().BD(); }
+  VX_DWG_INLINE void RC(std::uint8_t& v) { v = Stream().RC(); }
+  VX_DWG_INLINE void RS(std::uint16_t& v) { v = Stream().RS(); }
+  VX_DWG_INLINE void RL(std::uint32_t& v) { v = Stream().RL(); }
+  VX_DWG_INLINE void RD(double& v) { v = Stream().RD(); }
+  VX_DWG_INLINE void MC(std::int64_t& v) { v = Stream().MC(); }
+  VX_DWG_INLINE void UMC(std::uint64_t& v) { v = Stream().UMC(); }
+  VX_DWG_INLINE void MS(std::uint32_t& v) { v = Stream().MS(); }
+  VX_DWG_INLINE void H(Handle& h, RefCode code) {
     HandleRef r = Stream().H();
     if (code == RefCode::kSelf && !have_self_) {
       self_ = r.value;
@@ -56,26 +56,26 @@ class FieldReader {
     }
     h = Resolve(r, self_);
   }
-  void TV(std::string& s) { s = Stream().TV(); }
-  void DD(double& v, double dflt) { v = Stream().DD(dflt); }
-  void BT(double& v) { v = Stream().BT(); }
-  void BE(Vec3& v) { v = Vec(Stream().BE()); }
-  void CMC(std::uint16_t& v) { v = Stream().BS(); }
-  void RD2(Vec2& v) {
+  VX_DWG_INLINE void TV(std::string& s) { s = Stream().TV(); }
+  VX_DWG_INLINE void DD(double& v, double dflt) { v = Stream().DD(dflt); }
+  VX_DWG_INLINE void BT(double& v) { v = Stream().BT(); }
+  VX_DWG_INLINE void BE(Vec3& v) { v = Vec(Stream().BE()); }
+  VX_DWG_INLINE void CMC(std::uint16_t& v) { v = Stream().BS(); }
+  VX_DWG_INLINE void RD2(Vec2& v) {
     v.x = Stream().RD();
     v.y = Stream().RD();
   }
-  void RD3(Vec3& v) {
+  VX_DWG_INLINE void RD3(Vec3& v) {
     v.x = Stream().RD();
     v.y = Stream().RD();
     v.z = Stream().RD();
   }
-  void BD2(Vec2& v) {
+  VX_DWG_INLINE void BD2(Vec2& v) {
     v.x = Stream().BD();
     v.y = Stream().BD();
   }
-  void BD3(Vec3& v) { v = Vec(Stream().BD3()); }
-  void DD2(Vec2& v, const Vec2& dflt) {
+  VX_DWG_INLINE void BD3(Vec3& v) { v = Vec(Stream().BD3()); }
+  VX_DWG_INLINE void DD2(Vec2& v, const Vec2& dflt) {
     v.x = Stream().DD(dflt.x);
     v.y = Stream().DD(dflt.y);
   }
