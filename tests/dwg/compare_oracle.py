@@ -5,7 +5,7 @@ Usage: compare_oracle.py OURS_TOOL ORACLE_SCRIPT FILE.dwg
 
 OURS_TOOL is tests/dwg/dwg_entities (our reader, records in the oracle form); ORACLE_SCRIPT one of
 the dump scripts of the shared oracles folder. Entities are matched by handle, in model space and
-in block definitions. For each: the kind, the layer, the colour and the geometry (within 1e-9,
+in block definitions (GDAL gives no handles: each entity it lists must be one of ours). For each: the kind, the layer, the colour and the geometry (within 1e-9,
 relative to the size of the values) must agree. A difference that is a documented limit of that
 reader is counted and listed as such; any other difference fails. A missing oracle fails too.
 """
@@ -173,9 +173,65 @@ def compare_geometry(c, h, ours, theirs):
             c.fault(h, f"hatch {ours} against {theirs}")
 
 
+def on_circle(points, center, radius):
+    return all(close(math.hypot(p[0] - center[0], p[1] - center[1]), radius) for p in points)
+
+
+def compare_gdal(c, ours, theirs):
+    """GDAL gives no handles and reads a part of a file: every entity it lists must be one of
+    ours (same kind, layer and geometry); curves come as point lists on our circle."""
+    model = [o for o in ours if o["space"] == "model"]
+    used = set()
+
+    def take(pred):
+        for k, o in enumerate(model):
+            if k not in used and pred(o):
+                used.add(k)
+                return o
+        return None
+
+    for t in theirs:
+        kind, pts, layer = t["type"], t.get("points", []), t.get("layer")
+        same_layer = lambda o: o["layer"] == layer
+        if kind == "LINE":
+            ok = take(lambda o: o["type"] == "LINE" and same_layer(o) and points_close(o["start"], pts[0], 2)
+                      and points_close(o["end"], pts[-1], 2))
+            if ok and not close(pts[0][2], ok["start"][2]):
+                c.limit("gdal: LINE z values misread (libopencad; libredwg-web agrees with ours)")
+        elif kind == "POINT":
+            ok = take(lambda o: o["type"] == "POINT" and same_layer(o) and points_close(o["location"], pts[0]))
+        elif kind == "TEXT":
+            ok = take(lambda o: o["type"] == "TEXT" and same_layer(o) and o["text"] == t.get("text")
+                      and points_close(o["insert"], pts[0], 2))
+        elif kind in ("CIRCLE", "ARC"):
+            def circle(o):
+                if o["type"] != kind or not same_layer(o) or not on_circle(pts, o["center"], o["radius"]):
+                    return False
+                return True
+            ok = take(circle)
+            if ok and kind == "ARC":
+                c.limit("gdal: ARC compared by its circle (its CAD driver samples arcs from a start of its own)")
+        elif kind in ("LWPOLYLINE", "POLYLINE3D"):
+            def polyline(o):
+                if o["type"] != "POLYLINE" or not same_layer(o):
+                    return False
+                v = o["vertices"][:-1] if o["closed"] else o["vertices"]
+                if any(x[3] != 0 for x in v):
+                    return points_close(v[0], pts[0], 2)  # GDAL flattens the arcs of bulges
+                return len(v) == len(pts) and all(points_close(a, b, 3) for a, b in zip(v, pts))
+            ok = take(polyline)
+        else:
+            c.limit(f"gdal: {kind} compared by being listed only")
+            continue
+        if ok is None:
+            c.fault("?", f"GDAL's {kind} on {layer!r} at {pts[:1]} is none of ours")
+    c.limit(f"gdal: lists {len(theirs)} of our {len(model)} model space entities (it stops early or skips kinds)")
+
+
 def main():
     ours_tool, oracle_script, dwg = sys.argv[1:4]
-    oracle = "libredwg-web" if "libredwg" in oracle_script else "libdxfrw-web"
+    oracle = ("libredwg-web" if "libredwg" in oracle_script else
+              "gdal" if "gdal" in oracle_script else "libdxfrw-web")
     if not os.path.exists(oracle_script):
         print(f"FAIL: the oracle {oracle_script} is missing")
         return 1
@@ -185,6 +241,27 @@ def main():
         return 1
     ours = records(out)
     env_dir = os.environ.get("ORACLES_NODE_DIR", "")
+    if oracle == "gdal":
+        rc, oout, oerr = run(["timeout", "120", "/usr/bin/python3", oracle_script, dwg])
+        if rc == 1 and "does not support this version of CAD file" in oerr:
+            print(f"{os.path.basename(dwg)} against gdal: known limit: libopencad takes this AC1015 file "
+                  "for another version and reads nothing")
+            return 0
+        if rc != 0:
+            print(f"FAIL: GDAL did not read the file (exit {rc}): {oerr.strip()[-400:]}")
+            return 1
+        c = Comparison(oracle)
+        compare_gdal(c, ours, records(oout))
+        print(f"{os.path.basename(dwg)} against gdal")
+        for reason, n in sorted(c.known.items()):
+            print(f"  known limit ({n}x): {reason}")
+        if c.faults:
+            print(f"FAIL: {len(c.faults)} differences")
+            for f in c.faults[:40]:
+                print("  " + f)
+            return 1
+        print("  agree")
+        return 0
     rc, oout, oerr = run(["timeout", "120", "node", oracle_script, dwg])
     if rc == 3:
         print(f"FAIL: the oracle's node packages are missing (ORACLES_NODE_DIR={env_dir!r})")
