@@ -16,6 +16,7 @@
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polyline3d.h"
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/hatch_patterns.h"
@@ -91,7 +92,11 @@ class SpaceWriter {
             return fill ? Shape{2, 2} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, PolylineGeom>) {
             if (g.vertices.count == 0) return {0, 0};
-            return fill && g.vertices.count >= 3 ? Shape{2, 2} : Shape{1, 1};
+            const std::uint32_t filled = fill && g.vertices.count >= 3 ? 1 : 0;
+            if (g.vertices.count >= 2 && Is3d(g)) {
+              return {1 + filled, 1 + filled + static_cast<std::uint32_t>(Kept3dVertices(g).size()) + 1};
+            }
+            return filled ? Shape{2, 2} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, HatchGeom>) {
             return g.loops.count > 0 ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
@@ -101,6 +106,57 @@ class SpaceWriter {
           }
         },
         e.geometry);
+  }
+
+  // A polyline read from a file as 3D, or one whose vertices do not share one z, keeps its z
+  // values as a 3D POLYLINE (an LWPOLYLINE has one elevation).
+  bool Is3d(const PolylineGeom& g) const {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    if (g.plines_3d) return true;
+    for (const Vertex& p : v)
+      if (p.z != v[0].z) return true;
+    return false;
+  }
+  // Its vertices, without the repeated first vertex of a closed one.
+  std::span<const Vertex> Kept3dVertices(const PolylineGeom& g) const {
+    std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    if (g.closed && v.size() > 2 && v.back() == v.front()) v = v.first(v.size() - 1);
+    return v;
+  }
+
+  void Write3d(const Entity& e, const PolylineGeom& g) {
+    const std::span<const Vertex> v = Kept3dVertices(g);
+    std::uint32_t index = 0;
+    if (shape_.chained == 2) {  // a fill of its outline, seen from above
+      HatchPath path;
+      for (const Vertex& p : v) path.vertices.push_back({V2(p), 0.0});
+      WriteFill(e, 0, Finite(v[0].z), std::move(path));
+      index = 1;
+    }
+    const Handle poly = base_ + index;
+    const Handle first = poly + 1;
+    const Handle last = first + v.size() - 1;
+    const Handle seqend = last + 1;
+    Polyline3dObject p;
+    p.common = Chained(e, ObjectType::kPolyline3d, index, e.color);
+    p.flags = g.closed ? kPolyline3dClosed : 0;
+    p.first_vertex = first;
+    p.last_vertex = last;
+    p.seqend = seqend;
+    Emit(p);
+    Handle h = first;
+    for (const Vertex& point : v) {
+      VertexObject o;
+      o.common = Owned(e, ObjectType::kVertex3d, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      o.flags = kVertexFlags3d;
+      o.point = V3(point);
+      Bound(o.point);
+      Emit(o);
+      ++h;
+    }
+    EndObject s;
+    s.common = Owned(e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
   }
 
   // The common data of chained entity number i (of n) of the current document entity.
@@ -288,6 +344,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const PolylineGeom& g) {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    if (v.size() >= 2 && Is3d(g)) return Write3d(e, g);
     if (v.size() == 1) {  // a single vertex draws a point
       PointObject p;
       p.common = Chained(e, ObjectType::kPoint, 0, e.color);

@@ -18,10 +18,29 @@ TOL = 1e-9
 # Colours of the standard indices 1 to 6 as GDAL reports them.
 GDAL_RGB = {1: "#FF0000", 2: "#FFFF00", 3: "#00FF00", 4: "#00FFFF", 5: "#0000FF", 6: "#FF00FF"}
 # Kinds GDAL's DWG driver turns into features (it has no hatches, inserts or meshes).
-GDAL_TYPES = {"LINE", "CIRCLE", "ARC", "POINT", "ELLIPSE", "LWPOLYLINE", "TEXT", "SOLID"}
+GDAL_TYPES = {"LINE", "CIRCLE", "ARC", "POINT", "ELLIPSE", "LWPOLYLINE", "TEXT", "SOLID", "POLYLINE3D"}
+
+
+def gdal_type(exp):
+    if exp["type"] == "POLYLINE" and exp.get("subtype") == "3d":
+        return "POLYLINE3D"
+    return exp["type"]
 # Kinds a reader decodes but its dump does not list (the libredwg-web converter has no
-# polyface meshes; its object list shows them decoded).
-NOT_LISTED = {"libredwg_web": {"POLYLINE"}}
+# polyface meshes; its object list shows them decoded), as (type, subtype).
+NOT_LISTED = {"libredwg_web": {("POLYLINE", "_pface")}}
+
+
+def within_reader_limits(oracle, exp):
+    """The expectation as far as the reader can report it (the oracles' README lists these
+    limits): on R13 to R2000 files libredwg-web drops the last vertex of old-style 3D
+    polylines, and libdxfrw lists 3D polylines from DWG without vertices."""
+    if exp["type"] == "POLYLINE" and exp.get("subtype") == "3d" and "vertices" in exp:
+        exp = dict(exp)
+        if oracle == "libredwg_web":
+            exp["vertices"] = exp["vertices"][:-1]
+        elif oracle == "libdxfrw_web":
+            del exp["vertices"]
+    return exp
 
 
 def close(a, b, key=""):
@@ -60,7 +79,7 @@ def matches(exp, got, space_known):
 
 
 def gdal_matches(exp, got):
-    if exp["type"] != got.get("type") or exp["layer"] != got.get("layer"):
+    if gdal_type(exp) != got.get("type") or exp["layer"] != got.get("layer"):
         return False
     rgb = GDAL_RGB.get(exp["color"])
     if rgb and not str(got.get("color", "")).upper().startswith(rgb):
@@ -73,6 +92,8 @@ def gdal_matches(exp, got):
         want = [exp["location"]]
     elif exp["type"] == "TEXT":
         want = [exp["insert"]]
+    elif gdal_type(exp) == "POLYLINE3D":
+        want = [v[:3] for v in exp["vertices"]]
     elif exp["type"] == "LWPOLYLINE" and all(v[2] == 0 for v in exp["vertices"]):
         want = [v[:2] for v in exp["vertices"]]
         if pts and len(pts) == len(want) + 1:  # a closed ring repeats its first point
@@ -142,10 +163,11 @@ def main():
     got, summary = run_oracle(oracles, oracle, path)
     if oracle == "libredwg_web" and summary.get("error_bits", 0) >= 128:
         sys.exit("FAIL: libredwg reports a critical error: %s" % summary)
-    expected = [e for e in expected if e["type"] not in NOT_LISTED.get(oracle, ())]
+    expected = [within_reader_limits(oracle, e) for e in expected
+                if (e["type"], e.get("subtype")) not in NOT_LISTED.get(oracle, ())]
     inserts = any(e["type"] == "INSERT" for e in expected)
     if oracle == "gdal":
-        expected = [e for e in expected if e["space"] == "model" and e["type"] in GDAL_TYPES]
+        expected = [e for e in expected if e["space"] == "model" and gdal_type(e) in GDAL_TYPES]
         got = [g for g in got if g.get("type") in GDAL_TYPES]
     problems = []
     unmatched = list(got)

@@ -285,7 +285,12 @@ bool FileKinds(const std::string& dir) {
   const Vertex mesh[] = {{0, 50, 0, 0}, {5, 50, 0, 0}, {5, 55, 0, 0}, {0, 55, 0, 0}};
   const Vertex faces[] = {{1, 2, 3, 0}, {1, 3, 4, 0}};
   add(PolyfaceGeom{d.AddVertices(mesh), d.AddVertices(faces)}, parts, 5);
-  x.Add("POLYLINE", "Parts", 5, "");
+  x.Add("POLYLINE", "Parts", 5, "\"subtype\":\"_pface\"");
+  // A 3D polyline keeps the z of each vertex.
+  const Vertex spatial[] = {{0, 60, 0, 0}, {5, 60, 2, 0}, {5, 65, 4, 0}};
+  PolylineGeom p3{d.AddVertices(spatial), false, true};
+  add(p3, parts, 2);
+  x.Add("POLYLINE", "Parts", 2, "\"subtype\":\"3d\",\"closed\":false,\"vertices\":[[0,60,0,0],[5,60,2,0],[5,65,4,0]]");
   // A hatch read from a file: an outer square with a square hole.
   const Vertex loops[] = {{60, 0, 0, 0}, {70, 0, 0, 0}, {70, 10, 0, 0}, {60, 10, 0, 0},
                           {63, 3, 0, 0}, {67, 3, 0, 0}, {67, 7, 0, 0}, {63, 7, 0, 0}};
