@@ -13,6 +13,7 @@ import math
 import os
 import subprocess
 import sys
+import tempfile
 
 TOL = 1e-9
 # Colours of the standard indices 1 to 6 as GDAL reports them.
@@ -106,12 +107,17 @@ def run_oracle(oracles, oracle, path, allow_fail=False):
         cmd = ["/usr/bin/python3", os.path.join(oracles, "dump_gdal.py"), path]
     else:
         cmd = ["node", os.path.join(oracles, "dump_%s.mjs" % oracle), path]
-    p = subprocess.run(["timeout", "300"] + cmd, capture_output=True, text=True)
+    # The dump goes to a file, not a pipe: node may end a process before a pipe took all of
+    # its output (seen under load as entities missing from the end of the dump).
+    with tempfile.TemporaryFile(mode="w+") as out:
+        p = subprocess.run(["timeout", "300"] + cmd, stdout=out, stderr=subprocess.PIPE, text=True)
+        out.seek(0)
+        stdout = out.read()
     if p.returncode == 3:
         sys.exit("FAIL: the reader's node packages are missing (scripts/install-deps.sh; ORACLES_NODE_DIR)")
     if p.returncode != 0 and not allow_fail:
         sys.exit("FAIL: %s rejected %s (exit %d)\n%s" % (oracle, path, p.returncode, p.stderr[-2000:]))
-    records = [json.loads(l) for l in p.stdout.splitlines() if l.startswith("{")]
+    records = [json.loads(l) for l in stdout.splitlines() if l.startswith("{")]
     summary = [l for l in p.stderr.splitlines() if l.startswith("SUMMARY")]
     return records, (json.loads(summary[-1][8:]) if summary else {})
 
@@ -121,10 +127,14 @@ def check_tables(oracles, samples, name):
     with open(os.path.join(samples, name + ".tables.json")) as f:
         expected = json.load(f)
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "dwg_tables.mjs")
-    p = subprocess.run(["timeout", "300", "node", script, oracles, path], capture_output=True, text=True)
+    with tempfile.TemporaryFile(mode="w+") as out:
+        p = subprocess.run(["timeout", "300", "node", script, oracles, path], stdout=out,
+                           stderr=subprocess.PIPE, text=True)
+        out.seek(0)
+        stdout = out.read()
     if p.returncode != 0:
         sys.exit("FAIL: LibreDWG did not read the tables of %s (exit %d)\n%s" % (path, p.returncode, p.stderr[-2000:]))
-    got = json.loads(p.stdout)
+    got = json.loads(stdout)
     problems = []
     for table in ("layers", "linetypes", "entities"):
         pool = list(got[table])
