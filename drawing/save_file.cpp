@@ -62,9 +62,14 @@ bool WriteAll(const fs::path& path, const std::string& bytes) {
 
 FileResult SaveFile(const Document& doc, const std::string& file) {
   if (file.empty()) return FileResult{false, "no file name given"};
-  const fs::path target = fs::path(file);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  fs::path target = fs::path(file);
   std::error_code ec;
+  // A link is saved through: the file it names is replaced, the link stays.
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path real = fs::weakly_canonical(target, ec);
+    if (!ec) target = real;
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (!fs::is_directory(folder, ec)) return Failed(file, "the folder does not exist");
   const fs::file_status st = fs::status(target, ec);
   if (fs::exists(st)) {

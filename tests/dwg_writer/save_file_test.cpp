@@ -66,6 +66,17 @@ TEST_F(SaveFileTest, WritesDwgOrDxfByNameAndReplacesAnExistingFile) {
   EXPECT_NE(Read(dxf).find("SECTION"), std::string::npos);
 }
 
+TEST_F(SaveFileTest, ALinkIsSavedThrough) {
+  fs::create_directory(dir_ / "real");
+  Write(dir_ / "real" / "r.dwg", "old");
+  fs::create_symlink(dir_ / "real" / "r.dwg", dir_ / "link.dwg");
+  const FileResult r = SaveFile(Lines(1), (dir_ / "link.dwg").string());
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.dwg"));
+  EXPECT_EQ(Read(dir_ / "real" / "r.dwg").substr(0, 6), "AC1015");
+  EXPECT_EQ(OtherFiles(dir_ / "real", "r.dwg"), 0);
+}
+
 TEST_F(SaveFileTest, MissingFolderFails) {
   const FileResult r = SaveFile(Lines(1), (dir_ / "no" / "such" / "a.dwg").string());
   EXPECT_FALSE(r.ok);
