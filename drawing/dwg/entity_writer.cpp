@@ -16,7 +16,7 @@
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
-#include "drawing/dwg/objects/polyline3d.h"
+#include "drawing/dwg/reader_fields.h"
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/hatch_patterns.h"
@@ -35,6 +35,10 @@ double Finite(double v) {
 }
 
 namespace {
+
+// POLYLINE (3D): closed is bit 0 of its flags byte; its vertices carry the DXF 70 flag 32.
+constexpr std::uint8_t kPolyline3dClosed = 1;
+constexpr std::uint8_t kVertexFlags3d = 32;
 
 constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
 
@@ -139,7 +143,7 @@ class SpaceWriter {
     const Handle seqend = last + 1;
     Polyline3dObject p;
     p.common = Chained(e, ObjectType::kPolyline3d, index, e.color);
-    p.flags = g.closed ? kPolyline3dClosed : 0;
+    p.flags = g.closed ? kPolyline3dClosed : 0;  // bit 0 of the second flags byte
     p.first_vertex = first;
     p.last_vertex = last;
     p.seqend = seqend;
