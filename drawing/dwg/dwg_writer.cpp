@@ -516,7 +516,7 @@ class FileWriter {
   }
 
   std::string Assemble() {
-    std::array<Locator, kLocatorCount> loc{};
+    std::array<SectionLocator, kLocatorCount> loc{};
     const std::string preview = EmptyPreview();
     BitWriter header_bits;
     HeaderVariables vars = Header();

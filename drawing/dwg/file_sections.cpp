@@ -57,7 +57,7 @@ void AppendRl(std::string& out, std::uint32_t v) {
 }
 
 std::string FileHeader(std::uint32_t preview_offset,
-                       const std::array<Locator, kLocatorCount>& loc) {
+                       const std::array<SectionLocator, kLocatorCount>& loc) {
   std::string h = "AC1015";
   h.append(5, '\0');
   h.push_back(static_cast<char>(kMaintenanceRelease));
@@ -168,7 +168,7 @@ std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start) {
   return out;
 }
 
-std::string SecondHeader(std::uint32_t at, const std::array<Locator, kLocatorCount>& loc,
+std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLocatorCount>& loc,
                          const SecondHeaderHandles& handles) {
   BitWriter w;
   w.RL(0);  // size, patched below

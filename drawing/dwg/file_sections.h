@@ -44,7 +44,7 @@ enum LocatorId : std::uint8_t {
   kLocatorCount = 6,
 };
 
-struct Locator {
+struct SectionLocator {
   std::uint32_t seeker = 0, size = 0;
 };
 
@@ -61,7 +61,7 @@ void AppendRs(std::string& out, std::uint16_t v);
 void AppendRl(std::string& out, std::uint32_t v);
 
 // The 0x61-byte file header.
-std::string FileHeader(std::uint32_t preview_offset, const std::array<Locator, kLocatorCount>& loc);
+std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLocator, kLocatorCount>& loc);
 
 // The AuxHeader (no sentinels): versions, save counts, dates and the next free handle again.
 std::string AuxHeader(std::uint32_t handseed);
@@ -79,7 +79,7 @@ std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start);
 struct SecondHeaderHandles {
   std::array<Handle, 14> handles{};
 };
-std::string SecondHeader(std::uint32_t at, const std::array<Locator, kLocatorCount>& loc,
+std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLocatorCount>& loc,
                          const SecondHeaderHandles& handles);
 
 // The template section: an empty description and MEASUREMENT (0 imperial, 1 metric).
