@@ -195,5 +195,22 @@ TEST_F(LoadEntitiesTest, RealDwgFile) {
   EXPECT_EQ(calls[9].layer, "0");
 }
 
+// Every real file of R13 to 2000 imports completely, its inserts expanded, with finite values.
+TEST_F(LoadEntitiesTest, EveryCorpusFileImports) {
+  for (const char* v : {"AC1012", "AC1014", "AC1015"})
+    for (const auto& f : fs::directory_iterator(fs::path(VX_SHARED_DIR) / "corpus" / v)) {
+      loader.calls.clear();
+      ASSERT_TRUE(c.LoadEntities(f.path().string(), &loader)) << f.path();
+      ASSERT_FALSE(loader.calls.empty());
+      EXPECT_EQ(loader.calls[0].call, "Clear");
+      for (const Received& r : loader.calls)
+        for (float x : r.args) EXPECT_TRUE(std::isfinite(x)) << f.path() << " " << r.call;
+    }
+  // The R13 example: its 12 inserts add the lines of their blocks to those of model space.
+  loader.calls.clear();
+  ASSERT_TRUE(c.LoadEntities((fs::path(VX_SHARED_DIR) / "corpus/AC1012/libredwg__example_r13.dwg").string(), &loader));
+  EXPECT_GT(loader.calls.size(), 100u);
+}
+
 }  // namespace
 }  // namespace vx
