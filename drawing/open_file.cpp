@@ -16,11 +16,12 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{2} << 30;
 
 bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& error) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
+  const std::filesystem::path path = PathFromUtf8(file);
+  if (std::filesystem::is_directory(path, ec)) {
     error = file + ": is a folder, not a drawing file";
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = file + ": the file cannot be opened";
     return false;
@@ -51,7 +52,7 @@ FileResult OpenFile(Document& doc, const std::string& file) {
   std::string error;
   if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error};
   Document fresh;
-  fresh.palette = doc.palette;
+  fresh.palette = StoredPalette();
   fresh.settings = doc.settings;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   FileResult result;

@@ -15,6 +15,10 @@
 namespace vx::drawing {
 namespace fs = std::filesystem;
 
+std::filesystem::path PathFromUtf8(const std::string& file) {
+  return std::filesystem::path(std::u8string(file.begin(), file.end()));
+}
+
 bool IsDxfName(const std::string& file) {
   if (file.size() < 4) return false;
   std::string ext = file.substr(file.size() - 4);
@@ -62,7 +66,7 @@ bool WriteAll(const fs::path& path, const std::string& bytes) {
 
 FileResult SaveFile(const Document& doc, const std::string& file) {
   if (file.empty()) return FileResult{false, "no file name given"};
-  fs::path target = fs::path(file);
+  fs::path target = PathFromUtf8(file);
   std::error_code ec;
   // A link is saved through: the file it names is replaced, the link stays.
   if (fs::is_symlink(fs::symlink_status(target, ec))) {

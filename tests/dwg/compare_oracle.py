@@ -13,6 +13,7 @@ import json
 import math
 import os
 import subprocess
+import tempfile
 import sys
 
 TOL = 1e-9
@@ -29,8 +30,12 @@ LIBREDWG_UNLISTED = {"TRACE", "REGION", "ARC_DIMENSION", "LIGHT", "MESH", "POLYF
 
 
 def run(cmd, timeout=300):
-    p = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
-    return p.returncode, p.stdout, p.stderr
+    # stdout goes to a file, not a pipe: the node dumpers may exit before a pipe has taken
+    # the end of their output.
+    with tempfile.TemporaryFile(mode="w+") as out:
+        p = subprocess.run(cmd, stdout=out, stderr=subprocess.PIPE, text=True, timeout=timeout)
+        out.seek(0)
+        return p.returncode, out.read(), p.stderr
 
 
 def records(text):

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "drawing/dwg/dwg_reader.h"
 #include "drawing/files.h"
 #include "drawing/kinds.h"
@@ -160,7 +162,7 @@ TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
   ASSERT_TRUE(OpenFile(doc, (kCorpus / "AC1015/libredwg__sample_2000.dwg").string()).ok);
   doc.palette[5] = 0x123456;
   Document before = doc;
-  fs::path tmp = fs::temp_directory_path() / "vx_dwg_cut.dwg";
+  fs::path tmp = fs::temp_directory_path() / ("vx_dwg_cut_" + std::to_string(::getpid()) + ".dwg");
   {
     auto bytes = Bytes(kCorpus / "AC1015/libredwg__example_2000.dwg");
     bytes.resize(bytes.size() / 3);
@@ -176,12 +178,35 @@ TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
     EXPECT_EQ(doc.layers.size(), before.layers.size());
     EXPECT_EQ(doc.palette, before.palette);
   }
-  // A successful open replaces the content and keeps the palette.
+  // A successful open replaces the content and brings back the stored palette, whose indices
+  // the file's colours are.
   FileResult r = OpenFile(doc, (kCorpus / "AC1014/libredwg__r14_v.dwg").string());
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(doc.entities.size(), 17u);
-  EXPECT_EQ(doc.palette[5], 0x123456);
+  EXPECT_EQ(doc.palette, StoredPalette());
   fs::remove(tmp);
+}
+
+TEST(OpenFile, ALoadedDrawingKeepsItsColoursWhenSavedAgain) {
+  // A drawing made with the 16-colour palette that Init sets (entry 4 is red there) is saved,
+  // opened and saved again: the red line stays red.
+  Document drawn;
+  drawn.palette[4] = 0x0000FF;
+  Entity line{LineGeom{{0, 0, 0}, {10, 5, 0}}};
+  line.color = 4;
+  drawn.entities.push_back(line);
+  const fs::path dir = fs::temp_directory_path() / ("vx_dwg_colours_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ASSERT_TRUE(SaveFile(drawn, (dir / "a.dwg").string()).ok);
+  Document loaded = drawn;
+  ASSERT_TRUE(OpenFile(loaded, (dir / "a.dwg").string()).ok);
+  ASSERT_EQ(loaded.entities.size(), 1u);
+  EXPECT_EQ(loaded.palette[static_cast<std::size_t>(loaded.entities[0].color)], 0x0000FF);
+  ASSERT_TRUE(SaveFile(loaded, (dir / "b.dwg").string()).ok);
+  Document again;
+  ASSERT_TRUE(OpenFile(again, (dir / "b.dwg").string()).ok);
+  EXPECT_EQ(again.entities.at(0).color, loaded.entities[0].color);
+  fs::remove_all(dir);
 }
 
 }  // namespace

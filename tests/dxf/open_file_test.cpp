@@ -1,5 +1,5 @@
 // Opening DXF files through OpenFile: by name or by content, the document replaced only when
-// the whole file was read, and its palette kept.
+// the whole file was read, with the stored palette that the file's colour indices name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,14 +31,14 @@ Document Existing() {
   return doc;
 }
 
-TEST(DxfOpenFile, ReadsByNameOrContentAndKeepsThePalette) {
+TEST(DxfOpenFile, ReadsByNameOrContentWithTheStoredPalette) {
   std::string bytes = dxf::WriteDxf(test::FileKindsDocument());
   for (const char* name : {"part.DXF", "part.txt"}) {
     Document doc = Existing();
     FileResult r = OpenFile(doc, Scratch(name, bytes).string());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(doc.entities.size(), test::FileKindsDocument().entities.size()) << name;
-    EXPECT_EQ(doc.palette[1], 0x123456);
+    EXPECT_EQ(doc.palette, StoredPalette());
     EXPECT_EQ(doc.blocks.size(), 2u);
   }
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "component/cad.h"
 #include "core/error.h"
 #include "tests/support/recording_control.h"
@@ -52,7 +54,10 @@ class RecordingLoader final : public Loader {
 // A DXF file of the given ENTITIES (and BLOCKS) section bodies.
 std::string Fixture(const std::string& entities, const std::string& blocks = "") {
   static int n = 0;
-  fs::path p = fs::temp_directory_path() / ("vx_import_" + std::to_string(++n) + ".dxf");
+  // ctest runs the tests of this program in parallel processes: the process id keeps their
+  // fixture files apart.
+  fs::path p = fs::temp_directory_path() /
+               ("vx_import_" + std::to_string(::getpid()) + "_" + std::to_string(++n) + ".dxf");
   std::ofstream out(p);
   if (!blocks.empty()) out << "0\nSECTION\n2\nBLOCKS\n" << blocks << "0\nENDSEC\n";
   out << "0\nSECTION\n2\nENTITIES\n" << entities << "0\nENDSEC\n0\nEOF\n";

@@ -19,6 +19,7 @@ import math
 import os
 import re
 import subprocess
+import tempfile
 import sys
 
 TOL = 1e-9
@@ -48,8 +49,12 @@ class Failures:
 
 
 def run(cmd, env=None, timeout=300):
-    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=timeout)
-    return p.returncode, p.stdout, p.stderr
+    # stdout goes to a file, not a pipe: the node dumpers may exit before a pipe has taken
+    # the end of their output.
+    with tempfile.TemporaryFile(mode="w+") as out:
+        p = subprocess.run(cmd, stdout=out, stderr=subprocess.PIPE, text=True, env=env, timeout=timeout)
+        out.seek(0)
+        return p.returncode, out.read(), p.stderr
 
 
 def oracle(oracles, name, path, extra=()):

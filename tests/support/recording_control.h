@@ -108,9 +108,13 @@ class RecordingControl final : public DrawingControl {
   // Records the call, then fails it when asked to.
   void Note(const std::string& op, std::string args = {}) {
     calls.push_back({op, std::move(args)});
-    const auto n = std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.op == op; });
     auto it = fail_at.find(op);
-    if (fail.count(op) || (it != fail_at.end() && it->second == n)) Fail("injected failure of " + op);
+    if (fail.count(op)) Fail("injected failure of " + op);
+    // Counting the calls of this operation only when a numbered failure is asked for keeps
+    // long walks (whole corpus files) linear.
+    if (it != fail_at.end() &&
+        it->second == std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.op == op; }))
+      Fail("injected failure of " + op);
   }
   // The recorded operation names, without the palette reads (which come in sixteens).
   std::vector<std::string> Ops(bool with_palette_reads = false) const {
