@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing/dwg/bit_codes.h"
+#include "drawing/dwg/crc16.h"
 
 namespace vx::drawing::dwg {
 
@@ -90,9 +91,5 @@ class BitWriter {
   std::uint64_t bitsize_at_ = 0;
   bool has_bitsize_ = false;
 };
-
-// CRC-16 of DWG files (reflected polynomial 0xA001), continued from seed.
-std::uint16_t Crc16(std::uint16_t seed, const std::uint8_t* data, std::size_t size);
-inline constexpr std::uint16_t kCrcSeed = 0xC0C1;
 
 }  // namespace vx::drawing::dwg

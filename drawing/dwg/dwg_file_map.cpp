@@ -40,23 +40,6 @@ std::string Hex(std::uint64_t v) {
 }
 
 // CRC tables for eight bytes at a time: table k advances a byte's contribution by k more bytes.
-using CrcTables = std::array<std::array<std::uint16_t, 256>, 8>;
-
-const CrcTables& CrcTable() {
-  static const CrcTables tables = [] {
-    CrcTables t{};
-    for (unsigned i = 0; i < 256; ++i) {
-      unsigned c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
-      t[0][i] = static_cast<std::uint16_t>(c);
-    }
-    for (std::size_t k = 1; k < 8; ++k)
-      for (unsigned i = 0; i < 256; ++i)
-        t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
-    return t;
-  }();
-  return tables;
-}
 
 std::uint32_t ReadLe32(std::span<const std::uint8_t> file, std::size_t at) {
   if (at + 4 > file.size()) FormatFail("file header cut short at " + Hex(at));
@@ -161,19 +144,6 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> file, co
 
 }  // namespace
 
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t seed) {
-  const CrcTables& t = CrcTable();
-  std::uint16_t crc = seed;
-  const std::uint8_t* p = bytes.data();
-  std::size_t n = bytes.size();
-  for (; n >= 8; n -= 8, p += 8) {
-    unsigned x = crc ^ (p[0] | p[1] << 8);
-    crc = static_cast<std::uint16_t>(t[7][x & 0xFF] ^ t[6][x >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
-                                     t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
-  }
-  for (; n > 0; --n, ++p) crc = static_cast<std::uint16_t>((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
-  return crc;
-}
 
 const DwgClass* FileMap::ClassOf(std::uint16_t type) const {
   for (const DwgClass& c : classes)

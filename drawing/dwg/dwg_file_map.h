@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing/dwg/bit_reader.h"
+#include "drawing/dwg/crc16.h"
 
 namespace vx::drawing::dwg {
 
@@ -50,7 +51,5 @@ Version CheckVersion(std::span<const std::uint8_t> file);
 FileMap ReadFileMap(std::span<const std::uint8_t> file);
 
 // CRC-16 of DWG files (reflected polynomial 0xA001) over `bytes`, from `seed`.
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t seed);
-inline constexpr std::uint16_t kCrcSeed = 0xC0C1;
 
 }  // namespace vx::drawing::dwg
