@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "core/number_text.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@ namespace {
 
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Reads &H / &O digits. Up to four hex digits (six octal) give a 16-bit signed value, longer
 // ones a 32-bit signed value, as the reading rule of the hosts' language does.
@@ -21,7 +21,7 @@ double ReadRadix(std::string_view text, std::size_t pos, int radix) {
   std::uint64_t value = 0;
   int digits = 0;
   for (; pos < text.size(); ++pos) {
-    char c = Upper(text[pos]);
+    char c = UpperAscii(text[pos]);
     if (IsSkipped(c)) continue;
     int d;
     if (c >= '0' && c <= '9') d = c - '0';
@@ -44,7 +44,7 @@ double ReadNumber(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size() && IsSkipped(text[pos])) ++pos;
   if (pos + 1 < text.size() && text[pos] == '&') {
-    char kind = Upper(text[pos + 1]);
+    char kind = UpperAscii(text[pos + 1]);
     if (kind == 'H') return ReadRadix(text, pos + 2, 16);
     if (kind == 'O') return ReadRadix(text, pos + 2, 8);
   }
@@ -70,7 +70,7 @@ double ReadNumber(std::string_view text) {
   }
   if (!seen_digit) return 0.0;
   // Optional exponent: E or D, optional sign, digits. Only taken when digits follow.
-  if (pos < text.size() && (Upper(text[pos]) == 'E' || Upper(text[pos]) == 'D')) {
+  if (pos < text.size() && (UpperAscii(text[pos]) == 'E' || UpperAscii(text[pos]) == 'D')) {
     std::size_t p = pos + 1;
     std::string exponent = "e";
     while (p < text.size() && IsSkipped(text[p])) ++p;

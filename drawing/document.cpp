@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "drawing/document.h"
 
 #include <algorithm>
@@ -90,22 +91,10 @@ std::uint32_t Document::AddText(std::string text) {
 
 const std::string& Document::TextOf(std::uint32_t index) const { return texts.at(index); }
 
-namespace {
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-}  // namespace
 
 std::int64_t Document::FindLayer(std::string_view name) const {
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (SameName(layers[i].name, name)) return static_cast<std::int64_t>(i);
+    if (EqualsNoCase(layers[i].name, name)) return static_cast<std::int64_t>(i);
   }
   return -1;
 }

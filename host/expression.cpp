@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "host/expression.h"
 
 #include <cmath>
@@ -18,7 +19,6 @@ constexpr int kMaxDepth = 200;
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNamePart(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 using Function = double (*)(const std::vector<double>& args, std::size_t at);
 
@@ -182,7 +182,7 @@ class Parser {
   double NameOrCall() {
     std::size_t start = pos_;
     std::string name;
-    while (pos_ < text_.size() && IsNamePart(text_[pos_])) name.push_back(Upper(text_[pos_++]));
+    while (pos_ < text_.size() && IsNamePart(text_[pos_])) name.push_back(UpperAscii(text_[pos_++]));
     SkipBlanks();
     if (pos_ < text_.size() && text_[pos_] == '(') return Call(name, start);
     return VariableValue(name, start);
@@ -262,7 +262,7 @@ bool IsLoneName(std::string_view text, std::string* upper_name) {
   if (text.find_first_not_of(" \t", b) != std::string_view::npos) return false;
   if (upper_name) {
     upper_name->clear();
-    for (std::size_t i = a; i < b; ++i) upper_name->push_back(Upper(text[i]));
+    for (std::size_t i = a; i < b; ++i) upper_name->push_back(UpperAscii(text[i]));
   }
   return true;
 }

@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "host/template_library.h"
 
 #include <algorithm>
@@ -67,13 +68,7 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-std::string UpperName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
+std::string UpperName(std::string_view name) { return UpperAscii(name); }
 
 void TemplateLibrary::Define(const std::string& name, const std::string& body) {
   std::vector<std::string> lines = Lines(body);

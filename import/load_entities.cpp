@@ -2,10 +2,10 @@
 // host. The file is opened into the thread's drawing document, its composite entities are
 // expanded, and its lines, arcs, circles, ellipses and polylines are handed to the loader as
 // lines and arcs, with y turned back to the host's downward axis.
-#include <cctype>
 #include <cmath>
 #include <string>
 
+#include "core/ascii.h"
 #include "component/cad.h"
 #include "core/failure.h"
 #include "core/numbers.h"
@@ -22,10 +22,6 @@ constexpr float kFullTurnTolerance = 0.01f;
 // The start angle 0 of the first half of a full circle or ellipse travels as a 16-bit integer.
 constexpr std::int16_t kFirstHalfStart = 0;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The two half arcs of a full circle or ellipse.
 void FullCircle(Loader& loader, std::string& layer, float& cx, float cy, float& radius) {
@@ -76,7 +72,7 @@ bool cad::LoadEntities(const std::string& filename, Loader* loader) {
     for (std::int64_t n = 0; n <= last; ++n) {
       auto i = static_cast<EntityId>(n);
       std::string layer = doc.EntityLayerName(i);
-      std::string type = Upper(doc.Type(i));
+      std::string type = UpperAscii(doc.Type(i));
       if (type == drawing::kKindLine) {
         ReadPoint(doc.LineStart(i), x1, y1);
         ReadPoint(doc.LineEnd(i), x2, y2);

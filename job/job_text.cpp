@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "job/job_text.h"
 
 #include "platform/string_utility.h"
@@ -50,13 +51,7 @@ std::vector<std::string> SplitAt(std::string_view text, char separator) {
   }
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
+std::string UpperCase(std::string_view text) { return UpperAscii(text); }
 
 std::string WorkingText(std::string_view line) { return UpperCase(Field(line, kCommentStart, 1)); }
 

@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "drawing/dxf/read_context.h"
 
 #include "drawing/line_styles.h"
@@ -6,14 +7,6 @@ namespace vx::drawing::dxf {
 
 namespace {
 constexpr std::size_t kKeptWarnings = 20;
-}
-
-std::string UpperAscii(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
 }
 
 ReadContext::ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ascii.h"
 #include "drawing/document.h"
 #include "drawing/dxf/group_reader.h"
 #include "drawing/dxf/text_codec.h"
@@ -101,8 +102,5 @@ class ReadContext {
   std::vector<std::string> warnings_;
   std::size_t warning_count_ = 0;
 };
-
-// Upper case of the ASCII letters of a name, as CAD programs compare names.
-std::string UpperAscii(std::string_view name);
 
 }  // namespace vx::drawing::dxf

@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "drawing/dxf/write_plan.h"
 
 #include <string_view>
@@ -10,14 +11,6 @@ namespace vx::drawing::dxf {
 namespace {
 
 constexpr std::string_view kRefusedInNames = "<>/\\\":;?*|,=`";
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::string UpperName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
 
 std::string CleanName(std::string_view name) {
   std::string out;
@@ -35,15 +28,15 @@ std::string CleanName(std::string_view name) {
 std::vector<std::string> FileNames(const std::vector<std::string>& names,
                                    const std::vector<std::string>& taken) {
   std::unordered_set<std::string> used;
-  for (const std::string& t : taken) used.insert(UpperName(t));
+  for (const std::string& t : taken) used.insert(UpperAscii(t));
   auto is_used = [&](const std::string& upper) { return used.count(upper) != 0; };
   std::vector<std::string> out;
   out.reserve(names.size());
   for (const std::string& name : names) {
     std::string clean = CleanName(name);
     std::string candidate = clean;
-    for (int n = 2; is_used(UpperName(candidate)); ++n) candidate = clean + "_" + std::to_string(n);
-    used.insert(UpperName(candidate));
+    for (int n = 2; is_used(UpperAscii(candidate)); ++n) candidate = clean + "_" + std::to_string(n);
+    used.insert(UpperAscii(candidate));
     out.push_back(std::move(candidate));
   }
   return out;

@@ -1,3 +1,4 @@
+#include "core/ascii.h"
 #include "drawing/render/hatch.h"
 
 #include <algorithm>
@@ -14,17 +15,6 @@ namespace {
 // (the view keeps hatch lines at least two pixels apart, so a picture never needs them).
 constexpr double kMostHatchLines = 100000;
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 const std::vector<HatchFamilies>& Table() {
   static const std::vector<HatchFamilies> table{
       {"SOLID", {}},
@@ -40,7 +30,7 @@ const std::vector<HatchFamilies>& Table() {
 
 const HatchFamilies& FamiliesOf(std::string_view pattern_name) {
   for (const HatchFamilies& f : Table()) {
-    if (SameName(f.name, pattern_name)) return f;
+    if (EqualsNoCase(f.name, pattern_name)) return f;
   }
   return Table()[2];
 }
