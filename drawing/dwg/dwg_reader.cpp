@@ -263,7 +263,7 @@ class Reader {
       std::uint16_t type = src.TypeAt(i);
       if (!src.IsEntityType(type)) FormatFail("it is no entity");
       // The entity is made in place at the end of the list, and taken back when it is not kept.
-      out.emplace_back(OtherGeom{});
+      out.push_back(Entity{OtherGeom{}});
       bool kept = false;
       try {
         kept = entities_->Read(i, type, out.back(), next);
