@@ -7,9 +7,8 @@
 
 #include "cli/commands.h"
 #include "cli/draw_script.h"
-#include "cli/pictures.h"
+#include "cli/outputs.h"
 #include "component/cad.h"
-#include "drawing/json.h"
 #include "window/frm_cad.h"
 
 namespace vx::cli {
@@ -26,23 +25,14 @@ int BadUsage(const std::string& why) {
 }  // namespace
 
 int RunDraw(const Args& args) {
-  std::string script, out, svg, png;
-  bool json = false;
+  std::string script;
+  DrawingOutputs outputs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& target) {
-      if (i + 1 >= args.size()) return false;
-      target = args[++i];
-      return true;
-    };
-    if (a == "-o") {
-      if (!value(out)) return BadUsage("-o needs a file name");
-    } else if (a == "--svg") {
-      if (!value(svg)) return BadUsage("--svg needs a file name");
-    } else if (a == "--png") {
-      if (!value(png)) return BadUsage("--png needs a file name");
-    } else if (a == "--json") {
-      json = true;
+    const OptionTaken taken = TakeOutputOption(args, i, outputs);
+    if (taken == OptionTaken::MissingValue) return BadUsage(a + " needs a file name");
+    if (taken == OptionTaken::Taken) {
+      continue;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       std::fputs("script methods (one call a line):\n", stdout);
@@ -80,19 +70,11 @@ int RunDraw(const Args& args) {
   drawing::EngineDocument& document = window::ThreadWindow().vdSt().Engine();
 
   int exit_code = kExitOk;
-  if (!out.empty() && !document.Save(out, window::kSaveFormatDwg)) {
+  if (!outputs.out.empty() && !document.Save(outputs.out, window::kSaveFormatDwg)) {
     std::fprintf(stderr, "vextrane draw: %s\n", document.LastFileMessage().c_str());
     exit_code = kExitFailed;
   }
-  for (const std::string& picture : {svg, png}) {
-    if (picture.empty()) continue;
-    const std::string why = WritePicture(document.Data(), picture);
-    if (!why.empty()) {
-      std::fprintf(stderr, "vextrane draw: %s\n", why.c_str());
-      exit_code = kExitFailed;
-    }
-  }
-  if (json) std::fputs(drawing::DocumentJson(document.Data()).c_str(), stdout);
+  if (!WritePicturesAndJson("draw", document.Data(), outputs)) exit_code = kExitFailed;
   return exit_code;
 }
 

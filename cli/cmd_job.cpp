@@ -4,9 +4,8 @@
 
 #include "cli/commands.h"
 #include "cli/job_runner.h"
-#include "cli/pictures.h"
+#include "cli/outputs.h"
 #include "core/error.h"
-#include "drawing/json.h"
 
 namespace vx::cli {
 
@@ -22,25 +21,17 @@ int BadUsage(const std::string& why) {
 }  // namespace
 
 int RunJob(const Args& args) {
-  std::string job, templates, out, svg, png;
-  bool json = false;
+  std::string job, templates;
+  DrawingOutputs outputs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& target) {
-      if (i + 1 >= args.size()) return false;
-      target = args[++i];
-      return true;
-    };
-    if (a == "--templates") {
-      if (!value(templates)) return BadUsage("--templates needs a library");
-    } else if (a == "-o") {
-      if (!value(out)) return BadUsage("-o needs a file name");
-    } else if (a == "--svg") {
-      if (!value(svg)) return BadUsage("--svg needs a file name");
-    } else if (a == "--png") {
-      if (!value(png)) return BadUsage("--png needs a file name");
-    } else if (a == "--json") {
-      json = true;
+    const OptionTaken taken = TakeOutputOption(args, i, outputs);
+    if (taken == OptionTaken::MissingValue) return BadUsage(a + " needs a file name");
+    if (taken == OptionTaken::Taken) {
+      continue;
+    } else if (a == "--templates") {
+      if (i + 1 >= args.size()) return BadUsage("--templates needs a library");
+      templates = args[++i];
     } else if (!a.empty() && a[0] == '-') {
       return BadUsage("unknown option '" + a + "'");
     } else if (job.empty()) {
@@ -51,7 +42,7 @@ int RunJob(const Args& args) {
   }
   if (job.empty()) return BadUsage("no job file");
   if (templates.empty()) return BadUsage("no template library (--templates LIB)");
-  if (out.empty() && svg.empty() && png.empty() && !json) return BadUsage("no output (-o, --svg, --png or --json)");
+  if (!outputs.Any()) return BadUsage("no output (-o, --svg, --png or --json)");
 
   host::TemplateLibrary library;
   try {
@@ -61,24 +52,14 @@ int RunJob(const Args& args) {
     return kExitFailed;
   }
 
-  JobRunResult run = RunJobFile(job, library, out, json || !svg.empty() || !png.empty());
+  JobRunResult run = RunJobFile(job, library, outputs.out, outputs.json || !outputs.svg.empty() || !outputs.png.empty());
   int exit_code = kExitOk;
   if (!run.error.empty()) {
     std::fprintf(stderr, "vextrane job: %s: %s\n", job.c_str(), run.error.c_str());
     exit_code = kExitFailed;
   }
   if (!run.read) return exit_code;
-  if (run.outcome.drawing) {
-    if (json) std::fputs((drawing::DocumentJson(*run.outcome.drawing) + "\n").c_str(), stdout);
-    for (const std::string& picture : {svg, png}) {
-      if (picture.empty()) continue;
-      std::string why = WritePicture(*run.outcome.drawing, picture);
-      if (!why.empty()) {
-        std::fprintf(stderr, "vextrane job: %s\n", why.c_str());
-        exit_code = kExitFailed;
-      }
-    }
-  }
+  if (run.outcome.drawing && !WritePicturesAndJson("job", *run.outcome.drawing, outputs)) exit_code = kExitFailed;
   return exit_code;
 }
 
