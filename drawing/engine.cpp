@@ -28,7 +28,7 @@ double Valid(double v) {
 
 template <class G>
 G& GeometryOf(Entity& e) {
-  G* g = std::get_if<G>(&e.geometry);
+  G* g = AsIf<G>(&e.geometry);
   if (!g) Fail(kInvalidCall);
   return *g;
 }
@@ -180,7 +180,7 @@ void EngineDocument::Rotate(EntityId e, const MaybePoint& about, double angle) {
   Entity& entity = At(e);
   const Point& c = Valid(about);
   Valid(angle);
-  std::visit(
+  VisitGeometry(
       [&](auto& g) {
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, LineGeom>) {
@@ -237,7 +237,7 @@ Point EngineDocument::Center(EntityId e) {
   Entity& entity = At(e);
   if (auto* a = std::get_if<ArcGeom>(&entity.geometry)) return a->center;
   if (auto* c = std::get_if<CircleGeom>(&entity.geometry)) return c->center;
-  if (auto* el = std::get_if<EllipseGeom>(&entity.geometry)) return el->center;
+  if (auto* el = AsIf<EllipseGeom>(&entity.geometry)) return el->center;
   Fail(kInvalidCall);
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // The entities of a drawing document: plain data, one geometry record per kind.
 // Variable-length parts (vertices, texts) live in pools of the document and are referred to
-// by position, so that an entity stays small and a million of them stay cheap.
+// by position, so that an entity stays small and a million of them stay cheap. The two large
+// and rare records (ellipse, insert) are kept in a box on the heap for the same reason: the
+// geometry variant takes the size of its largest alternative.
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "platform/drawing_control.h"
@@ -55,9 +60,9 @@ struct PolylineGeom {
 };
 struct TextGeom {
   std::uint32_t text = 0;  // in the document's text pool
+  bool mtext = false;      // next to the text index, so that the record packs into 48 bytes
   Point point;
   double height = 0, rotation = 0;
-  bool mtext = false;
 };
 struct PointGeom {
   Point location;
@@ -95,9 +100,80 @@ struct OtherGeom {
   std::uint32_t type_name = 0;
 };
 
-using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, EllipseGeom, RectangleGeom,
-                              PolylineGeom, TextGeom, PointGeom, InsertGeom, PolyfaceGeom,
+// A record held on the heap: copied by value like the record itself, made from the record
+// without a cast, so that code building a geometry does not see the box.
+template <class T>
+class Boxed {
+ public:
+  Boxed() : held_(std::make_unique<T>()) {}
+  Boxed(T record) : held_(std::make_unique<T>(std::move(record))) {}  // NOLINT: implicit by design
+  Boxed(const Boxed& other) : held_(std::make_unique<T>(*other.held_)) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    if (this != &other) held_ = std::make_unique<T>(*other.held_);
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  ~Boxed() = default;
+
+  T& Get() { return *held_; }
+  const T& Get() const { return *held_; }
+
+ private:
+  std::unique_ptr<T> held_;
+};
+
+using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>, RectangleGeom,
+                              PolylineGeom, TextGeom, PointGeom, Boxed<InsertGeom>, PolyfaceGeom,
                               SolidGeom, HatchGeom, OtherGeom>;
+
+// The alternative of Geometry that holds a record of type T.
+template <class T>
+using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom>, Boxed<T>, T>;
+
+template <class T>
+T& Unboxed(T& record) {
+  return record;
+}
+template <class T>
+T& Unboxed(Boxed<T>& box) {
+  return box.Get();
+}
+template <class T>
+const T& Unboxed(const Boxed<T>& box) {
+  return box.Get();
+}
+
+// std::visit over a geometry with the boxes opened: `visit` sees the records themselves.
+template <class F, class G>
+decltype(auto) VisitGeometry(F&& visit, G&& geometry) {
+  return std::visit([&](auto& stored) -> decltype(auto) { return visit(Unboxed(stored)); },
+                    std::forward<G>(geometry));
+}
+
+// std::get, std::get_if and std::holds_alternative by record type, boxes opened.
+template <class T>
+T& As(Geometry& g) {
+  return Unboxed(std::get<StoredAs<T>>(g));
+}
+template <class T>
+const T& As(const Geometry& g) {
+  return Unboxed(std::get<StoredAs<T>>(g));
+}
+template <class T>
+T* AsIf(Geometry* g) {
+  auto* stored = std::get_if<StoredAs<T>>(g);
+  return stored ? &Unboxed(*stored) : nullptr;
+}
+template <class T>
+const T* AsIf(const Geometry* g) {
+  const auto* stored = std::get_if<StoredAs<T>>(g);
+  return stored ? &Unboxed(*stored) : nullptr;
+}
+template <class T>
+bool Holds(const Geometry& g) {
+  return std::holds_alternative<StoredAs<T>>(g);
+}
 
 // Colour index of a new entity before any colour is set, and the file conventions.
 inline constexpr std::int32_t kColorByBlock = 0;
@@ -110,14 +186,17 @@ inline constexpr std::int32_t kNotFilled = 0;
 struct Entity {
   Geometry geometry;
   LayerId layer = 0;
+  double pen_width = 0;                    // pen width, see the lineweight mapping
   std::int32_t color = kColorByLayer;     // palette index (1..255), or by layer/by block
   std::int32_t true_color = kNoTrueColor;  // RGB from a file, when it carried one
   std::int32_t line_style = 0;             // line style code, see line_styles.h
-  double pen_width = 0;                    // pen width, see the lineweight mapping
   std::int32_t fill_color = 0;             // palette index of the fill
   std::int32_t fill_pattern = kNotFilled;  // fill pattern code, see fill_patterns.h
   bool committed = false;                  // the update operation was called
   bool bulged = false;                     // polyline with arc segments (a composite)
 };
+// A million entities of a drawing read from a file stay under 100 MB.
+inline constexpr std::size_t kEntityBudget = 96;
+static_assert(sizeof(void*) != 8 || sizeof(Entity) <= kEntityBudget, "an entity has grown");
 
 }  // namespace vx::drawing

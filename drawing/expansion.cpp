@@ -154,7 +154,7 @@ class Expander {
   explicit Expander(Document& doc) : doc_(doc) {}
 
   void Insert(const Entity& insert, const Affine& outer, int depth) {
-    const InsertGeom& g = std::get<InsertGeom>(insert.geometry);
+    const InsertGeom& g = As<InsertGeom>(insert.geometry);
     if (depth >= kMaxBlockDepth || g.block >= doc_.blocks.size()) return;
     // Expanding appends to the entity list and the pools, never to the blocks: the block's
     // entities stay where they are while they are visited.
@@ -167,7 +167,7 @@ class Expander {
         for (const Entity& part : block.entities) {
           Step();
           Entity e = Inherit(part, insert);
-          if (std::holds_alternative<InsertGeom>(e.geometry)) Insert(e, map, depth + 1);
+          if (Holds<InsertGeom>(e.geometry)) Insert(e, map, depth + 1);
           else Append(Mapped(e, map));
         }
       }
@@ -239,7 +239,7 @@ class Expander {
   }
 
   Entity Mapped(Entity e, const Affine& map) {
-    std::visit(
+    VisitGeometry(
         [&](auto& g) {
           using G = std::decay_t<decltype(g)>;
           if constexpr (std::is_same_v<G, LineGeom>) {
@@ -292,7 +292,7 @@ bool ExpandEntity(Document& doc, std::size_t index) {
   if (!IsComposite(doc.entities[index])) Fail(kInvalidCall);
   Entity composite = doc.entities[index];
   Expander x(doc);
-  if (std::holds_alternative<InsertGeom>(composite.geometry)) x.Insert(composite, Affine{}, 0);
+  if (Holds<InsertGeom>(composite.geometry)) x.Insert(composite, Affine{}, 0);
   else x.Bulged(composite);
   return x.appended;
 }

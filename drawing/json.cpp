@@ -148,7 +148,7 @@ class Writer {
 
   static bool TakesFill(const Geometry& g) {
     return std::holds_alternative<RectangleGeom>(g) || std::holds_alternative<PolylineGeom>(g) ||
-           std::holds_alternative<EllipseGeom>(g) || std::holds_alternative<CircleGeom>(g) ||
+           Holds<EllipseGeom>(g) || std::holds_alternative<CircleGeom>(g) ||
            std::holds_alternative<ArcGeom>(g);
   }
 
@@ -164,7 +164,7 @@ class Writer {
       Integer("fill_color", e.fill_color);
       Integer("fill_pattern", e.fill_pattern);
     }
-    std::visit([&](const auto& g) { Geometry(g); }, e.geometry);
+    VisitGeometry([&](const auto& g) { Geometry(g); }, e.geometry);
     out_ += "}";
   }
 

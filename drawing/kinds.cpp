@@ -5,7 +5,7 @@
 namespace vx::drawing {
 
 std::string_view KindText(const Entity& e) {
-  return std::visit(
+  return VisitGeometry(
       [&](const auto& g) -> std::string_view {
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, LineGeom>) return kKindLine;
@@ -26,7 +26,7 @@ std::string_view KindText(const Entity& e) {
 }
 
 bool IsComposite(const Entity& e) {
-  return std::holds_alternative<InsertGeom>(e.geometry) ||
+  return Holds<InsertGeom>(e.geometry) ||
          (std::holds_alternative<PolylineGeom>(e.geometry) && e.bulged);
 }
 

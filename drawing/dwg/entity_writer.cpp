@@ -83,7 +83,7 @@ class SpaceWriter {
 
  private:
   Shape ShapeOf(const Entity& e) const {
-    return std::visit(
+    return VisitGeometry(
         [&](const auto& g) -> Shape {
           using G = std::decay_t<decltype(g)>;
           const bool fill = HasFill(e);
@@ -224,7 +224,7 @@ class SpaceWriter {
     shape_ = ShapeOf(e);
     if (shape_.total == 0) return;
     base_ = ctx_.Allocate(shape_.total);
-    std::visit([&](const auto& g) { Write(e, g); }, e.geometry);
+    VisitGeometry([&](const auto& g) { Write(e, g); }, e.geometry);
     if (result_.first == 0) result_.first = base_;
     result_.last = base_ + shape_.chained - 1;
     prev_ = result_.last;

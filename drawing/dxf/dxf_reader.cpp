@@ -243,7 +243,7 @@ void Reader::ResolveInserts() {
       e.geometry = OtherGeom{cx_.doc.AddText("INSERT")};
       continue;
     }
-    std::get<InsertGeom>(e.geometry).block = static_cast<std::uint32_t>(found->second);
+    As<InsertGeom>(e.geometry).block = static_cast<std::uint32_t>(found->second);
   }
 }
 

@@ -57,7 +57,7 @@ void AddVertices(Box& box, std::span<const Vertex> v) {
 Box ExtentsOf(const Document& doc) {
   Box box;
   for (const Entity& e : doc.entities) {
-    std::visit(
+    VisitGeometry(
         [&](const auto& g) {
           using G = std::decay_t<decltype(g)>;
           if constexpr (std::is_same_v<G, LineGeom>) {

@@ -421,7 +421,7 @@ void WriteHatch(EntityOut& to, const Entity& e, const HatchGeom& g) {
 }  // namespace
 
 void WriteEntity(EntityOut& to, const Entity& e) {
-  std::visit(
+  VisitGeometry(
       [&](const auto& g) {
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, LineGeom>) WriteLine(to, e, g);
@@ -443,7 +443,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
 
 Handle HandlesOf(const Document& doc, const Entity& e) {
   bool filled = e.fill_pattern != kNotFilled;
-  return std::visit(
+  return VisitGeometry(
       [&](const auto& g) -> Handle {
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {

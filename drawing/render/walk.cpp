@@ -189,7 +189,7 @@ class Walker {
     bool filled = e.fill_pattern != kNotFilled;
     Path& path = Loop(0);
 
-    std::visit(
+    VisitGeometry(
         [&](const auto& g) {
           using G = std::decay_t<decltype(g)>;
           if constexpr (std::is_same_v<G, LineGeom>) {

@@ -52,7 +52,7 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
   std::string out = "{\"handle\":\"" + std::string(hbuf) + "\",\"space\":" + Json(space) +
                     ",\"layer\":" + Json(doc.LayerNameOf(e)) + ",\"color\":" + std::to_string(e.color) +
                     ",\"kind\":\"" + std::string(KindText(e)) + "\"";
-  std::visit(
+  VisitGeometry(
       [&](const auto& g) {
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, LineGeom>) {

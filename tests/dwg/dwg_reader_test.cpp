@@ -84,7 +84,7 @@ TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
       ++polylines;
       EXPECT_GE(p->vertices.count, 2u);
     }
-    if (const auto* i = std::get_if<InsertGeom>(&e.geometry)) {
+    if (const auto* i = AsIf<InsertGeom>(&e.geometry)) {
       ++inserts;
       ASSERT_LT(i->block, doc.blocks.size());
       EXPECT_FALSE(doc.blocks[i->block].name.empty());

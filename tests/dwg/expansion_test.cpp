@@ -44,7 +44,7 @@ void ExpectPoint(const Point& p, double x, double y) {
 Point StartOf(const Entity& e) {
   if (const auto* a = std::get_if<ArcGeom>(&e.geometry))
     return Point{a->center.x + a->radius * std::cos(a->start_angle), a->center.y + a->radius * std::sin(a->start_angle), 0};
-  const auto& el = std::get<EllipseGeom>(e.geometry);
+  const auto& el = As<EllipseGeom>(e.geometry);
   double c = std::cos(el.rotation), s = std::sin(el.rotation);
   double u = el.semi_major * std::cos(el.start_angle), v = el.semi_minor * std::sin(el.start_angle);
   return Point{el.center.x + c * u - s * v, el.center.y + s * u + c * v, 0};
@@ -79,7 +79,7 @@ TEST(Expansion, MinsertGridNestedBlocksAndByBlockColour) {
   nested.color = kColorByBlock;  // passes the outer insert's colour on
   std::size_t outer = AddBlock(doc, "Outer", Point{}, {nested});
   Entity grid = Insert(outer, Point{0, 0, 0});
-  auto& g = std::get<InsertGeom>(grid.geometry);
+  auto& g = As<InsertGeom>(grid.geometry);
   g.columns = 2;
   g.rows = 3;
   g.column_spacing = 5;
@@ -108,8 +108,8 @@ TEST(Expansion, RecursiveBlockStopsAtTheDepthLimit) {
   doc.blocks[0].entities.push_back(On(PointGeom{}));
   EXPECT_THROW(ExpandEntity(doc, 0), CadError);
   Entity grid = Insert(0, Point{});
-  std::get<InsertGeom>(grid.geometry).columns = 65535;
-  std::get<InsertGeom>(grid.geometry).rows = 65535;
+  As<InsertGeom>(grid.geometry).columns = 65535;
+  As<InsertGeom>(grid.geometry).rows = 65535;
   doc.entities.push_back(grid);
   EXPECT_THROW(ExpandEntity(doc, doc.entities.size() - 1), CadError);
 }
@@ -118,7 +118,7 @@ TEST(Expansion, ExtrusionDownMirrorsAndUnevenScaleMakesEllipses) {
   Document doc;
   std::size_t b = AddBlock(doc, "A", Point{}, {On(ArcGeom{{2, 0, 0}, 1, 0, kPi / 2}), On(CircleGeom{{0, 0, 0}, 1})});
   Entity down = Insert(b, Point{0, 0, 0});
-  std::get<InsertGeom>(down.geometry).extrusion = Point{0, 0, -1};
+  As<InsertGeom>(down.geometry).extrusion = Point{0, 0, -1};
   doc.entities.push_back(down);
   doc.entities.push_back(Insert(b, Point{0, 0, 0}, Point{2, 1, 1}, kPi / 6));
   ASSERT_TRUE(ExpandEntity(doc, 0));
@@ -133,7 +133,7 @@ TEST(Expansion, ExtrusionDownMirrorsAndUnevenScaleMakesEllipses) {
   const Entity& scaled_arc = doc.entities[4];
   Point s = StartOf(scaled_arc);
   ExpectPoint(s, 6 * std::cos(kPi / 6), 6 * std::sin(kPi / 6));
-  const auto& ellipse = std::get<EllipseGeom>(doc.entities[5].geometry);
+  const auto& ellipse = As<EllipseGeom>(doc.entities[5].geometry);
   EXPECT_NEAR(ellipse.semi_major, 2, kTol);
   EXPECT_NEAR(ellipse.semi_minor, 1, kTol);
   EXPECT_NEAR(std::remainder(ellipse.rotation - kPi / 6, kPi), 0, kTol);

@@ -90,7 +90,7 @@ TEST(DxfReader, CurvesSeenFromBelowAreTurnedIntoWorldCoordinates) {
   EXPECT_NEAR(arc.end_angle, kPi, 1e-15);
   auto v = doc.VerticesOf(std::get<PolylineGeom>(doc.entities[1].geometry).vertices);
   EXPECT_EQ(v[0], (Vertex{-1, 1, 0, -0.5}));
-  const auto& el = std::get<EllipseGeom>(doc.entities[2].geometry);
+  const auto& el = As<EllipseGeom>(doc.entities[2].geometry);
   EXPECT_EQ(el.start_angle, -1);
   EXPECT_EQ(el.end_angle, 0);
 }
@@ -159,9 +159,9 @@ TEST(DxfReader, InsertsFindBlocksDefinedAfterThemAndKeepTheirGrid) {
   EXPECT_NE(r.message.find("MISSING"), std::string::npos) << r.message;
   ASSERT_EQ(doc.blocks.size(), 2u);
   EXPECT_EQ(doc.blocks[1].base, (Point{5, 6, 0}));
-  EXPECT_EQ(std::get<InsertGeom>(doc.blocks[0].entities[0].geometry).block, 1u);
+  EXPECT_EQ(As<InsertGeom>(doc.blocks[0].entities[0].geometry).block, 1u);
   ASSERT_EQ(doc.entities.size(), 2u);
-  const auto& ins = std::get<InsertGeom>(doc.entities[0].geometry);
+  const auto& ins = As<InsertGeom>(doc.entities[0].geometry);
   EXPECT_EQ(ins.block, 0u);
   EXPECT_EQ(ins.scale, (Point{2, 1, 1}));
   EXPECT_NEAR(ins.rotation, kPi / 2, 1e-15);

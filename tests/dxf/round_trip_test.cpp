@@ -61,7 +61,7 @@ TEST(DxfRoundTrip, FileKindsComeBackAsTheyWere) {
   ASSERT_EQ(v.size(), w.size());
   for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i], w[i]) << i;
 
-  const auto& el = std::get<EllipseGeom>(back.entities[2].geometry);
+  const auto& el = As<EllipseGeom>(back.entities[2].geometry);
   EXPECT_NEAR(el.semi_major, 20, 1e-12);
   EXPECT_NEAR(el.semi_minor, 5, 1e-12);
   EXPECT_NEAR(el.rotation, 0.5, 1e-12);
@@ -81,12 +81,12 @@ TEST(DxfRoundTrip, FileKindsComeBackAsTheyWere) {
   EXPECT_EQ(back.blocks[0].name, "PART");
   EXPECT_EQ(back.blocks[0].base, (Point{1, 2, 0}));
   EXPECT_EQ(back.blocks[0].entities.size(), 2u);
-  EXPECT_EQ(std::get<InsertGeom>(back.blocks[1].entities[0].geometry).block, 0u);
-  const auto& grid = std::get<InsertGeom>(back.entities[10].geometry);
+  EXPECT_EQ(As<InsertGeom>(back.blocks[1].entities[0].geometry).block, 0u);
+  const auto& grid = As<InsertGeom>(back.entities[10].geometry);
   EXPECT_EQ(grid.columns, 3);
   EXPECT_EQ(grid.rows, 2);
   EXPECT_EQ(grid.row_spacing, 12);
-  const auto& ins = std::get<InsertGeom>(back.entities[9].geometry);
+  const auto& ins = As<InsertGeom>(back.entities[9].geometry);
   EXPECT_EQ(ins.block, 1u);
   EXPECT_EQ(ins.scale, (Point{2, 2, 1}));
   EXPECT_NEAR(ins.rotation, 0.75, 1e-15);
@@ -109,7 +109,7 @@ TEST(DxfRoundTrip, DrawnEntitiesComeBackAsTheirFileKinds) {
   EXPECT_NEAR(arc.start_angle, 1 + kPi, 1e-12);
   EXPECT_NEAR(arc.end_angle, 3 + kPi, 1e-12);
   // The box ellipse taller than wide: major axis upright.
-  const auto& tall = std::get<EllipseGeom>(back.entities[10].geometry);
+  const auto& tall = As<EllipseGeom>(back.entities[10].geometry);
   EXPECT_NEAR(tall.semi_major, 8, 1e-12);
   EXPECT_NEAR(tall.semi_minor, 3, 1e-12);
   EXPECT_NEAR(tall.rotation, kPi / 2, 1e-12);

@@ -45,7 +45,7 @@ TEST(DocumentJson, WritesEntitiesInListOrderWithTheirKindFields) {
   poly.layer = 1;
   poly.fill_pattern = 1;
   doc.entities.push_back(poly);
-  Entity text{TextGeom{doc.AddText("A\"B"), {1, 2, 0}, 2.5, 0.5}};
+  Entity text{TextGeom{.text = doc.AddText("A\"B"), .point = {1, 2, 0}, .height = 2.5, .rotation = 0.5}};
   doc.entities.push_back(text);
 
   const std::string json = DocumentJson(doc);

@@ -69,7 +69,7 @@ class DrawingCallTest : public ::testing::Test {
   }
   template <class G>
   const G& OnlyAs() {
-    const G* g = std::get_if<G>(&Only().geometry);
+    const G* g = drawing::AsIf<G>(&Only().geometry);
     EXPECT_NE(g, nullptr);
     static const G none{};
     return g ? *g : none;
