@@ -22,7 +22,6 @@ constexpr std::int32_t kTextColorCode = 15;         // black
 constexpr std::string_view kHeaderSeparator = "   ";
 constexpr std::string_view kFirstContourColor = "15,";
 constexpr std::string_view kLaterContourColor = "7,";
-constexpr std::string_view kContourPrefix = "PO;0;6,";
 
 }  // namespace
 

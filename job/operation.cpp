@@ -18,6 +18,8 @@ constexpr std::size_t kFirstCoordinateField = 3;
 constexpr std::size_t kCodeLength = 2;
 constexpr std::int32_t kLowestFace = 0;
 constexpr std::int32_t kHighestFace = 7;
+// A contour line is drawn as this polygon record.
+constexpr std::string_view kContourPrefix = "PO;0;6,";
 
 }  // namespace
 
@@ -95,7 +97,7 @@ void EsportaJob::DrawOperation(std::int32_t face, std::string_view text) {
 void EsportaJob::DrawContour(std::int32_t face, const std::string& text) {
   std::string record(text);
   std::replace(record.begin(), record.end(), ';', ',');
-  DrawOperation(face, "PO;0;6," + record);
+  DrawOperation(face, std::string(kContourPrefix) + record);
 }
 
 }  // namespace vx::job
