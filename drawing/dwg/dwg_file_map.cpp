@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "drawing/dwg/sentinels.h"
+
 namespace vx::drawing::dwg {
 
 void FormatFail(const std::string& what) { throw DwgFormatError(what); }
@@ -17,14 +19,9 @@ constexpr std::size_t kLocatorCountAt = 0x15;
 constexpr std::size_t kLocatorsAt = 0x19;
 constexpr std::size_t kLocatorRecordSize = 9;
 constexpr std::uint32_t kMaxLocators = 16;
-constexpr std::size_t kSentinelSize = 16;
 
 enum LocatorNumber : std::uint8_t { kHeaderVariables = 0, kClassesSection = 1, kObjectMap = 2 };
 
-constexpr std::array<std::uint8_t, kSentinelSize> kClassesBegin{
-    0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5, 0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
-constexpr std::array<std::uint8_t, kSentinelSize> kHeaderBegin{
-    0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9, 0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
 
 // Object-map pages: a big-endian size (counting itself) of at most this, then the entries.
 constexpr std::uint32_t kMaxMapPage = 2040;
@@ -53,7 +50,7 @@ struct SectionData {
 };
 
 SectionData FramedSection(std::span<const std::uint8_t> file, const Locator& loc,
-                          const std::array<std::uint8_t, kSentinelSize>& sentinel, const char* name) {
+                          const Sentinel& sentinel, const char* name) {
   std::size_t at = loc.seeker;
   if (at > file.size() || file.size() - at < kSentinelSize + 4)
     FormatFail(std::string(name) + " section at " + Hex(at) + " lies beyond the end of the file");
@@ -203,3 +200,4 @@ FileMap ReadFileMap(std::span<const std::uint8_t> file) {
 }
 
 }  // namespace vx::drawing::dwg
+#include "drawing/dwg/sentinels.h"

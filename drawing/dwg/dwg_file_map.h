@@ -50,6 +50,4 @@ Version CheckVersion(std::span<const std::uint8_t> file);
 // the structure cannot be trusted.
 FileMap ReadFileMap(std::span<const std::uint8_t> file);
 
-// CRC-16 of DWG files (reflected polynomial 0xA001) over `bytes`, from `seed`.
-
 }  // namespace vx::drawing::dwg
