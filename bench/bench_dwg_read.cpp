@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "drawing/files.h"
+#include "drawing/files/files.h"
 
 #if __has_include("drawing/dwg/dwg_writer.h")
 #include "drawing/dwg/dwg_writer.h"
@@ -47,7 +47,7 @@ std::string BenchFile() {
   waitpid(child, &status, 0);
   if (fs::exists(p)) return p.string();
 #endif
-  return (fs::path(VX_SHARED_DIR) / "corpus/AC1015/acadsharp__sample_AC1015.dwg").string();
+  return (fs::path(VX_CORPUS_DIR) / "AC1015/acadsharp__sample_AC1015.dwg").string();
 }
 
 void BM_ReadDwg(benchmark::State& state) {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "component/cad.h"
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "host/environment.h"
 #include "host/template_library.h"
 

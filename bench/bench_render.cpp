@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drawing/engine.h"
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/render/svg.h"
 #include "drawing/render/view.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "drawing/files.h"
+#include "drawing/files/files.h"
 
 namespace vx::cli {
 

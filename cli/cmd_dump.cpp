@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "drawing/files.h"
-#include "drawing/json.h"
+#include "drawing/files/files.h"
+#include "drawing/files/json.h"
 
 namespace vx::cli {
 

@@ -11,7 +11,7 @@
 #include "component/cad.h"
 #include "component/thread_control.h"
 #include "drawing/engine.h"
-#include "drawing/json.h"
+#include "drawing/files/json.h"
 
 namespace vx::cli {
 

@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/pictures.h"
-#include "drawing/files.h"
+#include "drawing/files/files.h"
 
 namespace vx::cli {
 

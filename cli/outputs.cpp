@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/pictures.h"
-#include "drawing/json.h"
+#include "drawing/files/json.h"
 
 namespace vx::cli {
 

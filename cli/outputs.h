@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 
 namespace vx::cli {
 

@@ -3,7 +3,7 @@
 // The drawing is zoomed to its whole extents; see drawing/render/view.h.
 #include <string>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 
 namespace vx::cli {
 

@@ -5,10 +5,10 @@
 
 #include "core/color.h"
 #include "core/error.h"
-#include "drawing/expansion.h"
-#include "drawing/files.h"
-#include "drawing/geometry.h"
-#include "drawing/kinds.h"
+#include "drawing/model/expansion.h"
+#include "drawing/files/files.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/kinds.h"
 
 namespace vx::drawing {
 

@@ -3,7 +3,7 @@
 // active document, over the plain Document of document.h.
 #include <memory>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "platform/drawing_control.h"
 
 namespace vx::drawing {

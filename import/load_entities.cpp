@@ -9,7 +9,7 @@
 #include "component/cad.h"
 #include "core/failure.h"
 #include "core/numbers.h"
-#include "drawing/kinds.h"
+#include "drawing/model/kinds.h"
 
 namespace vx {
 

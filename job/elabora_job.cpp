@@ -3,7 +3,7 @@
 #include "component/cad.h"
 #include "core/failure.h"
 #include "drawing/engine.h"
-#include "drawing/files.h"
+#include "drawing/files/files.h"
 #include "job/esporta_job.h"
 #include "window/frm_cad.h"
 

@@ -20,8 +20,8 @@
 #include "drawing/dwg/objects/layer.h"
 #include "drawing/dwg/objects/ltype.h"
 #include "drawing/dxf/insunits.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dwg {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "drawing/document.h"
-#include "drawing/files.h"
+#include "drawing/model/document.h"
+#include "drawing/model/file_result.h"
 
 namespace vx::drawing::dwg {
 

@@ -29,8 +29,8 @@
 #include "drawing/dwg/objects/vport.h"
 #include "drawing/dwg/text_encoding.h"
 #include "drawing/dwg/writer_context.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dwg {
 namespace {

@@ -4,7 +4,7 @@
 // the entities), the object map and the second header.
 #include <string>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 
 namespace vx::drawing::dwg {
 

@@ -16,9 +16,9 @@
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/reader_fields.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
-#include "drawing/ocs.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
+#include "drawing/model/ocs.h"
 
 namespace vx::drawing::dwg::reading {
 

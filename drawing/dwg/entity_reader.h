@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/dwg/object_source.h"
 #include "drawing/dwg/objects/common.h"
 

@@ -22,10 +22,10 @@
 #include "drawing/dwg/hatch_patterns.h"
 #include "drawing/dwg/text_encoding.h"
 #include "drawing/dwg/writer_context.h"
-#include "drawing/fill_patterns.h"
-#include "drawing/geometry.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/fill_patterns.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dwg {
 

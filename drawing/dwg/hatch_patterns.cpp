@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 
 namespace vx::drawing::dwg {
 namespace {

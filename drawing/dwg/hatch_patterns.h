@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "drawing/dwg/objects/hatch.h"
-#include "drawing/fill_patterns.h"
+#include "drawing/model/fill_patterns.h"
 
 namespace vx::drawing::dwg {
 

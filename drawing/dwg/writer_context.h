@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "drawing/aci.h"
-#include "drawing/document.h"
+#include "drawing/model/aci.h"
+#include "drawing/model/document.h"
 #include "drawing/dwg/object_stream.h"
 
 namespace vx::drawing::dwg {

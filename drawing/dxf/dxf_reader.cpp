@@ -10,8 +10,8 @@
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/read_context.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dxf {
 

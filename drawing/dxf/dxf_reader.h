@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "drawing/document.h"
-#include "drawing/files.h"
+#include "drawing/model/document.h"
+#include "drawing/model/file_result.h"
 
 namespace vx::drawing::dxf {
 

@@ -12,9 +12,9 @@
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/write_plan.h"
-#include "drawing/aci.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/aci.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dxf {
 

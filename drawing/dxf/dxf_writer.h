@@ -3,7 +3,7 @@
 // entities and objects, with handles and owners that CAD programs accept.
 #include <string>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 
 namespace vx::drawing::dxf {
 

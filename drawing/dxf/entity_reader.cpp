@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "drawing/geometry.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dxf {
 

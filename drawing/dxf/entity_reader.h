@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drawing/dxf/read_context.h"
-#include "drawing/ocs.h"
+#include "drawing/model/ocs.h"
 
 namespace vx::drawing::dxf {
 

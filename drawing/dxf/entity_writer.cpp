@@ -6,11 +6,11 @@
 #include "core/error.h"
 #include "drawing/dxf/hatch_lines.h"
 #include "drawing/dxf/text_codec.h"
-#include "drawing/fill_patterns.h"
-#include "drawing/geometry.h"
-#include "drawing/aci.h"
-#include "drawing/line_styles.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/fill_patterns.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/aci.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dxf {
 

@@ -2,7 +2,7 @@
 // The records of the document's entities in a DXF R2000 file (the ENTITIES section and the
 // contents of blocks). Each entity becomes the records its kind maps to: a filled arc,
 // rectangle or polyline its outline plus a HATCH in the fill colour.
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/write_plan.h"
 

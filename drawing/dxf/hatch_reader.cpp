@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "drawing/dxf/entity_reader.h"
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 
 namespace vx::drawing::dxf {
 

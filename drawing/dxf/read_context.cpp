@@ -1,7 +1,7 @@
 #include "core/ascii.h"
 #include "drawing/dxf/read_context.h"
 
-#include "drawing/line_styles.h"
+#include "drawing/model/line_styles.h"
 
 namespace vx::drawing::dxf {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/ascii.h"
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/dxf/group_reader.h"
 #include "drawing/dxf/text_codec.h"
 

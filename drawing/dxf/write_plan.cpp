@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "drawing/line_styles.h"
+#include "drawing/model/line_styles.h"
 
 namespace vx::drawing::dxf {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 
 namespace vx::drawing::dxf {
 

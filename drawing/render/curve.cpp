@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 
 namespace vx::drawing {
 

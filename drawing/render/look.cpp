@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "drawing/line_styles.h"
+#include "drawing/model/line_styles.h"
 
 namespace vx::drawing {
 

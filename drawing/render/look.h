@@ -4,7 +4,7 @@
 // the background.
 #include <cstdint>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/render/view.h"
 
 namespace vx::drawing {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/render/viewport.h"
 
 namespace vx::drawing {

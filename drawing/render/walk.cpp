@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "drawing/fill_patterns.h"
-#include "drawing/geometry.h"
-#include "drawing/line_styles.h"
+#include "drawing/model/fill_patterns.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/line_styles.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_runs.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/render/curve.h"
 
 namespace vx::drawing {

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # A short fuzz run: builds the "fuzz" preset (clang, libFuzzer with the address and
 # undefined-behaviour sanitizers) and runs every fuzzer for FUZZ_SECONDS (default 30) seconds.
-# Seeds: the corpus files of the formats a fuzzer reads (fuzz_dwg_reader: the R13 to R2000 DWG
-# files; fuzz_dxf_reader: the DXF files) and fuzz/seeds/<fuzzer>/ where it exists. Inputs that the run finds go to a scratch
-# folder and are thrown away; a crash leaves its input in build/fuzz/crashes/.
+# Seeds: the real drawings of tests/data/third_party in the format a fuzzer reads
+# (fuzz_dwg_reader: the DWG files of every version; fuzz_dxf_reader: the DXF files) and
+# fuzz/seeds/<fuzzer>/ where it exists; a fuzzer of a file format without its seeds fails.
+# Inputs that the run finds go to a scratch folder and are thrown away; a crash leaves its
+# input in build/fuzz/crashes/.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
 seconds=${FUZZ_SECONDS:-30}
-shared="$root/../shared"
+corpus="$root/tests/data/third_party"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
@@ -23,9 +25,17 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
   seeds=()
   case "$name" in
     fuzz_dwg_reader)
-      for d in AC1012 AC1014 AC1015; do [ -d "$shared/corpus/$d" ] && seeds+=("$shared/corpus/$d"); done ;;
+      for d in "$corpus"/AC1*; do [ -d "$d" ] && seeds+=("$d"); done ;;
     fuzz_dxf_reader)
-      [ -d "$shared/corpus/dxf" ] && seeds+=("$shared/corpus/dxf") ;;
+      [ -d "$corpus/dxf" ] && seeds+=("$corpus/dxf") ;;
+  esac
+  case "$name" in
+    fuzz_dwg_reader|fuzz_dxf_reader)
+      if [ ${#seeds[@]} -eq 0 ]; then
+        echo "FAIL: $name: test data missing, no seed folders in $corpus"
+        status=1
+        continue
+      fi ;;
   esac
   [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
   echo "fuzzing $name for ${seconds}s (${#seeds[@]} seed folders)"

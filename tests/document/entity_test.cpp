@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/entity.h"
+#include "drawing/model/entity.h"
 
 namespace vx::drawing {
 namespace {

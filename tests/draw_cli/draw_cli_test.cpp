@@ -143,8 +143,8 @@ TEST(DrawCommand, TheSavedExampleOpensInIndependentReaders) {
     const std::string out = (dir / k.file).string();
     const CommandRun made = Vextrane("draw " VX_EXAMPLES "/every_call.txt -o " + out);
     ASSERT_EQ(made.exit_code, 0) << made.out;
-    const CommandRun read = Shell("/usr/bin/python3 " VX_SHARED_DIR "/oracles/" + std::string(k.oracle) + " " + out);
-    if (read.out.find("No module named") != std::string::npos) GTEST_SKIP() << k.oracle << " is not installed";
+    const CommandRun read = Shell("/usr/bin/python3 " VX_ORACLES_DIR "/" + std::string(k.oracle) + " " + out);
+    ASSERT_EQ(read.out.find("No module named"), std::string::npos) << k.oracle << " is not installed: run scripts/install-deps.sh\n" << read.out;
     ASSERT_EQ(read.exit_code, 0) << read.out;
     EXPECT_NE(read.out.find("\"ok\": true"), std::string::npos) << read.out;
     EXPECT_NE(read.out.find(k.count), std::string::npos) << read.out;

@@ -31,8 +31,8 @@ def f32(x):
 
 
 def main():
-    vextrane, shared = sys.argv[1:3]
-    dwg = f"{shared}/corpus/AC1015/libredwg__sample_2000.dwg"
+    vextrane, corpus = sys.argv[1:3]
+    dwg = f"{corpus}/AC1015/libredwg__sample_2000.dwg"
     faults = []
     r = run(vextrane, "import", dwg)
     if r.returncode != 0 or r.stdout != EXPECTED:
@@ -59,7 +59,7 @@ def main():
             faults.append(f"first arc {calls[1]['args']} against {want}")
         if f32(calls[2]["args"][4]) != f32(6.283185307179586):
             faults.append(f"second half ends at {calls[2]['args'][4]}")
-    r = run(vextrane, "import", f"{shared}/corpus/AC1018/libredwg__example_2004.dwg")
+    r = run(vextrane, "import", f"{corpus}/AC1018/libredwg__example_2004.dwg")
     if r.returncode != 1 or "AC1018 (AutoCAD 2004) files are not read yet" not in r.stderr or r.stdout:
         faults.append(f"R2004 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
     r = run(vextrane, "import", "/nonexistent/file.dwg")
@@ -72,7 +72,7 @@ def main():
     doc = json.loads(r.stdout) if r.returncode == 0 else {}
     if len(doc.get("entities", [])) != 6 or doc.get("layers", [None])[0] != "0":
         faults.append(f"dump: exit {r.returncode}, {r.stdout[:200]}")
-    r = run(vextrane, "dump", f"{shared}/corpus/AC1021/libredwg__example_2007.dwg", "--json")
+    r = run(vextrane, "dump", f"{corpus}/AC1021/libredwg__example_2007.dwg", "--json")
     if r.returncode != 1 or "AC1021 (AutoCAD 2007)" not in r.stderr:
         faults.append(f"dump of an R2007 file: exit {r.returncode}, {r.stderr!r}")
     for f in faults:

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/dwg/dwg_reader.h"
-#include "drawing/kinds.h"
+#include "drawing/model/kinds.h"
 
 using namespace vx;
 using namespace vx::drawing;

@@ -13,29 +13,19 @@
 #include <unistd.h>
 
 #include "drawing/dwg/dwg_reader.h"
-#include "drawing/files.h"
-#include "drawing/kinds.h"
+#include "drawing/files/files.h"
+#include "drawing/model/kinds.h"
+#include "tests/support/corpus.h"
 
 namespace vx::drawing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCorpus = fs::path(VX_SHARED_DIR) / "corpus";
+using testing::CorpusFile;
+using testing::CorpusFiles;
 
-std::vector<std::uint8_t> Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<fs::path> CorpusFiles(std::initializer_list<const char*> versions) {
-  std::vector<fs::path> out;
-  for (const char* v : versions)
-    for (const auto& e : fs::directory_iterator(kCorpus / v))
-      if (e.path().extension() == ".dwg") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<std::uint8_t> Bytes(const fs::path& p) { return testing::FileBytes(p); }
 
 TEST(DwgReader, EveryCorpusFileOfR13ToR2000ReadsWithoutWarnings) {
   auto files = CorpusFiles({"AC1012", "AC1014", "AC1015"});
@@ -54,7 +44,7 @@ TEST(DwgReader, EveryCorpusFileOfR13ToR2000ReadsWithoutWarnings) {
 TEST(DwgReader, SmallDrawingInModelSpaceChainOrder) {
   Document doc;
   dwg::ReadReport report;
-  FileResult r = dwg::ReadDwg(doc, Bytes(kCorpus / "AC1015/libredwg__sample_2000.dwg"), "s.dwg", &report);
+  FileResult r = dwg::ReadDwg(doc, Bytes(CorpusFile("AC1015/libredwg__sample_2000.dwg")), "s.dwg", &report);
   ASSERT_TRUE(r.ok) << r.message;
   ASSERT_EQ(doc.entities.size(), 6u);
   std::vector<std::string> kinds;
@@ -76,7 +66,7 @@ TEST(DwgReader, SmallDrawingInModelSpaceChainOrder) {
 
 TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
   Document doc;
-  FileResult r = dwg::ReadDwg(doc, Bytes(kCorpus / "AC1012/libredwg__example_r13.dwg"), "r13.dwg");
+  FileResult r = dwg::ReadDwg(doc, Bytes(CorpusFile("AC1012/libredwg__example_r13.dwg")), "r13.dwg");
   ASSERT_TRUE(r.ok) << r.message;
   int polylines = 0, inserts = 0;
   for (const Entity& e : doc.entities) {
@@ -103,7 +93,7 @@ TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
 TEST(DwgReader, LayerStatesOfR14AndR2000) {
   for (const char* file : {"AC1014/acadsharp__sample_AC1014.dwg", "AC1015/acadsharp__sample_AC1015.dwg"}) {
     Document doc;
-    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(kCorpus / file), file).ok);
+    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile(file)), file).ok);
     auto layer = [&](const char* name) -> const Layer& {
       std::int64_t i = doc.FindLayer(name);
       EXPECT_GE(i, 0) << file << " " << name;
@@ -132,7 +122,7 @@ TEST(DwgReader, DrawingUnitOfR2000Files) {
   } cases[] = {{"AC1015/libredwg__example_2000.dwg", 1000}, {"AC1015/libredwg__2000_entities-2d.dwg", 1 / 0.0254}};
   for (const Case& c : cases) {
     Document doc;
-    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(kCorpus / c.file), c.file).ok);
+    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile(c.file)), c.file).ok);
     EXPECT_NEAR(doc.settings.units_per_metre, c.units_per_metre, 1e-9) << c.file;
     EXPECT_EQ(doc.settings.linetype_scale, "") << c.file;
   }
@@ -159,17 +149,17 @@ TEST(DwgReader, LaterVersionsAreRefusedByName) {
 
 TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
   Document doc;
-  ASSERT_TRUE(OpenFile(doc, (kCorpus / "AC1015/libredwg__sample_2000.dwg").string()).ok);
+  ASSERT_TRUE(OpenFile(doc, (CorpusFile("AC1015/libredwg__sample_2000.dwg")).string()).ok);
   doc.palette[5] = 0x123456;
   Document before = doc;
   fs::path tmp = fs::temp_directory_path() / ("vx_dwg_cut_" + std::to_string(::getpid()) + ".dwg");
   {
-    auto bytes = Bytes(kCorpus / "AC1015/libredwg__example_2000.dwg");
+    auto bytes = Bytes(CorpusFile("AC1015/libredwg__example_2000.dwg"));
     bytes.resize(bytes.size() / 3);
     std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   }
-  for (std::string file : {std::string("/nonexistent/x.dwg"), (kCorpus / "AC1018/libredwg__example_2004.dwg").string(),
+  for (std::string file : {std::string("/nonexistent/x.dwg"), (CorpusFile("AC1018/libredwg__example_2004.dwg")).string(),
                            tmp.string()}) {
     FileResult r = OpenFile(doc, file);
     EXPECT_FALSE(r.ok) << file;
@@ -180,7 +170,7 @@ TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
   }
   // A successful open replaces the content and brings back the stored palette, whose indices
   // the file's colours are.
-  FileResult r = OpenFile(doc, (kCorpus / "AC1014/libredwg__r14_v.dwg").string());
+  FileResult r = OpenFile(doc, (CorpusFile("AC1014/libredwg__r14_v.dwg")).string());
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(doc.entities.size(), 17u);
   EXPECT_EQ(doc.palette, StoredPalette());

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "core/error.h"
-#include "drawing/expansion.h"
-#include "drawing/kinds.h"
+#include "drawing/model/expansion.h"
+#include "drawing/model/kinds.h"
 
 namespace vx::drawing {
 namespace {

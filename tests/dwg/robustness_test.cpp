@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drawing/dwg/dwg_reader.h"
+#include "tests/support/corpus.h"
 
 namespace vx::drawing {
 namespace {
@@ -21,13 +22,7 @@ constexpr int kCuts = 24;
 constexpr int kFlipRuns = 40;
 constexpr int kFlipsPerRun = 8;
 
-std::vector<fs::path> Files() {
-  std::vector<fs::path> out;
-  for (const char* v : {"AC1012", "AC1014", "AC1015"})
-    for (const auto& e : fs::directory_iterator(fs::path(VX_SHARED_DIR) / "corpus" / v)) out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<fs::path> Files() { return testing::CorpusFiles({"AC1012", "AC1014", "AC1015"}); }
 
 void ExpectCleanOutcome(const std::vector<std::uint8_t>& bytes, const std::string& what) {
   Document doc;
@@ -68,9 +63,10 @@ TEST(DwgRobustness, BitFlippedCopies) {
 
 // Damage in the file structure (the sizes and offsets the reader trusts least).
 TEST(DwgRobustness, HostileCountsAndOffsets) {
-  fs::path f = fs::path(VX_SHARED_DIR) / "corpus/AC1015/libredwg__sample_2000.dwg";
+  fs::path f = testing::CorpusFile("AC1015/libredwg__sample_2000.dwg");
   std::ifstream in(f, std::ios::binary);
   std::vector<std::uint8_t> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(all.size(), 0x61u) << f;
   // Every byte of the file header and locators set to 0xFF in turn, then to 0x00.
   for (std::size_t at = 0x06; at < 0x61; ++at)
     for (std::uint8_t v : {std::uint8_t{0xFF}, std::uint8_t{0x00}}) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/dwg/bit_writer.h"
+#include "tests/support/corpus.h"
 
 namespace vx::drawing::dwg {
 namespace {
@@ -112,7 +113,7 @@ TEST(BitWriter, BitSizeIsPatchedWhereTheHandlesBegin) {
 TEST(Crc16, MatchesTheFileHeadersOfRealFiles) {
   for (const char* name : {"libredwg__example_2000.dwg", "acadsharp__sample_AC1015.dwg",
                            "libopencad__r2000_1arc.dwg"}) {
-    std::ifstream in(std::string(VX_SHARED_DIR) + "/corpus/AC1015/" + name, std::ios::binary);
+    std::ifstream in(testing::CorpusFile(std::string("AC1015/") + name), std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(b.size(), 0x61u);

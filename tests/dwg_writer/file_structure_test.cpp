@@ -15,7 +15,7 @@
 #include "drawing/dwg/bit_writer.h"
 #include "drawing/dwg/dwg_writer.h"
 #include "drawing/dwg/file_sections.h"
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 
 namespace vx::drawing::dwg {
 namespace {

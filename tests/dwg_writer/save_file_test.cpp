@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "drawing/files.h"
+#include "drawing/files/files.h"
 
 namespace vx::drawing {
 namespace {

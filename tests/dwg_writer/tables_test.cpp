@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "drawing/aci.h"
+#include "drawing/model/aci.h"
 #include "drawing/dwg/hatch_patterns.h"
 #include "drawing/dwg/text_encoding.h"
-#include "drawing/lineweights.h"
+#include "drawing/model/lineweights.h"
 
 namespace vx::drawing {
 namespace {

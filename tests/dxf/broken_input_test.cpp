@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/dxf/dxf_fixture.h"
+#include "tests/support/corpus.h"
 
 namespace vx::drawing::dxf {
 namespace {
@@ -72,12 +73,10 @@ TEST(DxfBrokenInput, DamagedRecordsAreSkippedWithAWarning) {
 
 // Cut and bit-flipped copies of the corpus: every read ends, with a result either way.
 TEST(DxfBrokenInput, CutAndFlippedCorpusFilesNeverCrash) {
-  std::filesystem::path corpus = std::filesystem::path(VX_SHARED_DIR) / "corpus" / "dxf";
-  ASSERT_TRUE(std::filesystem::exists(corpus)) << corpus;
   std::mt19937 random(20261218);
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    std::ifstream in(entry.path(), std::ios::binary);
+  for (const std::filesystem::path& file : testing::CorpusFiles({"dxf"}, ".dxf")) {
+    std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ++files;
     for (int k = 1; k <= 8; ++k) {

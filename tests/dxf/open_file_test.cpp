@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "drawing/dxf/dxf_writer.h"
-#include "drawing/files.h"
+#include "drawing/files/files.h"
 #include "tests/dxf/sample_documents.h"
 
 namespace vx::drawing {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "drawing/dxf/dxf_reader.h"
-#include "drawing/geometry.h"
-#include "drawing/kinds.h"
-#include "drawing/line_styles.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/kinds.h"
+#include "drawing/model/line_styles.h"
 #include "tests/dxf/dxf_fixture.h"
 
 namespace vx::drawing::dxf {

@@ -3,8 +3,8 @@
 
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/dxf_writer.h"
-#include "drawing/json.h"
-#include "drawing/kinds.h"
+#include "drawing/files/json.h"
+#include "drawing/model/kinds.h"
 #include "tests/dxf/sample_documents.h"
 
 namespace vx::drawing::dxf {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "drawing/engine.h"
-#include "drawing/geometry.h"
-#include "drawing/line_styles.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/line_styles.h"
 
 namespace vx::drawing::test {
 

@@ -15,6 +15,7 @@
 #include "component/cad.h"
 #include "core/error.h"
 #include "tests/support/recording_control.h"
+#include "tests/support/corpus.h"
 
 namespace vx {
 namespace {
@@ -189,7 +190,7 @@ TEST_F(LoadEntitiesTest, ScaleFactorIsOneAfterwards) {
 }
 
 TEST_F(LoadEntitiesTest, RealDwgFile) {
-  auto calls = Load((fs::path(VX_SHARED_DIR) / "corpus/AC1015/libredwg__sample_2000.dwg").string());
+  auto calls = Load(testing::CorpusFile("AC1015/libredwg__sample_2000.dwg").string());
   // Circle (2 arcs), text (none), closed outline (4 lines), 3 lines.
   ASSERT_EQ(calls.size(), 1u + 2 + 4 + 3);
   EXPECT_EQ(calls[1].layer, "Tavolo 1");
@@ -202,18 +203,17 @@ TEST_F(LoadEntitiesTest, RealDwgFile) {
 
 // Every real file of R13 to 2000 imports completely, its inserts expanded, with finite values.
 TEST_F(LoadEntitiesTest, EveryCorpusFileImports) {
-  for (const char* v : {"AC1012", "AC1014", "AC1015"})
-    for (const auto& f : fs::directory_iterator(fs::path(VX_SHARED_DIR) / "corpus" / v)) {
-      loader.calls.clear();
-      ASSERT_TRUE(c.LoadEntities(f.path().string(), &loader)) << f.path();
-      ASSERT_FALSE(loader.calls.empty());
-      EXPECT_EQ(loader.calls[0].call, "Clear");
-      for (const Received& r : loader.calls)
-        for (float x : r.args) EXPECT_TRUE(std::isfinite(x)) << f.path() << " " << r.call;
-    }
+  for (const fs::path& f : testing::CorpusFiles({"AC1012", "AC1014", "AC1015"})) {
+    loader.calls.clear();
+    ASSERT_TRUE(c.LoadEntities(f.string(), &loader)) << f;
+    ASSERT_FALSE(loader.calls.empty());
+    EXPECT_EQ(loader.calls[0].call, "Clear");
+    for (const Received& r : loader.calls)
+      for (float x : r.args) EXPECT_TRUE(std::isfinite(x)) << f << " " << r.call;
+  }
   // The R13 example: its 12 inserts add the lines of their blocks to those of model space.
   loader.calls.clear();
-  ASSERT_TRUE(c.LoadEntities((fs::path(VX_SHARED_DIR) / "corpus/AC1012/libredwg__example_r13.dwg").string(), &loader));
+  ASSERT_TRUE(c.LoadEntities(testing::CorpusFile("AC1012/libredwg__example_r13.dwg").string(), &loader));
   EXPECT_GT(loader.calls.size(), 100u);
 }
 

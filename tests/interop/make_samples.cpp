@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "drawing/engine.h"
-#include "drawing/files.h"
-#include "drawing/line_styles.h"
+#include "drawing/files/files.h"
+#include "drawing/model/line_styles.h"
 
 namespace {
 

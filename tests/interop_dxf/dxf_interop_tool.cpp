@@ -12,7 +12,7 @@
 
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/dxf_writer.h"
-#include "drawing/json.h"
+#include "drawing/files/json.h"
 #include "tests/dxf/sample_documents.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "component/cad.h"
 #include "core/error.h"
-#include "drawing/document.h"
+#include "drawing/model/document.h"
 #include "drawing/engine.h"
 #include "host/variable_set.h"
 #include "job/esporta_job.h"

@@ -1,4 +1,4 @@
-#include "drawing/json.h"
+#include "drawing/files/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Dash patterns of line styles in the view.
 #include <gtest/gtest.h>
 
-#include "drawing/line_styles.h"
+#include "drawing/model/line_styles.h"
 #include "drawing/render/look.h"
 #include "drawing/render/view.h"
 #include "tests/render/view_fixture.h"

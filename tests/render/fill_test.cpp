@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/render/view.h"
 #include "tests/render/view_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/render/svg.h"
 #include "tests/render/view_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/render/view.h"
 #include "drawing/render/walk.h"
 #include "tests/render/view_fixture.h"

@@ -13,8 +13,8 @@
 #include "component/thread_control.h"
 #include "core/error.h"
 #include "drawing/engine.h"
-#include "drawing/json.h"
-#include "drawing/kinds.h"
+#include "drawing/files/json.h"
+#include "drawing/model/kinds.h"
 
 namespace vx::testing {
 

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "component/cad.h"
-#include "drawing/files.h"
-#include "drawing/kinds.h"
+#include "drawing/files/files.h"
+#include "drawing/model/kinds.h"
 #include "window/frm_cad.h"
 #include "window/headless/scripted_user.h"
 

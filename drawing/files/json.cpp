@@ -1,0 +1,324 @@
+#include "drawing/files/json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <type_traits>
+
+#include "drawing/model/kinds.h"
+
+namespace vx::drawing {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Joins pieces of text (appending rather than chaining operator+ on temporaries).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view p : parts) size += p.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
+void AppendUnicodeEscape(std::string& out, unsigned value) {
+  out += "\\u00";
+  out += kHexDigits[(value >> 4) & 0xF];
+  out += kHexDigits[value & 0xF];
+}
+
+// Length of the valid UTF-8 sequence that starts at text[i], or 0 when it is none
+// (overlong forms, surrogates and values above U+10FFFF are not valid).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned lead = byte(i);
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  return length;
+}
+
+class Writer {
+ public:
+  explicit Writer(const Document& doc) : doc_(doc) {}
+
+  std::string Run() {
+    out_ += "{\n  \"layers\": [";
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
+      if (i) out_ += ", ";
+      out_ += JsonString(doc_.layers[i].name);
+    }
+    out_ += "],\n  \"palette\": [";
+    for (std::size_t i = 0; i < doc_.palette.size(); ++i) {
+      if (i) out_ += ", ";
+      // Palette entries hold bytes: mask rather than split by sign.
+      const std::int32_t c = doc_.palette[i];
+      out_ += Cat({"[", std::to_string(c & 0xFF), ",", std::to_string((c >> 8) & 0xFF), ",",
+                   std::to_string((c >> 16) & 0xFF), "]"});
+    }
+    out_ += Cat({"],\n  \"settings\": {\"units_per_metre\": ", JsonNumber(doc_.settings.units_per_metre),
+                 ", \"linetype_scale\": ", JsonString(doc_.settings.linetype_scale), "},\n"});
+    out_ += "  \"entities\": ";
+    Entities(doc_.entities, "  ");
+    if (!doc_.blocks.empty()) {
+      out_ += ",\n  \"blocks\": [";
+      for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
+        const Block& b = doc_.blocks[i];
+        out_ += i ? ",\n    " : "\n    ";
+        out_ += Cat({"{\"name\": ", JsonString(b.name), ", \"base\": ", PointText(b.base), ", \"entities\": "});
+        Entities(b.entities, "    ");
+        out_ += "}";
+      }
+      out_ += "\n  ]";
+    }
+    out_ += "\n}\n";
+    return std::move(out_);
+  }
+
+ private:
+  static std::string PointText(const Point& p) {
+    return Cat({"[", JsonNumber(p.x), ", ", JsonNumber(p.y), ", ", JsonNumber(p.z), "]"});
+  }
+  static std::string PointText(const Vertex& v) { return PointText(Point{v.x, v.y, v.z}); }
+
+  void Entities(const std::vector<Entity>& list, const char* indent) {
+    if (list.empty()) {
+      out_ += "[]";
+      return;
+    }
+    out_ += "[";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      out_ += i ? ",\n" : "\n";
+      out_ += indent;
+      out_ += "  ";
+      One(list[i]);
+    }
+    out_ += "\n";
+    out_ += indent;
+    out_ += "]";
+  }
+
+  void Field(std::string_view name, const std::string& value) {
+    out_ += ", \"";
+    out_ += name;
+    out_ += "\": ";
+    out_ += value;
+  }
+  void Number(std::string_view name, double value) { Field(name, JsonNumber(value)); }
+  void Integer(std::string_view name, std::int64_t value) { Field(name, std::to_string(value)); }
+  void Flag(std::string_view name, bool value) { Field(name, value ? "true" : "false"); }
+  void Text(std::string_view name, std::uint32_t pool_index) {
+    Field(name, JsonString(pool_index < doc_.texts.size() ? doc_.texts[pool_index] : std::string()));
+  }
+
+  // Vertices of a pool range (a range outside the pool gives none rather than reading past it).
+  std::span<const Vertex> Pool(PoolRange r) const {
+    if (r.first > doc_.vertices.size() || r.count > doc_.vertices.size() - r.first) return {};
+    return doc_.VerticesOf(r);
+  }
+  std::string PointList(std::span<const Vertex> list) const {
+    std::string s = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) s += ", ";
+      s += PointText(list[i]);
+    }
+    return s + "]";
+  }
+
+  static bool TakesFill(const Geometry& g) {
+    return std::holds_alternative<RectangleGeom>(g) || std::holds_alternative<PolylineGeom>(g) ||
+           Holds<EllipseGeom>(g) || std::holds_alternative<CircleGeom>(g) ||
+           std::holds_alternative<ArcGeom>(g);
+  }
+
+  void One(const Entity& e) {
+    out_ += "{\"kind\": ";
+    out_ += JsonString(KindText(e));
+    Field("layer", JsonString(e.layer < doc_.layers.size() ? doc_.layers[e.layer].name : std::string()));
+    Integer("color", e.color);
+    if (e.true_color != kNoTrueColor) Integer("true_color", e.true_color);
+    Integer("linestyle", e.line_style);
+    Number("penwidth", e.pen_width);
+    if (TakesFill(e.geometry)) {
+      Integer("fill_color", e.fill_color);
+      Integer("fill_pattern", e.fill_pattern);
+    }
+    VisitGeometry([&](const auto& g) { Geometry(g); }, e.geometry);
+    out_ += "}";
+  }
+
+  void Geometry(const LineGeom& g) {
+    Field("start", PointText(g.start));
+    Field("end", PointText(g.end));
+  }
+  void Geometry(const ArcGeom& g) {
+    Field("center", PointText(g.center));
+    Number("radius", g.radius);
+    Number("start_angle", g.start_angle);
+    Number("end_angle", g.end_angle);
+  }
+  void Geometry(const CircleGeom& g) {
+    Field("center", PointText(g.center));
+    Number("radius", g.radius);
+  }
+  void Geometry(const EllipseGeom& g) {
+    Field("center", PointText(g.center));
+    if (g.from_file) {
+      Field("semi_axes", Cat({"[", JsonNumber(g.semi_major), ", ", JsonNumber(g.semi_minor), "]"}));
+      Number("rotation", g.rotation);
+      Number("start_angle", g.start_angle);
+      Number("end_angle", g.end_angle);
+    } else {
+      Number("x_extent", g.x_extent);
+      Number("y_extent", g.y_extent);
+    }
+  }
+  void Geometry(const RectangleGeom& g) {
+    Field("corner", PointText(g.corner));
+    Number("width", g.width);
+    Number("height", g.height);
+    Number("rotation", g.rotation);
+  }
+  void Geometry(const PolylineGeom& g) {
+    const auto list = Pool(g.vertices);
+    Field("vertices", PointList(list));
+    bool any_bulge = false;
+    for (const Vertex& v : list) any_bulge = any_bulge || v.bulge != 0;
+    if (any_bulge) {
+      std::string s = "[";
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) s += ", ";
+        s += JsonNumber(list[i].bulge);
+      }
+      Field("bulges", s + "]");
+    }
+    Flag("closed", g.closed);
+    if (g.plines_3d) Flag("3d", true);
+  }
+  void Geometry(const TextGeom& g) {
+    Text("text", g.text);
+    Field("point", PointText(g.point));
+    Number("height", g.height);
+    Number("rotation", g.rotation);
+    if (g.mtext) Flag("mtext", true);
+  }
+  void Geometry(const PointGeom& g) { Field("point", PointText(g.location)); }
+  void Geometry(const InsertGeom& g) {
+    Field("block", JsonString(g.block < doc_.blocks.size() ? doc_.blocks[g.block].name : std::string()));
+    Field("insertion", PointText(g.insertion));
+    Field("scale", PointText(g.scale));
+    Number("rotation", g.rotation);
+    Field("extrusion", PointText(g.extrusion));
+    Integer("columns", g.columns);
+    Integer("rows", g.rows);
+    Number("column_spacing", g.column_spacing);
+    Number("row_spacing", g.row_spacing);
+  }
+  void Geometry(const PolyfaceGeom& g) {
+    Field("vertices", PointList(Pool(g.vertices)));
+    std::string s = "[";
+    const auto faces = Pool(g.faces);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const Vertex& f = faces[i];
+      s += Cat({i ? ", [" : "[", JsonNumber(f.x), ", ", JsonNumber(f.y), ", ", JsonNumber(f.z), ", ",
+                JsonNumber(f.bulge), "]"});
+    }
+    Field("faces", s + "]");
+  }
+  void Geometry(const SolidGeom& g) { Field("corners", PointList(Pool(g.corners))); }
+  void Geometry(const HatchGeom& g) {
+    Text("pattern", g.pattern);
+    Flag("solid", g.solid);
+    // Loops one after another in the vertex pool; each vertex as [x, y, z, bulge].
+    const auto all = Pool(g.vertices);
+    std::string s = "[";
+    std::size_t next = 0;
+    for (std::uint32_t k = 0; k < g.loops.count; ++k) {
+      const std::size_t index = std::size_t{g.loops.first} + k;
+      if (index >= doc_.loop_lengths.size()) break;
+      const std::size_t length = std::min<std::size_t>(doc_.loop_lengths[index], all.size() - next);
+      s += k ? ", [" : "[";
+      for (std::size_t i = 0; i < length; ++i) {
+        const Vertex& v = all[next + i];
+        s += Cat({i ? ", [" : "[", JsonNumber(v.x), ", ", JsonNumber(v.y), ", ", JsonNumber(v.z), ", ",
+                  JsonNumber(v.bulge), "]"});
+      }
+      s += "]";
+      next += length;
+    }
+    Field("loops", s + "]");
+  }
+  void Geometry(const OtherGeom& g) { Text("type", g.type_name); }
+
+  const Document& doc_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (c < 0x20) AppendUnicodeEscape(out, c);
+          else out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      AppendUnicodeEscape(out, c);
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string DocumentJson(const Document& doc) { return Writer(doc).Run(); }
+
+}  // namespace vx::drawing

@@ -1,0 +1,108 @@
+// Saving a document: the whole file is made in memory, written beside the target under a
+// temporary name, and renamed over the target only when every byte reached the disk. Any
+// failure leaves an existing target as it was and removes the temporary file.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/error.h"
+#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dxf/dxf_writer.h"
+#include "drawing/files/files.h"
+
+namespace vx::drawing {
+namespace fs = std::filesystem;
+
+std::filesystem::path PathFromUtf8(const std::string& file) {
+  return std::filesystem::path(std::u8string(file.begin(), file.end()));
+}
+
+bool IsDxfName(const std::string& file) {
+  if (file.size() < 4) return false;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return ext == ".dxf";
+}
+
+namespace {
+
+FileResult Failed(const std::string& file, const std::string& why) {
+  return FileResult{false, file + ": " + why};
+}
+
+// A name in the target's folder that no file has: ".<name>.<n>.vxtmp".
+fs::path TemporaryBeside(const fs::path& target) {
+  static std::atomic<unsigned long long> counter{0};
+  const auto stamp = static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  for (;;) {
+    const unsigned long long n = stamp + counter.fetch_add(1);
+    fs::path candidate = target.parent_path() /
+                         ("." + target.filename().string() + "." + std::to_string(n) + ".vxtmp");
+    std::error_code ec;
+    if (!fs::exists(candidate, ec) && !ec) return candidate;
+  }
+}
+
+bool Writable(fs::perms p) {
+  return (p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) !=
+         fs::perms::none;
+}
+
+// Writes bytes to the file named, checking the writes and the final flush and close.
+bool WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  const bool written = static_cast<bool>(out);
+  out.close();
+  return written && !out.fail();
+}
+
+}  // namespace
+
+FileResult SaveFile(const Document& doc, const std::string& file) {
+  if (file.empty()) return FileResult{false, "no file name given"};
+  fs::path target = PathFromUtf8(file);
+  std::error_code ec;
+  // A link is saved through: the file it names is replaced, the link stays.
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path real = fs::weakly_canonical(target, ec);
+    if (!ec) target = real;
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return Failed(file, "the folder does not exist");
+  const fs::file_status st = fs::status(target, ec);
+  if (fs::exists(st)) {
+    // Only a plain file is replaced; a read-only file stays as it is.
+    if (!fs::is_regular_file(st)) return Failed(file, "is not a plain file");
+    if (!Writable(st.permissions())) return Failed(file, "the file is read-only");
+  }
+
+  std::string bytes;
+  try {
+    bytes = IsDxfName(file) ? dxf::WriteDxf(doc) : dwg::WriteDwg(doc);
+  } catch (const CadError& e) {
+    return Failed(file, e.what());
+  } catch (const std::bad_alloc&) {
+    return Failed(file, "not enough memory to make the file");
+  }
+
+  const fs::path temp = TemporaryBeside(target.has_parent_path() ? target : folder / target);
+  if (!WriteAll(temp, bytes)) {
+    fs::remove(temp, ec);
+    return Failed(file, "could not write the file (no permission, or the disk is full)");
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return Failed(file, "could not replace the file: " + ec.message());
+  }
+  return FileResult{true, {}};
+}
+
+}  // namespace vx::drawing

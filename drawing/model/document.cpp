@@ -1,0 +1,109 @@
+#include "core/ascii.h"
+#include "drawing/model/document.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/color.h"
+#include "core/error.h"
+
+namespace vx::drawing {
+
+namespace {
+
+// Entries 10 to 249: 24 hues in steps of 15 degrees from red, ten entries each. Even entries
+// hold the hue at the brightness below, odd entries a paler tint of the entry before.
+constexpr std::array<int, 5> kBrightness{255, 204, 153, 127, 76};
+
+// Share of a channel in a fully saturated hue, in quarters (hue steps are quarter sectors).
+int ChannelQuarters(int channel_offset, int hue_step) {
+  // k = (n + H/60) mod 6 in quarters; share = 1 - clamp(min(k, 4 - k), 0, 1).
+  int k = (channel_offset * 4 + hue_step) % 24;
+  int m = std::min(k, 16 - k);
+  m = std::clamp(m, 0, 4);
+  return 4 - m;
+}
+
+Palette MakeStoredPalette() {
+  Palette p{};
+  const std::array<std::int32_t, 10> first{
+      MakeRgb(255, 255, 255), MakeRgb(255, 0, 0),   MakeRgb(255, 255, 0),
+      MakeRgb(0, 255, 0),     MakeRgb(0, 255, 255), MakeRgb(0, 0, 255),
+      MakeRgb(255, 0, 255),   MakeRgb(0, 0, 0),     MakeRgb(128, 128, 128),
+      MakeRgb(192, 192, 192)};
+  for (int i = 0; i < 10; ++i) p[i] = first[i];
+  for (int hue = 0; hue < 24; ++hue) {
+    int q[3] = {ChannelQuarters(5, hue), ChannelQuarters(3, hue), ChannelQuarters(1, hue)};
+    for (int level = 0; level < 5; ++level) {
+      int v = kBrightness[level];
+      int full[3], tint[3];
+      for (int c = 0; c < 3; ++c) {
+        full[c] = v * q[c] / 4;
+        tint[c] = v * (4 + q[c]) / 8;
+      }
+      p[10 + hue * 10 + level * 2] = MakeRgb(full[0], full[1], full[2]);
+      p[10 + hue * 10 + level * 2 + 1] = MakeRgb(tint[0], tint[1], tint[2]);
+    }
+  }
+  const std::array<int, 6> greys{51, 91, 132, 173, 214, 255};
+  for (int i = 0; i < 6; ++i) p[250 + i] = MakeRgb(greys[i], greys[i], greys[i]);
+  return p;
+}
+
+}  // namespace
+
+const Palette& StoredPalette() {
+  static const Palette palette = MakeStoredPalette();
+  return palette;
+}
+
+void Document::Clear() {
+  entities.clear();
+  layers.assign(1, Layer{"0"});
+  blocks.clear();
+  linetypes.clear();
+  vertices.clear();
+  texts.clear();
+  loop_lengths.clear();
+  settings = Settings{};
+}
+
+PoolRange Document::AddVertices(std::span<const Vertex> list) {
+  if (vertices.size() + list.size() > std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
+  PoolRange range{static_cast<std::uint32_t>(vertices.size()), static_cast<std::uint32_t>(list.size())};
+  vertices.insert(vertices.end(), list.begin(), list.end());
+  return range;
+}
+
+std::span<const Vertex> Document::VerticesOf(PoolRange range) const {
+  return std::span<const Vertex>(vertices).subspan(range.first, range.count);
+}
+
+std::span<Vertex> Document::VerticesOf(PoolRange range) {
+  return std::span<Vertex>(vertices).subspan(range.first, range.count);
+}
+
+std::uint32_t Document::AddText(std::string text) {
+  if (texts.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
+  texts.push_back(std::move(text));
+  return static_cast<std::uint32_t>(texts.size() - 1);
+}
+
+const std::string& Document::TextOf(std::uint32_t index) const { return texts.at(index); }
+
+
+std::int64_t Document::FindLayer(std::string_view name) const {
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (EqualsNoCase(layers[i].name, name)) return static_cast<std::int64_t>(i);
+  }
+  return -1;
+}
+
+LayerId Document::AddLayer(std::string name) {
+  std::int64_t existing = FindLayer(name);
+  if (existing >= 0) return static_cast<LayerId>(existing);
+  layers.push_back(Layer{std::move(name)});
+  return layers.size() - 1;
+}
+
+}  // namespace vx::drawing

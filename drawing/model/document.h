@@ -1,0 +1,78 @@
+#pragma once
+// A drawing document: entity list, layer table, block definitions, the 256-entry palette and
+// the two document settings. Plain data; the operations that the component asks for are in
+// engine.h, file reading and writing in dwg/ and dxf/, pictures in render/.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drawing/model/entity.h"
+
+namespace vx::drawing {
+
+struct Layer {
+  std::string name;
+  std::int32_t color = 7;          // palette index of the layer colour
+  std::int32_t true_color = kNoTrueColor;
+  std::int32_t line_style = 0;     // line style code
+  double pen_width = -1;           // -1: default lineweight
+  bool off = false, frozen = false, locked = false;
+};
+
+// A linetype read from a file that is none of the engine's own line styles. Entities and
+// layers refer to it with the line style code kFirstFileLineStyle + its position.
+struct Linetype {
+  std::string name;
+  std::string description;
+  std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
+};
+inline constexpr std::int32_t kFirstFileLineStyle = 100;
+
+struct Block {
+  std::string name;
+  Point base;
+  std::vector<Entity> entities;  // their pool ranges refer to the document's pools
+};
+
+// 256 entries of RGB (red in the low byte).
+using Palette = std::array<std::int32_t, 256>;
+
+// The palette a drawing control is created with (entry 0 white, 1 red, ... 255 white).
+const Palette& StoredPalette();
+
+struct Settings {
+  // The numeric setting: drawing units per metre (1000 = millimetres); 0 = unitless.
+  double units_per_metre = 0;
+  // The text setting: the linetype scale, as a text ("20"); empty = 1.
+  std::string linetype_scale;
+};
+
+struct Document {
+  std::vector<Entity> entities;
+  std::vector<Layer> layers{Layer{"0"}};  // layer "0" always exists and comes first
+  std::vector<Block> blocks;
+  std::vector<Linetype> linetypes;        // linetypes of a file beyond the engine's own
+  std::vector<Vertex> vertices;           // pool of polyline vertices, corners and faces
+  std::vector<std::string> texts;         // pool of texts, names and pattern names
+  std::vector<std::uint32_t> loop_lengths;  // pool of hatch loop lengths
+  Palette palette = StoredPalette();
+  Settings settings;
+
+  // Empties everything but the palette: no entities, blocks or pools, only layer "0".
+  void Clear();
+
+  // Pools.
+  PoolRange AddVertices(std::span<const Vertex> list);
+  std::span<const Vertex> VerticesOf(PoolRange range) const;
+  std::span<Vertex> VerticesOf(PoolRange range);
+  std::uint32_t AddText(std::string text);
+  const std::string& TextOf(std::uint32_t index) const;
+
+  // Layer by name, case-insensitive as in CAD files; -1 when none.
+  std::int64_t FindLayer(std::string_view name) const;
+  LayerId AddLayer(std::string name);
+  const std::string& LayerNameOf(const Entity& e) const { return layers[e.layer].name; }
+};
+
+}  // namespace vx::drawing

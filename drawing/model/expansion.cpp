@@ -1,0 +1,300 @@
+#include "drawing/model/expansion.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "core/error.h"
+#include "drawing/model/kinds.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/ocs.h"
+
+namespace vx::drawing {
+
+namespace {
+
+// Blocks nest at most this deep; a block that (through others) inserts itself ends here.
+constexpr int kMaxBlockDepth = 16;
+// One expansion appends at most this many parts and visits at most this many insert cells (a
+// MINSERT grid of a large block, or a block inserting itself many times, in a hostile file
+// could otherwise ask for billions); beyond that it fails.
+constexpr std::size_t kMaxParts = 5'000'000;
+constexpr std::size_t kMaxSteps = 20'000'000;  // cells and block entities visited
+constexpr const char* kTooManyParts = "Out of memory";
+
+// An affine map of space: p -> m * p + t.
+struct Affine {
+  double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Point t;
+
+  Point Apply(const Point& p) const {
+    return Point{m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + t.x,
+                 m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + t.y,
+                 m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + t.z};
+  }
+  // This map after `inner`: (this ∘ inner)(p) = this(inner(p)).
+  Affine After(const Affine& inner) const {
+    Affine r;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        r.m[i][j] = m[i][0] * inner.m[0][j] + m[i][1] * inner.m[1][j] + m[i][2] * inner.m[2][j];
+    r.t = Apply(inner.t);
+    return r;
+  }
+  // Determinant of the map's x-y part (negative: it mirrors what lies in the x-y plane).
+  double Det2() const { return m[0][0] * m[1][1] - m[0][1] * m[1][0]; }
+};
+
+Affine Translation(const Point& d) {
+  Affine a;
+  a.t = d;
+  return a;
+}
+
+Affine Scaling(const Point& s) {
+  Affine a;
+  a.m[0][0] = s.x;
+  a.m[1][1] = s.y;
+  a.m[2][2] = s.z;
+  return a;
+}
+
+Affine RotationZ(double angle) {
+  Affine a;
+  double c = std::cos(angle), s = std::sin(angle);
+  a.m[0][0] = c;
+  a.m[0][1] = -s;
+  a.m[1][0] = s;
+  a.m[1][1] = c;
+  return a;
+}
+
+Affine FromOcs(const Point& extrusion) {
+  Ocs o = OcsOf(extrusion);
+  Affine a;
+  const Point* axes[3] = {&o.ax, &o.ay, &o.az};
+  for (int j = 0; j < 3; ++j) {
+    a.m[0][j] = axes[j]->x;
+    a.m[1][j] = axes[j]->y;
+    a.m[2][j] = axes[j]->z;
+  }
+  return a;
+}
+
+// The map of one MINSERT cell (column c, row r) of an insert: block coordinates (from its
+// base point) scaled, moved to the cell, turned, moved to the insertion point, and set in the
+// plane of the extrusion.
+Affine InsertMap(const InsertGeom& g, const Point& base, int column, int row) {
+  Point cell{column * g.column_spacing, row * g.row_spacing, 0};
+  return FromOcs(g.extrusion)
+      .After(Translation(g.insertion))
+      .After(RotationZ(g.rotation))
+      .After(Translation(cell))
+      .After(Scaling(g.scale))
+      .After(Translation(Point{-base.x, -base.y, -base.z}));
+}
+
+// A curve c + L (cos t, sin t) mapped by the x-y part A of a map becomes c' + A L (cos t, sin t),
+// which is written again as an ellipse: rotation, semi-axes and a shift of its parameter.
+// A 2x2 matrix [[a, b], [c, d]] is R(beta) diag(sx, sy) R(gamma) with sx >= |sy|.
+struct Conic {
+  double rotation = 0, semi_major = 0, semi_minor = 0, shift = 0;
+  bool mirrored = false;  // the parameter runs the other way (sy < 0)
+};
+
+Conic Decompose(double a, double b, double c, double d) {
+  double e = (a + d) / 2, f = (a - d) / 2, g = (c + b) / 2, h = (c - b) / 2;
+  double q = std::hypot(e, h), r = std::hypot(f, g);
+  double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
+  Conic k;
+  k.semi_major = q + r;
+  double sy = q - r;
+  k.semi_minor = std::fabs(sy);
+  k.mirrored = sy < 0;
+  k.rotation = (a2 + a1) / 2;
+  k.shift = (a2 - a1) / 2;
+  return k;
+}
+
+// The image of c + L (cos t, sin t), t from t0 to t1, as a circle, an arc or an ellipse.
+Geometry MapCurve(const Affine& map, const Point& center, const double l[2][2], double t0, double t1,
+                  bool full, bool was_circle) {
+  double a = map.m[0][0] * l[0][0] + map.m[0][1] * l[1][0];
+  double b = map.m[0][0] * l[0][1] + map.m[0][1] * l[1][1];
+  double c = map.m[1][0] * l[0][0] + map.m[1][1] * l[1][0];
+  double d = map.m[1][0] * l[0][1] + map.m[1][1] * l[1][1];
+  Conic k = Decompose(a, b, c, d);
+  Point centre = map.Apply(center);
+  double s = t0 + k.shift, e = t1 + k.shift;
+  if (k.mirrored) {
+    double ns = -e, ne = -s;
+    s = ns;
+    e = ne;
+  }
+  constexpr double kRoundTolerance = 1e-12;
+  bool round = std::fabs(k.semi_major - k.semi_minor) <= kRoundTolerance * std::max(1.0, k.semi_major);
+  if (round && was_circle) {
+    if (full) return CircleGeom{centre, k.semi_major};
+    return ArcGeom{centre, k.semi_major, k.rotation + s, k.rotation + e};
+  }
+  EllipseGeom g;
+  g.center = centre;
+  g.semi_major = k.semi_major;
+  g.semi_minor = k.semi_minor;
+  g.rotation = k.rotation;
+  g.start_angle = full ? 0 : s;
+  g.end_angle = full ? 2 * 3.14159265358979323846 : e;
+  g.x_extent = 2 * g.semi_major;
+  g.y_extent = 2 * g.semi_minor;
+  g.from_file = true;
+  return g;
+}
+
+class Expander {
+ public:
+  explicit Expander(Document& doc) : doc_(doc) {}
+
+  void Insert(const Entity& insert, const Affine& outer, int depth) {
+    const InsertGeom& g = As<InsertGeom>(insert.geometry);
+    if (depth >= kMaxBlockDepth || g.block >= doc_.blocks.size()) return;
+    // Expanding appends to the entity list and the pools, never to the blocks: the block's
+    // entities stay where they are while they are visited.
+    const Block& block = doc_.blocks[g.block];
+    if (block.entities.empty()) return;
+    for (int row = 0; row < g.rows; ++row)
+      for (int column = 0; column < g.columns; ++column) {
+        Step();
+        Affine map = outer.After(InsertMap(g, block.base, column, row));
+        for (const Entity& part : block.entities) {
+          Step();
+          Entity e = Inherit(part, insert);
+          if (Holds<InsertGeom>(e.geometry)) Insert(e, map, depth + 1);
+          else Append(Mapped(e, map));
+        }
+      }
+  }
+
+  void Bulged(const Entity& pline) {
+    const PolylineGeom& g = std::get<PolylineGeom>(pline.geometry);
+    std::vector<Vertex> v(doc_.VerticesOf(g.vertices).begin(), doc_.VerticesOf(g.vertices).end());
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+      Entity e = pline;
+      e.bulged = false;
+      e.geometry = Segment(v[i], v[i + 1]);
+      Append(std::move(e));
+    }
+  }
+
+  bool appended = false;
+
+ private:
+  // Parts on layer "0" take the insert's layer; colour and line style "by block" take the
+  // insert's.
+  static Entity Inherit(const Entity& part, const Entity& insert) {
+    Entity e = part;
+    if (e.layer == 0) e.layer = insert.layer;
+    if (e.color == kColorByBlock) {
+      e.color = insert.color;
+      e.true_color = insert.true_color;
+    }
+    if (e.line_style == kLineStyleByBlock) e.line_style = insert.line_style;
+    return e;
+  }
+
+  void Step() {
+    if (++steps_ > kMaxSteps) Fail(kTooManyParts);
+  }
+
+  void Append(Entity e) {
+    if (++count_ > kMaxParts) Fail(kTooManyParts);
+    doc_.entities.push_back(std::move(e));
+    appended = true;
+  }
+
+  static Geometry Segment(const Vertex& a, const Vertex& b) {
+    Point p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
+    if (a.bulge == 0) return LineGeom{p, q};
+    double dx = q.x - p.x, dy = q.y - p.y;
+    double chord = std::hypot(dx, dy);
+    if (chord == 0) return LineGeom{p, q};
+    double k = a.bulge;
+    // Centre: the chord's midpoint moved along its left normal by (1 - k^2) / (4 k) chords.
+    double off = (1 - k * k) / (4 * k);
+    Point c{p.x + dx / 2 - dy * off, p.y + dy / 2 + dx * off, p.z};
+    double r = chord * (1 + k * k) / (4 * std::fabs(k));
+    double from = std::atan2(p.y - c.y, p.x - c.x), to = std::atan2(q.y - c.y, q.x - c.x);
+    if (k > 0) return ArcGeom{c, r, from, to};
+    return ArcGeom{c, r, to, from};
+  }
+
+  Vertex MapVertex(const Vertex& v, const Affine& map, bool flip) const {
+    Point p = map.Apply(Point{v.x, v.y, v.z});
+    return Vertex{p.x, p.y, p.z, flip ? -v.bulge : v.bulge};
+  }
+
+  PoolRange MapPool(PoolRange range, const Affine& map, bool bulges) {
+    std::vector<Vertex> v(doc_.VerticesOf(range).begin(), doc_.VerticesOf(range).end());
+    bool flip = bulges && map.Det2() < 0;
+    for (Vertex& x : v) x = MapVertex(x, map, flip);
+    return doc_.AddVertices(v);
+  }
+
+  Entity Mapped(Entity e, const Affine& map) {
+    VisitGeometry(
+        [&](auto& g) {
+          using G = std::decay_t<decltype(g)>;
+          if constexpr (std::is_same_v<G, LineGeom>) {
+            g.start = map.Apply(g.start);
+            g.end = map.Apply(g.end);
+          } else if constexpr (std::is_same_v<G, PointGeom>) {
+            g.location = map.Apply(g.location);
+          } else if constexpr (std::is_same_v<G, CircleGeom>) {
+            double l[2][2] = {{g.radius, 0}, {0, g.radius}};
+            e.geometry = MapCurve(map, g.center, l, 0, 0, true, true);
+          } else if constexpr (std::is_same_v<G, ArcGeom>) {
+            double l[2][2] = {{g.radius, 0}, {0, g.radius}};
+            e.geometry = MapCurve(map, g.center, l, g.start_angle, g.end_angle, false, true);
+          } else if constexpr (std::is_same_v<G, EllipseGeom>) {
+            double c = std::cos(g.rotation), s = std::sin(g.rotation);
+            double l[2][2] = {{g.semi_major * c, -g.semi_minor * s}, {g.semi_major * s, g.semi_minor * c}};
+            bool full = std::fabs(g.end_angle - g.start_angle) >= 2 * 3.14159265358979323846;
+            e.geometry = MapCurve(map, g.center, l, g.start_angle, g.end_angle, full, false);
+          } else if constexpr (std::is_same_v<G, PolylineGeom>) {
+            g.vertices = MapPool(g.vertices, map, true);
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+            g.vertices = MapPool(g.vertices, map, false);
+          } else if constexpr (std::is_same_v<G, SolidGeom>) {
+            g.corners = MapPool(g.corners, map, false);
+          } else if constexpr (std::is_same_v<G, HatchGeom>) {
+            g.vertices = MapPool(g.vertices, map, false);
+          } else if constexpr (std::is_same_v<G, TextGeom>) {
+            Point dir = map.Apply(Point{std::cos(g.rotation), std::sin(g.rotation), 0});
+            Point up = map.Apply(Point{-std::sin(g.rotation), std::cos(g.rotation), 0});
+            Point o = map.Apply(Point{0, 0, 0});
+            g.point = map.Apply(g.point);
+            g.rotation = std::atan2(dir.y - o.y, dir.x - o.x);
+            g.height *= std::hypot(up.x - o.x, up.y - o.y);
+          } else if constexpr (std::is_same_v<G, RectangleGeom>) {
+            g.corner = map.Apply(g.corner);
+          }
+        },
+        e.geometry);
+    return e;
+  }
+
+  Document& doc_;
+  std::size_t count_ = 0, steps_ = 0;
+};
+
+}  // namespace
+
+bool ExpandEntity(Document& doc, std::size_t index) {
+  if (index >= doc.entities.size()) Fail(kOutOfRange);
+  if (!IsComposite(doc.entities[index])) Fail(kInvalidCall);
+  Entity composite = doc.entities[index];
+  Expander x(doc);
+  if (Holds<InsertGeom>(composite.geometry)) x.Insert(composite, Affine{}, 0);
+  else x.Bulged(composite);
+  return x.appended;
+}
+
+}  // namespace vx::drawing
