@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "drawing/dwg/hex_text.h"
 #include "drawing/dwg/sentinels.h"
 
 namespace vx::drawing::dwg {
@@ -30,16 +31,10 @@ constexpr std::uint32_t kEmptyMapPage = 2;
 // bit-short): fewer remaining bits are padding.
 constexpr std::size_t kMinClassBits = 13;
 
-std::string Hex(std::uint64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
-  return buf;
-}
-
 // CRC tables for eight bytes at a time: table k advances a byte's contribution by k more bytes.
 
 std::uint32_t ReadLe32(std::span<const std::uint8_t> file, std::size_t at) {
-  if (at + 4 > file.size()) FormatFail("file header cut short at " + Hex(at));
+  if (at + 4 > file.size()) FormatFail("file header cut short at " + HexText(at));
   return static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8 |
          static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
 }
@@ -53,13 +48,13 @@ SectionData FramedSection(std::span<const std::uint8_t> file, const Locator& loc
                           const Sentinel& sentinel, const char* name) {
   std::size_t at = loc.seeker;
   if (at > file.size() || file.size() - at < kSentinelSize + 4)
-    FormatFail(std::string(name) + " section at " + Hex(at) + " lies beyond the end of the file");
+    FormatFail(std::string(name) + " section at " + HexText(at) + " lies beyond the end of the file");
   if (std::memcmp(file.data() + at, sentinel.data(), kSentinelSize) != 0)
-    FormatFail(std::string(name) + " section at " + Hex(at) + " does not start with its sentinel");
+    FormatFail(std::string(name) + " section at " + HexText(at) + " does not start with its sentinel");
   std::uint32_t size = ReadLe32(file, at + kSentinelSize);
   std::size_t data = at + kSentinelSize + 4;
   if (size > file.size() - data)
-    FormatFail(std::string(name) + " section at " + Hex(at) + " claims " + std::to_string(size) +
+    FormatFail(std::string(name) + " section at " + HexText(at) + " claims " + std::to_string(size) +
                " bytes, more than the file holds");
   return SectionData{data * 8, (data + size) * 8};
 }
@@ -93,7 +88,7 @@ std::vector<DwgClass> ReadClasses(std::span<const std::uint8_t> file, const Loca
 std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> file, const Locator& loc,
                                           Version v, std::vector<std::string>& warnings) {
   if (loc.seeker > file.size() || loc.size > file.size() - loc.seeker)
-    FormatFail("object map at " + Hex(loc.seeker) + " (" + std::to_string(loc.size) +
+    FormatFail("object map at " + HexText(loc.seeker) + " (" + std::to_string(loc.size) +
                " bytes) lies beyond the end of the file");
   std::vector<ObjectLocation> objects;
   objects.reserve(loc.size / 3);  // an entry takes 2 bytes or more, mostly 3 or 4
@@ -107,10 +102,10 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> file, co
       break;
     }
     if (page < kEmptyMapPage || page > kMaxMapPage || at + page + 2 > end)
-      FormatFail("object map page at " + Hex(at) + " has an impossible size " + std::to_string(page));
+      FormatFail("object map page at " + HexText(at) + " has an impossible size " + std::to_string(page));
     std::uint16_t stored = static_cast<std::uint16_t>(file[at + page] << 8 | file[at + page + 1]);
     if (Crc16(file.subspan(at, page), kCrcSeed) != stored)
-      warnings.push_back("object map page at " + Hex(at) + " fails its CRC check");
+      warnings.push_back("object map page at " + HexText(at) + " fails its CRC check");
     BitReader io(file.data(), (at + 2) * 8, (at + page) * 8, v);
     std::uint64_t handle = 0;
     std::int64_t offset = 0;
@@ -118,7 +113,7 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> file, co
       handle += io.UMC();
       offset += io.MC();
       if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.size())
-        FormatFail("object map page at " + Hex(at) + " places handle " + Hex(handle) +
+        FormatFail("object map page at " + HexText(at) + " places handle " + HexText(handle) +
                    " outside the file");
       objects.push_back(ObjectLocation{handle, static_cast<std::uint32_t>(offset)});
     }
