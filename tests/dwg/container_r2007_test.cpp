@@ -1,0 +1,284 @@
+// The container of DWG 2007 files on the real files of the corpus: the Reed-Solomon codes, the
+// decompressor, the file header, page map, section map and data pages, each section decoded
+// and checked; then damaged copies, where a few wrong bytes per codeword are corrected and
+// more give a clear error (or, for the file header and the maps, the reader takes the copy).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drawing/dwg/bit_reader.h"
+#include "drawing/dwg/container_r2007.h"
+#include "drawing/dwg/lz77_r2007.h"
+#include "drawing/dwg/reed_solomon.h"
+#include "drawing/dwg/sentinels.h"
+#include "tests/support/corpus.h"
+
+namespace vx::drawing::dwg {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<fs::path> Files() { return testing::CorpusFiles({"AC1021"}); }
+
+struct Read {
+  R2007Container container;
+  std::vector<Bytes> sections;  // parallel to container.sections
+  std::vector<std::string> warnings;
+};
+
+Read ReadAll(const Bytes& file) {
+  Read r{ReadR2007Container(file), {}, {}};
+  r.warnings = r.container.warnings;
+  for (const R2007Section& s : r.container.sections)
+    r.sections.push_back(ReadR2007Section(file, r.container, s, LostPages::kFail, r.warnings));
+  return r;
+}
+
+bool StartsWith(const Bytes& b, const Sentinel& s) {
+  return b.size() >= s.size() && std::memcmp(b.data(), s.data(), s.size()) == 0;
+}
+
+TEST(R2007Container, EverySectionOfTheCorpusFilesDecodesAndPassesItsChecks) {
+  auto files = Files();
+  ASSERT_EQ(files.size(), 3u);
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f.filename().string());
+    const Bytes file = testing::FileBytes(f);
+    Read r = ReadAll(file);
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    for (std::string_view name : {kR2007Header, kR2007Classes, kR2007Handles, kR2007Objects, std::string_view("AcDb:Preview")})
+      EXPECT_NE(r.container.Find(name), nullptr) << name;
+    for (std::size_t i = 0; i < r.sections.size(); ++i) EXPECT_EQ(r.sections[i].size(), r.container.sections[i].size);
+    auto bytes = [&](std::string_view name) -> const Bytes& {
+      return r.sections[static_cast<std::size_t>(r.container.Find(name) - r.container.sections.data())];
+    };
+    EXPECT_TRUE(StartsWith(bytes(kR2007Header), kHeaderBegin));
+    EXPECT_TRUE(StartsWith(bytes(kR2007Classes), kClassesBegin));
+    EXPECT_TRUE(StartsWith(bytes("AcDb:Preview"), kPreviewBegin));
+    const Bytes& objects = bytes(kR2007Objects);
+    ASSERT_GE(objects.size(), 4u);
+    EXPECT_EQ(objects[0] | objects[1] << 8 | objects[2] << 16 | objects[3] << 24, 0x0DCA);
+    EXPECT_EQ(r.container.codepage, 30);  // ANSI 1252
+  }
+}
+
+// --- Reed-Solomon on its own ---------------------------------------------------------------
+
+TEST(ReedSolomon, CorrectsUpToItsLimitAndDetectsMoreInSystemCodewords) {
+  std::mt19937 rng(2007);
+  std::uniform_int_distribution<int> byte(0, 255), value(1, 255);
+  for (RsCode code : {RsCode::kSystemPages, RsCode::kDataPages}) {
+    const std::size_t t = RsCorrectable(code);
+    for (int trial = 0; trial < 200; ++trial) {
+      std::array<std::uint8_t, kRsCodewordSize> good{};
+      for (std::size_t i = 0; i < RsDataSize(code); ++i) good[i] = static_cast<std::uint8_t>(byte(rng));
+      RsEncode(code, good.data());
+      ASSERT_TRUE(RsCorrect(code, std::array(good).data()).ok);
+      for (std::size_t errors = 1; errors <= 2 * t; ++errors) {
+        auto w = good;
+        std::vector<std::size_t> at(kRsCodewordSize);
+        for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+        std::shuffle(at.begin(), at.end(), rng);
+        for (std::size_t e = 0; e < errors; ++e) w[at[e]] = static_cast<std::uint8_t>(w[at[e]] ^ value(rng));
+        const RsOutcome r = RsCorrect(code, w.data());
+        if (errors <= t) {
+          ASSERT_TRUE(r.ok) << errors;
+          EXPECT_EQ(r.corrected, errors);
+          EXPECT_EQ(w, good);
+        } else if (code == RsCode::kSystemPages) {
+          // Eight bytes of redundancy to spare: too many errors are found out, not "corrected".
+          EXPECT_FALSE(r.ok) << errors << " errors, trial " << trial;
+        } else if (r.ok) {
+          // Two bytes spare: a wrong codeword may be taken for another one; the page checksum
+          // catches that (tested on pages below).
+          EXPECT_NE(w, good);
+        }
+      }
+    }
+  }
+}
+
+// The parity our encoder computes is the parity AutoCAD stored: the code and the byte order
+// match the files (the file header's three codewords interleave at 0x80).
+TEST(ReedSolomon, EncoderAgreesWithTheFilesFileHeaderCodewords) {
+  for (const fs::path& f : Files()) {
+    const Bytes file = testing::FileBytes(f);
+    for (std::size_t b = 0; b < 3; ++b) {
+      std::array<std::uint8_t, kRsCodewordSize> stored{}, made{};
+      for (std::size_t i = 0; i < kRsCodewordSize; ++i) stored[i] = file[0x80 + i * 3 + b];
+      made = stored;
+      std::fill(made.begin() + 239, made.end(), std::uint8_t{0});
+      RsEncode(RsCode::kSystemPages, made.data());
+      EXPECT_EQ(made, stored) << f.filename() << " codeword " << b;
+    }
+  }
+}
+
+// --- The decompressor on hostile streams ----------------------------------------------------
+
+TEST(Lz77R2007, RefusesStreamsThatReachOutside) {
+  struct Case {
+    const char* what;
+    Bytes in;
+    std::size_t out;
+  };
+  const Case cases[] = {
+      {"literal run longer than the input", {0x05, 1, 2, 3}, 64},
+      {"literal run longer than the output", {0x00, 1, 2, 3, 4, 5, 6, 7, 8}, 4},
+      {"extended length cut short", {0x0F, 0xFF, 0x01}, 1 << 20},
+      {"back reference before the start", {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x1F, 0x40, 0x00}, 64},
+      {"copy beyond the output", {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x1F, 0x00, 0x00}, 12},
+      {"instruction cut short", {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x2F, 0x01}, 64},
+      {"empty first run", {0x20, 0, 0, 0x08}, 64},
+  };
+  for (const Case& c : cases) {
+    Bytes out(c.out);
+    EXPECT_THROW(DecompressR2007(c.in, out), DwgFormatError) << c.what;
+  }
+  // A literal run of eight, then a copy of the eight bytes just written (offset 8).
+  Bytes out(16);
+  const Bytes ok = {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x15, 0x07, 0x00};
+  EXPECT_EQ(DecompressR2007(ok, out), 16u);
+  EXPECT_EQ(out, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// --- Damaged copies -------------------------------------------------------------------------
+
+// The file positions of every codeword of every data page of the file.
+std::vector<std::vector<std::size_t>> DataCodewords(const R2007Container& c) {
+  std::vector<std::vector<std::size_t>> out;
+  for (const R2007Section& s : c.sections)
+    for (const R2007SectionPage& p : s.pages) {
+      const std::size_t at = static_cast<std::size_t>(c.pages.at(p.id).at);
+      const std::size_t padded = static_cast<std::size_t>((p.compressed + 7) / 8 * 8);
+      const std::size_t blocks = (padded + 250) / 251;
+      for (std::size_t b = 0; b < blocks; ++b) {
+        std::vector<std::size_t> w;
+        if (s.encoding == R2007Encoding::kInterleaved) {
+          for (std::size_t i = 0; i < kRsCodewordSize; ++i) w.push_back(at + i * blocks + b);
+        } else {
+          for (std::size_t i = b * 251; i < std::min(padded, b * 251 + 251); ++i) w.push_back(at + i);
+          for (std::size_t i = 0; i < 4; ++i) w.push_back(at + padded + b * 4 + i);
+        }
+        out.push_back(std::move(w));
+      }
+    }
+  return out;
+}
+
+void Damage(Bytes& file, const std::vector<std::size_t>& codeword, std::size_t errors, std::mt19937& rng) {
+  std::vector<std::size_t> at = codeword;
+  std::shuffle(at.begin(), at.end(), rng);
+  std::uniform_int_distribution<int> value(1, 255);
+  for (std::size_t e = 0; e < errors && e < at.size(); ++e)
+    file[at[e]] = static_cast<std::uint8_t>(file[at[e]] ^ value(rng));
+}
+
+bool AnyWarningHas(const std::vector<std::string>& warnings, std::string_view text) {
+  for (const std::string& w : warnings)
+    if (w.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(R2007Container, CorrectsTwoWrongBytesInEveryDataCodewordAndEightInTheFileHeader) {
+  std::mt19937 rng(12);
+  for (const fs::path& f : Files()) {
+    SCOPED_TRACE(f.filename().string());
+    const Bytes good = testing::FileBytes(f);
+    const Read expected = ReadAll(good);
+    Bytes bad = good;
+    for (const auto& w : DataCodewords(expected.container)) Damage(bad, w, 2, rng);
+    for (std::size_t b = 0; b < 3; ++b) {
+      std::vector<std::size_t> w;
+      for (std::size_t i = 0; i < kRsCodewordSize; ++i) w.push_back(0x80 + i * 3 + b);
+      Damage(bad, w, 8, rng);
+    }
+    // The page map's first bytes: byte 0 of its first codewords.
+    for (std::size_t i = 0; i < 8; ++i) bad[0x480 + i] = static_cast<std::uint8_t>(~bad[0x480 + i]);
+    const Read r = ReadAll(bad);
+    EXPECT_EQ(r.sections, expected.sections);
+    EXPECT_TRUE(AnyWarningHas(r.warnings, "the file header at 0x80: 24 damaged bytes corrected"));
+    EXPECT_TRUE(AnyWarningHas(r.warnings, "the page map at 0x480: 8 damaged bytes corrected"));
+    EXPECT_TRUE(AnyWarningHas(r.warnings, "of AcDb:AcDbObjects at 0x"));
+    EXPECT_FALSE(AnyWarningHas(r.warnings, "lost"));
+  }
+}
+
+TEST(R2007Container, DamageBeyondRepairInADataPageIsAClearErrorOrALostPage) {
+  std::mt19937 rng(5);
+  const Bytes good = testing::FileBytes(testing::CorpusFile("AC1021/libredwg__example_2007.dwg"));
+  const R2007Container c = ReadR2007Container(good);
+  const R2007Section* header = c.Find(kR2007Header);
+  ASSERT_NE(header, nullptr);
+  ASSERT_EQ(header->pages.size(), 1u);
+  const std::size_t at = static_cast<std::size_t>(c.pages.at(header->pages[0].id).at);
+  Bytes bad = good;
+  for (std::size_t i = 0; i < 24; ++i) bad[at + 100 + i] = static_cast<std::uint8_t>(bad[at + 100 + i] ^ 0x5A);
+  const R2007Container damaged = ReadR2007Container(bad);  // the maps are intact
+  std::vector<std::string> warnings;
+  try {
+    ReadR2007Section(bad, damaged, *damaged.Find(kR2007Header), LostPages::kFail, warnings);
+    ADD_FAILURE() << "damage beyond repair went unnoticed";
+  } catch (const DwgFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("of AcDb:Header at 0x"), std::string::npos) << e.what();
+  }
+  const Bytes zeros = ReadR2007Section(bad, damaged, *damaged.Find(kR2007Header), LostPages::kZeroAndWarn, warnings);
+  EXPECT_EQ(zeros, Bytes(zeros.size(), 0));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("is lost"), std::string::npos) << warnings[0];
+}
+
+TEST(R2007Container, AFileHeaderOrPageMapBeyondRepairIsReadFromItsCopy) {
+  const Bytes good = testing::FileBytes(testing::CorpusFile("AC1021/acadsharp__sample_AC1021.dwg"));
+  const Read expected = ReadAll(good);
+  Bytes bad = good;
+  std::fill(bad.begin() + 0x80, bad.begin() + 0x480, std::uint8_t{0x33});   // the file header
+  std::fill(bad.begin() + 0x480, bad.begin() + 0x680, std::uint8_t{0xCC});  // the first page map
+  const Read r = ReadAll(bad);
+  EXPECT_EQ(r.sections, expected.sections);
+  EXPECT_TRUE(AnyWarningHas(r.warnings, "was read instead"));
+  EXPECT_TRUE(AnyWarningHas(r.warnings, "the page map was read from its second copy"));
+
+  // Both copies of the file header lost: a clear error naming both places.
+  std::fill(bad.end() - 0x400, bad.end(), std::uint8_t{0x33});
+  try {
+    ReadR2007Container(bad);
+    ADD_FAILURE() << "a lost file header went unnoticed";
+  } catch (const DwgFormatError& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find("the file header at 0x80 is damaged beyond repair"), std::string::npos) << m;
+    EXPECT_NE(m.find("and so is its copy at 0x"), std::string::npos) << m;
+  }
+}
+
+TEST(R2007Container, TruncatedAndBitFlippedCopiesFailCleanly) {
+  std::mt19937 rng(99);
+  for (const fs::path& f : Files()) {
+    const Bytes good = testing::FileBytes(f);
+    for (int k = 0; k < 16; ++k) {
+      Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * static_cast<std::size_t>(k) / 16));
+      EXPECT_THROW(ReadAll(cut), DwgFormatError) << f.filename() << " cut " << k;
+    }
+    std::uniform_int_distribution<std::size_t> bit(0, good.size() * 8 - 1);
+    for (int run = 0; run < 20; ++run) {
+      Bytes bad = good;
+      for (int i = 0; i < 64; ++i) {
+        const std::size_t b = bit(rng);
+        bad[b / 8] = static_cast<std::uint8_t>(bad[b / 8] ^ (0x80 >> (b % 8)));
+      }
+      try {
+        ReadAll(bad);
+      } catch (const DwgFormatError&) {
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx::drawing::dwg
