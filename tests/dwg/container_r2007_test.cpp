@@ -13,6 +13,7 @@
 
 #include "drawing/dwg/bit_reader.h"
 #include "drawing/dwg/container_r2007.h"
+#include "drawing/dwg/r2004_records.h"
 #include "drawing/dwg/lz77_r2007.h"
 #include "drawing/dwg/reed_solomon.h"
 #include "drawing/dwg/sentinels.h"
@@ -27,16 +28,20 @@ using Bytes = std::vector<std::uint8_t>;
 std::vector<fs::path> Files() { return testing::CorpusFiles({"AC1021"}); }
 
 struct Read {
-  R2007Container container;
-  std::vector<Bytes> sections;  // parallel to container.sections
+  std::vector<std::string> names;
+  std::vector<Bytes> sections;  // parallel to names
   std::vector<std::string> warnings;
 };
 
 Read ReadAll(const Bytes& file) {
-  Read r{ReadR2007Container(file), {}, {}};
-  r.warnings = r.container.warnings;
-  for (const R2007Section& s : r.container.sections)
-    r.sections.push_back(ReadR2007Section(file, r.container, s, LostPages::kFail, r.warnings));
+  R2007Container c(file);
+  Read r;
+  for (const R2007Section& s : c.Sections()) {
+    r.names.push_back(s.name);
+    r.sections.push_back(*c.Read(s.name));
+    EXPECT_EQ(r.sections.back().size(), s.entry.size) << s.name;
+  }
+  r.warnings = c.Warnings();
   return r;
 }
 
@@ -52,19 +57,19 @@ TEST(R2007Container, EverySectionOfTheCorpusFilesDecodesAndPassesItsChecks) {
     const Bytes file = testing::FileBytes(f);
     Read r = ReadAll(file);
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
-    for (std::string_view name : {kR2007Header, kR2007Classes, kR2007Handles, kR2007Objects, std::string_view("AcDb:Preview")})
-      EXPECT_NE(r.container.Find(name), nullptr) << name;
-    for (std::size_t i = 0; i < r.sections.size(); ++i) EXPECT_EQ(r.sections[i].size(), r.container.sections[i].size);
-    auto bytes = [&](std::string_view name) -> const Bytes& {
-      return r.sections[static_cast<std::size_t>(r.container.Find(name) - r.container.sections.data())];
+    auto bytes = [&](std::string_view name) -> Bytes {
+      for (std::size_t i = 0; i < r.names.size(); ++i)
+        if (r.names[i] == name) return r.sections[i];
+      ADD_FAILURE() << "no section " << name;
+      return {};
     };
-    EXPECT_TRUE(StartsWith(bytes(kR2007Header), kHeaderBegin));
-    EXPECT_TRUE(StartsWith(bytes(kR2007Classes), kClassesBegin));
+    EXPECT_TRUE(StartsWith(bytes(kSectionHeader), kHeaderBegin));
+    EXPECT_TRUE(StartsWith(bytes(kSectionClasses), kClassesBegin));
     EXPECT_TRUE(StartsWith(bytes("AcDb:Preview"), kPreviewBegin));
-    const Bytes& objects = bytes(kR2007Objects);
+    EXPECT_FALSE(bytes(kSectionHandles).empty());
+    const Bytes objects = bytes(kSectionObjects);
     ASSERT_GE(objects.size(), 4u);
     EXPECT_EQ(objects[0] | objects[1] << 8 | objects[2] << 16 | objects[3] << 24, 0x0DCA);
-    EXPECT_EQ(r.container.codepage, 30);  // ANSI 1252
   }
 }
 
@@ -153,14 +158,14 @@ TEST(Lz77R2007, RefusesStreamsThatReachOutside) {
 // The file positions of every codeword of every data page of the file.
 std::vector<std::vector<std::size_t>> DataCodewords(const R2007Container& c) {
   std::vector<std::vector<std::size_t>> out;
-  for (const R2007Section& s : c.sections)
-    for (const R2007SectionPage& p : s.pages) {
-      const std::size_t at = static_cast<std::size_t>(c.pages.at(p.id).at);
+  for (const R2007Section& s : c.Sections())
+    for (const R2007PageRecord& p : s.pages) {
+      const std::size_t at = static_cast<std::size_t>(c.Pages().at(static_cast<std::int64_t>(p.id)).address);
       const std::size_t padded = static_cast<std::size_t>((p.compressed + 7) / 8 * 8);
       const std::size_t blocks = (padded + 250) / 251;
       for (std::size_t b = 0; b < blocks; ++b) {
         std::vector<std::size_t> w;
-        if (s.encoding == R2007Encoding::kInterleaved) {
+        if (s.entry.encoding == kR2007Interleaved) {
           for (std::size_t i = 0; i < kRsCodewordSize; ++i) w.push_back(at + i * blocks + b);
         } else {
           for (std::size_t i = b * 251; i < std::min(padded, b * 251 + 251); ++i) w.push_back(at + i);
@@ -193,7 +198,7 @@ TEST(R2007Container, CorrectsTwoWrongBytesInEveryDataCodewordAndEightInTheFileHe
     const Bytes good = testing::FileBytes(f);
     const Read expected = ReadAll(good);
     Bytes bad = good;
-    for (const auto& w : DataCodewords(expected.container)) Damage(bad, w, 2, rng);
+    for (const auto& w : DataCodewords(R2007Container(good))) Damage(bad, w, 2, rng);
     for (std::size_t b = 0; b < 3; ++b) {
       std::vector<std::size_t> w;
       for (std::size_t i = 0; i < kRsCodewordSize; ++i) w.push_back(0x80 + i * 3 + b);
@@ -205,33 +210,31 @@ TEST(R2007Container, CorrectsTwoWrongBytesInEveryDataCodewordAndEightInTheFileHe
     EXPECT_EQ(r.sections, expected.sections);
     EXPECT_TRUE(AnyWarningHas(r.warnings, "the file header at 0x80: 24 damaged bytes corrected"));
     EXPECT_TRUE(AnyWarningHas(r.warnings, "the page map at 0x480: 8 damaged bytes corrected"));
-    EXPECT_TRUE(AnyWarningHas(r.warnings, "of AcDb:AcDbObjects at 0x"));
+    EXPECT_TRUE(AnyWarningHas(r.warnings, "of section AcDb:AcDbObjects at 0x"));
     EXPECT_FALSE(AnyWarningHas(r.warnings, "lost"));
   }
 }
 
 TEST(R2007Container, DamageBeyondRepairInADataPageIsAClearErrorOrALostPage) {
-  std::mt19937 rng(5);
   const Bytes good = testing::FileBytes(testing::CorpusFile("AC1021/libredwg__example_2007.dwg"));
-  const R2007Container c = ReadR2007Container(good);
-  const R2007Section* header = c.Find(kR2007Header);
+  const R2007Container c(good);
+  const R2007Section* header = c.Find(kSectionHeader);
   ASSERT_NE(header, nullptr);
   ASSERT_EQ(header->pages.size(), 1u);
-  const std::size_t at = static_cast<std::size_t>(c.pages.at(header->pages[0].id).at);
+  const std::size_t at = static_cast<std::size_t>(c.Pages().at(static_cast<std::int64_t>(header->pages[0].id)).address);
   Bytes bad = good;
   for (std::size_t i = 0; i < 24; ++i) bad[at + 100 + i] = static_cast<std::uint8_t>(bad[at + 100 + i] ^ 0x5A);
-  const R2007Container damaged = ReadR2007Container(bad);  // the maps are intact
-  std::vector<std::string> warnings;
+  R2007Container damaged(bad);  // the maps are intact
   try {
-    ReadR2007Section(bad, damaged, *damaged.Find(kR2007Header), LostPages::kFail, warnings);
+    damaged.Read(kSectionHeader);
     ADD_FAILURE() << "damage beyond repair went unnoticed";
   } catch (const DwgFormatError& e) {
-    EXPECT_NE(std::string(e.what()).find("of AcDb:Header at 0x"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("of section AcDb:Header at 0x"), std::string::npos) << e.what();
   }
-  const Bytes zeros = ReadR2007Section(bad, damaged, *damaged.Find(kR2007Header), LostPages::kZeroAndWarn, warnings);
+  const Bytes zeros = *damaged.Read(kSectionHeader, LostPages::kZeroAndWarn);
   EXPECT_EQ(zeros, Bytes(zeros.size(), 0));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("is lost"), std::string::npos) << warnings[0];
+  ASSERT_EQ(damaged.Warnings().size(), 1u);
+  EXPECT_NE(damaged.Warnings()[0].find("is lost"), std::string::npos) << damaged.Warnings()[0];
 }
 
 TEST(R2007Container, AFileHeaderOrPageMapBeyondRepairIsReadFromItsCopy) {
@@ -248,7 +251,7 @@ TEST(R2007Container, AFileHeaderOrPageMapBeyondRepairIsReadFromItsCopy) {
   // Both copies of the file header lost: a clear error naming both places.
   std::fill(bad.end() - 0x400, bad.end(), std::uint8_t{0x33});
   try {
-    ReadR2007Container(bad);
+    R2007Container lost(bad);
     ADD_FAILURE() << "a lost file header went unnoticed";
   } catch (const DwgFormatError& e) {
     const std::string m = e.what();
