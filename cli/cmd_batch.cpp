@@ -1,137 +1,109 @@
-// vextrane batch: many panel job files to OUTDIR/<job name>.dwg on N threads. Each thread
-// has its own export window and drawing document; each job gets a fresh variable set.
-#include <unistd.h>
+// vextrane batch: many panel job files to OUTDIR/<job name>.dwg (or .dxf) on N threads. Each
+// thread has its own export window and drawing document; each job gets a fresh variable set.
+#include <CLI/CLI.hpp>
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/formats.h"
 #include "cli/job_runner.h"
+#include "cli/report.h"
 #include "core/error.h"
+#include "drawing/files/files.h"
 
 namespace vx::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: vextrane batch -j N --templates LIB -o OUTDIR JOB...\n";
 constexpr int kMostThreads = 256;
 
-int BadUsage(const std::string& why) {
-  std::fprintf(stderr, "vextrane batch: %s\n%s", why.c_str(), kUsage);
-  return kExitUsage;
-}
-
-// Progress on a terminal: one line, rewritten as jobs finish.
-class Progress {
- public:
-  explicit Progress(std::size_t total) : total_(total), shown_(isatty(fileno(stderr)) != 0) {}
-  void JobDone(bool failed) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++done_;
-    if (failed) ++failed_;
-    if (shown_) std::fprintf(stderr, "\rvextrane batch: %zu/%zu jobs, %zu failed", done_, total_, failed_);
-  }
-  void Finish() {
-    if (shown_) std::fprintf(stderr, "\n");
-  }
-
- private:
-  std::mutex mutex_;
-  std::size_t total_, done_ = 0, failed_ = 0;
-  bool shown_;
+struct BatchOptions {
+  std::string templates, outdir;
+  int threads = 0;  // 0: one a core
+  std::vector<std::string> jobs;
+  WriteOptions write;
 };
 
-}  // namespace
-
-int RunBatch(const Args& args) {
-  std::string templates, outdir;
-  long threads = 0;
-  std::vector<std::string> jobs;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if ((a == "-j" || a == "--templates" || a == "-o") && i + 1 >= args.size()) {
-      return BadUsage(a + " needs a value");
-    }
-    if (a == "-j") {
-      char* end = nullptr;
-      threads = std::strtol(args[++i].c_str(), &end, 10);
-      if (*end != '\0' || threads < 1 || threads > kMostThreads) {
-        return BadUsage("-j takes a number of threads from 1 to " + std::to_string(kMostThreads));
-      }
-    } else if (a == "--templates") {
-      templates = args[++i];
-    } else if (a == "-o") {
-      outdir = args[++i];
-    } else if (!a.empty() && a[0] == '-') {
-      return BadUsage("unknown option '" + a + "'");
-    } else {
-      jobs.push_back(a);
-    }
-  }
-  if (templates.empty()) return BadUsage("no template library (--templates LIB)");
-  if (outdir.empty()) return BadUsage("no output folder (-o OUTDIR)");
-  if (jobs.empty()) return BadUsage("no job files");
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+int RunBatch(BatchOptions& o) {
+  std::string why;
+  // Every job is written under its own name with the extension of the format.
+  const std::optional<OutputFormat> format = ResolveFormat("jobs.dwg", o.write, kDrawingFormats, why);
+  if (!format) return BadUsage(why);
+  const std::string extension = std::string(".") + FormatName(*format);
+  const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   namespace fs = std::filesystem;
   std::vector<std::string> outputs;
   std::set<std::string> names;
-  for (const std::string& job : jobs) {
-    std::string name = fs::path(job).stem().string();
-    if (!names.insert(name).second) return BadUsage("two jobs would both write " + name + ".dwg");
-    outputs.push_back((fs::path(outdir) / (name + ".dwg")).string());
+  for (const std::string& job : o.jobs) {
+    const std::string name = fs::path(drawing::PathFromUtf8(job)).stem().string();
+    if (!names.insert(name).second) return BadUsage("two jobs would both write " + name + extension);
+    outputs.push_back((fs::path(drawing::PathFromUtf8(o.outdir)) / (name + extension)).string());
   }
   std::error_code ec;
-  fs::create_directories(outdir, ec);
-  if (ec) {
-    std::fprintf(stderr, "vextrane batch: %s: cannot make the output folder: %s\n", outdir.c_str(),
-                 ec.message().c_str());
-    return kExitFailed;
-  }
+  fs::create_directories(drawing::PathFromUtf8(o.outdir), ec);
+  if (ec) return Failed(o.outdir + ": cannot make the output folder: " + ec.message());
 
   host::TemplateLibrary library;
   try {
-    library = host::TemplateLibrary::Load(templates);
+    library = host::TemplateLibrary::Load(o.templates);
   } catch (const CadError& e) {
-    std::fprintf(stderr, "vextrane batch: %s\n", e.what());
-    return kExitFailed;
+    return Failed(e.what());
   }
 
   // The library is only read while the jobs run; each job's result has its own slot.
-  std::vector<std::string> errors(jobs.size());
-  std::atomic<std::size_t> next{0};
-  Progress progress(jobs.size());
+  std::vector<std::string> errors(o.jobs.size());
+  std::atomic<std::size_t> next{0}, done{0}, failed_so_far{0};
+  Progress progress;
   auto worker = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      JobRunResult run = RunJobFile(jobs[i], library, outputs[i], false);
+    for (std::size_t i = next++; i < o.jobs.size(); i = next++) {
+      JobRunResult run = RunJobFile(o.jobs[i], library, outputs[i], false);
       errors[i] = run.error;
-      progress.JobDone(!run.error.empty());
+      if (!run.error.empty()) ++failed_so_far;
+      progress.Show(std::to_string(++done) + "/" + std::to_string(o.jobs.size()) + " jobs, " +
+                    std::to_string(failed_so_far.load()) + " failed");
     }
   };
   std::vector<std::thread> pool;
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(threads), jobs.size());
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(threads), o.jobs.size());
   for (std::size_t t = 0; t < count; ++t) pool.emplace_back(worker);
   for (std::thread& t : pool) t.join();
   progress.Finish();
 
   std::size_t failed = 0;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
+  for (std::size_t i = 0; i < o.jobs.size(); ++i) {
     if (errors[i].empty()) continue;
     ++failed;
-    std::fprintf(stderr, "vextrane batch: %s: %s\n", jobs[i].c_str(), errors[i].c_str());
+    Failed(o.jobs[i] + ": " + errors[i]);
   }
-  if (failed) {
-    std::fprintf(stderr, "vextrane batch: %zu of %zu jobs failed\n", failed, jobs.size());
-    return kExitFailed;
-  }
-  std::printf("vextrane batch: %zu jobs written to %s\n", jobs.size(), outdir.c_str());
+  if (failed) return Failed(std::to_string(failed) + " of " + std::to_string(o.jobs.size()) + " jobs failed");
+  Note(std::to_string(o.jobs.size()) + " jobs written to " + o.outdir);
   return kExitOk;
+}
+
+}  // namespace
+
+Runner SetUpBatch(CLI::App& sub) {
+  auto o = std::make_shared<BatchOptions>();
+  sub.add_option("-j,--jobs", o->threads, "Threads to run the jobs on (default: one a core)")
+      ->check(CLI::Range(1, kMostThreads))
+      ->type_name("N");
+  sub.add_option("--templates", o->templates, "The template library: a file of [NAME] sections or a folder of NAME.tpl files")
+      ->required()
+      ->type_name("LIB");
+  sub.add_option("-o,--output", o->outdir, "The folder the drawings are written to, as OUTDIR/<job>.dwg")
+      ->required()
+      ->type_name("OUTDIR");
+  AddWriteOptions(sub, o->write, kDrawingFormats);
+  sub.add_option("JOB", o->jobs, "The panel job files")->required();
+  return [o] { return RunBatch(*o); };
 }
 
 }  // namespace vx::cli

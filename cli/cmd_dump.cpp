@@ -1,50 +1,40 @@
-// vextrane dump FILE --json
+// vextrane dump FILE [--json]
 // The document that opening a DWG or DXF file gives, as JSON (docs/document-json.md).
-#include <cstdio>
-#include <string>
+#include <CLI/CLI.hpp>
+#include <memory>
 
 #include "cli/commands.h"
-#include "drawing/files/files.h"
+#include "cli/documents.h"
+#include "cli/streams.h"
 #include "drawing/files/json.h"
 
 namespace vx::cli {
 
 namespace {
-constexpr const char* kDumpUsage = "usage: vextrane dump FILE --json\n";
+
+struct DumpOptions {
+  std::string file;
+  bool json = true;
+};
+
+int RunDump(DumpOptions& o) {
+  drawing::Document doc;
+  Progress progress;
+  std::string why;
+  if (!OpenDrawing(o.file, doc, progress, why)) return Failed(why);
+  progress.Finish();
+  if (!WriteOutput(std::string(kStandardStream), drawing::DocumentJson(doc) + "\n", why))
+    return Failed("standard output: " + why);
+  return kExitOk;
 }
 
-int RunDump(const Args& args) {
-  std::string file;
-  bool json = false;
-  for (const std::string& a : args) {
-    if (a == "--json") json = true;
-    else if (a == "-h" || a == "--help") {
-      std::fputs(kDumpUsage, stdout);
-      return kExitOk;
-    } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "vextrane dump: unknown option %s\n%s", a.c_str(), kDumpUsage);
-      return kExitUsage;
-    } else if (file.empty()) file = a;
-    else {
-      std::fprintf(stderr, "vextrane dump: one file only\n%s", kDumpUsage);
-      return kExitUsage;
-    }
-  }
-  if (file.empty() || !json) {
-    std::fputs(kDumpUsage, stderr);
-    return kExitUsage;
-  }
-  drawing::Document doc;
-  drawing::FileResult r = drawing::OpenFile(doc, file);
-  if (!r.ok) {
-    std::fprintf(stderr, "vextrane dump: %s\n", r.message.c_str());
-    return kExitFailed;
-  }
-  if (!r.message.empty()) std::fprintf(stderr, "vextrane dump: %s\n", r.message.c_str());
-  std::string out = drawing::DocumentJson(doc);
-  out += '\n';
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return kExitOk;
+}  // namespace
+
+Runner SetUpDump(CLI::App& sub) {
+  auto o = std::make_shared<DumpOptions>();
+  sub.add_option("FILE", o->file, "The CAD file (" + ReadableFilesText() + "); - for standard input")->required();
+  sub.add_flag("--json", o->json, "The document as JSON (the only form, and the default)");
+  return [o] { return RunDump(*o); };
 }
 
 }  // namespace vx::cli

@@ -1,13 +1,20 @@
-// vextrane import FILE [--json]
+// vextrane import FILE|- [--json]
 // What a host's loader receives from LoadEntities for a CAD file: one call a line ("Clear",
 // "AddLine", "AddArc" with their arguments in the loader's order), or the same as JSON lines.
 // The 32-bit values are written in the shortest form that reads back to the same float.
+#include <CLI/CLI.hpp>
+
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "cli/commands.h"
+#include "cli/formats.h"
+#include "cli/report.h"
+#include "cli/streams.h"
 #include "component/cad.h"
 #include "component/thread_control.h"
 #include "drawing/engine.h"
@@ -16,8 +23,6 @@
 namespace vx::cli {
 
 namespace {
-
-constexpr const char* kImportUsage = "usage: vextrane import FILE [--json]\n";
 
 // Shortest decimal form of a float that reads back to it.
 std::string FloatText(float v) {
@@ -70,45 +75,83 @@ class PrintingLoader final : public Loader {
   bool json_;
 };
 
-}  // namespace
+// Standard input is kept in a temporary file for the import, which opens files by name.
+class StdinCopy {
+ public:
+  ~StdinCopy() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove(path_, ignored);
+  }
+  bool Make(std::string& why) {
+    std::string bytes;
+    if (!ReadInput(std::string(kStandardStream), bytes, why)) return false;
+    std::error_code ec;
+    path_ = std::filesystem::temp_directory_path(ec) /
+            ("vextrane-stdin-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (ec || !WriteOutput(path_.string(), bytes, why)) {
+      if (why.empty()) why = ec.message();
+      why = "cannot keep standard input in a temporary file: " + why;
+      path_.clear();
+      return false;
+    }
+    return true;
+  }
+  std::string Name() const { return path_.string(); }
 
-int RunImport(const Args& args) {
+ private:
+  std::filesystem::path path_;
+};
+
+// The message with the temporary file's name given back as "standard input".
+std::string Renamed(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+struct ImportOptions {
   std::string file;
   bool json = false;
-  for (const std::string& a : args) {
-    if (a == "--json") json = true;
-    else if (a == "-h" || a == "--help") {
-      std::fputs(kImportUsage, stdout);
-      return kExitOk;
-    } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "vextrane import: unknown option %s\n%s", a.c_str(), kImportUsage);
-      return kExitUsage;
-    } else if (file.empty()) file = a;
-    else {
-      std::fprintf(stderr, "vextrane import: one file only\n%s", kImportUsage);
-      return kExitUsage;
-    }
-  }
-  if (file.empty()) {
-    std::fputs(kImportUsage, stderr);
-    return kExitUsage;
+};
+
+int RunImport(ImportOptions& o) {
+  StdinCopy copy;
+  std::string file = o.file, why;
+  if (IsStandardStream(o.file)) {
+    if (!copy.Make(why)) return Failed("standard input: " + why);
+    file = copy.Name();
   }
   // The import runs on an engine of its own (no window is needed to read a file).
   drawing::EngineControl control;
   SetThreadDrawingControl(&control);
-  if (isatty(STDERR_FILENO)) std::fprintf(stderr, "reading %s ...\r", file.c_str());
-  PrintingLoader loader(json);
+  Progress progress;
+  progress.Show("reading " + InputName(o.file));
+  PrintingLoader loader(o.json);
   cad importer;
-  bool ok = importer.LoadEntities(file, &loader);
+  ImportOutcome outcome;
+  const bool ok = importer.LoadEntities(file, &loader, &outcome);
   SetThreadDrawingControl(nullptr);
-  if (isatty(STDERR_FILENO)) std::fprintf(stderr, "%*s\r", static_cast<int>(file.size() + 12), "");
-  if (!ok) {
-    const std::string& why = control.Engine().LastFileMessage();
-    std::fprintf(stderr, "vextrane import: %s\n", why.empty() ? (file + ": the import failed").c_str() : why.c_str());
-    return kExitFailed;
-  }
+  progress.Finish();
   std::fflush(stdout);
-  return kExitOk;
+  if (ok) return kExitOk;
+  const std::string& file_message = control.Engine().LastFileMessage();
+  if (!file_message.empty() && outcome.entity < 0) return Failed(Renamed(file_message, copy.Name(), "standard input"));
+  std::string text = InputName(o.file) + ": the import failed";
+  if (outcome.entity >= 0)
+    text += " at entity " + std::to_string(outcome.entity) + " (" + outcome.kind + " on layer " +
+            drawing::JsonString(outcome.layer) + ")";
+  if (!outcome.failure.empty()) text += ": " + outcome.failure;
+  return Failed(text);
+}
+
+}  // namespace
+
+Runner SetUpImport(CLI::App& sub) {
+  auto o = std::make_shared<ImportOptions>();
+  sub.add_option("FILE", o->file, "The CAD file (" + ReadableFilesText() + "); - for standard input")->required();
+  sub.add_flag("--json", o->json, "One JSON object a call instead of one text line");
+  return [o] { return RunImport(*o); };
 }
 
 }  // namespace vx::cli

@@ -1,66 +1,52 @@
-// vextrane job: one panel job file to a DWG or DXF file (by the extension of OUT), and
-// optionally to pictures and to the document as JSON.
-#include <cstdio>
+// vextrane job: one panel job file to a drawing or picture (-o), and optionally to pictures
+// and to the document as JSON.
+#include <CLI/CLI.hpp>
+#include <memory>
 
 #include "cli/commands.h"
 #include "cli/job_runner.h"
 #include "cli/outputs.h"
+#include "cli/report.h"
 #include "core/error.h"
 
 namespace vx::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: vextrane job JOB --templates LIB [-o OUT] [--svg F] [--png F] [--json]\n";
+struct JobOptions {
+  std::string job, templates;
+  DrawingOutputs outputs;
+};
 
-int BadUsage(const std::string& why) {
-  std::fprintf(stderr, "vextrane job: %s\n%s", why.c_str(), kUsage);
-  return kExitUsage;
+int RunJob(JobOptions& o) {
+  if (const std::string why = CheckOutputs(o.outputs); !why.empty()) return BadUsage(why);
+  host::TemplateLibrary library;
+  try {
+    library = host::TemplateLibrary::Load(o.templates);
+  } catch (const CadError& e) {
+    return Failed(e.what());
+  }
+  Progress progress;
+  progress.Show("running " + o.job);
+  const std::string engine_out = o.outputs.SavedByComponent() ? o.outputs.out : std::string();
+  JobRunResult run = RunJobFile(o.job, library, engine_out, o.outputs.NeedsDrawing());
+  int exit_code = kExitOk;
+  if (!run.error.empty()) exit_code = Failed(o.job + ": " + run.error);
+  if (run.read && run.outcome.drawing && !WriteOutputs(*run.outcome.drawing, o.outputs, progress))
+    exit_code = kExitFailed;
+  return exit_code;
 }
 
 }  // namespace
 
-int RunJob(const Args& args) {
-  std::string job, templates;
-  DrawingOutputs outputs;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const OptionTaken taken = TakeOutputOption(args, i, outputs);
-    if (taken == OptionTaken::MissingValue) return BadUsage(a + " needs a file name");
-    if (taken == OptionTaken::Taken) {
-      continue;
-    } else if (a == "--templates") {
-      if (i + 1 >= args.size()) return BadUsage("--templates needs a library");
-      templates = args[++i];
-    } else if (!a.empty() && a[0] == '-') {
-      return BadUsage("unknown option '" + a + "'");
-    } else if (job.empty()) {
-      job = a;
-    } else {
-      return BadUsage("more than one job file");
-    }
-  }
-  if (job.empty()) return BadUsage("no job file");
-  if (templates.empty()) return BadUsage("no template library (--templates LIB)");
-  if (!outputs.Any()) return BadUsage("no output (-o, --svg, --png or --json)");
-
-  host::TemplateLibrary library;
-  try {
-    library = host::TemplateLibrary::Load(templates);
-  } catch (const CadError& e) {
-    std::fprintf(stderr, "vextrane job: %s\n", e.what());
-    return kExitFailed;
-  }
-
-  JobRunResult run = RunJobFile(job, library, outputs.out, outputs.json || !outputs.svg.empty() || !outputs.png.empty());
-  int exit_code = kExitOk;
-  if (!run.error.empty()) {
-    std::fprintf(stderr, "vextrane job: %s: %s\n", job.c_str(), run.error.c_str());
-    exit_code = kExitFailed;
-  }
-  if (!run.read) return exit_code;
-  if (run.outcome.drawing && !WritePicturesAndJson("job", *run.outcome.drawing, outputs)) exit_code = kExitFailed;
-  return exit_code;
+Runner SetUpJob(CLI::App& sub) {
+  auto o = std::make_shared<JobOptions>();
+  sub.add_option("JOB", o->job, "The panel job file; - for standard input")->required();
+  sub.add_option("--templates", o->templates, "The template library: a file of [NAME] sections or a folder of NAME.tpl files")
+      ->required()
+      ->type_name("LIB");
+  AddDrawingOutputs(sub, o->outputs);
+  return [o] { return RunJob(*o); };
 }
 
 }  // namespace vx::cli

@@ -1,23 +1,21 @@
-// vextrane render FILE -o OUT.svg|OUT.png [--size WxH] [--background white|black]
+// vextrane render FILE -o OUT.svg|OUT.png [--format svg|png] [--size WxH] [--background white|black]
 // A picture of a DWG or DXF file, zoomed to the whole drawing.
+#include <CLI/CLI.hpp>
+
 #include <charconv>
-#include <cstdio>
+#include <memory>
 
 #include "cli/commands.h"
-#include "cli/pictures.h"
-#include "drawing/files/files.h"
+#include "cli/documents.h"
 
 namespace vx::cli {
 
 namespace {
 
-constexpr const char* kRenderUsage =
-    "usage: vextrane render FILE -o OUT.svg|OUT.png [--size WxH] [--background white|black]\n";
-
-int BadUsage(const char* what) {
-  std::fprintf(stderr, "vextrane render: %s\n%s", what, kRenderUsage);
-  return kExitUsage;
-}
+struct RenderOptions {
+  std::string input, output, size, background = "white";
+  WriteOptions write;
+};
 
 bool ParseInt(std::string_view text, int& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -37,55 +35,37 @@ bool ParseSize(const std::string& text, PictureOptions& options) {
   return true;
 }
 
-}  // namespace
-
-int RunRender(const Args& args) {
-  std::string input, output;
-  PictureOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool has_value = i + 1 < args.size();
-    if (a == "-h" || a == "--help") {
-      std::fputs(kRenderUsage, stdout);
-      return kExitOk;
-    } else if (a == "-o") {
-      if (!has_value) return BadUsage("-o needs a file name");
-      output = args[++i];
-    } else if (a == "--size") {
-      if (!has_value || !ParseSize(args[++i], options))
-        return BadUsage("--size needs WIDTHxHEIGHT in pixels, each from 1 to 16384");
-    } else if (a == "--background") {
-      if (!has_value) return BadUsage("--background needs white or black");
-      const std::string& b = args[++i];
-      if (b == "white")
-        options.black_background = false;
-      else if (b == "black")
-        options.black_background = true;
-      else
-        return BadUsage("--background needs white or black");
-    } else if (!a.empty() && a[0] == '-') {
-      return BadUsage(("unknown option " + a).c_str());
-    } else if (input.empty()) {
-      input = a;
-    } else {
-      return BadUsage("only one drawing file is rendered at a time");
-    }
-  }
-  if (input.empty()) return BadUsage("no drawing file given");
-  if (output.empty()) return BadUsage("no picture file given (-o OUT.svg or -o OUT.png)");
+int RunRender(RenderOptions& o) {
+  PictureOptions picture;
+  if (!o.size.empty() && !ParseSize(o.size, picture))
+    return BadUsage("--size needs WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxPictureSide));
+  picture.black_background = o.background == "black";
+  std::string why;
+  const std::optional<OutputFormat> format = ResolveFormat(o.output, o.write, kPictureFormats, why);
+  if (!format) return BadUsage(why);
 
   drawing::Document doc;
-  drawing::FileResult opened = drawing::OpenFile(doc, input);
-  if (!opened.ok) {
-    std::fprintf(stderr, "vextrane render: %s\n", opened.message.c_str());
-    return kExitFailed;
-  }
-  std::string error = WritePicture(doc, output, options);
-  if (!error.empty()) {
-    std::fprintf(stderr, "vextrane render: %s\n", error.c_str());
-    return kExitFailed;
-  }
+  Progress progress;
+  if (!OpenDrawing(o.input, doc, progress, why)) return Failed(why);
+  why = WriteDocument(doc, o.output, *format, progress, picture);
+  if (!why.empty()) return Failed(why);
   return kExitOk;
+}
+
+}  // namespace
+
+Runner SetUpRender(CLI::App& sub) {
+  auto o = std::make_shared<RenderOptions>();
+  sub.add_option("FILE", o->input, "The CAD file (" + ReadableFilesText() + "); - for standard input")->required();
+  sub.add_option("-o,--output", o->output, "The picture to write (.svg, .png); - for standard output")
+      ->required()
+      ->type_name("OUT");
+  AddWriteOptions(sub, o->write, kPictureFormats);
+  sub.add_option("--size", o->size, "The picture's size in pixels (default 1600x1200)")->type_name("WxH");
+  sub.add_option("--background", o->background, "The background colour")
+      ->check(CLI::IsMember({"white", "black"}))
+      ->type_name("white|black");
+  return [o] { return RunRender(*o); };
 }
 
 }  // namespace vx::cli

@@ -1,29 +1,34 @@
 #pragma once
-// The subcommands of the vextrane command. Each takes its arguments after the subcommand
-// name and returns the exit code: 0 success, 1 the work failed, 2 bad usage.
-#include <string>
-#include <vector>
+// The subcommands of the vextrane command. Each declares its options and arguments on its
+// CLI11 subcommand and hands back what runs it once the arguments are parsed; the run returns
+// the exit code.
+#include <functional>
+
+namespace CLI {
+class App;
+}
 
 namespace vx::cli {
 
-using Args = std::vector<std::string>;
+inline constexpr int kExitOk = 0;      // done
+inline constexpr int kExitFailed = 1;  // the work failed (the message names the file and why)
+inline constexpr int kExitUsage = 2;   // bad usage
+
+using Runner = std::function<int()>;
 
 struct Command {
   const char* name;
-  const char* usage;
-  int (*run)(const Args& args);
+  const char* summary;
+  Runner (*set_up)(CLI::App& sub);
 };
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
-
-int RunDraw(const Args& args);
-int RunJob(const Args& args);
-int RunBatch(const Args& args);
-int RunImport(const Args& args);
-int RunRender(const Args& args);
-int RunConvert(const Args& args);
-int RunDump(const Args& args);
+Runner SetUpJob(CLI::App& sub);
+Runner SetUpBatch(CLI::App& sub);
+Runner SetUpDraw(CLI::App& sub);
+Runner SetUpImport(CLI::App& sub);
+Runner SetUpInfo(CLI::App& sub);
+Runner SetUpDump(CLI::App& sub);
+Runner SetUpRender(CLI::App& sub);
+Runner SetUpConvert(CLI::App& sub);
 
 }  // namespace vx::cli

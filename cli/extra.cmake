@@ -1,7 +1,10 @@
-# PNG pictures through Cairo, for the command line tool only (the component draws without it).
-find_package(PkgConfig)
-if(PkgConfig_FOUND)
-  pkg_check_modules(CAIRO cairo)
+# PNG pictures through Cairo, for the command line tool on Linux only (the component draws
+# without it; vextrane.exe writes SVG pictures).
+if(NOT WIN32)
+  find_package(PkgConfig)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(CAIRO cairo)
+  endif()
 endif()
 if(CAIRO_FOUND)
   target_include_directories(vextrane PRIVATE ${CAIRO_INCLUDE_DIRS})

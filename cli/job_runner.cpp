@@ -1,9 +1,6 @@
 #include "cli/job_runner.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "cli/streams.h"
 #include "host/environment.h"
 
 namespace vx::cli {
@@ -21,20 +18,16 @@ std::string WithCrLf(const std::string& text) {
 JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& library,
                         const std::string& out, bool keep_drawing) {
   JobRunResult result;
-  std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(job_file, ec)) in.open(job_file, std::ios::binary);
-  std::ostringstream text;
-  if (in.is_open()) text << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
-    result.error = "cannot read the job file";
+  std::string text, why;
+  if (!ReadInput(job_file, text, why)) {
+    result.error = "the job file " + why;
     return result;
   }
   result.read = true;
   host::DefaultEnvironment environment(&library);
   result.outcome.keep_drawing = keep_drawing;
   cad component;
-  component.ElaboraJob(false, WithCrLf(text.str()), out, nullptr, &library, &environment, &result.outcome);
+  component.ElaboraJob(false, WithCrLf(text), out, nullptr, &library, &environment, &result.outcome);
   if (!result.outcome.stopped.empty()) {
     result.error = "the job's drawing stopped early: " + result.outcome.stopped;
   } else if (!out.empty() && !result.outcome.saved) {

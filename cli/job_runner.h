@@ -18,7 +18,7 @@ struct JobRunResult {
   JobOutcome outcome;
 };
 
-// Runs the job file into `out` (no file when `out` is empty). `keep_drawing` keeps a copy of
+// Runs the job file ("-": standard input) into `out` (no file when `out` is empty). `keep_drawing` keeps a copy of
 // the drawing in the outcome. The job failed when the file could not be read, the drawing
 // stopped early or (with an output file) the drawing could not be saved.
 JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& library,

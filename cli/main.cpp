@@ -1,46 +1,97 @@
 // vextrane: panel jobs and drawing scripts to DWG, DXF, SVG and PNG; CAD files back to what a
-// loader receives.
+// loader receives, described, dumped, rendered and converted.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-#include <cstring>
-#include <iterator>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/formats.h"
+#include "cli/report.h"
+#include "vextrane/version.h"
+
+#ifdef _WIN32
+#include <filesystem>
+#endif
 
 namespace vx::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"draw", "draw SCRIPT [-o OUT] [--svg F] [--png F] [--json]", RunDraw},
-    {"job", "job JOB --templates LIB [-o OUT] [--svg F] [--png F] [--json]", RunJob},
-    {"batch", "batch -j N --templates LIB -o OUTDIR JOB...", RunBatch},
-    {"import", "import FILE [--json]", RunImport},
-    {"render", "render FILE -o OUT.svg|OUT.png [--size WxH] [--background white|black]", RunRender},
-    {"convert", "convert IN OUT", RunConvert},
-    {"dump", "dump FILE --json", RunDump},
+    {"job", "Run a panel job to a DWG, DXF, SVG or PNG file", SetUpJob},
+    {"batch", "Run many panel jobs on several threads into a folder", SetUpBatch},
+    {"draw", "Run a drawing script of cad calls to a drawing or a picture", SetUpDraw},
+    {"import", "Print what a host's loader receives from LoadEntities for a CAD file", SetUpImport},
+    {"info", "Describe a CAD file in brief: version, units, extents, layers, counts, blocks", SetUpInfo},
+    {"dump", "Print the document a CAD file opens to, as JSON", SetUpDump},
+    {"render", "Draw a CAD file as an SVG or PNG picture", SetUpRender},
+    {"convert", "Convert a CAD file between DWG and DXF", SetUpConvert},
 };
 
-int Usage(std::FILE* to) {
-  std::fprintf(to, "usage:\n");
-  for (const Command& c : kCommands) std::fprintf(to, "  vextrane %s\n", c.usage);
-  return kExitUsage;
+bool IsCommand(const std::string& name) {
+  for (const Command& c : kCommands)
+    if (name == c.name) return true;
+  return false;
+}
+
+// Help and version go to standard output with exit code 0; every other parse error is bad
+// usage, said in the command's own words.
+int ParseFailed(CLI::App& app, const CLI::ParseError& e) {
+  if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+    app.exit(e);
+    return kExitOk;
+  }
+  for (const CLI::App* sub : app.get_subcommands()) SetCommandName(sub->get_name());
+  return BadUsage(e.what());
+}
+
+int Main(const std::vector<std::string>& arguments) {
+  CLI::App app("Panel jobs and drawing calls to DWG, DXF, SVG and PNG; CAD files back to their entities.",
+               "vextrane");
+  app.set_version_flag("--version", std::string("vextrane ") + VEXTRANE_VERSION_TEXT,
+                       "Print the version and exit");
+  app.add_flag("-q,--quiet", Messages().quiet, "No messages but errors");
+  app.add_flag("--progress", Messages().progress, "A progress line for long work also when standard error is no terminal");
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.footer("Files: " + ReadableFilesText() + " are read; - names standard input or output.\n"
+             "Exit codes: 0 done, 1 the work failed, 2 bad usage.");
+
+  std::vector<std::pair<CLI::App*, Runner>> runners;
+  for (const Command& c : kCommands) {
+    CLI::App* sub = app.add_subcommand(c.name, c.summary);
+    runners.emplace_back(sub, c.set_up(*sub));
+  }
+  if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' && !IsCommand(arguments[0]))
+    return BadUsage("unknown command '" + arguments[0] + "'");
+  try {
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    return ParseFailed(app, e);
+  }
+  for (auto& [sub, run] : runners) {
+    if (!sub->parsed()) continue;
+    SetCommandName(sub->get_name());
+    return run();
+  }
+  return BadUsage("no command");
 }
 
 }  // namespace
 }  // namespace vx::cli
 
-int main(int argc, char** argv) {
-  using namespace vx::cli;
-  if (argc < 2) return Usage(stderr);
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    Usage(stdout);
-    return kExitOk;
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16; the tool works in UTF-8 like the component.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::u8string text = std::filesystem::path(argv[i]).u8string();
+    arguments.emplace_back(text.begin(), text.end());
   }
-  for (const Command& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) {
-      Args args(argv + 2, argv + argc);
-      return c.run(args);
-    }
-  }
-  std::fprintf(stderr, "vextrane: unknown command '%s'\n", argv[1]);
-  return Usage(stderr);
+  return vx::cli::Main(arguments);
 }
+#else
+int main(int argc, char** argv) { return vx::cli::Main(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

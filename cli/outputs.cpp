@@ -1,37 +1,68 @@
 #include "cli/outputs.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "cli/pictures.h"
+#include "cli/documents.h"
+#include "cli/streams.h"
+#include "drawing/files/files.h"
 #include "drawing/files/json.h"
 
 namespace vx::cli {
 
-OptionTaken TakeOutputOption(const Args& args, std::size_t& i, DrawingOutputs& outputs) {
-  const std::string& a = args[i];
-  if (a == "--json") {
-    outputs.json = true;
-    return OptionTaken::Taken;
-  }
-  std::string* target = a == "-o" ? &outputs.out : a == "--svg" ? &outputs.svg : a == "--png" ? &outputs.png : nullptr;
-  if (!target) return OptionTaken::NotAnOutput;
-  if (i + 1 >= args.size()) return OptionTaken::MissingValue;
-  *target = args[++i];
-  return OptionTaken::Taken;
+bool DrawingOutputs::SavedByComponent() const {
+  if (out.empty() || IsStandardStream(out)) return false;
+  return (out_format == OutputFormat::kDwg && !drawing::IsDxfName(out)) ||
+         (out_format == OutputFormat::kDxf && drawing::IsDxfName(out));
 }
 
-bool WritePicturesAndJson(const char* command, const drawing::Document& doc,
-                          const DrawingOutputs& outputs) {
+void AddDrawingOutputs(CLI::App& sub, DrawingOutputs& outputs) {
+  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG) to write; - for standard output")
+      ->type_name("OUT");
+  AddWriteOptions(sub, outputs.write, kEveryFormat);
+  sub.add_option("--svg", outputs.svg, "Also an SVG picture of the drawing")->type_name("FILE");
+  sub.add_option("--png", outputs.png, "Also a PNG picture of the drawing")->type_name("FILE");
+  sub.add_flag("--json", outputs.json, "Print the drawing as JSON (docs/document-json.md)");
+}
+
+std::string CheckOutputs(DrawingOutputs& outputs) {
+  if (!outputs.Any()) return "no output (-o, --svg, --png or --json)";
+  int to_standard_output = outputs.json ? 1 : 0;
+  for (const std::string* name : {&outputs.out, &outputs.svg, &outputs.png})
+    if (IsStandardStream(*name)) ++to_standard_output;
+  if (to_standard_output > 1) return "only one output can go to standard output";
+  if (!outputs.out.empty()) {
+    std::string why;
+    std::optional<OutputFormat> format = ResolveFormat(outputs.out, outputs.write, kEveryFormat, why);
+    if (!format) return why;
+    outputs.out_format = *format;
+  } else if (!outputs.write.format.empty()) {
+    return "--format tells what -o writes, and there is no -o";
+  }
+  return {};
+}
+
+bool WriteOutputs(const drawing::Document& doc, const DrawingOutputs& outputs, Progress& progress) {
   bool ok = true;
-  for (const std::string& picture : {outputs.svg, outputs.png}) {
-    if (picture.empty()) continue;
-    const std::string why = WritePicture(doc, picture);
+  auto write = [&](const std::string& name, OutputFormat format) {
+    if (name.empty()) return;
+    const std::string why = WriteDocument(doc, name, format, progress);
     if (!why.empty()) {
-      std::fprintf(stderr, "vextrane %s: %s\n", command, why.c_str());
+      Failed(why);
+      ok = false;
+    }
+  };
+  if (!outputs.SavedByComponent()) write(outputs.out, outputs.out_format);
+  write(outputs.svg, OutputFormat::kSvg);
+  write(outputs.png, OutputFormat::kPng);
+  if (outputs.json) {
+    const std::string json = drawing::DocumentJson(doc) + "\n";
+    std::string why;
+    if (!WriteOutput(std::string(kStandardStream), json, why)) {
+      Failed("standard output: " + why);
       ok = false;
     }
   }
-  if (outputs.json) std::fputs((drawing::DocumentJson(doc) + "\n").c_str(), stdout);
   return ok;
 }
 

@@ -3,6 +3,7 @@
 // The drawing is zoomed to its whole extents; see drawing/render/view.h.
 #include <string>
 
+#include "cli/formats.h"
 #include "drawing/model/document.h"
 
 namespace vx::cli {
@@ -15,9 +16,15 @@ struct PictureOptions {
   bool black_background = false;
 };
 
-// Writes an SVG or PNG picture of the whole drawing, by the file name's extension (.svg, .png).
-// Returns an empty text on success, else the reason.
-std::string WritePicture(const drawing::Document& doc, const std::string& file,
+// Makes an SVG or PNG picture of the whole drawing into `bytes`. Returns an empty text on
+// success, else the reason.
+std::string MakePicture(const drawing::Document& doc, OutputFormat format, const PictureOptions& options,
+                        std::string& bytes);
+
+// Makes the picture and writes it to the file or to standard output ("-"); a file is replaced
+// only when the whole picture was written. Returns an empty text on success, else the reason
+// with the name.
+std::string WritePicture(const drawing::Document& doc, const std::string& name, OutputFormat format,
                          const PictureOptions& options = {});
 
 }  // namespace vx::cli

@@ -131,24 +131,31 @@ class Painter {
   std::vector<double> dashes_;
 };
 
+// Cairo hands the PNG stream over piece by piece.
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace
 
 bool PngAvailable() { return true; }
 
-std::string WritePng(const drawing::ViewPrimitives& view, const std::string& file) {
+std::string MakePng(const drawing::ViewPrimitives& view, std::string& png) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    return file + ": a picture of " + std::to_string(view.width) + " x " + std::to_string(view.height) +
+    return "a picture of " + std::to_string(view.width) + " x " + std::to_string(view.height) +
            " pixels cannot be made";
   }
   cairo_t* cr = cairo_create(surface);
   Painter(view, cr).Run();
   cairo_status_t drawn = cairo_status(cr);
   cairo_destroy(cr);
-  cairo_status_t written = drawn == CAIRO_STATUS_SUCCESS ? cairo_surface_write_to_png(surface, file.c_str()) : drawn;
+  png.clear();
+  cairo_status_t written = drawn == CAIRO_STATUS_SUCCESS ? cairo_surface_write_to_png_stream(surface, AppendPng, &png) : drawn;
   cairo_surface_destroy(surface);
-  if (written != CAIRO_STATUS_SUCCESS) return file + ": the picture cannot be written (" + cairo_status_to_string(written) + ")";
+  if (written != CAIRO_STATUS_SUCCESS) return std::string("the picture cannot be made (") + cairo_status_to_string(written) + ")";
   return {};
 }
 
@@ -156,8 +163,8 @@ std::string WritePng(const drawing::ViewPrimitives& view, const std::string& fil
 
 bool PngAvailable() { return false; }
 
-std::string WritePng(const drawing::ViewPrimitives&, const std::string& file) {
-  return file + ": PNG pictures are not available in this build (it was made without Cairo)";
+std::string MakePng(const drawing::ViewPrimitives&, std::string&) {
+  return "PNG pictures are not available in this build (it was made without Cairo); write SVG";
 }
 
 #endif

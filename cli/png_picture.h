@@ -9,8 +9,8 @@ namespace vx::cli {
 // Whether this build draws PNG pictures.
 bool PngAvailable();
 
-// Draws the view into a PNG file of the view's size; an empty text on success, else the
+// Draws the view into PNG bytes of the view's size; an empty text on success, else the
 // reason.
-std::string WritePng(const drawing::ViewPrimitives& view, const std::string& file);
+std::string MakePng(const drawing::ViewPrimitives& view, std::string& png);
 
 }  // namespace vx::cli

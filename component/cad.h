@@ -31,11 +31,20 @@ struct JobOutcome {
   std::shared_ptr<const drawing::Document> drawing;
 };
 
+// What a C++ host learns of a LoadEntities that failed.
+struct ImportOutcome {
+  std::string failure;       // why: the file's reason, or the error that ended the walk
+  std::int64_t entity = -1;  // the entity whose import failed (position in the list), -1: none
+  std::string kind;          // that entity's kind ("VDLINE") and layer, for messages
+  std::string layer;
+};
+
 class cad {
  public:
   // The interface _cad, in interface order.
   bool Init(const std::string& filename, float Fattore);
-  bool LoadEntities(const std::string& filename, Loader* loader);
+  // `outcome` (not part of the COM interface) tells a C++ host why an import failed.
+  bool LoadEntities(const std::string& filename, Loader* loader, ImportOutcome* outcome = nullptr);
   bool Save(std::string& filename);
   void Termina();
   void DrawPolygon(const RealArray& pts, std::int32_t Color, std::int32_t stile, std::int32_t penW);

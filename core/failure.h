@@ -7,6 +7,7 @@
 //
 // A test that guards further steps and whose own evaluation fails counts as satisfied:
 //                                           if (HoldsUnlessFailing([&] { return test; })) ...
+#include <string>
 #include <utility>
 
 #include "core/error.h"
@@ -31,6 +32,18 @@ bool Trap(F&& operation) {
     std::forward<F>(operation)();
     return true;
   } catch (const CadError&) {
+    return false;
+  }
+}
+
+// The same trap, keeping the error's message in `why` for callers that report it.
+template <class F>
+bool Trap(F&& operation, std::string& why) {
+  try {
+    std::forward<F>(operation)();
+    return true;
+  } catch (const CadError& e) {
+    why = e.what();
     return false;
   }
 }

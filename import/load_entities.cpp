@@ -55,12 +55,18 @@ void cad::PrepareImport() {
   });
 }
 
-bool cad::LoadEntities(const std::string& filename, Loader* loader) {
+bool cad::LoadEntities(const std::string& filename, Loader* loader, ImportOutcome* outcome) {
   bool opened = false;
+  std::string why;
+  // The entity being walked, for the report of a failed import.
+  std::int64_t current = -1;
   bool walked = Trap([&] {
     Step([&] { Init(filename, 1.0f); });
     DrawingDocument& doc = Need(ThreadDrawingControl().ActiveDocument());
-    if (!doc.Open(filename, 0, 0)) return;
+    if (!doc.Open(filename, 0, 0)) {
+      why = "the file cannot be opened";
+      return;
+    }
     opened = true;
     Loader& host = Need(loader);
     host.Clear();
@@ -71,6 +77,7 @@ bool cad::LoadEntities(const std::string& filename, Loader* loader) {
     std::int64_t last = static_cast<std::int64_t>(doc.Count()) - 1;
     for (std::int64_t n = 0; n <= last; ++n) {
       auto i = static_cast<EntityId>(n);
+      current = n;
       std::string layer = doc.EntityLayerName(i);
       std::string type = UpperAscii(doc.Type(i));
       if (type == drawing::kKindLine) {
@@ -107,7 +114,18 @@ bool cad::LoadEntities(const std::string& filename, Loader* loader) {
         }
       }
     }
-  });
+    current = -1;
+  }, why);
+  if (outcome && !(walked && opened)) {
+    *outcome = ImportOutcome{why, current, {}, {}};
+    if (current >= 0) {
+      Step([&] {
+        DrawingDocument& doc = Need(ThreadDrawingControl().ActiveDocument());
+        outcome->kind = doc.Type(static_cast<EntityId>(current));
+        outcome->layer = doc.EntityLayerName(static_cast<EntityId>(current));
+      });
+    }
+  }
   return walked && opened;
 }
 

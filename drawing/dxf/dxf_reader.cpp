@@ -28,7 +28,7 @@ bool IsModelOrPaperSpace(std::string_view upper) {
 
 class Reader {
  public:
-  Reader(Document& doc, std::string_view bytes) : in_(bytes), cx_(doc, in_) {}
+  Reader(Document& doc, std::string_view bytes, HeaderFacts& facts) : in_(bytes), cx_(doc, in_), facts_(facts) {}
 
   void Run();
   ReadContext& Context() { return cx_; }
@@ -54,6 +54,7 @@ class Reader {
   ReadContext cx_;
   std::vector<Group> groups_;
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
+  HeaderFacts& facts_;
 };
 
 void Reader::Run() {
@@ -101,6 +102,8 @@ void Reader::Header() {
     else if (variable == "$INSUNITS" && g.code == 70) cx_.doc.settings.units_per_metre = UnitsPerMetreOf(static_cast<std::int32_t>(g.integer));
     else if (variable == "$LTSCALE" && g.code == 40) cx_.doc.settings.linetype_scale = g.real == 1 ? std::string() : RealText(g.real);
   }
+  facts_.version = version;
+  facts_.code_page = codepage;
   // Files of R2007 and later are UTF-8; older ones are in their code page (ANSI_1250 to
   // ANSI_1258; others are read as ANSI_1252, with a warning).
   if (version >= kFirstUtf8Version) {
@@ -264,9 +267,10 @@ bool LooksLikeDxf(std::string_view bytes) {
   return bytes.substr(i, 7) == "SECTION";
 }
 
-FileResult ReadDxf(Document& doc, std::string_view bytes, const std::string& file_name) {
+FileResult ReadDxf(Document& doc, std::string_view bytes, const std::string& file_name, HeaderFacts* facts) {
+  HeaderFacts local;
   try {
-    Reader reader(doc, bytes);
+    Reader reader(doc, bytes, facts ? *facts : local);
     reader.Run();
     const ReadContext& cx = reader.Context();
     std::string message;

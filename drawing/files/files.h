@@ -1,7 +1,10 @@
 #pragma once
-// Saving and opening documents as files. The format follows the file name: a name ending in
-// ".dxf" (any case) is DXF, every other name DWG.
+// Saving and opening documents as files. Unless the caller names the format, it follows the
+// file name: a name ending in ".dxf" (any case) is DXF, every other name DWG. Opening goes by
+// the file's content.
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "drawing/model/document.h"
@@ -13,6 +16,23 @@ inline constexpr int kFormatDwg = 5;
 
 bool IsDxfName(const std::string& file);
 
+enum class FileFormat { kDwg, kDxf };
+
+// The format a name gives: DXF for ".dxf" (any case), DWG otherwise.
+FileFormat FormatOfName(const std::string& file);
+
+// What a file says about itself, for tools that describe a file.
+struct FileFacts {
+  std::string format;     // "DWG", "DXF" or "binary DXF"
+  std::string version;    // "AC1015"; empty when the file does not say
+  std::string release;    // "AutoCAD 2000"; empty when the version is unknown
+  std::string code_page;  // "ANSI_1252" as the file names it; empty when it does not say
+};
+
+// The reason the operating system gives for the last failed file operation of this thread
+// ("No such file or directory", "Permission denied", "No space left on device").
+std::string SystemReason();
+
 // The file system path of a file name given in UTF-8 (as every text of the component is): on
 // Windows a narrow name would otherwise be taken in the ANSI code page.
 std::filesystem::path PathFromUtf8(const std::string& file);
@@ -21,12 +41,26 @@ std::filesystem::path PathFromUtf8(const std::string& file);
 // name and renamed over it only when complete, so a failed save leaves an existing file as it
 // was and no temporary file behind.
 FileResult SaveFile(const Document& doc, const std::string& file);
+FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format);
+
+// The whole file in the format, as bytes (for standard output). Raises CadError when the
+// document cannot be written.
+std::string FileBytes(const Document& doc, FileFormat format);
 
 // Reads a DWG or DXF file into a new document; `doc` is replaced only when the whole read
 // succeeded. The colours of a file are standard colour indices, so a document that holds a
 // file has the stored palette again (entries 1 to 16 that Init changed included): a drawing
 // loaded and saved again keeps its colours, and later drawing calls pick their colours from
 // the palette the file's entities use.
-FileResult OpenFile(Document& doc, const std::string& file);
+// On failure the message names the file and the reason: the operating system's for a file
+// that cannot be opened, the reader's (the version, what was wrong and where) for one that
+// cannot be read. `facts`, when given, receives what the file says of its format, version and
+// code page (as far as it could be read).
+FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts = nullptr);
+
+// The same for bytes already in memory (standard input); `name` stands for the file in
+// messages.
+FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name,
+                     FileFacts* facts = nullptr);
 
 }  // namespace vx::drawing

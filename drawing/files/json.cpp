@@ -69,7 +69,14 @@ class Writer {
       if (i) out_ += ", ";
       out_ += JsonString(doc_.layers[i].name);
     }
-    out_ += "],\n  \"palette\": [";
+    out_ += "],\n  \"layer_states\": [";
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
+      const Layer& l = doc_.layers[i];
+      out_ += Cat({i ? ",\n    " : "\n    ", "{\"name\": ", JsonString(l.name), ", \"color\": ", std::to_string(l.color),
+                   ", \"linetype\": ", JsonString(LinetypeNameOf(doc_, l.line_style)), ", \"on\": ", Bool(!l.off),
+                   ", \"frozen\": ", Bool(l.frozen), ", \"locked\": ", Bool(l.locked), "}"});
+    }
+    out_ += "\n  ],\n  \"palette\": [";
     for (std::size_t i = 0; i < doc_.palette.size(); ++i) {
       if (i) out_ += ", ";
       // Palette entries hold bytes: mask rather than split by sign.
@@ -97,6 +104,7 @@ class Writer {
   }
 
  private:
+  static std::string_view Bool(bool value) { return value ? "true" : "false"; }
   static std::string PointText(const Point& p) {
     return Cat({"[", JsonNumber(p.x), ", ", JsonNumber(p.y), ", ", JsonNumber(p.z), "]"});
   }

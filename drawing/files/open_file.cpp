@@ -1,10 +1,14 @@
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 #include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/dwg_version.h"
 #include "drawing/dxf/dxf_reader.h"
+#include "drawing/dxf/group_reader.h"
 #include "drawing/files/files.h"
 
 namespace vx::drawing {
@@ -14,6 +18,19 @@ namespace {
 // Files larger than this are refused before they are read (no drawing of ours comes near).
 constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{2} << 30;
 
+// The DWG file header keeps the drawing's code page as a 16-bit number at this offset.
+constexpr std::size_t kDwgCodePageOffset = 0x13;
+// The code page numbers of DWG files and the names DXF files give them ($DWGCODEPAGE).
+constexpr std::string_view kDwgCodePages[] = {
+    "UTF8",      "US_ASCII",  "ISO_8859_1", "ISO_8859_2", "ISO_8859_3", "ISO_8859_4", "ISO_8859_5",
+    "ISO_8859_6", "ISO_8859_7", "ISO_8859_8", "ISO_8859_9", "DOS437",   "DOS850",     "DOS852",
+    "DOS855",    "DOS857",    "DOS860",     "DOS861",     "DOS863",     "DOS864",     "DOS865",
+    "DOS869",    "DOS932",    "MACINTOSH",  "BIG5",       "KSC5601",    "JOHAB",      "DOS866",
+    "ANSI_1250", "ANSI_1251", "ANSI_1252",  "GB2312",     "ANSI_1253",  "ANSI_1254",  "ANSI_1255",
+    "ANSI_1256", "ANSI_1257", "ANSI_874",   "ANSI_932",   "ANSI_936",   "ANSI_949",   "ANSI_950",
+    "ANSI_1361", "UTF16",     "ANSI_1258",
+};
+
 bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& error) {
   std::error_code ec;
   const std::filesystem::path path = PathFromUtf8(file);
@@ -21,15 +38,16 @@ bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, st
     error = file + ": is a folder, not a drawing file";
     return false;
   }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = file + ": the file cannot be opened";
+    error = file + ": the file cannot be opened: " + SystemReason();
     return false;
   }
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size < 0) {
-    error = file + ": the file cannot be read";
+    error = file + ": the file cannot be read: " + SystemReason();
     return false;
   }
   if (static_cast<std::uintmax_t>(size) > kMaxFileSize) {
@@ -39,33 +57,68 @@ bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, st
   in.seekg(0, std::ios::beg);
   bytes.resize(static_cast<std::size_t>(size));
   if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    error = file + ": the file cannot be read";
+    error = file + ": the file cannot be read: " + SystemReason();
     return false;
   }
   return true;
 }
 
+void DwgFacts(std::span<const std::uint8_t> bytes, FileFacts& facts) {
+  facts.format = "DWG";
+  facts.version.assign(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 6));
+  if (const dwg::VersionInfo* info = dwg::FindVersion(facts.version)) facts.release = info->release;
+  if (bytes.size() >= kDwgCodePageOffset + 2) {
+    const unsigned number = bytes[kDwgCodePageOffset] | (bytes[kDwgCodePageOffset + 1] << 8);
+    facts.code_page = number < std::size(kDwgCodePages) ? std::string(kDwgCodePages[number])
+                                                         : "code page " + std::to_string(number);
+  }
+}
+
+void DxfFacts(std::string_view text, const dxf::HeaderFacts& header, FileFacts& facts) {
+  facts.format = text.substr(0, dxf::kBinarySentinel.size()) == dxf::kBinarySentinel ? "binary DXF" : "DXF";
+  facts.version = header.version;
+  if (const dwg::VersionInfo* info = dwg::FindVersion(header.version)) facts.release = info->release;
+  facts.code_page = header.code_page;
+}
+
 }  // namespace
 
-FileResult OpenFile(Document& doc, const std::string& file) {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error};
+std::string SystemReason() {
+  const int error = errno;
+  return error ? std::generic_category().message(error) : "reason unknown";
+}
+
+FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name,
+                     FileFacts* facts) {
+  FileFacts local;
+  FileFacts& found = facts ? *facts : local;
+  found = FileFacts{};
   Document fresh;
   fresh.palette = StoredPalette();
   fresh.settings = doc.settings;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   FileResult result;
   // DXF by its first bytes, or by its name unless the bytes are a DWG's.
-  if (dxf::LooksLikeDxf(text) || (IsDxfName(file) && !dwg::LooksLikeDwg(text))) {
-    result = dxf::ReadDxf(fresh, text, file);
+  if (dxf::LooksLikeDxf(text) || (IsDxfName(name) && !dwg::LooksLikeDwg(text))) {
+    dxf::HeaderFacts header;
+    result = dxf::ReadDxf(fresh, text, name, &header);
+    DxfFacts(text, header, found);
   } else if (dwg::LooksLikeDwg(text)) {
-    result = dwg::ReadDwg(fresh, bytes, file);
+    DwgFacts(bytes, found);
+    result = dwg::ReadDwg(fresh, bytes, name);
   } else {
-    result = FileResult{false, file + ": not a DWG or DXF file we can read"};
+    result = FileResult{false, name + (bytes.empty() ? ": the file is empty, not a DWG or DXF file"
+                                                     : ": not a DWG or DXF file we can read")};
   }
   if (result.ok) doc = std::move(fresh);
   return result;
+}
+
+FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error};
+  return OpenBytes(doc, bytes, file, facts);
 }
 
 }  // namespace vx::drawing

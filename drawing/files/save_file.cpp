@@ -2,6 +2,7 @@
 // temporary name, and renamed over the target only when every byte reached the disk. Any
 // failure leaves an existing target as it was and removes the temporary file.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,12 @@ namespace fs = std::filesystem;
 
 std::filesystem::path PathFromUtf8(const std::string& file) {
   return std::filesystem::path(std::u8string(file.begin(), file.end()));
+}
+
+FileFormat FormatOfName(const std::string& file) { return IsDxfName(file) ? FileFormat::kDxf : FileFormat::kDwg; }
+
+std::string FileBytes(const Document& doc, FileFormat format) {
+  return format == FileFormat::kDxf ? dxf::WriteDxf(doc) : dwg::WriteDwg(doc);
 }
 
 bool IsDxfName(const std::string& file) {
@@ -51,8 +58,10 @@ bool Writable(fs::perms p) {
          fs::perms::none;
 }
 
-// Writes bytes to the file named, checking the writes and the final flush and close.
+// Writes bytes to the file named, checking the writes and the final flush and close; the
+// operating system's reason is left in errno.
 bool WriteAll(const fs::path& path, const std::string& bytes) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -64,7 +73,9 @@ bool WriteAll(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
-FileResult SaveFile(const Document& doc, const std::string& file) {
+FileResult SaveFile(const Document& doc, const std::string& file) { return SaveFile(doc, file, FormatOfName(file)); }
+
+FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format) {
   if (file.empty()) return FileResult{false, "no file name given"};
   fs::path target = PathFromUtf8(file);
   std::error_code ec;
@@ -84,7 +95,7 @@ FileResult SaveFile(const Document& doc, const std::string& file) {
 
   std::string bytes;
   try {
-    bytes = IsDxfName(file) ? dxf::WriteDxf(doc) : dwg::WriteDwg(doc);
+    bytes = FileBytes(doc, format);
   } catch (const CadError& e) {
     return Failed(file, e.what());
   } catch (const std::bad_alloc&) {
@@ -93,8 +104,9 @@ FileResult SaveFile(const Document& doc, const std::string& file) {
 
   const fs::path temp = TemporaryBeside(target.has_parent_path() ? target : folder / target);
   if (!WriteAll(temp, bytes)) {
+    const std::string why = SystemReason();
     fs::remove(temp, ec);
-    return Failed(file, "could not write the file (no permission, or the disk is full)");
+    return Failed(file, "could not write the file: " + why);
   }
   fs::rename(temp, target, ec);
   if (ec) {

@@ -6,6 +6,7 @@
 
 #include "core/color.h"
 #include "core/error.h"
+#include "drawing/model/line_styles.h"
 
 namespace vx::drawing {
 
@@ -104,6 +105,20 @@ LayerId Document::AddLayer(std::string name) {
   if (existing >= 0) return static_cast<LayerId>(existing);
   layers.push_back(Layer{std::move(name)});
   return layers.size() - 1;
+}
+
+}  // namespace vx::drawing
+
+namespace vx::drawing {
+
+std::string LinetypeNameOf(const Document& doc, std::int32_t line_style) {
+  if (line_style == kLineStyleByLayer) return "ByLayer";
+  if (line_style == kLineStyleByBlock) return "ByBlock";
+  if (line_style >= kFirstFileLineStyle) {
+    const auto i = static_cast<std::size_t>(line_style - kFirstFileLineStyle);
+    if (i < doc.linetypes.size()) return doc.linetypes[i].name;
+  }
+  return std::string(LineStyleOf(line_style).linetype);
 }
 
 }  // namespace vx::drawing

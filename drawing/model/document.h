@@ -75,4 +75,8 @@ struct Document {
   const std::string& LayerNameOf(const Entity& e) const { return layers[e.layer].name; }
 };
 
+// The linetype name a line style code stands for in files: "ByLayer", "ByBlock", one of the
+// engine's own styles, or a linetype the document took from a file.
+std::string LinetypeNameOf(const Document& doc, std::int32_t line_style);
+
 }  // namespace vx::drawing

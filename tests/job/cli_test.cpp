@@ -102,12 +102,13 @@ TEST(JobCommand, FailuresAreExplained) {
   std::ofstream((dir / "bad.job").string()) << "I,P,100,100,10\n1,BADTPL,X=1,Y=1\n1,BORE,X=5,Y=5,D=2\n";
   std::ofstream((dir / "bad.lib").string()) << "[BADTPL]\nFO,7,{X+Q},0,1,1\n";
   for (const Case& c : std::vector<Case>{
-           {"job", 2, "no job file"},
-           {"job examples/jobs/shelf.job --json", 2, "no template library"},
+           {"job", 2, "vextrane job: JOB is required"},
+           {"job examples/jobs/shelf.job --json", 2, "vextrane job: --templates is required"},
            {"job examples/jobs/shelf.job " + kLibrary, 2, "no output"},
-           {"job examples/jobs/shelf.job " + kLibrary + " --bogus", 2, "unknown option '--bogus'"},
-           {"job missing.job " + kLibrary + " --json", 1, "missing.job: cannot read the job file"},
-           {"job examples " + kLibrary + " --json", 1, "examples: cannot read the job file"},
+           {"job examples/jobs/shelf.job " + kLibrary + " --bogus", 2, "not expected: --bogus"},
+           {"job missing.job " + kLibrary + " --json", 1,
+            "vextrane job: missing.job: the job file cannot be opened: No such file or directory"},
+           {"job examples " + kLibrary + " --json", 1, "examples: the job file is a folder, not a file"},
            {"job examples/jobs/shelf.job --templates missing.lib --json", 1, "missing.lib"},
            {"job examples/jobs/shelf.job " + kLibrary + " -o /nonexistent-folder/x/shelf.dwg", 1,
             "cannot save the drawing: "},
@@ -127,7 +128,8 @@ TEST(BatchCommand, RunsJobsOnThreadsAndNamesFailures) {
   for (const char* job : {"shelf", "door", "side", "drawer_front"}) jobs += std::string(" examples/jobs/") + job + ".job";
   Ran ran = Vextrane("batch -j 3 " + kLibrary + " -o " + (dir / "out").string() + jobs + " missing.job");
   EXPECT_EQ(ran.exit_code, 1) << ran.out;
-  EXPECT_NE(ran.out.find("missing.job: cannot read the job file"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("missing.job: the job file cannot be opened: No such file or directory"), std::string::npos)
+      << ran.out;
   // The examples either were written or (in a build that cannot write DWG) say why not.
   for (const char* job : {"shelf", "door", "side", "drawer_front"}) {
     bool written = fs::exists(dir / "out" / (std::string(job) + ".dwg"));

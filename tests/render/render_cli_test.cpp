@@ -64,7 +64,7 @@ TEST(RenderCommand, AnswersBadUsageAndFailuresWithTheirExitCodes) {
       {kFixture + " -o " + out.string() + " --background grey", 2},
       {kFixture + " -o " + out.string() + " --frobnicate", 2},
       {"/nonexistent/drawing.dxf -o " + out.string(), 1},
-      {kFixture + " -o " + Temp("x.bmp").string(), 1},
+      {kFixture + " -o " + Temp("x.bmp").string(), 2},  // no format we write
       {kFixture + " -o /nonexistent/dir/x.png", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(RunRender(c.args), c.exit_code) << c.args;

@@ -1,0 +1,72 @@
+#include "cli/documents.h"
+
+#include <filesystem>
+
+#include "cli/streams.h"
+#include "core/error.h"
+
+namespace vx::cli {
+
+namespace {
+
+std::string Megabytes(std::uintmax_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+std::string OutputName(const std::string& name) { return IsStandardStream(name) ? "standard output" : name; }
+
+}  // namespace
+
+bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& progress, std::string& why,
+                 drawing::FileFacts* facts) {
+  drawing::FileResult result;
+  if (IsStandardStream(name)) {
+    progress.Show("reading standard input");
+    std::string bytes;
+    if (!ReadInput(name, bytes, why)) {
+      why = InputName(name) + ": " + why;
+      return false;
+    }
+    progress.Show("reading standard input (" + Megabytes(bytes.size()) + ")");
+    result = drawing::OpenBytes(doc, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                InputName(name), facts);
+  } else {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(drawing::PathFromUtf8(name), ec);
+    progress.Show("reading " + name + (ec ? std::string() : " (" + Megabytes(size) + ")"));
+    result = drawing::OpenFile(doc, name, facts);
+  }
+  if (!result.ok) {
+    why = result.message;
+    return false;
+  }
+  if (!result.message.empty()) Note(result.message);
+  return true;
+}
+
+std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
+                          Progress& progress, const PictureOptions& picture) {
+  const std::string entities = std::to_string(doc.entities.size()) + " entities";
+  if (format == OutputFormat::kSvg || format == OutputFormat::kPng) {
+    progress.Show("drawing " + OutputName(name) + " (" + entities + ")");
+    return WritePicture(doc, name, format, picture);
+  }
+  progress.Show("writing " + OutputName(name) + " (" + entities + ")");
+  const drawing::FileFormat file_format = format == OutputFormat::kDxf ? drawing::FileFormat::kDxf
+                                                                        : drawing::FileFormat::kDwg;
+  if (!IsStandardStream(name)) {
+    drawing::FileResult saved = drawing::SaveFile(doc, name, file_format);
+    return saved.ok ? std::string() : saved.message;
+  }
+  std::string bytes, why;
+  try {
+    bytes = drawing::FileBytes(doc, file_format);
+  } catch (const CadError& e) {
+    return "standard output: " + std::string(e.what());
+  }
+  return WriteOutput(name, bytes, why) ? std::string() : "standard output: " + why;
+}
+
+}  // namespace vx::cli

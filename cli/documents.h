@@ -1,0 +1,23 @@
+#pragma once
+// Drawings in and out of the command line: opening a DWG or DXF file or standard input, and
+// writing a document as a drawing or a picture to a file or standard output, with progress.
+#include <string>
+
+#include "cli/formats.h"
+#include "cli/pictures.h"
+#include "cli/report.h"
+#include "drawing/files/files.h"
+
+namespace vx::cli {
+
+// Opens NAME ("-": standard input, DWG or DXF by its content) into `doc`. On failure `why`
+// names the file and the reason; warnings of a read that succeeded are noted (unless -q).
+bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& progress, std::string& why,
+                 drawing::FileFacts* facts = nullptr);
+
+// Writes the document as FORMAT to NAME ("-": standard output). An empty text on success,
+// else the reason with the name.
+std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
+                          Progress& progress, const PictureOptions& picture = {});
+
+}  // namespace vx::cli

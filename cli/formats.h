@@ -1,0 +1,41 @@
+#pragma once
+// What the commands write and read: the output formats by name and extension, the option
+// that names one (--format), and the versions the readers take (for the usage texts).
+#include <optional>
+#include <span>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace vx::cli {
+
+enum class OutputFormat { kDwg, kDxf, kSvg, kPng };
+
+inline constexpr OutputFormat kDrawingFormats[] = {OutputFormat::kDwg, OutputFormat::kDxf};
+inline constexpr OutputFormat kPictureFormats[] = {OutputFormat::kSvg, OutputFormat::kPng};
+inline constexpr OutputFormat kEveryFormat[] = {OutputFormat::kDwg, OutputFormat::kDxf, OutputFormat::kSvg,
+                                                OutputFormat::kPng};
+
+const char* FormatName(OutputFormat format);  // "dwg"
+
+// The options of every command that writes a drawing or a picture. (Options of the DWG
+// writer join here, so that every writing command has them.)
+struct WriteOptions {
+  std::string format;  // --format: empty when the output name says it
+};
+
+// Declares --format with the formats the command writes.
+void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats);
+
+// The format of the output `name`: --format when given, else the name's extension (any
+// case). Standard output ("-") and names of no known format need --format: the answer is
+// then empty and `why` says so.
+std::optional<OutputFormat> ResolveFormat(const std::string& name, const WriteOptions& options,
+                                          std::span<const OutputFormat> formats, std::string& why);
+
+// The files the readers take, for the usage texts: "DWG R13, R14, 2000 (AC1012, ...) and DXF".
+std::string ReadableFilesText();
+
+}  // namespace vx::cli

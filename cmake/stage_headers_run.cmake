@@ -1,0 +1,16 @@
+# Run by the staging target (stage_headers.cmake): copies every header of LIST from SOURCE to
+# STAGE with its includes of the layer folders (LAYERS, separated by commas) prefixed by vextrane/.
+file(READ ${LIST} headers)
+string(REPLACE "," "|" LAYERS "${LAYERS}")
+foreach(h ${headers})
+  file(READ ${SOURCE}/${h} text)
+  string(REGEX REPLACE "#include \"(${LAYERS})/" "#include \"vextrane/\\1/" text "${text}")
+  set(target ${STAGE}/${h})
+  set(old "")
+  if(EXISTS ${target})
+    file(READ ${target} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${target} "${text}")
+  endif()
+endforeach()

@@ -1,0 +1,252 @@
+// The vextrane command as a user meets it: help on every command, bad usage, standard input
+// and output, output formats, failures with their reasons, quiet and progress.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_command.h"
+#include "vextrane/version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vx::test::CommandRun;
+
+const std::string kSource = VX_SOURCE_DIR;
+const std::string kDxf = kSource + "/tests/render/fixtures/small.dxf";
+const std::string kDwg = kSource + "/tests/data/third_party/AC1015/libredwg__sample_2000.dwg";
+const std::string kJob = kSource + "/examples/jobs/shelf.job";
+const std::string kLibrary = "--templates " + kSource + "/examples/templates/furniture.lib";
+const std::string kScript = kSource + "/examples/draw/line.txt";
+const char* const kCommands[] = {"job", "batch", "draw", "import", "info", "dump", "render", "convert"};
+
+CommandRun Vextrane(const std::string& args) { return vx::test::RunShell(std::string(VX_CLI) + " " + args); }
+
+bool StartsWith(const std::string& text, std::string_view head) { return text.compare(0, head.size(), head) == 0; }
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Scratch {
+ public:
+  Scratch() : dir_(fs::temp_directory_path() / ("vx_cli_table_" + std::to_string(::getpid()))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~Scratch() { fs::remove_all(dir_); }
+  std::string operator/(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+
+ private:
+  fs::path dir_;
+};
+
+TEST(Cli, EveryCommandHasHelpAndTheToolItsVersion) {
+  for (const char* command : kCommands) {
+    for (const char* flag : {"--help", "-h"}) {
+      const CommandRun r = Vextrane(std::string(command) + " " + flag);
+      EXPECT_EQ(r.exit_code, 0) << command << " " << flag << "\n" << r.err;
+      EXPECT_NE(r.out.find(std::string("Usage: vextrane ") + command), std::string::npos) << command << "\n" << r.out;
+      EXPECT_EQ(r.err, "") << command;
+    }
+  }
+  const CommandRun top = Vextrane("--help");
+  EXPECT_EQ(top.exit_code, 0);
+  for (const char* command : kCommands) EXPECT_NE(top.out.find(command), std::string::npos) << command;
+  EXPECT_NE(top.out.find("Exit codes: 0 done, 1 the work failed, 2 bad usage"), std::string::npos);
+  const CommandRun version = Vextrane("--version");
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, std::string("vextrane ") + VEXTRANE_VERSION_TEXT + "\n");
+  EXPECT_EQ(std::string(VEXTRANE_VERSION_TEXT), "4.01.0703");  // the DLL's version resource shows it so
+}
+
+TEST(Cli, BadUsageExitsTwoInTheCommandsOwnWords) {
+  Scratch scratch;
+  const struct {
+    std::string args, command, message;
+  } cases[] = {
+      {"", "", "A subcommand is required"},
+      {"frobnicate", "", "unknown command 'frobnicate'"},
+      {"job " + kJob + " " + kLibrary + " --json --bogus", "job", "not expected: --bogus"},
+      {"batch --bogus " + kLibrary + " -o x a.job", "batch", "--bogus"},
+      {"draw " + kScript + " --bogus", "draw", "--bogus"},
+      {"import " + kDxf + " --bogus", "import", "--bogus"},
+      {"info " + kDxf + " --bogus", "info", "--bogus"},
+      {"dump " + kDxf + " --bogus", "dump", "--bogus"},
+      {"render " + kDxf + " -o x.svg --bogus", "render", "--bogus"},
+      {"convert " + kDxf + " x.dxf --bogus", "convert", "--bogus"},
+      {"job " + kJob, "job", "--templates is required"},
+      {"job " + kJob + " " + kLibrary, "job", "no output (-o, --svg, --png or --json)"},
+      {"batch -j 0 " + kLibrary + " -o x a.job", "batch", "-j"},
+      {"batch " + kLibrary + " -o x a/p.job b/p.job", "batch", "two jobs would both write p.dwg"},
+      {"draw " + kScript + " -o", "draw", "-o"},
+      {"info", "info", "FILE is required"},
+      {"convert " + kDxf, "convert", "OUT is required"},
+      {"render " + kDxf, "render", "--output is required"},
+      {"render " + kDxf + " -o x.png --size 0x10", "render", "--size needs WIDTHxHEIGHT"},
+      {"render " + kDxf + " -o x.png --background grey", "render", "--background"},
+      {"convert " + kDxf + " x.dxf --format pdf", "convert", "--format"},
+      {"job " + kJob + " " + kLibrary + " --json --format dxf", "job", "there is no -o"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun r = Vextrane(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.args << "\n" << r.err;
+    const std::string head = c.command.empty() ? "vextrane: " : "vextrane " + c.command + ": ";
+    EXPECT_TRUE(StartsWith(r.err, head)) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find("--help' for the options"), std::string::npos) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+}
+
+TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
+  Scratch scratch;
+  const struct {
+    std::string args;
+    int exit_code;
+    std::string message;  // on standard error
+    std::string written;  // the file that must hold...
+    std::string head;     // ...these first bytes
+  } cases[] = {
+      {"convert " + kDxf + " " + (scratch / "x.pdf"), 2, ".pdf is no format we write (dwg, dxf); name one with --format", "", ""},
+      {"convert " + kDxf + " " + (scratch / "x"), 2, "the name has no extension", "", ""},
+      {"convert " + kDxf + " " + (scratch / "x.svg"), 2, ".svg is an SVG picture, not written here (dwg, dxf)", "", ""},
+      {"render " + kDxf + " -o " + (scratch / "x.dwg"), 2, ".dwg is a DWG drawing, not written here (svg, png)", "", ""},
+      {"convert " + kDxf + " " + (scratch / "y.pdf") + " --format dxf", 0, "", scratch / "y.pdf", "  0\r\nSECTION"},
+      {"convert " + kDxf + " " + (scratch / "Y.DXF"), 0, "", scratch / "Y.DXF", "  0\r\nSECTION"},
+      {"convert " + kDxf + " " + (scratch / "y.dwg"), 0, "", scratch / "y.dwg", "AC1015"},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.svg"), 0, "", scratch / "shelf.svg", "<?xml"},
+      {"job " + kJob + " " + kLibrary + " --svg " + (scratch / "t.png"), 0, "", scratch / "t.png", "<?xml"},
+      {"job " + kJob + " " + kLibrary + " --png " + (scratch / "t.svg"), 0, "", scratch / "t.svg", "\x89PNG"},
+      {"draw " + kScript + " -o " + (scratch / "line.out") + " --format dxf", 0, "", scratch / "line.out", "  0\r\nSECTION"},
+      {"job " + kJob + " " + kLibrary + " -o -", 2, "-o - writes to standard output: say what with --format", "", ""},
+      {"job " + kJob + " " + kLibrary + " -o - --format dwg --json", 2, "only one output can go to standard output", "", ""},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.pdf"), 2, ".pdf is no format we write", "", ""},
+  };
+  for (const auto& c : cases) {
+    const CommandRun r = Vextrane(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args << "\n" << r.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+    if (!c.written.empty()) {
+      EXPECT_TRUE(StartsWith(ReadAll(c.written), c.head)) << c.args;
+    }
+  }
+  EXPECT_FALSE(fs::exists(scratch / "x.pdf"));
+  EXPECT_FALSE(fs::exists(scratch / "shelf.pdf"));
+}
+
+TEST(Cli, StandardInputAndOutput) {
+  Scratch scratch;
+  const std::string dwg_file = ReadAll(kDwg);
+  // Drawings in through standard input, DWG and DXF told apart by their content.
+  const CommandRun converted = Vextrane("convert - - --format dwg < " + kDxf);
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_TRUE(StartsWith(converted.out, "AC1015"));
+  const CommandRun piped = Vextrane("convert - - --format dwg < " + kDxf + " | " + VX_CLI + " info -");
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_NE(piped.out.find("file: standard input\nformat: DWG AC1015 (AutoCAD 2000)"), std::string::npos) << piped.out;
+  EXPECT_EQ(Vextrane("import - < " + kDwg).out, Vextrane("import " + kDwg).out);
+  EXPECT_EQ(Vextrane("dump - < " + kDwg).out, Vextrane("dump " + kDwg + " --json").out);
+  const CommandRun dxf_out = Vextrane("convert " + kDwg + " - --format dxf");
+  EXPECT_TRUE(StartsWith(dxf_out.out, "  0\r\nSECTION")) << dxf_out.err;
+  // Pictures to standard output.
+  const CommandRun png = Vextrane("render - -o - --format png --size 40x30 < " + kDxf);
+  EXPECT_EQ(png.exit_code, 0) << png.err;
+  EXPECT_TRUE(StartsWith(png.out, "\x89PNG\r\n"));
+  EXPECT_TRUE(StartsWith(Vextrane("render " + kDxf + " -o - --format svg").out, "<?xml"));
+  // Jobs and scripts in through standard input, drawings out.
+  const CommandRun job = Vextrane("job - " + kLibrary + " --json < " + kJob);
+  EXPECT_EQ(job.exit_code, 0) << job.err;
+  EXPECT_EQ(job.out, Vextrane("job " + kJob + " " + kLibrary + " --json").out);
+  const CommandRun job_dwg = Vextrane("job " + kJob + " " + kLibrary + " -o - --format dwg");
+  EXPECT_TRUE(StartsWith(job_dwg.out, "AC1015")) << job_dwg.err;
+  EXPECT_EQ(Vextrane("draw - --json < " + kScript).out, Vextrane("draw " + kScript + " --json").out);
+  // An empty input says so.
+  const CommandRun empty = Vextrane("info - < /dev/null");
+  EXPECT_EQ(empty.exit_code, 1);
+  EXPECT_EQ(empty.err, "vextrane info: standard input: the file is empty, not a DWG or DXF file\n");
+}
+
+TEST(Cli, FailuresSayWhy) {
+  Scratch scratch;
+  const std::string garbage = scratch.Write("garbage.dwg", "no drawing at all\n");
+  std::string dwg = ReadAll(kDwg);
+  const std::string truncated = scratch.Write("truncated.dwg", dwg.substr(0, 200));
+  // A circle whose radius is beyond the range of the 32-bit floats the loader receives.
+  const std::string overflow = scratch.Write(
+      "overflow.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nEdge\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                      "0\nCIRCLE\n8\nFar\n10\n0\n20\n0\n40\n1e39\n0\nENDSEC\n0\nEOF\n");
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"info /nonexistent/x.dwg", "vextrane info: /nonexistent/x.dwg: the file cannot be opened: No such file or directory"},
+      {"import " + kSource + "/examples", "vextrane import: " + kSource + "/examples: is a folder, not a drawing file"},
+      {"dump " + garbage, "garbage.dwg: not a DWG or DXF file we can read"},
+      {"info " + truncated, "truncated.dwg: DWG AC1015 (AutoCAD 2000): "},
+      {"import " + overflow, "overflow.dxf: the import failed at entity 1 (VDCIRCLE on layer \"Far\"): Overflow"},
+      {"convert " + kDxf + " /nonexistent/folder/x.dwg", "/nonexistent/folder/x.dwg: the folder does not exist"},
+      {"render " + kDxf + " -o /nonexistent/folder/x.svg", "/nonexistent/folder/x.svg: cannot be written: No such file or directory"},
+      {"render " + kDxf + " -o " + kSource + "/examples --format svg", "examples: is a folder"},
+      {"job " + kJob + " " + kLibrary + " --svg /nonexistent/x.svg", "/nonexistent/x.svg: cannot be written: No such file or directory"},
+      {"job /nonexistent.job " + kLibrary + " --json", "/nonexistent.job: the job file cannot be opened: No such file or directory"},
+      {"draw /nonexistent.txt --json", "/nonexistent.txt: cannot be opened: No such file or directory"},
+      {"job " + kJob + " --templates /nonexistent.lib --json", "/nonexistent.lib"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun r = Vextrane(c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
+// Read permission means nothing to root, who runs CI: the case runs only for other users.
+TEST(Cli, AFileWithoutReadPermissionSaysSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission; run as another user";
+  Scratch scratch;
+  const std::string locked = scratch.Write("locked.dxf", ReadAll(kDxf));
+  ::chmod(locked.c_str(), 0);
+  const CommandRun r = Vextrane("info " + locked);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("locked.dxf: the file cannot be opened: Permission denied"), std::string::npos) << r.err;
+}
+
+TEST(Cli, ProgressOnRequestAndQuietOnRequest) {
+  Scratch scratch;
+  const CommandRun shown = Vextrane("--progress convert " + kDwg + " " + (scratch / "a.dxf"));
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_NE(shown.err.find("vextrane convert: reading " + kDwg + " ("), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("vextrane convert: writing " + (scratch / "a.dxf") + " (6 entities)"), std::string::npos);
+  EXPECT_NE(shown.err.find("vextrane convert: done in "), std::string::npos);
+  // Standard error is no terminal here: without --progress nothing is shown.
+  EXPECT_EQ(Vextrane("convert " + kDwg + " " + (scratch / "b.dxf")).err, "");
+  const std::string jobs = kJob + " " + kSource + "/examples/jobs/door.job";
+  const CommandRun batch = Vextrane("batch --progress -j 2 " + kLibrary + " -o " + (scratch / "out") + " " + jobs);
+  EXPECT_EQ(batch.exit_code, 0) << batch.err;
+  EXPECT_NE(batch.err.find("vextrane batch: 2/2 jobs, 0 failed"), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find("vextrane batch: 2 jobs written to"), std::string::npos) << batch.err;
+  EXPECT_TRUE(fs::exists(scratch / "out/door.dwg"));
+  const CommandRun dxf = Vextrane("batch --format dxf " + kLibrary + " -o " + (scratch / "dxf") + " " + jobs);
+  EXPECT_TRUE(fs::exists(scratch / "dxf/shelf.dxf")) << dxf.err;
+  // -q: no messages but errors.
+  const CommandRun quiet = Vextrane("-q batch --progress " + kLibrary + " -o " + (scratch / "q") + " " + jobs);
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.err, "");
+  const CommandRun failing = Vextrane("batch -q " + kLibrary + " -o " + (scratch / "q") + " /nonexistent.job");
+  EXPECT_EQ(failing.exit_code, 1);
+  EXPECT_NE(failing.err.find("/nonexistent.job: the job file cannot be opened"), std::string::npos) << failing.err;
+}
+
+}  // namespace
