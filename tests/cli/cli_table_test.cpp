@@ -26,7 +26,11 @@ const std::string kLibrary = "--templates " + kSource + "/examples/templates/fur
 const std::string kScript = kSource + "/examples/draw/line.txt";
 const char* const kCommands[] = {"job", "batch", "draw", "import", "info", "dump", "render", "convert"};
 
-CommandRun Vextrane(const std::string& args) { return vx::test::RunShell(std::string(VX_CLI) + " " + args); }
+// Under the leak checker, fontconfig's caches (reached through Cairo) are no leaks of ours.
+CommandRun Vextrane(const std::string& args) {
+  return vx::test::RunShell("export LSAN_OPTIONS=suppressions=" + kSource + "/tests/render/lsan.supp; " +
+                            VX_CLI + " " + args);
+}
 
 bool StartsWith(const std::string& text, std::string_view head) { return text.compare(0, head.size(), head) == 0; }
 
