@@ -320,9 +320,7 @@ class FileWriter {
       v = static_cast<std::uint16_t>(
           v | (DwgLineweightIndex(LineweightOfLayerPenWidth(l.pen_width)) << kLayerLineweightShift));
       o.values = v;
-      std::int32_t aci = AciOf(l.color, ctx_.aci);
-      if (aci == kColorByLayer || aci == kColorByBlock) aci = 7;  // a layer needs a real colour
-      o.color = static_cast<std::uint16_t>(aci);
+      o.color = static_cast<std::uint16_t>(LayerAci(l));
       o.plotstyle = fixed::kPlotStyleNormal;
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);

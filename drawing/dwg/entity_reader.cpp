@@ -62,6 +62,7 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   e.layer = LayerOf(c.layer);
   auto color = static_cast<std::int16_t>(c.color);
   e.color = color < 0 ? -color : color;
+  e.standard_colors = true;
   switch (c.ltype_flags) {
     case kStyleByLayer: e.line_style = kLineStyleByLayer; break;
     case kStyleByBlock: e.line_style = kLineStyleByBlock; break;

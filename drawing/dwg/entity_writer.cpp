@@ -142,7 +142,7 @@ class SpaceWriter {
     const Handle last = first + v.size() - 1;
     const Handle seqend = last + 1;
     Polyline3dObject p;
-    p.common = Chained(e, ObjectType::kPolyline3d, index, e.color);
+    p.common = Chained(e, ObjectType::kPolyline3d, index, Aci(e));
     p.flags = g.closed ? kPolyline3dClosed : 0;  // bit 0 of the second flags byte
     p.first_vertex = first;
     p.last_vertex = last;
@@ -164,8 +164,13 @@ class SpaceWriter {
   }
 
   // The common data of chained entity number i (of n) of the current document entity.
-  EntityCommon Chained(const Entity& e, ObjectType type, std::uint32_t i, std::int32_t color) {
-    EntityCommon c = Styled(e, type, base_ + i, color);
+  // The standard colour indices an entity and its fill are written with.
+  std::int32_t Aci(const Entity& e) const { return EntityAci(e, ctx_.aci); }
+  std::int32_t FillAci(const Entity& e) const { return drawing::FillAci(e, ctx_.aci); }
+
+  // `aci` is the standard colour index it is written with.
+  EntityCommon Chained(const Entity& e, ObjectType type, std::uint32_t i, std::int32_t aci) {
+    EntityCommon c = Styled(e, type, base_ + i, aci);
     const Handle h = base_ + i;
     c.prev = i == 0 ? prev_ : h - 1;
     c.next = i + 1 < shape_.chained ? h + 1 : (more_after_ ? base_ + shape_.total : 0);
@@ -176,7 +181,7 @@ class SpaceWriter {
   // Common data of an entity owned by another entity (polyface vertices, SEQEND).
   EntityCommon Owned(const Entity& e, ObjectType type, Handle h, Handle owner, Handle prev,
                      Handle next) {
-    EntityCommon c = Styled(e, type, h, e.color);
+    EntityCommon c = Styled(e, type, h, Aci(e));
     c.entmode = kEntmodeOwned;
     c.owner = owner;
     c.prev = prev;
@@ -185,13 +190,13 @@ class SpaceWriter {
     return c;
   }
 
-  EntityCommon Styled(const Entity& e, ObjectType type, Handle h, std::int32_t color) {
+  EntityCommon Styled(const Entity& e, ObjectType type, Handle h, std::int32_t aci) {
     EntityCommon c;
     c.prefix.type = Type(type);
     c.prefix.handle = h;
     c.entmode = entmode_;
     if (entmode_ == kEntmodeOwned) c.owner = owner_;
-    c.color = static_cast<std::uint16_t>(AciOf(color, ctx_.aci));
+    c.color = static_cast<std::uint16_t>(aci);
     c.layer = ctx_.LayerOf(e.layer);
     SetLinetype(c, e.line_style);
     c.lineweight = DwgLineweightIndex(LineweightOfPenWidth(e.pen_width));
@@ -232,7 +237,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const LineGeom& g) {
     LineObject o;
-    o.common = Chained(e, ObjectType::kLine, 0, e.color);
+    o.common = Chained(e, ObjectType::kLine, 0, Aci(e));
     o.start = V3(g.start);
     o.end = V3(g.end);
     Bound(o.start), Bound(o.end);
@@ -242,7 +247,7 @@ class SpaceWriter {
   void Write(const Entity& e, const ArcGeom& given) {
     const ArcGeom g = NormalizedArc(given);
     ArcObject o;
-    o.common = Chained(e, ObjectType::kArc, 0, e.color);
+    o.common = Chained(e, ObjectType::kArc, 0, Aci(e));
     o.center = V3(g.center);
     o.radius = Finite(g.radius);
     o.start_angle = NormalAngle(g.start_angle);
@@ -270,7 +275,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const CircleGeom& g) {
     CircleObject o;
-    o.common = Chained(e, ObjectType::kCircle, 0, e.color);
+    o.common = Chained(e, ObjectType::kCircle, 0, Aci(e));
     o.center = V3(g.center);
     o.radius = std::fabs(Finite(g.radius));
     BoundCircle(o.center, o.radius);
@@ -294,14 +299,14 @@ class SpaceWriter {
       // have a positive axis ratio, so the drawn figure is written instead.
       if (a == 0) {
         PointObject p;
-        p.common = Chained(e, ObjectType::kPoint, 0, e.color);
+        p.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
         p.location = center;
         Bound(center);
         Emit(p);
         return;
       }
       LineObject l;
-      l.common = Chained(e, ObjectType::kLine, 0, e.color);
+      l.common = Chained(e, ObjectType::kLine, 0, Aci(e));
       l.start = {center.x - axis.x, center.y - axis.y, center.z};
       l.end = {center.x + axis.x, center.y + axis.y, center.z};
       Bound(l.start), Bound(l.end);
@@ -309,7 +314,7 @@ class SpaceWriter {
       return;
     }
     EllipseObject o;
-    o.common = Chained(e, ObjectType::kEllipse, 0, e.color);
+    o.common = Chained(e, ObjectType::kEllipse, 0, Aci(e));
     o.center = center;
     o.major_axis = axis;
     o.axis_ratio = b / a;
@@ -339,9 +344,9 @@ class SpaceWriter {
       HatchPath path;
       for (const Vec2& p : o.points) path.vertices.push_back({p, 0.0});
       WriteFill(e, 0, c.z, std::move(path));
-      o.common = Chained(e, ObjectType::kLwpolyline, 1, e.color);
+      o.common = Chained(e, ObjectType::kLwpolyline, 1, Aci(e));
     } else {
-      o.common = Chained(e, ObjectType::kLwpolyline, 0, e.color);
+      o.common = Chained(e, ObjectType::kLwpolyline, 0, Aci(e));
     }
     Emit(o);
   }
@@ -351,7 +356,7 @@ class SpaceWriter {
     if (v.size() >= 2 && Is3d(g)) return Write3d(e, g);
     if (v.size() == 1) {  // a single vertex draws a point
       PointObject p;
-      p.common = Chained(e, ObjectType::kPoint, 0, e.color);
+      p.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
       p.location = V3(v[0]);
       Bound(p.location);
       Emit(p);
@@ -386,14 +391,14 @@ class SpaceWriter {
       WriteFill(e, 0, o.elevation, std::move(path));
       index = 1;
     }
-    o.common = Chained(e, ObjectType::kLwpolyline, index, e.color);
+    o.common = Chained(e, ObjectType::kLwpolyline, index, Aci(e));
     Emit(o);
   }
 
   // A HATCH in the fill colour with the pattern of the entity's fill code.
   void WriteFill(const Entity& e, std::uint32_t index, double elevation, HatchPath path) {
     HatchObject h;
-    h.common = Chained(e, ObjectType::kHatch, index, e.fill_color);
+    h.common = Chained(e, ObjectType::kHatch, index, FillAci(e));
     h.elevation = elevation;
     path.flags = kPathPolyline | kPathExternal;
     path.closed = true;
@@ -407,7 +412,7 @@ class SpaceWriter {
     Bound(p);
     if (g.mtext) {
       MtextObject o;
-      o.common = Chained(e, ObjectType::kMtext, 0, e.color);
+      o.common = Chained(e, ObjectType::kMtext, 0, Aci(e));
       o.insertion = p;
       const double r = Finite(g.rotation);
       o.x_axis = {std::cos(r), std::sin(r), 0};
@@ -418,7 +423,7 @@ class SpaceWriter {
       return;
     }
     TextObject o;
-    o.common = Chained(e, ObjectType::kText, 0, e.color);
+    o.common = Chained(e, ObjectType::kText, 0, Aci(e));
     o.elevation = p.z;
     o.insertion = {p.x, p.y};
     o.height = Finite(g.height);
@@ -430,7 +435,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const PointGeom& g) {
     PointObject o;
-    o.common = Chained(e, ObjectType::kPoint, 0, e.color);
+    o.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
     o.location = V3(g.location);
     Bound(o.location);
     Emit(o);
@@ -440,7 +445,7 @@ class SpaceWriter {
     if (g.block >= ctx_.blocks.size()) Fail("DWG writer: an insert names a block that does not exist");
     const bool minsert = g.columns > 1 || g.rows > 1;
     InsertObject o;
-    o.common = Chained(e, minsert ? ObjectType::kMinsert : ObjectType::kInsert, 0, e.color);
+    o.common = Chained(e, minsert ? ObjectType::kMinsert : ObjectType::kInsert, 0, Aci(e));
     o.insertion = V3(g.insertion);
     o.scale = V3(g.scale);
     o.rotation = Finite(g.rotation);
@@ -460,7 +465,7 @@ class SpaceWriter {
   void Write(const Entity& e, const SolidGeom& g) {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
     SolidObject o;
-    o.common = Chained(e, ObjectType::kSolid, 0, e.color);
+    o.common = Chained(e, ObjectType::kSolid, 0, Aci(e));
     for (std::size_t i = 0; i < 4; ++i) {
       const Vertex& c = v.empty() ? Vertex{} : v[std::min(i, v.size() - 1)];
       o.corners[i] = V2(c);
@@ -473,7 +478,7 @@ class SpaceWriter {
   void Write(const Entity& e, const HatchGeom& g) {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
     HatchObject h;
-    h.common = Chained(e, ObjectType::kHatch, 0, e.fill_color != 0 ? e.fill_color : e.color);
+    h.common = Chained(e, ObjectType::kHatch, 0, e.fill_color != 0 ? FillAci(e) : Aci(e));
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < g.loops.count; ++i) {
       const std::size_t li = static_cast<std::size_t>(g.loops.first) + i;
@@ -509,7 +514,7 @@ class SpaceWriter {
     const Handle seqend = poly + shape_.total - 1;
     const Handle last = seqend - 1;
     PolyfaceObject p;
-    p.common = Chained(e, ObjectType::kPolylinePface, 0, e.color);
+    p.common = Chained(e, ObjectType::kPolylinePface, 0, Aci(e));
     p.num_vertices = static_cast<std::uint16_t>(verts.size());
     p.num_faces = static_cast<std::uint16_t>(faces.size());
     const bool empty = verts.empty() && faces.empty();

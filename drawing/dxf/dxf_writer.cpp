@@ -24,7 +24,6 @@ constexpr std::string_view kVersion = "AC1015";
 constexpr int kMaintenanceVersion = 6;
 constexpr std::string_view kCodePage = "ANSI_1252";
 constexpr std::int32_t kLayerFrozen = 1, kLayerLocked = 4;
-constexpr std::int32_t kDefaultLayerColor = 7;
 constexpr int kLinetypeAlignment = 65;  // 'A'
 constexpr double kPaperWidth = 420, kPaperHeight = 297;  // A3 limits, millimetres
 constexpr double kTextHeight = 2.5;
@@ -363,8 +362,7 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
     Record(w, "LAYER", plan.layers[i], plan.layer_table, "AcDbLayerTableRecord");
     w.Raw(2, plan.layer_names[i]);
     w.Int(70, (layer.frozen ? kLayerFrozen : 0) | (layer.locked ? kLayerLocked : 0));
-    std::int32_t color = AciOf(layer.color, plan.aci);
-    if (color == kColorByBlock || color == kColorByLayer) color = kDefaultLayerColor;
+    const std::int32_t color = LayerAci(layer);
     w.Int(62, layer.off ? -color : color);
     std::int32_t style = layer.line_style < 0 ? kLineStyleSolid : layer.line_style;
     w.Raw(6, LinetypeNameOf(plan, style));

@@ -44,6 +44,7 @@ Entity Common(ReadContext& cx, const Fields& f) {
   e.layer = cx.LayerOf(f.Text(8));
   std::int64_t color = f.Int(62, kColorByLayer);
   e.color = color >= 0 && color <= kColorByLayer ? static_cast<std::int32_t>(color) : kColorByLayer;
+  e.standard_colors = true;
   if (const Group* g = f.First(420)) e.true_color = TrueColorOf(g->integer);
   e.line_style = f.Has(6) ? cx.LinetypeOf(f.Text(6)) : kLineStyleByLayer;
   e.pen_width = PenWidthOfLineweight(LineweightOf(f.Int(370, kLineweightByLayer)));

@@ -53,14 +53,18 @@ std::span<const Vertex> WrittenVertices(const Document& doc, const PolylineGeom&
 }
 
 struct Style {
-  std::int32_t color;  // document colour of the record
+  std::int32_t aci;  // standard colour index of the record
   LayerId layer;
   std::int32_t line_style;
   double pen_width;
 };
 
-Style StyleOf(const Entity& e) { return Style{e.color, e.layer, e.line_style, e.pen_width}; }
-Style FillStyleOf(const Entity& e) { return Style{e.fill_color, e.layer, kLineStyleSolid, e.pen_width}; }
+Style StyleOf(const EntityOut& to, const Entity& e) {
+  return Style{EntityAci(e, to.plan.aci), e.layer, e.line_style, e.pen_width};
+}
+Style FillStyleOf(const EntityOut& to, const Entity& e) {
+  return Style{FillAci(e, to.plan.aci), e.layer, kLineStyleSolid, e.pen_width};
+}
 
 // 0 TYPE, handle, owner and the common entity groups.
 void Begin(EntityOut& to, std::string_view type, const Style& s) {
@@ -72,8 +76,7 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   w.Raw(100, "AcDbEntity");
   w.Raw(8, to.plan.layer_names[s.layer]);
   if (s.line_style != kLineStyleByLayer) w.Raw(6, LinetypeNameOf(to.plan, s.line_style));
-  std::int32_t color = AciOf(s.color, to.plan.aci);
-  if (color != kColorByLayer) w.Int(62, color);
+  if (s.aci != kColorByLayer) w.Int(62, s.aci);
   std::int32_t weight = LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
 }
@@ -133,7 +136,7 @@ void Hatch(EntityOut& to, const Style& s, std::string_view pattern, double angle
 void FillHatch(EntityOut& to, const Entity& e, std::span<const Vertex> loop, double elevation) {
   const FillPatternDef& fill = FillPatternOf(e.fill_pattern);
   std::span<const Vertex> loops[1] = {loop};
-  Hatch(to, FillStyleOf(e), fill.code == kFillSolid ? std::string_view("SOLID") : fill.name,
+  Hatch(to, FillStyleOf(to, e), fill.code == kFillSolid ? std::string_view("SOLID") : fill.name,
         fill.angle_degrees, fill.spacing, loops, elevation);
 }
 
@@ -152,7 +155,7 @@ double SweepOf(double start, double end) {
 }
 
 void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
-  Begin(to, "LINE", StyleOf(e));
+  Begin(to, "LINE", StyleOf(to, e));
   to.out.Raw(100, "AcDbLine");
   to.out.Xyz(10, g.start);
   to.out.Xyz(11, g.end);
@@ -160,7 +163,7 @@ void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
 
 void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
   ArcGeom g = NormalizedArc(given);
-  Begin(to, "ARC", StyleOf(e));
+  Begin(to, "ARC", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
   to.out.Xyz(10, g.center);
   to.out.Real(40, g.radius);
@@ -186,7 +189,7 @@ void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
 }
 
 void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
-  Begin(to, "CIRCLE", StyleOf(e));
+  Begin(to, "CIRCLE", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
   to.out.Xyz(10, g.center);
   to.out.Real(40, std::fabs(g.radius));
@@ -205,13 +208,13 @@ void WriteEllipse(EntityOut& to, const Entity& e, const EllipseGeom& g) {
   Point axis{major * std::cos(rotation), major * std::sin(rotation), 0};
   if (major == 0 || minor < kSmallestEllipseRatio * major) {
     // A flat ellipse is the line between the ends of its major axis (a point when empty).
-    Begin(to, "LINE", StyleOf(e));
+    Begin(to, "LINE", StyleOf(to, e));
     to.out.Raw(100, "AcDbLine");
     to.out.Xyz(10, Point{g.center.x - axis.x, g.center.y - axis.y, g.center.z});
     to.out.Xyz(11, Point{g.center.x + axis.x, g.center.y + axis.y, g.center.z});
     return;
   }
-  Begin(to, "ELLIPSE", StyleOf(e));
+  Begin(to, "ELLIPSE", StyleOf(to, e));
   to.out.Raw(100, "AcDbEllipse");
   to.out.Xyz(10, g.center);
   to.out.Xyz(11, axis);
@@ -244,7 +247,7 @@ void WriteRectangle(EntityOut& to, const Entity& e, const RectangleGeom& g) {
     Point p = Rotated(corners[i], c, g.rotation);
     loop[i] = Vertex{p.x, p.y, c.z, 0};
   }
-  Lwpolyline(to, StyleOf(e), loop, true);
+  Lwpolyline(to, StyleOf(to, e), loop, true);
   if (e.fill_pattern != kNotFilled) FillHatch(to, e, loop, c.z);
 }
 
@@ -257,7 +260,7 @@ struct OwnedBy {
 };
 
 void Seqend(EntityOut& to, const Entity& e) {
-  Style s = StyleOf(e);
+  Style s = StyleOf(to, e);
   Begin(to, "SEQEND", s);
 }
 
@@ -267,14 +270,14 @@ void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
   if (g.plines_3d) {
     GroupWriter& w = to.out;
     Handle polyline = to.next_handle;
-    Begin(to, "POLYLINE", StyleOf(e));
+    Begin(to, "POLYLINE", StyleOf(to, e));
     w.Raw(100, "AcDb3dPolyline");
     w.Int(66, 1);
     w.Xyz(10, Point{});
     w.Int(70, kPolyline3d | (g.closed ? kPolylineClosed : 0));
     OwnedBy parts(to, polyline);
     for (const Vertex& p : written) {
-      Begin(to, "VERTEX", StyleOf(e));
+      Begin(to, "VERTEX", StyleOf(to, e));
       w.Raw(100, "AcDbVertex");
       w.Raw(100, "AcDb3dPolylineVertex");
       w.Xyz(10, Point{p.x, p.y, p.z});
@@ -282,7 +285,7 @@ void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
     }
     Seqend(to, e);
   } else {
-    Lwpolyline(to, StyleOf(e), written, g.closed);
+    Lwpolyline(to, StyleOf(to, e), written, g.closed);
   }
   if (e.fill_pattern != kNotFilled) FillHatch(to, e, OpenLoop(written), written.front().z);
 }
@@ -309,7 +312,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   GroupWriter& w = to.out;
   const std::string& text = to.doc.TextOf(g.text);
   if (g.mtext) {
-    Begin(to, "MTEXT", StyleOf(e));
+    Begin(to, "MTEXT", StyleOf(to, e));
     w.Raw(100, "AcDbMText");
     w.Xyz(10, g.point);
     w.Real(40, g.height);
@@ -321,7 +324,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Real(50, Degrees(g.rotation));
     return;
   }
-  Begin(to, "TEXT", StyleOf(e));
+  Begin(to, "TEXT", StyleOf(to, e));
   w.Raw(100, "AcDbText");
   w.Xyz(10, g.point);
   w.Real(40, g.height);
@@ -332,7 +335,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
 }
 
 void WritePoint(EntityOut& to, const Entity& e, const PointGeom& g) {
-  Begin(to, "POINT", StyleOf(e));
+  Begin(to, "POINT", StyleOf(to, e));
   to.out.Raw(100, "AcDbPoint");
   to.out.Xyz(10, g.location);
 }
@@ -341,7 +344,7 @@ void WriteInsert(EntityOut& to, const Entity& e, const InsertGeom& g) {
   if (g.block >= to.plan.block_names.size()) Fail("DXF: an insert refers to a block that does not exist");
   GroupWriter& w = to.out;
   bool grid = g.columns > 1 || g.rows > 1;
-  Begin(to, "INSERT", StyleOf(e));
+  Begin(to, "INSERT", StyleOf(to, e));
   w.Raw(100, grid ? "AcDbMInsertBlock" : "AcDbBlockReference");
   w.Raw(2, to.plan.block_names[g.block]);
   w.Xyz(10, g.insertion);
@@ -363,7 +366,7 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   std::span<const Vertex> vertices = to.doc.VerticesOf(g.vertices);
   std::span<const Vertex> faces = to.doc.VerticesOf(g.faces);
   Handle polyline = to.next_handle;
-  Begin(to, "POLYLINE", StyleOf(e));
+  Begin(to, "POLYLINE", StyleOf(to, e));
   w.Raw(100, "AcDbPolyFaceMesh");
   w.Int(66, 1);
   w.Xyz(10, Point{});
@@ -372,14 +375,14 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   w.Int(72, static_cast<std::int64_t>(faces.size()));
   OwnedBy parts(to, polyline);
   for (const Vertex& p : vertices) {
-    Begin(to, "VERTEX", StyleOf(e));
+    Begin(to, "VERTEX", StyleOf(to, e));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDbPolyFaceMeshVertex");
     w.Xyz(10, Point{p.x, p.y, p.z});
     w.Int(70, kVertexPolyface);
   }
   for (const Vertex& f : faces) {
-    Begin(to, "VERTEX", StyleOf(e));
+    Begin(to, "VERTEX", StyleOf(to, e));
     w.Raw(100, "AcDbFaceRecord");
     w.Xyz(10, Point{});
     w.Int(70, kVertexFace);
@@ -396,7 +399,7 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
 void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
   std::span<const Vertex> c = to.doc.VerticesOf(g.corners);
   if (c.size() != 4) Fail("DXF: a solid without four corners");
-  Begin(to, "SOLID", StyleOf(e));
+  Begin(to, "SOLID", StyleOf(to, e));
   to.out.Raw(100, "AcDbTrace");
   for (int k = 0; k < 4; ++k) to.out.Xyz(10 + k, Point{c[k].x, c[k].y, c[k].z});
 }
@@ -413,7 +416,7 @@ void WriteHatch(EntityOut& to, const Entity& e, const HatchGeom& g) {
     at += n;
   }
   std::string pattern = g.solid ? std::string("SOLID") : to.doc.TextOf(g.pattern);
-  Style s = StyleOf(e);
+  Style s = StyleOf(to, e);
   s.line_style = kLineStyleByLayer;
   Hatch(to, s, pattern, 0, kPatternBaseSpacing, loops, all.empty() ? 0 : all.front().z);
 }

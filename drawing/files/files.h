@@ -48,10 +48,10 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
 std::string FileBytes(const Document& doc, FileFormat format);
 
 // Reads a DWG or DXF file into a new document; `doc` is replaced only when the whole read
-// succeeded. The colours of a file are standard colour indices, so a document that holds a
-// file has the stored palette again (entries 1 to 16 that Init changed included): a drawing
-// loaded and saved again keeps its colours, and later drawing calls pick their colours from
-// the palette the file's entities use.
+// succeeded. The document's palette and settings are kept. The file's entities carry their
+// colours as standard colour indices (and true colours), which no palette changes: a drawing
+// loaded and saved again keeps its colours, while later drawing calls go on choosing theirs
+// from the palette as Init set it.
 // On failure the message names the file and the reason: the operating system's for a file
 // that cannot be opened, the reader's (the version, what was wrong and where) for one that
 // cannot be read. `facts`, when given, receives what the file says of its format, version and

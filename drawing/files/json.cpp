@@ -165,6 +165,7 @@ class Writer {
     out_ += JsonString(KindText(e));
     Field("layer", JsonString(e.layer < doc_.layers.size() ? doc_.layers[e.layer].name : std::string()));
     Integer("color", e.color);
+    if (e.standard_colors) Field("standard_color", "true");
     if (e.true_color != kNoTrueColor) Integer("true_color", e.true_color);
     Integer("linestyle", e.line_style);
     Number("penwidth", e.pen_width);

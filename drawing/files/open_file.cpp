@@ -94,7 +94,9 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
   FileFacts& found = facts ? *facts : local;
   found = FileFacts{};
   Document fresh;
-  fresh.palette = StoredPalette();
+  // The palette stays as it is: the file's entities carry standard colour indices, and later
+  // drawing calls go on choosing their colours from the palette as Init set it.
+  fresh.palette = doc.palette;
   fresh.settings = doc.settings;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   FileResult result;

@@ -13,7 +13,7 @@ namespace vx::drawing {
 
 struct Layer {
   std::string name;
-  std::int32_t color = 7;          // palette index of the layer colour
+  std::int32_t color = 7;          // standard colour index of the layer colour (7: white/black)
   std::int32_t true_color = kNoTrueColor;
   std::int32_t line_style = 0;     // line style code
   double pen_width = -1;           // -1: default lineweight

@@ -183,17 +183,26 @@ inline constexpr std::int32_t kNoTrueColor = -1;
 // Fill pattern code 0: the entity is not filled (see fill_patterns.h for the others).
 inline constexpr std::int32_t kNotFilled = 0;
 
+// An entity's colour is one of three things:
+// - by layer or by block;
+// - an index into the document's palette: entities made by the drawing calls, whose colours
+//   were chosen from the control's palette as Init set it (entry 1 white ... 16 black);
+// - a standard colour index (the table of CAD files, StoredPalette()), with a true colour
+//   beside it when the file gave one: entities read from a file, which keep the colours they
+//   had in the file whatever the palette holds, on screen and when saved again.
+// `standard_colors` tells the last two apart, for `color` and `fill_color` alike.
 struct Entity {
   Geometry geometry;
   LayerId layer = 0;
   double pen_width = 0;                    // pen width, see the lineweight mapping
-  std::int32_t color = kColorByLayer;     // palette index (1..255), or by layer/by block
+  std::int32_t color = kColorByLayer;     // colour index (1..255), or by layer/by block
   std::int32_t true_color = kNoTrueColor;  // RGB from a file, when it carried one
   std::int32_t line_style = 0;             // line style code, see line_styles.h
-  std::int32_t fill_color = 0;             // palette index of the fill
+  std::int32_t fill_color = 0;             // colour index of the fill
   std::int32_t fill_pattern = kNotFilled;  // fill pattern code, see fill_patterns.h
   bool committed = false;                  // the update operation was called
   bool bulged = false;                     // polyline with arc segments (a composite)
+  bool standard_colors = false;            // color and fill_color are standard colour indices
 };
 // A million entities of a drawing read from a file stay under 100 MB.
 inline constexpr std::size_t kEntityBudget = 96;

@@ -195,6 +195,7 @@ class Expander {
     if (e.color == kColorByBlock) {
       e.color = insert.color;
       e.true_color = insert.true_color;
+      e.standard_colors = insert.standard_colors;
     }
     if (e.line_style == kLineStyleByBlock) e.line_style = insert.line_style;
     return e;

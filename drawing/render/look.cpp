@@ -24,21 +24,20 @@ std::int32_t VisibleColor(std::int32_t rgb, std::int32_t background) {
   return (rgb & 0xFFFFFF) == (background & 0xFFFFFF) ? ContrastColor(background) : rgb;
 }
 
-std::int32_t ResolveColor(const Document& doc, std::int32_t index, std::int32_t true_color,
-                          const Layer& layer, std::int32_t by_block, std::int32_t fallback) {
-  if (true_color >= 0) return true_color & 0xFFFFFF;
-  if (index == kColorByBlock) return by_block;
-  if (index == kColorByLayer) {
+std::int32_t ResolveColor(const Document& doc, const ColorRef& color, const Layer& layer, std::int32_t by_block,
+                          std::int32_t fallback) {
+  auto entry = [&](const Palette& table, std::int32_t index) {
+    return index > 0 && index < static_cast<std::int32_t>(table.size()) ? table[static_cast<std::size_t>(index)] & 0xFFFFFF
+                                                                        : fallback;
+  };
+  if (color.true_color >= 0) return color.true_color & 0xFFFFFF;
+  if (color.index == kColorByBlock) return by_block;
+  if (color.index == kColorByLayer) {
     if (layer.true_color >= 0) return layer.true_color & 0xFFFFFF;
     // A negative layer colour is a layer that is off, in its colour's magnitude.
-    std::int32_t layer_index = layer.color < 0 ? -layer.color : layer.color;
-    if (layer_index >= 0 && layer_index < static_cast<std::int32_t>(doc.palette.size()))
-      return doc.palette[static_cast<std::size_t>(layer_index)] & 0xFFFFFF;
-    return fallback;
+    return entry(StoredPalette(), layer.color < 0 ? -layer.color : layer.color);
   }
-  if (index > 0 && index < static_cast<std::int32_t>(doc.palette.size()))
-    return doc.palette[static_cast<std::size_t>(index)] & 0xFFFFFF;
-  return fallback;
+  return entry(color.standard ? StoredPalette() : doc.palette, color.index);
 }
 
 double LinetypeScale(const Document& doc) {

@@ -17,12 +17,21 @@ std::int32_t ContrastColor(std::int32_t background);
 // colour (white entities on white, black ones on black, the way CAD programs flip colour 7).
 std::int32_t VisibleColor(std::int32_t rgb, std::int32_t background);
 
-// The RGB of a palette index: 1..255 the palette entry; by layer (256) the layer's colour;
-// by block (0) `by_block` (the colour of the insert being drawn, or the contrast colour at
-// the top of the drawing). A true colour >= 0 wins over the index. Indices outside the
-// palette draw in `fallback`.
-std::int32_t ResolveColor(const Document& doc, std::int32_t index, std::int32_t true_color,
-                          const Layer& layer, std::int32_t by_block, std::int32_t fallback);
+// A colour as an entity holds it: an index of the document's palette or, `standard`, of the
+// standard colour table, and a true colour from a file (kNoTrueColor: none).
+struct ColorRef {
+  std::int32_t index;
+  bool standard;
+  std::int32_t true_color;
+};
+
+// The RGB of a colour: 1..255 the entry of the document's palette, or of the standard table
+// for a standard index; by layer (256) the layer's colour (layers hold standard indices); by
+// block (0) `by_block` (the colour of the insert being drawn, or the contrast colour at the
+// top of the drawing). A true colour >= 0 wins over the index. Indices outside the table
+// draw in `fallback`.
+std::int32_t ResolveColor(const Document& doc, const ColorRef& color, const Layer& layer, std::int32_t by_block,
+                          std::int32_t fallback);
 
 // The dash pattern of a line style code (0..5 the engine's styles, codes from
 // kFirstFileLineStyle the document's file linetypes) in drawing units, scaled by the

@@ -67,8 +67,9 @@ class Walker {
   }
   static bool Shown(const Layer& layer) { return !layer.off && !layer.frozen && layer.color >= 0; }
 
-  std::int32_t Rgb(const Layer& layer, std::int32_t index, std::int32_t true_color, const Context& ctx) const {
-    return ResolveColor(doc_, index, true_color, layer, ctx.by_block_rgb, foreground_);
+  std::int32_t Rgb(const Layer& layer, std::int32_t index, bool standard, std::int32_t true_color,
+                   const Context& ctx) const {
+    return ResolveColor(doc_, ColorRef{index, standard, true_color}, layer, ctx.by_block_rgb, foreground_);
   }
   std::int32_t Style(const Entity& e, const Layer& layer, const Context& ctx) const {
     std::int32_t code = e.line_style;
@@ -93,7 +94,7 @@ class Walker {
   AreaLook FillLook(const Entity& e, const Layer& layer, const Context& ctx) const {
     const FillPatternDef& def = FillPatternOf(e.fill_pattern);
     AreaLook look;
-    look.rgb = VisibleColor(Rgb(layer, e.fill_color, kNoTrueColor, ctx), background_);
+    look.rgb = VisibleColor(Rgb(layer, e.fill_color, e.standard_colors, kNoTrueColor, ctx), background_);
     look.solid = def.code == kFillSolid;
     look.pattern = def.name;
     look.angle_degrees = def.angle_degrees;
@@ -182,7 +183,7 @@ class Walker {
     const Layer& layer = LayerOf(e, ctx);
     if (!Shown(layer)) return true;
     OutlineLook look;
-    look.rgb = VisibleColor(Rgb(layer, e.color, e.true_color, ctx), background_);
+    look.rgb = VisibleColor(Rgb(layer, e.color, e.standard_colors, e.true_color, ctx), background_);
     // A pen width of 0 is the thin pen, or, in files, "by layer": the layer's width when it has one.
     look.pen_width = e.pen_width > 0 ? e.pen_width : std::max(layer.pen_width, 0.0);
     look.line_style = Style(e, layer, ctx);

@@ -168,12 +168,13 @@ TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
     EXPECT_EQ(doc.layers.size(), before.layers.size());
     EXPECT_EQ(doc.palette, before.palette);
   }
-  // A successful open replaces the content and brings back the stored palette, whose indices
-  // the file's colours are.
+  // A successful open replaces the content and keeps the palette: the file's colours are
+  // standard indices, which the palette does not change.
   FileResult r = OpenFile(doc, (CorpusFile("AC1014/libredwg__r14_v.dwg")).string());
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(doc.entities.size(), 17u);
-  EXPECT_EQ(doc.palette, StoredPalette());
+  EXPECT_EQ(doc.palette, before.palette);
+  for (const Entity& e : doc.entities) EXPECT_TRUE(e.standard_colors);
   fs::remove(tmp);
 }
 
@@ -191,7 +192,7 @@ TEST(OpenFile, ALoadedDrawingKeepsItsColoursWhenSavedAgain) {
   Document loaded = drawn;
   ASSERT_TRUE(OpenFile(loaded, (dir / "a.dwg").string()).ok);
   ASSERT_EQ(loaded.entities.size(), 1u);
-  EXPECT_EQ(loaded.palette[static_cast<std::size_t>(loaded.entities[0].color)], 0x0000FF);
+  EXPECT_EQ(StoredPalette()[static_cast<std::size_t>(loaded.entities[0].color)], 0x0000FF);
   ASSERT_TRUE(SaveFile(loaded, (dir / "b.dwg").string()).ok);
   Document again;
   ASSERT_TRUE(OpenFile(again, (dir / "b.dwg").string()).ok);

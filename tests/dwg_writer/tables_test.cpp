@@ -34,10 +34,16 @@ TEST(Aci, NearestStandardColour) {
   const auto table2 = AciTable(changed);
   EXPECT_EQ(table2[10], 5);
   EXPECT_EQ(table2[12], 1);
-  EXPECT_EQ(AciOf(kColorByLayer, table), kColorByLayer);
-  EXPECT_EQ(AciOf(kColorByBlock, table), kColorByBlock);
-  EXPECT_EQ(AciOf(300, table), kColorByLayer);
-  EXPECT_EQ(AciOf(-4, table), kColorByLayer);
+  EXPECT_EQ(AciOf(kColorByLayer, false, table), kColorByLayer);
+  EXPECT_EQ(AciOf(kColorByBlock, false, table), kColorByBlock);
+  EXPECT_EQ(AciOf(300, false, table), kColorByLayer);
+  EXPECT_EQ(AciOf(-4, true, table), kColorByLayer);
+  // A standard index (from a file) is written as it is, whatever the palette holds; a true
+  // colour that comes with no index of its own is written as its nearest index.
+  EXPECT_EQ(AciOf(12, true, table2), 12);
+  EXPECT_EQ(ColorAci(kColorByLayer, true, Rgb(0, 0, 254), table2), 5);
+  EXPECT_EQ(ColorAci(3, true, Rgb(0, 0, 254), table2), 3);
+  EXPECT_EQ(ColorAci(kColorByLayer, false, kNoTrueColor, table2), kColorByLayer);
 }
 
 TEST(Lineweights, PenWidthsTakeTheNearestStandardWidth) {

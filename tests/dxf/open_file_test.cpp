@@ -1,5 +1,5 @@
 // Opening DXF files through OpenFile: by name or by content, the document replaced only when
-// the whole file was read, with the stored palette that the file's colour indices name.
+// the whole file was read; the palette stays as it was (the file's colours are standard indices).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,14 +31,14 @@ Document Existing() {
   return doc;
 }
 
-TEST(DxfOpenFile, ReadsByNameOrContentWithTheStoredPalette) {
+TEST(DxfOpenFile, ReadsByNameOrContentAndKeepsThePalette) {
   std::string bytes = dxf::WriteDxf(test::FileKindsDocument());
   for (const char* name : {"part.DXF", "part.txt"}) {
     Document doc = Existing();
     FileResult r = OpenFile(doc, Scratch(name, bytes).string());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(doc.entities.size(), test::FileKindsDocument().entities.size()) << name;
-    EXPECT_EQ(doc.palette, StoredPalette());
+    EXPECT_EQ(doc.palette, Existing().palette);
     EXPECT_EQ(doc.blocks.size(), 2u);
   }
 }

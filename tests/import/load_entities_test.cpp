@@ -14,6 +14,8 @@
 
 #include "component/cad.h"
 #include "core/error.h"
+#include "drawing/files/files.h"
+#include "drawing/render/view.h"
 #include "tests/support/recording_control.h"
 #include "tests/support/corpus.h"
 
@@ -180,6 +182,47 @@ TEST_F(LoadEntitiesTest, ErrorEndsTheWalkAndKeepsWhatWasPassed) {
   EXPECT_EQ(calls[2].call, "AddArc");
   // No loader at all: the open succeeds, then the first call fails.
   EXPECT_FALSE(c.LoadEntities(Fixture(Line(0, 0, 1, 1)), nullptr));
+}
+
+// A file opened by LoadEntities and drawn on afterwards: the file's entities keep the
+// standard colours they had, the drawing calls' colours map through the palette as Init set
+// it (white is entry 1, dark yellow entry 10), on screen and in the saved file.
+TEST_F(LoadEntitiesTest, ColoursAfterAnOpenStayTheFilesAndTheDrawingCallsMapThroughInitsPalette) {
+  const std::string layers = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nGREEN\n70\n0\n62\n3\n"
+                             "0\nENDTAB\n0\nENDSEC\n";
+  const std::string file = Fixture(Line(0, 0, 1, 0) + "62\n1\n" + Line(0, 1, 1, 1) + "62\n9\n" + Line(0, 2, 1, 2, "GREEN"));
+  {
+    // The tables section goes before the entities.
+    std::ifstream in(file);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(file) << layers << body;
+  }
+  c.Init("", 1.0f);
+  ASSERT_TRUE(c.LoadEntities(file, &loader));
+  c.DrawLine(0, -30, 10, -30, 0xFFFFFF, 0, 0);  // white
+  c.DrawLine(0, -40, 10, -40, 0x008080, 0, 0);  // dark yellow, RGB(128, 128, 0)
+  drawing::EngineDocument& doc = control.engine.Engine();
+  ASSERT_EQ(doc.Data().entities.size(), 5u);
+
+  // On screen: red, light grey, the layer's green, white, dark yellow.
+  drawing::ViewOptions o;
+  o.background = 0x202020;
+  drawing::ViewPrimitives v = drawing::MakeView(doc.Data(), o);
+  ASSERT_EQ(v.polylines.size(), 5u);
+  const std::int32_t shown[] = {0x0000FF, 0xC0C0C0, 0x00FF00, 0xFFFFFF, 0x008080};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(v.polylines[static_cast<std::size_t>(i)].pen.rgb, shown[i]) << i;
+
+  // Saved: the file's indices as they were, the drawing calls' colours as their nearest
+  // standard indices (255 is white, 56 is RGB(127, 127, 0)).
+  const fs::path saved = fs::temp_directory_path() / ("vx_import_colours_" + std::to_string(::getpid()) + ".dwg");
+  ASSERT_TRUE(doc.Save(saved.string(), drawing::kFormatDwg)) << doc.LastFileMessage();
+  drawing::Document back;
+  ASSERT_TRUE(drawing::OpenFile(back, saved.string()).ok);
+  fs::remove(saved);
+  ASSERT_EQ(back.entities.size(), 5u);
+  const std::int32_t written[] = {1, 9, drawing::kColorByLayer, 255, 56};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(back.entities[static_cast<std::size_t>(i)].color, written[i]) << i;
+  EXPECT_EQ(back.layers.at(static_cast<std::size_t>(back.FindLayer("GREEN"))).color, 3);
 }
 
 TEST_F(LoadEntitiesTest, ScaleFactorIsOneAfterwards) {

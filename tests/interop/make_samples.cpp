@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "component/cad.h"
 #include "drawing/engine.h"
 #include "drawing/files/files.h"
 #include "drawing/model/line_styles.h"
+#include "window/frm_cad.h"
 
 namespace {
 
@@ -215,11 +217,11 @@ bool DrawingCalls(const std::string& dir) {
   arcs.pen_width = 1;
   Layer& pies = doc.layers[static_cast<std::size_t>(doc.FindLayer("Pies"))];
   pies.frozen = true;
-  pies.color = 12;  // blue in this palette
+  pies.color = 12;  // a standard index: palette entry 12, blue here, does not change it
   Tables t;
   t.Layer("0", 7, false, false, "Continuous", 31);
   t.Layer("Arcs", 3, true, false, "VX_DOT", 7);
-  t.Layer("Pies", 5, false, true, "Continuous", 31);
+  t.Layer("Pies", 12, false, true, "Continuous", 31);
   t.Layer("Cut_Lines", 7, false, false, "Continuous", 31);
   t.Layer("Cut_Lines_2", 7, false, false, "Continuous", 31);
   for (const char* name : {"ByBlock", "ByLayer"}) t.Linetype(name, "[]");
@@ -328,6 +330,40 @@ bool ManyLines(const std::string& dir) {
 
 bool Empty(const std::string& dir) { return Save(Document{}, Expect{}, dir, "empty"); }
 
+// A file loaded through LoadEntities and drawn on by the host afterwards, then saved: the
+// file's lines keep their standard colours (red 1, light grey 9), the host's white and dark
+// yellow map through the palette as Init set it to the standard white (255) and RGB(127,
+// 127, 0) (56).
+bool AfterOpen(const std::string& dir) {
+  class NoLoader final : public vx::Loader {
+   public:
+    void Clear() override {}
+    void AddLine(std::string&, float&, float, float&, float) override {}
+    void AddArc(std::string&, float&, float, float&, Angle, float) override {}
+  };
+  Document source;
+  Expect x;
+  const int file_colors[] = {1, 9};
+  for (int i = 0; i < 2; ++i) {
+    Entity e{LineGeom{{0, double(i), 0}, {10, double(i), 0}}};
+    e.color = file_colors[i];
+    e.standard_colors = true;
+    source.entities.push_back(e);
+    x.Add("LINE", "0", file_colors[i], "\"start\":" + Pt(0, i) + ",\"end\":" + Pt(10, i));
+  }
+  const std::string source_file = dir + "/after_open_source.dwg";
+  if (!SaveFile(source, source_file).ok) return false;
+  vx::cad host;
+  host.Init("", 1.0f);
+  NoLoader loader;
+  if (!host.LoadEntities(source_file, &loader)) return false;
+  host.DrawLine(0, -10, 10, -10, Rgb(255, 255, 255), 0, 0);
+  x.Add("LINE", "0", 255, "\"start\":" + Pt(0, 10) + ",\"end\":" + Pt(10, 10));
+  host.DrawLine(0, -20, 10, -20, Rgb(128, 128, 0), 0, 0);
+  x.Add("LINE", "0", 56, "\"start\":" + Pt(0, 20) + ",\"end\":" + Pt(10, 20));
+  return Save(vx::window::ThreadWindow().vdSt().Engine().Data(), x, dir, "after_open");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,6 +372,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const bool ok = DrawingCalls(dir) && FileKinds(dir) && ManyLines(dir) && Empty(dir);
+  const bool ok = DrawingCalls(dir) && FileKinds(dir) && ManyLines(dir) && Empty(dir) && AfterOpen(dir);
   return ok ? 0 : 1;
 }

@@ -157,15 +157,19 @@ def nearest_aci(rgb, stored):
 def expected_records(doc, stored):
     palette = doc["palette"]
 
-    def aci(c):
+    def aci(c, standard):
+        # Entities read from a file hold standard indices; those of drawing calls palette ones.
         if c in (0, 256):
             return c
         if c < 0 or c > 255:
             return 256
+        if standard or palette[c] == stored[c]:
+            return c
         return nearest_aci(palette[c], stored)
 
     def base(e, t, color=None):
-        return {"type": t, "layer": e["layer"], "color": aci(e["color"] if color is None else color)}
+        return {"type": t, "layer": e["layer"],
+                "color": aci(e["color"] if color is None else color, e.get("standard_color", False))}
 
     def fill(e, out):
         if e.get("fill_pattern", 0):
