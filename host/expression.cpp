@@ -125,22 +125,45 @@ class Parser {
       }
     }
   }
-  double Signed() {
+  // Unary signs before an operand, read in a loop; true when they make it negative.
+  bool Signs() {
     bool negative = false;
     for (;;) {
       if (Accept('-')) negative = !negative;
-      else if (!Accept('+')) break;
+      else if (!Accept('+')) return negative;
     }
+  }
+  double Signed() {
+    bool negative = Signs();
     double value = Power();
     return negative ? -value : value;
   }
+  // A chain b0 ^ s1 b1 ^ s2 b2 ... groups to the right (2^3^2 is 2^9), each exponent with its
+  // own unary signs (2^-3^2 is 2^-(3^2)). It is read in a loop and folded from its right end,
+  // so that a chain of any length takes no stack.
   double Power() {
+    struct Link {
+      std::size_t at;  // offset of the "^" before the operand
+      bool negative;   // the operand's unary signs
+      double operand;
+    };
     double base = Primary();
-    SkipBlanks();
-    std::size_t at = pos_;
-    if (!Accept('^')) return base;
-    double exponent = Signed();  // right-grouping: 2^3^2 is 2^9
-    return Finite(std::pow(base, exponent), at);
+    std::vector<Link> chain;
+    for (;;) {
+      SkipBlanks();
+      std::size_t at = pos_;
+      if (!Accept('^')) break;
+      bool negative = Signs();
+      chain.push_back(Link{at, negative, Primary()});
+    }
+    if (chain.empty()) return base;
+    double exponent = 0;
+    for (std::size_t i = chain.size(); i-- > 0;) {
+      const Link& link = chain[i];
+      double value = i + 1 < chain.size() ? Finite(std::pow(link.operand, exponent), chain[i + 1].at) : link.operand;
+      exponent = link.negative ? -value : value;
+    }
+    return Finite(std::pow(base, exponent), chain.front().at);
   }
   double Primary() {
     if (++depth_ > kMaxDepth) throw ExpressionError(pos_, "expression nested too deeply");

@@ -67,6 +67,38 @@ TEST(TemplateVariables, ErrorsNameTemplateLineAndColumn) {
   EXPECT_EQ(ErrorOf(vars, "{(((1)}"), "template, line 1, column 7: ')' expected at the end");
 }
 
+// Hostile expressions: long chains of "^" and of unary signs are read in loops and never
+// exhaust the stack; deep nesting of parentheses and calls is refused with a message.
+TEST(TemplateVariables, DeepExpressionsNeitherCrashNorHang) {
+  TemplateVariables vars;
+  auto chain = [](const std::string& first, const std::string& link, int n, const std::string& last = "") {
+    std::string s = "{" + first;
+    for (int i = 0; i < n; ++i) s += link;
+    return s + last + "}";
+  };
+  constexpr int kLong = 200000;
+  struct Case { std::string text, out; };
+  const Case values[] = {
+      {chain("1", "^1", kLong), "1"},
+      {chain("1", "^-1", kLong), "1"},
+      {chain("2", "^+1", kLong), "2"},
+      {chain("", "-", kLong, "1"), "1"},
+      {chain("", "-+", kLong + 1, "1"), "-1"},
+      {chain("3", "*-1", kLong), "3"},
+  };
+  for (const Case& c : values) EXPECT_EQ(vars.ValutaAll(c.text), c.out) << c.text.substr(0, 12);
+  const Case errors[] = {
+      {chain("", "(", kLong, "1"), "expression nested too deeply"},
+      {chain("", "sqrt(", kLong, "1"), "expression nested too deeply"},
+      {chain("", "(1^", kLong, "1"), "expression nested too deeply"},
+      {"{2^2^2^2^2}", "template, line 1, column 3: the result is not a finite number"},
+  };
+  for (const Case& c : errors) {
+    std::string error = ErrorOf(vars, c.text);
+    EXPECT_NE(error.find(c.out), std::string::npos) << c.text.substr(0, 12) << ": " << error;
+  }
+}
+
 TEST(DefaultEnvironment, HandsOutOneVariableSet) {
   DefaultEnvironment env;
   auto a = env.GetObject("NEWVAR");
