@@ -222,4 +222,129 @@ std::size_t DecompressR2007(std::span<const std::uint8_t> in, std::span<std::uin
   return Decompressor(in, out).Run();
 }
 
+namespace {
+
+// The compressor uses two forms of the 0x2X copy instruction: offset 1 to 0xFFFF and length up
+// to 0xFF in four bytes, and a long length (0x100 on) in five, its offset counted from 1.
+constexpr std::size_t kMinMatch = 5, kMaxShort = 0xFF, kLongBase = 0x100, kMaxMatch = kLongBase + 0xFFFF;
+constexpr std::size_t kWindow = 0xFFFF;
+constexpr std::size_t kHashBits = 16;
+
+class Compressor {
+ public:
+  explicit Compressor(std::span<const std::uint8_t> in) : in_(in), head_(std::size_t{1} << kHashBits, kNone) {}
+
+  std::vector<std::uint8_t> Run() {
+    std::size_t literals_from = 0, at = 0;
+    while (at + kMinMatch <= in_.size()) {
+      std::size_t length = 0, offset = 0;
+      Find(at, length, offset);
+      if (length < kMinMatch) {
+        ++at;
+        continue;
+      }
+      Literals(literals_from, at);
+      Match(offset, length);
+      for (std::size_t i = at; i < at + length && i + 4 <= in_.size(); ++i) head_[Hash(i)] = i;
+      at += length;
+      literals_from = at;
+    }
+    Literals(literals_from, in_.size());
+    return std::move(out_);
+  }
+
+ private:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+
+  std::size_t Hash(std::size_t i) const {
+    std::uint32_t v;
+    std::memcpy(&v, in_.data() + i, 4);
+    return (v * 2654435761u) >> (32 - kHashBits);
+  }
+
+  void Find(std::size_t at, std::size_t& length, std::size_t& offset) {
+    const std::size_t h = Hash(at);
+    const std::size_t candidate = head_[h];
+    head_[h] = at;
+    if (candidate == kNone || at - candidate > kWindow) return;
+    std::size_t n = 0;
+    const std::size_t limit = std::min(kMaxMatch, in_.size() - at);
+    while (n < limit && in_[candidate + n] == in_[at + n]) ++n;
+    length = n;
+    offset = at - candidate;
+  }
+
+  // The literal bytes [from, to): the first run of the stream has a form of its own; later runs
+  // of 1 to 7 bytes go into the low bits of the last instruction, longer ones after an opcode.
+  void Literals(std::size_t from, std::size_t to) {
+    std::size_t n = to - from;
+    if (n == 0) return;
+    if (out_.empty()) {
+      if (n < 8) {
+        out_.insert(out_.end(), {0x20, 0, 0, static_cast<std::uint8_t>(n)});
+      } else {
+        Length(n);
+      }
+    } else if (n < 8) {
+      out_.back() = static_cast<std::uint8_t>(out_.back() | n);
+    } else {
+      Length(n);
+    }
+    // Stored shuffled, so that the decompressor's reordering puts them back.
+    std::size_t at = from;
+    while (at < to) {
+      const std::size_t run = std::min(kChunk, to - at);
+      const Order& order = run == kChunk ? kChunkOrder : kTailOrders[run];
+      const std::size_t base = out_.size();
+      out_.resize(base + run);
+      for (std::size_t i = 0; i < run; ++i) out_[base + order[i]] = in_[at + i];
+      at += run;
+    }
+  }
+
+  // A literal length of 8 or more as an opcode (and extension bytes).
+  void Length(std::size_t n) {
+    constexpr std::size_t kExtended = 0x17;
+    if (n < kExtended) {
+      out_.push_back(static_cast<std::uint8_t>(n - 8));
+      return;
+    }
+    out_.push_back(0x0F);
+    std::size_t rest = n - kExtended;
+    if (rest < 0xFF) {
+      out_.push_back(static_cast<std::uint8_t>(rest));
+      return;
+    }
+    out_.push_back(0xFF);
+    rest -= 0xFF;
+    for (;;) {
+      const std::size_t word = std::min<std::size_t>(rest, 0xFFFF);
+      out_.push_back(static_cast<std::uint8_t>(word & 0xFF));
+      out_.push_back(static_cast<std::uint8_t>(word >> 8));
+      rest -= word;
+      if (word != 0xFFFF) break;
+    }
+  }
+
+  void Match(std::size_t offset, std::size_t length) {
+    if (length <= kMaxShort) {
+      out_.insert(out_.end(), {static_cast<std::uint8_t>(0x20 | (length & 7)), static_cast<std::uint8_t>(offset & 0xFF),
+                               static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(length & 0xF8)});
+      return;
+    }
+    const std::size_t v = length - kLongBase, stored_offset = offset - 1;
+    out_.insert(out_.end(), {static_cast<std::uint8_t>(0x28 | (v & 7)), static_cast<std::uint8_t>(stored_offset & 0xFF),
+                             static_cast<std::uint8_t>(stored_offset >> 8), static_cast<std::uint8_t>((v >> 3) & 0xFF),
+                             static_cast<std::uint8_t>((v >> 11) << 3)});
+  }
+
+  std::span<const std::uint8_t> in_;
+  std::vector<std::size_t> head_;
+  std::vector<std::uint8_t> out_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> CompressR2007(std::span<const std::uint8_t> in) { return Compressor(in).Run(); }
+
 }  // namespace vx::drawing::dwg

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vx::drawing::dwg {
 
@@ -13,5 +14,9 @@ namespace vx::drawing::dwg {
 // run that would write beyond out.size() raises DwgFormatError. Fewer bytes than out.size()
 // are not an error here; the caller knows whether the size was declared exactly.
 std::size_t DecompressR2007(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
+
+// Compresses `in` into a stream that DecompressR2007 turns back into it (greedy matching within
+// the last 64 KiB). The reader never writes files: tests and the benchmark build pages with it.
+std::vector<std::uint8_t> CompressR2007(std::span<const std::uint8_t> in);
 
 }  // namespace vx::drawing::dwg

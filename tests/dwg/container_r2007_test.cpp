@@ -18,6 +18,7 @@
 #include "drawing/dwg/reed_solomon.h"
 #include "drawing/dwg/sentinels.h"
 #include "tests/support/corpus.h"
+#include "tests/support/r2007_file.h"
 
 namespace vx::drawing::dwg {
 namespace {
@@ -151,6 +152,115 @@ TEST(Lz77R2007, RefusesStreamsThatReachOutside) {
   const Bytes ok = {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x15, 0x07, 0x00};
   EXPECT_EQ(DecompressR2007(ok, out), 16u);
   EXPECT_EQ(out, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Our compressor's streams open to what went in: short and long literal runs, near and far
+// copies, long repeats, and every section of the corpus files.
+TEST(Lz77R2007, CompressedStreamsOpenToTheirInput) {
+  std::mt19937 rng(21);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::vector<Bytes> inputs;
+  for (std::size_t n : {1, 7, 8, 22, 23, 24, 31, 32, 33, 300, 70000}) {
+    Bytes b(n);
+    for (auto& v : b) v = static_cast<std::uint8_t>(byte(rng));
+    inputs.push_back(b);
+  }
+  inputs.push_back(Bytes(1 << 20, 0));
+  Bytes pattern;
+  for (int i = 0; i < 50000; ++i) pattern.push_back(static_cast<std::uint8_t>("abcdefghij"[i % 10] + (i / 7000)));
+  inputs.push_back(pattern);
+  for (const fs::path& f : Files())
+    for (Bytes& b : ReadAll(testing::FileBytes(f)).sections) inputs.push_back(std::move(b));
+  for (const Bytes& in : inputs) {
+    const Bytes packed = CompressR2007(in);
+    Bytes out(in.size());
+    ASSERT_EQ(DecompressR2007(packed, out), in.size()) << in.size();
+    EXPECT_EQ(out, in);
+  }
+}
+
+// --- Files made here: the builder's output reads back, hostile maps and headers are refused ---
+
+std::vector<testing::R2007SectionSpec> SectionsOf(const fs::path& f) {
+  const Bytes file = testing::FileBytes(f);
+  R2007Container c(file);
+  std::vector<testing::R2007SectionSpec> specs;
+  for (const R2007Section& s : c.Sections())
+    specs.push_back({s.name, *c.Read(s.name), s.entry.encoding, static_cast<std::size_t>(s.entry.max_page_size)});
+  return specs;
+}
+
+TEST(R2007Container, ReadsBackWhatTheBuilderMakesOfTheCorpusSections) {
+  for (const fs::path& f : Files()) {
+    const auto specs = SectionsOf(f);
+    const Bytes built = testing::R2007FileBuilder().Build(specs);
+    R2007Container c(built);
+    ASSERT_EQ(c.Sections().size(), specs.size());
+    for (const auto& spec : specs) EXPECT_EQ(*c.Read(spec.name), spec.bytes) << spec.name;
+    EXPECT_TRUE(c.Warnings().empty());
+  }
+}
+
+void SetU64(Bytes& b, std::size_t at, std::uint64_t v) {
+  for (std::size_t i = 0; i < 8; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+TEST(R2007Container, RefusesHostileMapsAndHeadersWithAClearMessage) {
+  const auto specs = SectionsOf(testing::CorpusFile("AC1021/acadsharp__sample_2007.dwg"));
+  // The first section map entry is AcDb:AppInfoHistory (a name of 20 characters, one page).
+  constexpr std::size_t kFirstPage = kR2007SectionEntrySize + 2 * 21;
+  struct Case {
+    const char* what;
+    testing::R2007Edits edits;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a page beyond the end of the file", {[](Bytes& m) { SetU64(m, 16 * 3, std::uint64_t{1} << 40); }, {}, {}},
+       "beyond the end of the file"},
+      {"a page listed twice", {[](Bytes& m) { SetU64(m, 16 * 3 + 8, 3); }, {}, {}}, "lists page 3 twice"},
+      {"a section name of a megabyte", {{}, [](Bytes& m) { SetU64(m, 0x20, 1 << 20); }, {}}, "section name of 1048576 bytes"},
+      {"more pages than the map holds", {{}, [](Bytes& m) { SetU64(m, 0x38, 1'000'000'000); }, {}}, "lists more pages"},
+      {"an unknown encoding", {{}, [](Bytes& m) { SetU64(m, 0x30, 7); }, {}}, "unknown encoding 7"},
+      {"the page map outside the file", {{}, {}, [](R2007FileHeader& h) { h.page_map_offset = h.page_map2_offset = 1ull << 50; }},
+       "the page map is not in the file"},
+      {"a page map of a terabyte", {{}, {}, [](R2007FileHeader& h) { h.page_map_size = 1ull << 40; }}, "impossible sizes"},
+      {"a section map stored a billion times", {{}, {}, [](R2007FileHeader& h) { h.section_map_copies = 1'000'000'000; }},
+       "stored 1000000000 times"},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = testing::R2007FileBuilder().Build(specs, c.edits);
+    try {
+      R2007Container container(file);
+      ADD_FAILURE() << c.what << ": read without complaint";
+    } catch (const DwgFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+
+  // Page records that point outside their section or to no page, a section too large for the
+  // file, an encrypted section: the maps read, the section does not.
+  struct SectionCase {
+    const char* what;
+    std::function<void(Bytes&)> edit;
+    const char* message;
+  };
+  const SectionCase section_cases[] = {
+      {"a page beyond its section", [](Bytes& m) { SetU64(m, kFirstPage, 1 << 30); }, "reaches beyond the section"},
+      {"a page that is not there", [](Bytes& m) { SetU64(m, kFirstPage + 0x10, 999); }, "missing from the page map"},
+      {"a section of a terabyte", [](Bytes& m) { SetU64(m, 0, 1ull << 40); }, "more than a file of this size holds"},
+      {"an encrypted section", [](Bytes& m) { SetU64(m, 0x10, 1); }, "is encrypted"},
+      {"a page that fails its checksum", [](Bytes& m) { SetU64(m, kFirstPage + 0x28, 12345); }, "fails its checksum"},
+  };
+  for (const SectionCase& c : section_cases) {
+    const Bytes file = testing::R2007FileBuilder().Build(specs, {{}, c.edit, {}});
+    R2007Container container(file);
+    try {
+      container.Read("AcDb:AppInfoHistory");
+      ADD_FAILURE() << c.what << ": read without complaint";
+    } catch (const DwgFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
 }
 
 // --- Damaged copies -------------------------------------------------------------------------
