@@ -14,10 +14,10 @@ class TemplateLibrary final : public TemplateStore {
  public:
   TemplateLibrary() = default;
 
-  // Reads a library file or folder; fails with a message naming the file (and line) on an
-  // unreadable file, a malformed header or a name defined twice.
+  // Reads a library file or folder. Throws vx::CadError (core/error.h), whose message names
+  // the file (and line), on an unreadable file, a malformed header or a name defined twice.
   static TemplateLibrary Load(const std::string& path);
-  // Parses the text of a library file (`origin` names it in messages).
+  // Parses the text of a library file (`origin` names it in messages); throws as Load does.
   static TemplateLibrary Parse(const std::string& text, const std::string& origin);
 
   // Adds (or replaces) one template; its lines may end in LF or CR LF.

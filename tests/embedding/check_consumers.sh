@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the small C++ host of tests/embedding/consumer twice, from outside the tree: against
+# the package installed from this build (find_package(Vextrane)), and with Vextrane taken in
+# through add_subdirectory; runs each and checks what it saved.
+# Usage: check_consumers.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source=$1 build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+here="$source/tests/embedding"
+fail=0
+check_run() {  # check_run NAME HOST_EXE
+  local name=$1 host=$2
+  if ! "$host" "$work/$name.dwg" "$source/examples/jobs/shelf.job" "$source/examples/templates/furniture.lib" \
+      "$work/$name-job.dxf" >"$work/$name.log" 2>&1; then
+    echo "FAIL: $name: the host failed"; cat "$work/$name.log"; fail=1; return
+  fi
+  if [ "$(head -c 6 "$work/$name.dwg")" != AC1015 ]; then echo "FAIL: $name: no DWG saved"; fail=1; fi
+  if ! grep -q SECTION "$work/$name-job.dxf"; then echo "FAIL: $name: no DXF of the job"; fail=1; fi
+  # What the host saved is the drawing of its calls: a line and a rectangle.
+  if ! "$build/cli/vextrane" info "$work/$name.dwg" | grep -q "model space: 2 entities"; then
+    echo "FAIL: $name: the saved drawing"; "$build/cli/vextrane" info "$work/$name.dwg"; fail=1
+  fi
+  echo "ok - $name: $(cat "$work/$name.log")"
+}
+
+echo "== installed package"
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
+for header in component/cad.h core/error.h drawing/engine.h version.h; do
+  [ -f "$work/prefix/include/vextrane/$header" ] || { echo "FAIL: include/vextrane/$header is not installed"; fail=1; }
+done
+if grep -rqE '#include "(core|platform|drawing|window|component|primitives|job|import|host)/' "$work/prefix/include/vextrane"; then
+  echo "FAIL: an installed header includes a name outside vextrane/"; fail=1
+fi
+cmake -S "$here/consumer" -B "$work/installed" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log"; exit 1; }
+cmake --build "$work/installed" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
+check_run installed "$work/installed/host"
+
+echo "== add_subdirectory"
+cmake -S "$here/through_subdirectory" -B "$work/sub" -G Ninja -DVEXTRANE_SOURCE_DIR="$source" >"$work/configure-sub.log" 2>&1 ||
+  { cat "$work/configure-sub.log"; exit 1; }
+cmake --build "$work/sub" -j "${VX_JOBS:-4}" >"$work/build-sub.log" 2>&1 || { tail -40 "$work/build-sub.log"; exit 1; }
+check_run subdirectory "$work/sub/host"
+exit $fail
