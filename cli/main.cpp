@@ -12,6 +12,9 @@
 #include "vextrane/version.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
 #include <filesystem>
 #endif
 
@@ -84,7 +87,11 @@ int Main(const std::vector<std::string>& arguments) {
 
 #ifdef _WIN32
 // Windows hands the arguments over as UTF-16; the tool works in UTF-8 like the component.
+// Its output is the same bytes as on Linux (LF line ends), so that drawings and pictures can
+// go to standard output and texts compare equal.
 int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     const std::u8string text = std::filesystem::path(argv[i]).u8string();

@@ -7,6 +7,9 @@
 #      name, host objects, a panel job to DWG and back, compared with the command line);
 #   2. under Xvfb: the window scenario (gui_driver plays the user, a VBScript host calls Save
 #      twice) with a screenshot kept in build/win-artifacts/;
+#   vextrane.exe (x64) on a job, an import and an info, compared with the Linux tool, and the
+#   quick start samples of docs/com.md (examples/com/*.vbs): a panel job and an import without
+#   a display, drawing calls saved from the preview under Xvfb;
 #   3. regsvr32 /u, per-user registration (regsvr32 /n /i:user) and its removal, each
 #      checked against an export of the whole registry.
 # Prints "N passed, N failed" and exits non-zero on any failure.
@@ -120,6 +123,38 @@ for arch in x64 x86; do
     not_ok "$arch: the job's DWG and the command line are there to compare"
   fi
 done
+echo "== vextrane.exe and the quick start samples"
+samples="$drive_c/vx/samples"
+mkdir -p "$samples"
+cp build/win64/cli/vextrane.exe "$drive_c/vx/x64/"
+cp examples/com/*.vbs examples/jobs/shelf.job examples/templates/furniture.lib "$samples/"
+exe='C:\vx\x64\vextrane.exe'
+check "vextrane.exe --version" bash -c "'$wine64' '$exe' --version | grep -qx 'vextrane [0-9.]*'"
+"$wine64" "$exe" job 'C:\vx\samples\shelf.job' --templates 'C:\vx\samples\furniture.lib' -o 'C:\vx\samples\shelf.dwg' \
+  >"$work/exe-job.log" 2>&1
+"$cli" job "$samples/shelf.job" --templates "$samples/furniture.lib" -o "$work/shelf-linux.dwg" >/dev/null 2>&1
+check "vextrane.exe job draws what the Linux tool draws" \
+  cmp -s <("$cli" import "$samples/shelf.dwg" 2>&1) <("$cli" import "$work/shelf-linux.dwg")
+check "vextrane.exe import prints what the Linux tool prints" \
+  cmp -s <("$wine64" "$exe" import 'C:\vx\samples\shelf.dwg' 2>/dev/null) <("$cli" import "$samples/shelf.dwg")
+check "vextrane.exe info says what the Linux tool says" \
+  cmp -s <("$wine64" "$exe" info 'C:\vx\samples\shelf.dwg' 2>/dev/null | tail -n +2) <("$cli" info "$samples/shelf.dwg" | tail -n +2)
+"$wine64" "$exe" info 'C:\vx\samples\missing.dwg' >/dev/null 2>"$work/exe-missing.log"
+code=$?
+check "vextrane.exe names the reason of a missing file (exit $code)" \
+  bash -c "[ $code -eq 1 ] && grep -q 'missing.dwg: the file cannot be opened: No such file or directory' '$work/exe-missing.log'"
+"$wine64" "${cscript[x64]}" //nologo 'C:\vx\samples\panel_job.vbs' 'C:\vx\samples' >"$work/sample-job.log" 2>&1
+check "panel_job.vbs runs a job with its host objects to side.dwg" \
+  bash -c "grep -q '^END' '$work/sample-job.log' && '$cli' info '$samples/side.dwg' | grep -q 'format: DWG AC1015'"
+# A bore (FO) is drawn as two half arcs.
+arcs=$("$cli" dump "$samples/side.dwg" 2>/dev/null | grep -c '"kind": "VDARC"')
+check "side.dwg holds the job's two bores ($arcs arcs)" test "$arcs" -eq 4
+"$wine64" "${cscript[x64]}" //nologo 'C:\vx\samples\import_with_loader.vbs' 'C:\vx\samples\side.dwg' \
+  >"$work/sample-import.log" 2>&1
+want=$("$cli" import "$samples/side.dwg" | awk '/^AddLine/ { l++ } /^AddArc/ { a++ } END { printf "%d lines, %d arcs", l, a }')
+check "import_with_loader.vbs receives what vextrane import prints ($want)" grep -q "^$want" "$work/sample-import.log"
+sed 's/^/    /' "$work/sample-import.log" | tail -3
+
 mentions=$(registry_mentions | wc -l)
 check "registration wrote our keys ($mentions registry lines)" test "$mentions" -gt 0
 
@@ -161,6 +196,15 @@ for arch in x64 x86; do
   check "$arch: the screenshot shows the window and its drawing ($colours colours)" test "$colours" -gt 8
 done
 [ -f "$artifacts/window-x64.png" ] && cp "$artifacts/window-x64.png" "$artifacts/window.png"
+# The quick start's drawing calls: the user saves the drawing from the preview.
+"$wine64" 'C:\vx\x64\gui_driver.exe' --save 'C:\vx\samples\panel' >"$work/driver-sample.log" 2>&1 &
+driver=$!
+timeout 120 "$wine64" "${cscript[x64]}" //nologo 'C:\vx\samples\draw_and_save.vbs' 'C:\vx\samples' >"$work/sample-draw.log" 2>&1
+wait "$driver"
+tally "draw_and_save.vbs with its user" "$work/driver-sample.log" 'gui_driver: .* passed'
+check "draw_and_save.vbs ran to its end" grep -q '^END' "$work/sample-draw.log"
+check "the saved panel.DWG holds the four drawing calls" \
+  bash -c "'$cli' info '$samples/panel.DWG' | grep -q 'model space: 4 entities'"
 
 echo "== unregistration and per-user registration"
 for arch in x64 x86; do

@@ -5,6 +5,7 @@
 // ElaboraJob with Preview true.
 //
 // Usage: gui_driver PROPOSED1 NAME1 MISSING PROPOSED2 NAME2 PROPOSED3 NAME3 MARKER_DIR
+//        gui_driver --save PROPOSED   (one preview: the user saves under the proposed name)
 //   PROPOSEDn  the name the host proposes in its n-th Save (expected in the name box)
 //   NAMEn      what the user types before "&Save" (the DWG file is NAMEn.DWG)
 //   MISSING    a name in a folder that does not exist ("ERROR SAVING: " expected)
@@ -246,7 +247,24 @@ bool RequestSnapshot(const std::wstring& marker_dir) {
 
 }  // namespace
 
+// The user of a host that shows one preview: saves the drawing under the name the host
+// proposed, reads "OK" and closes the window.
+int SaveOnce(const std::wstring& proposed) {
+  HWND frame = WaitForShownWindow();
+  Check(frame != nullptr, "the host's Save shows the window");
+  if (!frame) return 1;
+  Session session(frame);
+  Check(session.Name() == Narrow(proposed), "the name box holds the proposed name", session.Name());
+  session.CheckSave(proposed, "OK", "the user saves the drawing");
+  // The host ends once the preview is closed, and its window with it.
+  PostMessageW(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Check(WaitFor([&] { return !IsWindow(frame) || !IsWindowVisible(frame); }), "closing the window ends the preview");
+  std::printf("gui_driver: %d passed, %d failed\n", passes, failures);
+  return failures;
+}
+
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"--save") return SaveOnce(argv[2]);
   if (argc < 9) {
     std::printf("usage: gui_driver PROPOSED1 NAME1 MISSING PROPOSED2 NAME2 PROPOSED3 NAME3 MARKER_DIR\n");
     return 2;
