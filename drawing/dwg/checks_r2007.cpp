@@ -68,11 +68,22 @@ std::uint32_t PageChecksumR2007(std::span<const std::uint8_t> data, std::uint32_
   const std::uint64_t start = (std::uint64_t{seed} + data.size()) * kLcgMultiplier + kLcgIncrement;
   std::uint32_t sum1 = static_cast<std::uint32_t>(start & 0xFFFF);
   std::uint32_t sum2 = static_cast<std::uint32_t>((start >> 16) & 0xFFFF);
+  const auto take = [&](std::uint8_t b) {
+    sum1 += b;
+    sum2 += sum1;
+  };
   for (std::size_t at = 0; at < data.size(); at += kChunk) {
-    InFormatOrder(data.subspan(at, std::min(kChunk, data.size() - at)), [&](std::uint8_t b) {
-      sum1 += b;
-      sum2 += sum1;
-    });
+    const std::span<const std::uint8_t> chunk = data.subspan(at, std::min(kChunk, data.size() - at));
+    // Whole groups at once (the common case, and the one that costs): taking eight bytes adds
+    // their sum to sum1 and, to sum2, eight times the old sum1 and each byte as many times as
+    // there are bytes from it to the end of the group. The rest byte by byte.
+    const std::size_t whole = chunk.size() / kGroup * kGroup;
+    for (std::size_t i = 0; i < whole; i += kGroup) {
+      const std::uint8_t* g = chunk.data() + i;
+      sum2 += 8u * sum1 + 8u * g[6] + 7u * g[7] + 6u * g[4] + 5u * g[5] + 4u * g[2] + 3u * g[3] + 2u * g[0] + g[1];
+      sum1 += 0u + g[0] + g[1] + g[2] + g[3] + g[4] + g[5] + g[6] + g[7];
+    }
+    InFormatOrder(chunk.subspan(whole), take);
     sum1 %= kModulus;
     sum2 %= kModulus;
   }

@@ -45,15 +45,22 @@ std::span<const std::uint8_t> Bytes(std::span<const std::uint8_t> file, std::uin
 std::size_t DecodeInterleaved(RsCode code, std::span<const std::uint8_t> raw, std::size_t blocks,
                               std::span<std::uint8_t> out, std::vector<bool>& lost) {
   const std::size_t k = RsDataSize(code);
-  std::array<std::uint8_t, kRsCodewordSize> w{};
+  // The data bytes row by row as they lie (byte i of every codeword), then the damaged
+  // codewords once more, one by one, to correct them.
+  for (std::size_t i = 0; i < k; ++i) {
+    const std::uint8_t* row = raw.data() + i * blocks;
+    for (std::size_t b = 0; b < blocks; ++b) out[b * k + i] = row[b];
+  }
   std::size_t corrected = 0;
-  lost.assign(blocks, false);
+  if (RsFindDamaged(code, raw.data(), blocks, lost) == 0) return 0;
+  std::array<std::uint8_t, kRsCodewordSize> w{};
   for (std::size_t b = 0; b < blocks; ++b) {
+    if (!lost[b]) continue;
     for (std::size_t i = 0; i < kRsCodewordSize; ++i) w[i] = raw[i * blocks + b];
     const RsOutcome r = RsCorrect(code, w.data());
     lost[b] = !r.ok;
     corrected += r.corrected;
-    std::copy_n(w.begin(), k, out.begin() + static_cast<std::ptrdiff_t>(b * k));
+    if (r.ok) std::copy_n(w.begin(), k, out.begin() + static_cast<std::ptrdiff_t>(b * k));
   }
   return corrected;
 }

@@ -60,6 +60,73 @@ constexpr Code kDataCode = MakeCode(0x11D, 251);
 
 const Code& CodeOf(RsCode code) { return code == RsCode::kSystemPages ? kSystemCode : kDataCode; }
 
+// A codeword is intact when the generator divides it. The remainder of the division is kept in
+// a shift register of `parity` bytes (its highest coefficient in the top byte), one table
+// lookup per byte: the byte that leaves the register, added to the incoming one, selects the
+// multiple of the generator to subtract.
+template <std::size_t kParity>
+struct Divider {
+  static constexpr std::size_t kWords = (kParity + 7) / 8;
+  using Register = std::array<std::uint64_t, kWords>;
+  std::array<Register, 256> table{};
+
+  explicit constexpr Divider(const Code& c) {
+    for (unsigned v = 0; v < 256; ++v)
+      for (std::size_t i = 0; i < kParity; ++i) {
+        const std::uint8_t term = c.field.Mul(static_cast<std::uint8_t>(v), c.generator[i + 1]);
+        const std::size_t bit = 8 * (kParity - 1 - i);  // byte i from the top of the register
+        table[v][kWords - 1 - bit / 64] |= std::uint64_t{term} << (bit % 64);
+      }
+  }
+
+  // Register words most significant first; the register's top byte is the top of word 0.
+  static constexpr int kTopShift = static_cast<int>(8 * ((kParity - 1) % 8));
+
+  void Step(Register& r, std::uint8_t byte) const {
+    const auto leaving = static_cast<std::uint8_t>((r[0] >> kTopShift) ^ byte);
+    if constexpr (kWords == 1) {
+      const std::uint64_t mask = kParity == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kParity)) - 1;
+      r[0] = ((r[0] << 8) & mask) ^ table[leaving][0];
+    } else {
+      static_assert(kParity % 8 == 0, "registers of several words are whole words");
+      for (std::size_t w = 0; w + 1 < kWords; ++w) r[w] = (r[w] << 8) | (r[w + 1] >> 56);
+      r[kWords - 1] <<= 8;
+      for (std::size_t w = 0; w < kWords; ++w) r[w] ^= table[leaving][w];
+    }
+  }
+  static bool Zero(const Register& r) {
+    std::uint64_t any = 0;
+    for (std::uint64_t w : r) any |= w;
+    return any == 0;
+  }
+};
+
+constexpr std::size_t kSystemParity = 16, kDataParity = 4;
+const Divider<kSystemParity> kSystemDivider{kSystemCode};
+const Divider<kDataParity> kDataDivider{kDataCode};
+
+template <std::size_t kParity>
+bool Divides(const Divider<kParity>& d, const std::uint8_t* w) {
+  typename Divider<kParity>::Register r{};
+  for (std::size_t j = 0; j < kRsCodewordSize; ++j) d.Step(r, w[j]);
+  return Divider<kParity>::Zero(r);
+}
+
+template <std::size_t kParity>
+std::size_t FindDamaged(const Divider<kParity>& d, const std::uint8_t* raw, std::size_t blocks,
+                        std::vector<bool>& damaged) {
+  std::vector<typename Divider<kParity>::Register> r(blocks);
+  for (std::size_t j = 0; j < kRsCodewordSize; ++j) {
+    const std::uint8_t* row = raw + j * blocks;
+    for (std::size_t b = 0; b < blocks; ++b) d.Step(r[b], row[b]);
+  }
+  damaged.assign(blocks, false);
+  std::size_t n = 0;
+  for (std::size_t b = 0; b < blocks; ++b)
+    if (!Divider<kParity>::Zero(r[b])) damaged[b] = true, ++n;
+  return n;
+}
+
 // Syndromes of the codeword; true when they are all zero (the codeword is intact).
 bool Syndromes(const Code& c, const std::uint8_t* w, std::array<std::uint8_t, kMaxParity>& s) {
   s.fill(0);
@@ -96,7 +163,14 @@ void RsEncode(RsCode code, std::uint8_t* w) {
   for (std::size_t i = 0; i < c.parity; ++i) w[c.data + i] = rest[i];
 }
 
+std::size_t RsFindDamaged(RsCode code, const std::uint8_t* interleaved, std::size_t blocks, std::vector<bool>& damaged) {
+  return code == RsCode::kSystemPages ? FindDamaged(kSystemDivider, interleaved, blocks, damaged)
+                                      : FindDamaged(kDataDivider, interleaved, blocks, damaged);
+}
+
 RsOutcome RsCorrect(RsCode code, std::uint8_t* w) {
+  const bool intact = code == RsCode::kSystemPages ? Divides(kSystemDivider, w) : Divides(kDataDivider, w);
+  if (intact) return {};
   const Code& c = CodeOf(code);
   const Field& f = c.field;
   std::array<std::uint8_t, kMaxParity> s{};

@@ -9,6 +9,7 @@
 // a^k ... a^254, a being the primitive element of the code's field.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vx::drawing::dwg {
 
@@ -33,6 +34,12 @@ struct RsOutcome {
 
 // Checks the codeword (kRsCodewordSize bytes) and corrects it in place.
 RsOutcome RsCorrect(RsCode code, std::uint8_t* codeword);
+
+// Finds the codewords that are not intact among `blocks` interleaved ones (byte i of codeword
+// b at interleaved[i * blocks + b]), reading the bytes in the order they lie: damaged[b] is set
+// for each such codeword. Returns how many there are. (Intact codewords are the rule; only the
+// others need RsCorrect.)
+std::size_t RsFindDamaged(RsCode code, const std::uint8_t* interleaved, std::size_t blocks, std::vector<bool>& damaged);
 
 // Fills the parity bytes (from RsDataSize(code) on) of a codeword whose data bytes are set.
 // The reader never writes pages; tests and the benchmark use this to build and damage them.
