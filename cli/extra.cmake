@@ -1,9 +1,9 @@
-# PNG pictures through Cairo, for the command line tool on Linux only (the component draws
-# without it; vextrane.exe writes SVG pictures).
+# PNG pictures through Cairo and libpng, for the command line tool on Linux only (the component
+# draws without them; vextrane.exe writes SVG pictures).
 if(NOT WIN32)
   find_package(PkgConfig)
   if(PkgConfig_FOUND)
-    pkg_check_modules(CAIRO cairo)
+    pkg_check_modules(CAIRO cairo libpng)
   endif()
 endif()
 if(CAIRO_FOUND)
@@ -11,5 +11,5 @@ if(CAIRO_FOUND)
   target_link_libraries(vextrane PRIVATE ${CAIRO_LINK_LIBRARIES})
   target_compile_definitions(vextrane PRIVATE VX_HAVE_CAIRO=1)
 else()
-  message(STATUS "cairo not found: vextrane writes SVG pictures but no PNG")
+  message(STATUS "cairo or libpng not found: vextrane writes SVG pictures but no PNG")
 endif()

@@ -1,37 +1,56 @@
 #include "cli/pictures.h"
 
 #include "cli/png_picture.h"
+#include "cli/report.h"
 #include "cli/streams.h"
+#include "drawing/model/expansion.h"
 #include "drawing/render/svg.h"
 #include "drawing/render/view.h"
 
 namespace vx::cli {
 
-std::string MakePicture(const drawing::Document& doc, OutputFormat format, const PictureOptions& options,
-                        std::string& bytes) {
+namespace {
+
+std::string MakePicture(const drawing::Document& doc, const std::string& name, OutputFormat format,
+                        const PictureOptions& options, drawing::ViewReport& report) {
   if (format != OutputFormat::kSvg && format != OutputFormat::kPng) return "a picture is SVG or PNG";
   if (options.width < 1 || options.height < 1 || options.width > kMaxPictureSide || options.height > kMaxPictureSide)
     return "the picture size must be from 1 to " + std::to_string(kMaxPictureSide) + " pixels a side";
-  if (format == OutputFormat::kPng && !PngAvailable()) return MakePng(drawing::ViewPrimitives{}, bytes);
+  if (format == OutputFormat::kPng && !PngAvailable()) return DrawPng(doc, {}, nullptr, report);
 
   drawing::ViewOptions view_options;
   view_options.width = options.width;
   view_options.height = options.height;
   view_options.background = options.black_background ? drawing::kRgbBlack : drawing::kRgbWhite;
-  drawing::ViewPrimitives view = drawing::MakeView(doc, view_options);
+  OutputFile out;
+  std::string why;
+  if (!out.Open(name, why)) return why;
   if (format == OutputFormat::kSvg) {
-    bytes = drawing::MakeSvg(view);
-    return {};
+    // The SVG text goes out piece by piece as the view is made.
+    drawing::SvgWriter writer([&](std::string_view piece) { out.Write(piece); });
+    report = drawing::DrawView(doc, view_options, writer);
+  } else {
+    why = DrawPng(doc, view_options, out.Stream(), report);
+    if (!why.empty()) {
+      out.Finish(why, true);
+      return why;
+    }
   }
-  return MakePng(view, bytes);
+  return out.Finish(why) ? std::string() : why;
 }
+
+}  // namespace
 
 std::string WritePicture(const drawing::Document& doc, const std::string& name, OutputFormat format,
                          const PictureOptions& options) {
-  std::string bytes;
-  std::string why = MakePicture(doc, format, options, bytes);
-  if (why.empty() && WriteOutput(name, bytes, why)) return {};
-  return (IsStandardStream(name) ? std::string("standard output") : name) + ": " + why;
+  drawing::ViewReport report;
+  const std::string shown = IsStandardStream(name) ? std::string("standard output") : name;
+  std::string why = MakePicture(doc, name, format, options, report);
+  if (!why.empty()) return shown + ": " + why;
+  if (report.cut)
+    Note(shown + ": the inserts of the drawing expand beyond " + std::to_string(drawing::kMaxExpandedParts) +
+         " parts; the picture shows the parts up to that limit");
+  return {};
 }
 
 }  // namespace vx::cli

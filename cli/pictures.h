@@ -16,14 +16,11 @@ struct PictureOptions {
   bool black_background = false;
 };
 
-// Makes an SVG or PNG picture of the whole drawing into `bytes`. Returns an empty text on
-// success, else the reason.
-std::string MakePicture(const drawing::Document& doc, OutputFormat format, const PictureOptions& options,
-                        std::string& bytes);
-
-// Makes the picture and writes it to the file or to standard output ("-"); a file is replaced
-// only when the whole picture was written. Returns an empty text on success, else the reason
-// with the name.
+// Makes the picture and writes it to the file or to standard output ("-") as it is drawn, so
+// that it needs little memory beyond the document's; a file is replaced only when the whole
+// picture was written. A drawing whose inserts expand beyond the caps of
+// drawing/model/expansion.h is drawn with the parts up to them, with a warning (unless -q).
+// Returns an empty text on success, else the reason with the name.
 std::string WritePicture(const drawing::Document& doc, const std::string& name, OutputFormat format,
                          const PictureOptions& options = {});
 

@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "cli/png_file.h"
+#include "cli/thin_lines.h"
+#include "drawing/render/dash_walk.h"
 #include "drawing/render/text_runs.h"
 #endif
 
@@ -23,75 +28,49 @@ using namespace vx::drawing;
 constexpr double kDotPixels = 0.01;
 // Texts drawn smaller than this (font size in pixels) cannot be read and are left out.
 constexpr double kSmallestFontPixels = 0.5;
+// Consecutive polylines drawn alike are stroked together, up to this many segments at once.
+// Cairo's cost for one stroke grows faster than its segments where they overlap (200,000
+// coincident lines stroked as one path take most of a minute), so strokes stay small.
+constexpr std::size_t kSegmentsPerStroke = 64;
+// Pens narrower than this many pixels draw thin lines straight into the pixels (thin_lines.h)
+// rather than through Cairo, which takes microseconds a stroke.
+constexpr double kThinPenPixels = 1.5;
 
-class Painter {
+class Painter final : public ViewSink {
  public:
-  Painter(const ViewPrimitives& view, cairo_t* cr) : view_(view), cr_(cr), fit_(view.Fit()) {}
+  Painter(cairo_surface_t* surface, cairo_t* cr) : surface_(surface), cr_(cr) {}
 
-  void Run() {
-    Source(view_.background);
+  void Begin(const ViewFrame& frame) override {
+    fit_ = frame.fit;
+    Source(frame.background);
     cairo_paint(cr_);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     cairo_select_font_face(cr_, kTextFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    for (std::size_t i = 0; i < view_.order.size(); ++i) {
-      const ViewItem& item = view_.order[i];
-      switch (item.kind) {
-        case ViewKind::kPolyline: i = Polylines(i); break;
-        case ViewKind::kFill: Fill(view_.fills[item.index]); break;
-        case ViewKind::kText: Text(view_.texts[item.index]); break;
-      }
-    }
   }
 
- private:
-  void Source(std::int32_t rgb) {
-    cairo_set_source_rgb(cr_, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
-  }
-  void MoveTo(const ViewPoint& p) { cairo_move_to(cr_, fit_.PixelX(p.x), fit_.PixelY(p.y)); }
-  void LineTo(const ViewPoint& p) { cairo_line_to(cr_, fit_.PixelX(p.x), fit_.PixelY(p.y)); }
-
-  void Pen(const ViewPen& pen) {
-    Source(pen.rgb);
-    cairo_set_line_width(cr_, PenPixels(pen));
-    if (pen.dash == 0 || pen.dash >= view_.dashes.size()) {
-      cairo_set_dash(cr_, nullptr, 0, 0);
-      return;
-    }
-    const ViewDash& dash = view_.dashes[pen.dash];
-    dashes_.clear();
-    for (double d : dash.lengths) dashes_.push_back(std::max(d * fit_.scale, kDotPixels));
-    cairo_set_dash(cr_, dashes_.data(), static_cast<int>(dashes_.size()), dash.offset * fit_.scale);
+  void Polyline(std::span<const ViewPoint> pts, bool closed, const ViewPen& pen, const ViewDash& dash) override {
+    if (pts.empty()) return;
+    if (PenPixels(pen) < kThinPenPixels) return Thin(pts, closed, pen, dash);
+    UseCairo();
+    if (pending_ > 0 && (pending_ >= kSegmentsPerStroke || !SamePen(pen, pen_))) Stroke();
+    if (pending_ == 0) Pen(pen, dash);
+    MoveTo(pts[0]);
+    // A point: a zero-length line, which the round cap shows as a dot.
+    if (pts.size() == 1) LineTo(pts[0]);
+    for (std::size_t k = 1; k < pts.size(); ++k) LineTo(pts[k]);
+    if (closed) cairo_close_path(cr_);
+    pending_ += std::max<std::size_t>(pts.size() - 1, 1);
   }
 
-  std::size_t Polylines(std::size_t i) {
-    const ViewPen& pen = view_.polylines[view_.order[i].index].pen;
-    Pen(pen);
-    std::size_t last = i;
-    for (std::size_t j = i; j < view_.order.size(); ++j) {
-      const ViewItem& item = view_.order[j];
-      if (item.kind != ViewKind::kPolyline) break;
-      const ViewPolyline& line = view_.polylines[item.index];
-      if (line.pen.rgb != pen.rgb || PenPixels(line.pen) != PenPixels(pen) || line.pen.dash != pen.dash) break;
-      std::span<const ViewPoint> pts = view_.PointsOf(line.points);
-      if (!pts.empty()) {
-        MoveTo(pts[0]);
-        // A point: a zero-length line, which the round cap shows as a dot.
-        if (pts.size() == 1) LineTo(pts[0]);
-        for (std::size_t k = 1; k < pts.size(); ++k) LineTo(pts[k]);
-        if (line.closed) cairo_close_path(cr_);
-      }
-      last = j;
-    }
-    cairo_stroke(cr_);
-    return last;
-  }
-
-  void Fill(const ViewFill& fill) {
-    Source(fill.rgb);
-    if (fill.solid) {
-      for (std::uint32_t k = 0; k < fill.loops.count; ++k) {
-        std::span<const ViewPoint> pts = view_.PointsOf(view_.loops[fill.loops.first + k]);
+  void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> seg,
+            std::int32_t rgb, bool solid) override {
+    UseCairo();
+    Stroke();
+    Source(rgb);
+    if (solid) {
+      for (const ViewRange& r : loops) {
+        std::span<const ViewPoint> pts = points.subspan(r.first, r.count);
         if (pts.size() < 2) continue;
         MoveTo(pts[0]);
         for (std::size_t m = 1; m < pts.size(); ++m) LineTo(pts[m]);
@@ -103,15 +82,17 @@ class Painter {
     }
     cairo_set_line_width(cr_, 1);
     cairo_set_dash(cr_, nullptr, 0, 0);
-    std::span<const ViewPoint> seg = view_.PointsOf(fill.hatch);
     for (std::size_t k = 0; k + 1 < seg.size(); k += 2) {
       MoveTo(seg[k]);
       LineTo(seg[k + 1]);
+      if ((k / 2 + 1) % kSegmentsPerStroke == 0) cairo_stroke(cr_);
     }
     cairo_stroke(cr_);
   }
 
-  void Text(const ViewText& t) {
+  void Text(const ViewText& t) override {
+    UseCairo();
+    Stroke();
     double size = t.height * fit_.scale / kCapHeightShare;
     if (!(size >= kSmallestFontPixels) || !std::isfinite(size)) return;
     cairo_save(cr_);
@@ -125,45 +106,108 @@ class Painter {
     cairo_restore(cr_);
   }
 
-  const ViewPrimitives& view_;
+  void End() override {
+    Stroke();
+    UseCairo();
+  }
+
+ private:
+  // Thin lines go into the pixels themselves; Cairo's drawing is flushed first and told of
+  // the change after.
+  void Thin(std::span<const ViewPoint> pts, bool closed, const ViewPen& pen, const ViewDash& dash) {
+    Stroke();
+    if (!canvas_) {
+      cairo_surface_flush(surface_);
+      canvas_.emplace(cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
+                      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
+    }
+    pixels_.clear();
+    for (const ViewPoint& p : pts) pixels_.push_back(ViewPoint{fit_.PixelX(p.x), fit_.PixelY(p.y)});
+    PixelCanvas& canvas = *canvas_;
+    if (pixels_.size() == 1) return canvas.Dot(pixels_[0], pen.rgb);
+    if (pen.dash == 0 || dash.lengths.empty()) {
+      for (std::size_t k = 1; k < pixels_.size(); ++k) canvas.Line(pixels_[k - 1], pixels_[k], pen.rgb);
+      if (closed && pixels_.size() > 2) canvas.Line(pixels_.back(), pixels_.front(), pen.rgb);
+      return;
+    }
+    WalkDashes(
+        pixels_, closed, dash, fit_.scale, [&](const ViewPoint& a, const ViewPoint& b) { canvas.Line(a, b, pen.rgb); },
+        [&](const ViewPoint& p) { canvas.Dot(p, pen.rgb); });
+  }
+  void UseCairo() {
+    if (!canvas_) return;
+    cairo_surface_mark_dirty(surface_);
+    canvas_.reset();
+  }
+
+  void Source(std::int32_t rgb) {
+    cairo_set_source_rgb(cr_, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
+  }
+  void MoveTo(const ViewPoint& p) { cairo_move_to(cr_, fit_.PixelX(p.x), fit_.PixelY(p.y)); }
+  void LineTo(const ViewPoint& p) { cairo_line_to(cr_, fit_.PixelX(p.x), fit_.PixelY(p.y)); }
+
+  static bool SamePen(const ViewPen& a, const ViewPen& b) {
+    return a.rgb == b.rgb && PenPixels(a) == PenPixels(b) && a.dash == b.dash;
+  }
+
+  void Pen(const ViewPen& pen, const ViewDash& dash) {
+    pen_ = pen;
+    Source(pen.rgb);
+    cairo_set_line_width(cr_, PenPixels(pen));
+    if (pen.dash == 0 || dash.lengths.empty()) {
+      cairo_set_dash(cr_, nullptr, 0, 0);
+      return;
+    }
+    dashes_.clear();
+    for (double d : dash.lengths) dashes_.push_back(std::max(d * fit_.scale, kDotPixels));
+    cairo_set_dash(cr_, dashes_.data(), static_cast<int>(dashes_.size()), dash.offset * fit_.scale);
+  }
+
+  void Stroke() {
+    if (pending_ == 0) return;
+    cairo_stroke(cr_);
+    pending_ = 0;
+  }
+
+  cairo_surface_t* surface_;
   cairo_t* cr_;
+  std::optional<PixelCanvas> canvas_;  // while thin lines are drawn into the pixels
+  std::vector<ViewPoint> pixels_;
   ViewTransform fit_;
+  ViewPen pen_;
+  std::size_t pending_ = 0;  // segments in the path not yet stroked
   std::vector<double> dashes_;
 };
-
-// Cairo hands the PNG stream over piece by piece.
-cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 }  // namespace
 
 bool PngAvailable() { return true; }
 
-std::string MakePng(const drawing::ViewPrimitives& view, std::string& png) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return "a picture of " + std::to_string(view.width) + " x " + std::to_string(view.height) +
+std::string DrawPng(const drawing::Document& doc, const drawing::ViewOptions& options, std::FILE* out,
+                    drawing::ViewReport& report) {
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, options.width, options.height), &cairo_surface_destroy);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    return "a picture of " + std::to_string(options.width) + " x " + std::to_string(options.height) +
            " pixels cannot be made";
+  cairo_status_t drawn = CAIRO_STATUS_SUCCESS;
+  {
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
+    Painter painter(surface.get(), cr.get());
+    report = DrawView(doc, options, painter);
+    drawn = cairo_status(cr.get());
   }
-  cairo_t* cr = cairo_create(surface);
-  Painter(view, cr).Run();
-  cairo_status_t drawn = cairo_status(cr);
-  cairo_destroy(cr);
-  png.clear();
-  cairo_status_t written = drawn == CAIRO_STATUS_SUCCESS ? cairo_surface_write_to_png_stream(surface, AppendPng, &png) : drawn;
-  cairo_surface_destroy(surface);
-  if (written != CAIRO_STATUS_SUCCESS) return std::string("the picture cannot be made (") + cairo_status_to_string(written) + ")";
-  return {};
+  if (drawn != CAIRO_STATUS_SUCCESS) return std::string("the picture cannot be made (") + cairo_status_to_string(drawn) + ")";
+  cairo_surface_flush(surface.get());
+  return WritePngStream(cairo_image_surface_get_data(surface.get()), options.width, options.height,
+                        cairo_image_surface_get_stride(surface.get()), out);
 }
 
 #else
 
 bool PngAvailable() { return false; }
 
-std::string MakePng(const drawing::ViewPrimitives&, std::string&) {
+std::string DrawPng(const drawing::Document&, const drawing::ViewOptions&, std::FILE*, drawing::ViewReport&) {
   return "PNG pictures are not available in this build (it was made without Cairo); write SVG";
 }
 

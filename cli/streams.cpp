@@ -69,13 +69,19 @@ bool ReadInput(const std::string& name, std::string& bytes, std::string& why) {
 }
 
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& why) {
+  OutputFile out;
+  if (!out.Open(name, why)) return false;
+  out.Write(bytes);
+  return out.Finish(why);
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Open(const std::string& name, std::string& why) {
   if (IsStandardStream(name)) {
     BinaryMode(stdout);
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-      why = "cannot be written: " + drawing::SystemReason();
-      return false;
-    }
+    stream_ = stdout;
+    standard_ = true;
     return true;
   }
   const fs::path target = drawing::PathFromUtf8(name);
@@ -86,29 +92,73 @@ bool WriteOutput(const std::string& name, std::string_view bytes, std::string& w
   }
   fs::path part = target;
   part += ".part";
-  {
-    errno = 0;
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      why = "cannot be written: " + drawing::SystemReason();
-      return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      why = "cannot be written: " + drawing::SystemReason();
-      fs::remove(part, ec);
-      return false;
-    }
+  errno = 0;
+#ifdef _WIN32
+  stream_ = _wfopen(part.c_str(), L"wb");
+#else
+  stream_ = std::fopen(part.c_str(), "wb");
+#endif
+  if (stream_ == nullptr) {
+    why = "cannot be written: " + drawing::SystemReason();
+    return false;
   }
-  fs::rename(part, target, ec);
+  target_ = name;
+  part_ = name + ".part";
+  return true;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  if (stream_ == nullptr || write_failed_) return false;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
+    write_failed_ = true;
+    write_errno_ = errno;
+  }
+  return !write_failed_;
+}
+
+bool OutputFile::Finish(std::string& why, bool failed) {
+  if (stream_ == nullptr) return false;
+  if (failed) {
+    Discard();
+    return false;
+  }
+  errno = write_errno_;
+  bool ok = !write_failed_ && !std::ferror(stream_);
+  if (standard_) {
+    ok = std::fflush(stdout) == 0 && ok;
+    stream_ = nullptr;
+    if (!ok) why = "cannot be written: " + drawing::SystemReason();
+    return ok;
+  }
+  ok = std::fclose(stream_) == 0 && ok;
+  stream_ = nullptr;
+  std::error_code ec;
+  if (!ok) {
+    why = "cannot be written: " + drawing::SystemReason();
+    fs::remove(drawing::PathFromUtf8(part_), ec);
+    return false;
+  }
+  fs::rename(drawing::PathFromUtf8(part_), drawing::PathFromUtf8(target_), ec);
   if (ec) {
     why = "cannot be written: " + ec.message();
     std::error_code ignored;
-    fs::remove(part, ignored);
+    fs::remove(drawing::PathFromUtf8(part_), ignored);
     return false;
   }
   return true;
+}
+
+void OutputFile::Discard() {
+  if (stream_ == nullptr) return;
+  if (standard_) {
+    std::fflush(stdout);
+  } else {
+    std::fclose(stream_);
+    std::error_code ignored;
+    fs::remove(drawing::PathFromUtf8(part_), ignored);
+  }
+  stream_ = nullptr;
 }
 
 }  // namespace vx::cli

@@ -2,6 +2,7 @@
 // Inputs and outputs of the command line: a file name, or "-" for standard input or output.
 // Every failure carries its reason (the operating system's for a file that cannot be opened
 // or written).
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,33 @@ bool ReadInput(const std::string& name, std::string& bytes, std::string& why);
 // Writes the bytes to standard output for "-", else to the file: under a temporary name
 // beside it, renamed over it only when complete. On failure `why` is the reason.
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& why);
+
+// An output written piece by piece as it is made (a picture of a large drawing is never held
+// whole): standard output for "-", else a file made under a temporary name beside the target
+// and renamed over it by Finish. An output that is not finished leaves no file behind.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // On failure `why` is the reason.
+  bool Open(const std::string& name, std::string& why);
+  std::FILE* Stream() const { return stream_; }
+  // False once a write has failed (Finish then gives the reason).
+  bool Write(std::string_view bytes);
+  // Completes the output; `failed` says that its maker gave up (nothing is kept then). On
+  // failure `why` is the reason.
+  bool Finish(std::string& why, bool failed = false);
+
+ private:
+  void Discard();
+
+  std::FILE* stream_ = nullptr;
+  bool standard_ = false, write_failed_ = false;
+  int write_errno_ = 0;
+  std::string target_, part_;  // UTF-8 names of the file and of its temporary
+};
 
 }  // namespace vx::cli

@@ -12,13 +12,7 @@ namespace vx::drawing {
 
 namespace {
 
-// Blocks nest at most this deep; a block that (through others) inserts itself ends here.
-constexpr int kMaxBlockDepth = 16;
-// One expansion appends at most this many parts and visits at most this many insert cells (a
-// MINSERT grid of a large block, or a block inserting itself many times, in a hostile file
-// could otherwise ask for billions); beyond that it fails.
-constexpr std::size_t kMaxParts = 5'000'000;
-constexpr std::size_t kMaxSteps = 20'000'000;  // cells and block entities visited
+// An expansion beyond the caps of expansion.h fails.
 constexpr const char* kTooManyParts = "Out of memory";
 
 // An affine map of space: p -> m * p + t.
@@ -202,11 +196,11 @@ class Expander {
   }
 
   void Step() {
-    if (++steps_ > kMaxSteps) Fail(kTooManyParts);
+    if (!budget_.Step()) Fail(kTooManyParts);
   }
 
   void Append(Entity e) {
-    if (++count_ > kMaxParts) Fail(kTooManyParts);
+    if (!budget_.Part()) Fail(kTooManyParts);
     doc_.entities.push_back(std::move(e));
     appended = true;
   }
@@ -283,7 +277,7 @@ class Expander {
   }
 
   Document& doc_;
-  std::size_t count_ = 0, steps_ = 0;
+  ExpansionBudget budget_;
 };
 
 }  // namespace

@@ -17,29 +17,28 @@ constexpr int kSubpathsPerElement = 1000;
 constexpr double kPrecisionPixels = 0.05;
 constexpr int kMostDecimals = 12;
 
-class Writer {
+}  // namespace
+
+class SvgWriter::Impl {
  public:
-  Writer(const ViewPrimitives& view, std::string& out) : view_(view), out_(out), fit_(view.Fit()) {
+  explicit Impl(Output output) : output_(std::move(output)) {}
+
+  void Begin(const ViewFrame& frame) {
+    fit_ = frame.fit;
     double unit = fit_.UnitsPerPixel() * kPrecisionPixels;
     decimals_ = std::clamp(static_cast<int>(std::ceil(-std::log10(unit))), 0, kMostDecimals);
-  }
-
-  void Run() {
-    // Room for the whole text at once: about a dozen bytes a point and four dozen for the
-    // attributes of a primitive (large drawings would otherwise copy it as it grows).
-    constexpr std::size_t kBytesPerPoint = 14, kBytesPerPrimitive = 48;
-    out_.reserve(out_.size() + view_.points.size() * kBytesPerPoint + view_.order.size() * kBytesPerPrimitive);
+    out_.reserve(kSvgPieceBytes + kSvgPieceBytes / 4);
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-    Int(view_.width);
+    Int(frame.width);
     out_ += "\" height=\"";
-    Int(view_.height);
+    Int(frame.height);
     out_ += "\" viewBox=\"0 0 ";
-    Int(view_.width);
+    Int(frame.width);
     out_ += ' ';
-    Int(view_.height);
+    Int(frame.height);
     out_ += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"";
-    Color(view_.background);
+    Color(frame.background);
     out_ += "\"/>\n<g transform=\"matrix(";
     Real(fit_.scale, 9);
     out_ += " 0 0 ";
@@ -51,18 +50,99 @@ class Writer {
     out_ += ")\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"";
     out_ += kTextFontFamily;
     out_ += ", Arial, Helvetica, sans-serif\">\n";
-    for (std::size_t i = 0; i < view_.order.size(); ++i) {
-      const ViewItem& item = view_.order[i];
-      switch (item.kind) {
-        case ViewKind::kPolyline: i = Polylines(i); break;
-        case ViewKind::kFill: Fill(view_.fills[item.index]); break;
-        case ViewKind::kText: Text(view_.texts[item.index]); break;
-      }
-    }
+  }
+
+  void End() {
+    ClosePath();
     out_ += "</g>\n</svg>\n";
+    Flush();
+  }
+
+  // Consecutive polylines drawn alike share one path element, up to kSubpathsPerElement.
+  void Polyline(std::span<const ViewPoint> pts, bool closed, const ViewPen& pen, const ViewDash& dash) {
+    if (subpaths_ == 0 || subpaths_ >= kSubpathsPerElement || !SamePen(pen, open_pen_)) {
+      ClosePath();
+      out_ += "<path";
+      PenAttributes(pen, dash);
+      out_ += " d=\"";
+      open_pen_ = pen;
+    }
+    Subpath(pts, closed);
+    ++subpaths_;
+  }
+
+  void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> seg,
+            std::int32_t rgb, bool solid) {
+    ClosePath();
+    if (solid) {
+      out_ += "<path fill=\"";
+      Color(rgb);
+      out_ += "\" fill-rule=\"evenodd\" d=\"";
+      for (const ViewRange& r : loops) {
+        std::span<const ViewPoint> pts = points.subspan(r.first, r.count);
+        if (pts.size() >= 2) Subpath(pts, true);
+      }
+      out_ += "\"/>\n";
+      MaybeFlush();
+      return;
+    }
+    if (seg.size() < 2) return;
+    out_ += "<path stroke=\"";
+    Color(rgb);
+    out_ += '"';
+    StrokeWidth(1);
+    out_ += " d=\"";
+    for (std::size_t k = 0; k + 1 < seg.size(); k += 2) {
+      out_ += 'M';
+      Point(seg[k]);
+      out_ += 'L';
+      Point(seg[k + 1]);
+    }
+    out_ += "\"/>\n";
+    MaybeFlush();
+  }
+
+  void Text(const ViewText& t) {
+    ClosePath();
+    if (!(t.height > 0)) return;
+    double k = std::cos(t.rotation), s = std::sin(t.rotation);
+    // Text space (x along the baseline, y down the glyphs) into the drawing's y-up frame.
+    out_ += "<text transform=\"matrix(";
+    Real(k, 9);
+    out_ += ' ';
+    Real(s, 9);
+    out_ += ' ';
+    Real(s, 9);
+    out_ += ' ';
+    Real(-k, 9);
+    out_ += ' ';
+    Point(t.position);
+    out_ += ")\" font-size=\"";
+    Real(t.height / kCapHeightShare, decimals_ + 2);
+    out_ += "\" fill=\"";
+    Color(t.pen.rgb);
+    out_ += "\" xml:space=\"preserve\">";
+    AppendXmlText(t.text, out_);
+    out_ += "</text>\n";
+    MaybeFlush();
   }
 
  private:
+  void ClosePath() {
+    if (subpaths_ == 0) return;
+    out_ += "\"/>\n";
+    subpaths_ = 0;
+    MaybeFlush();
+  }
+  void MaybeFlush() {
+    if (out_.size() >= kSvgPieceBytes) Flush();
+  }
+  void Flush() {
+    if (out_.empty()) return;
+    output_(out_);
+    out_.clear();
+  }
+
   void Int(int v) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -132,13 +212,12 @@ class Writer {
     out_ += '"';
   }
 
-  void PenAttributes(const ViewPen& pen) {
+  void PenAttributes(const ViewPen& pen, const ViewDash& dash) {
     out_ += " stroke=\"";
     Color(pen.rgb);
     out_ += '"';
     StrokeWidth(PenPixels(pen));
-    if (pen.dash == 0 || pen.dash >= view_.dashes.size()) return;
-    const ViewDash& dash = view_.dashes[pen.dash];
+    if (pen.dash == 0 || dash.lengths.empty()) return;
     out_ += " stroke-dasharray=\"";
     for (std::size_t i = 0; i < dash.lengths.size(); ++i) {
       if (i) out_ += ' ';
@@ -172,83 +251,28 @@ class Writer {
     if (closed) out_ += 'Z';
   }
 
-  // Writes the run of polylines drawn alike that starts at order position i; returns the
-  // position of its last one.
-  std::size_t Polylines(std::size_t i) {
-    const ViewPen& pen = view_.polylines[view_.order[i].index].pen;
-    out_ += "<path";
-    PenAttributes(pen);
-    out_ += " d=\"";
-    int subpaths = 0;
-    std::size_t last = i;
-    for (std::size_t j = i; j < view_.order.size() && subpaths < kSubpathsPerElement; ++j, ++subpaths) {
-      const ViewItem& item = view_.order[j];
-      if (item.kind != ViewKind::kPolyline) break;
-      const ViewPolyline& line = view_.polylines[item.index];
-      if (!SamePen(line.pen, pen)) break;
-      Subpath(view_.PointsOf(line.points), line.closed);
-      last = j;
-    }
-    out_ += "\"/>\n";
-    return last;
-  }
-
-  void Fill(const ViewFill& fill) {
-    if (fill.solid) {
-      out_ += "<path fill=\"";
-      Color(fill.rgb);
-      out_ += "\" fill-rule=\"evenodd\" d=\"";
-      for (std::uint32_t k = 0; k < fill.loops.count; ++k) {
-        std::span<const ViewPoint> pts = view_.PointsOf(view_.loops[fill.loops.first + k]);
-        if (pts.size() >= 2) Subpath(pts, true);
-      }
-      out_ += "\"/>\n";
-      return;
-    }
-    if (fill.hatch.count < 2) return;
-    out_ += "<path stroke=\"";
-    Color(fill.rgb);
-    out_ += '"';
-    StrokeWidth(1);
-    out_ += " d=\"";
-    std::span<const ViewPoint> seg = view_.PointsOf(fill.hatch);
-    for (std::size_t k = 0; k + 1 < seg.size(); k += 2) {
-      out_ += 'M';
-      Point(seg[k]);
-      out_ += 'L';
-      Point(seg[k + 1]);
-    }
-    out_ += "\"/>\n";
-  }
-
-  void Text(const ViewText& t) {
-    if (!(t.height > 0)) return;
-    double k = std::cos(t.rotation), s = std::sin(t.rotation);
-    // Text space (x along the baseline, y down the glyphs) into the drawing's y-up frame.
-    out_ += "<text transform=\"matrix(";
-    Real(k, 9);
-    out_ += ' ';
-    Real(s, 9);
-    out_ += ' ';
-    Real(s, 9);
-    out_ += ' ';
-    Real(-k, 9);
-    out_ += ' ';
-    Point(t.position);
-    out_ += ")\" font-size=\"";
-    Real(t.height / kCapHeightShare, decimals_ + 2);
-    out_ += "\" fill=\"";
-    Color(t.pen.rgb);
-    out_ += "\" xml:space=\"preserve\">";
-    AppendXmlText(t.text, out_);
-    out_ += "</text>\n";
-  }
-
-  const ViewPrimitives& view_;
-  std::string& out_;
+  Output output_;
+  std::string out_;
   ViewTransform fit_;
   int decimals_ = 3;
+  int subpaths_ = 0;  // in the open path element
+  ViewPen open_pen_;
 };
+
+SvgWriter::SvgWriter(Output output) : impl_(std::make_unique<Impl>(std::move(output))) {}
+SvgWriter::~SvgWriter() = default;
+void SvgWriter::Begin(const ViewFrame& frame) { impl_->Begin(frame); }
+void SvgWriter::Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen, const ViewDash& dash) {
+  impl_->Polyline(points, closed, pen, dash);
+}
+void SvgWriter::Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                     std::span<const ViewPoint> hatch, std::int32_t rgb, bool solid) {
+  impl_->Fill(points, loops, hatch, rgb, solid);
+}
+void SvgWriter::Text(const ViewText& text) { impl_->Text(text); }
+void SvgWriter::End() { impl_->End(); }
+
+namespace {
 
 // Length of the valid UTF-8 sequence at s[i] that XML allows, or 0.
 std::size_t XmlCharLength(std::string_view s, std::size_t i, char32_t& cp) {
@@ -299,6 +323,9 @@ void AppendXmlText(std::string_view text, std::string& out) {
   }
 }
 
-void AppendSvg(const ViewPrimitives& view, std::string& out) { Writer(view, out).Run(); }
+void AppendSvg(const ViewPrimitives& view, std::string& out) {
+  SvgWriter writer([&](std::string_view piece) { out.append(piece); });
+  ReplayView(view, writer);
+}
 
 }  // namespace vx::drawing

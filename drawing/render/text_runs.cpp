@@ -66,6 +66,48 @@ std::vector<std::string> PlainLines(std::string_view mtext) {
   return lines;
 }
 
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i] (shortest form, no surrogates, at most U+10FFFF)
+// and its code point; 0 when there is none.
+std::size_t Utf8Length(std::string_view s, std::size_t i, char32_t& cp) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b0 = byte(i);
+  std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1Fu) : n == 3 ? (b0 & 0x0Fu) : (b0 & 0x07u);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+  }
+  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+// Noncharacters: U+FDD0 to U+FDEF and the last two code points of every plane.
+bool IsNoncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
+
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+}  // namespace
+
+void AppendShowable(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    std::size_t n = Utf8Length(text, i, cp);
+    if (n == 0) {
+      out += kReplacementCharacter;
+      ++i;
+      continue;
+    }
+    if (IsNoncharacter(cp)) out += kReplacementCharacter;
+    else if (cp == U'\t') out += ' ';
+    else if (!IsControl(cp)) out.append(text.substr(i, n));
+    i += n;
+  }
+}
+
 std::size_t CharacterCount(std::string_view text) {
   std::size_t n = 0;
   for (char c : text) {

@@ -27,4 +27,12 @@ std::vector<std::string> PlainLines(std::string_view mtext);
 // Characters (UTF-8 code points) of a text.
 std::size_t CharacterCount(std::string_view text);
 
+// The character every back end draws for what cannot be shown: U+FFFD.
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// Appends `text` as a picture can show it: valid UTF-8 stays, every byte that is not part of a
+// valid sequence (and the noncharacters U+FFFE, U+FFFF and their kin) becomes the replacement
+// character, a tab a space, other control characters are left out.
+void AppendShowable(std::string_view text, std::string& out);
+
 }  // namespace vx::drawing

@@ -60,57 +60,52 @@ class ExtentsSink final : public ShapeSink {
   std::size_t outlines = 0, areas = 0, area_loops = 0, texts = 0, points = 0;
 };
 
-class PrimitiveSink final : public ShapeSink {
+// Turns the shapes of the walk into primitives for a back end: flattens paths, clips hatch
+// lines, finds the dash pattern of each line style once, and cleans texts.
+class Streamer final : public ShapeSink {
  public:
-  PrimitiveSink(const Document& doc, ViewPrimitives& view, double units_per_pixel)
-      : doc_(doc), view_(view), units_per_pixel_(units_per_pixel) {}
+  Streamer(const Document& doc, const ViewFrame& frame, ViewSink& sink)
+      : doc_(doc), frame_(frame), sink_(sink), units_per_pixel_(frame.fit.UnitsPerPixel()) {}
 
   void Outline(const Path& path, const OutlineLook& look) override {
-    std::uint32_t first = Size(view_.points);
-    FlattenPath(path, view_.tolerance, view_.points);
-    ViewPolyline line{{first, Size(view_.points) - first}, path.closed, Pen(look)};
-    view_.order.push_back({ViewKind::kPolyline, Size(view_.polylines)});
-    view_.polylines.push_back(line);
+    points_.clear();
+    FlattenPath(path, frame_.tolerance, points_);
+    ViewPen pen = Pen(look);
+    sink_.Polyline(points_, path.closed, pen, dashes_[pen.dash]);
   }
 
   void Area(std::span<const Path> loops, const AreaLook& look) override {
-    ViewFill fill;
-    fill.rgb = look.rgb;
-    fill.loops.first = Size(view_.loops);
+    points_.clear();
+    loops_.clear();
     for (const Path& p : loops) {
-      std::uint32_t first = Size(view_.points);
-      FlattenPath(p, view_.tolerance, view_.points);
-      view_.loops.push_back({first, Size(view_.points) - first});
+      auto first = static_cast<std::uint32_t>(points_.size());
+      FlattenPath(p, frame_.tolerance, points_);
+      loops_.push_back({first, static_cast<std::uint32_t>(points_.size()) - first});
     }
-    fill.loops.count = Size(view_.loops) - fill.loops.first;
     const HatchFamilies& families = FamiliesOf(look.pattern);
-    fill.solid = look.solid || families.angles_degrees.empty();
-    if (!fill.solid) {
+    bool solid = look.solid || families.angles_degrees.empty();
+    segments_.clear();
+    if (!solid) {
       double spacing = std::max(look.spacing, kDensestHatchPixels * units_per_pixel_);
-      std::span<const ViewRange> own(view_.loops.data() + fill.loops.first, fill.loops.count);
-      segments_.clear();
       for (double angle : families.angles_degrees)
-        ClipHatchLines(view_.points, own, look.angle_degrees + angle, spacing, segments_);
-      fill.hatch.first = Size(view_.points);
-      view_.points.insert(view_.points.end(), segments_.begin(), segments_.end());
-      fill.hatch.count = Size(view_.points) - fill.hatch.first;
+        ClipHatchLines(points_, loops_, look.angle_degrees + angle, spacing, segments_);
     }
-    view_.order.push_back({ViewKind::kFill, Size(view_.fills)});
-    view_.fills.push_back(fill);
+    sink_.Fill(points_, loops_, segments_, look.rgb, solid);
   }
 
   void Text(std::string_view line, const ViewPoint& p, double height, double rotation,
             const OutlineLook& look) override {
-    view_.order.push_back({ViewKind::kText, Size(view_.texts)});
-    view_.texts.push_back(ViewText{std::string(line), p, height, rotation, Pen(look)});
+    text_.text.clear();
+    AppendShowable(line, text_.text);
+    if (text_.text.empty()) return;
+    text_.position = p;
+    text_.height = height;
+    text_.rotation = rotation;
+    text_.pen = Pen(look);
+    sink_.Text(text_);
   }
 
  private:
-  template <class V>
-  static std::uint32_t Size(const V& v) {
-    return static_cast<std::uint32_t>(v.size());
-  }
-
   ViewPen Pen(const OutlineLook& look) {
     ViewPen pen{look.rgb, look.pen_width, 0};
     if (look.line_style == 0) return pen;
@@ -122,9 +117,9 @@ class PrimitiveSink final : public ShapeSink {
     ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_);
     std::uint32_t index = 0;
     if (!dash.lengths.empty()) {
-      auto same = std::find(view_.dashes.begin(), view_.dashes.end(), dash);
-      index = static_cast<std::uint32_t>(same - view_.dashes.begin());
-      if (same == view_.dashes.end()) view_.dashes.push_back(dash);
+      auto same = std::find(dashes_.begin(), dashes_.end(), dash);
+      index = static_cast<std::uint32_t>(same - dashes_.begin());
+      if (same == dashes_.end()) dashes_.push_back(dash);
     }
     dash_of_style_[look.line_style] = index;
     pen.dash = index;
@@ -132,11 +127,78 @@ class PrimitiveSink final : public ShapeSink {
   }
 
   const Document& doc_;
-  ViewPrimitives& view_;
+  const ViewFrame& frame_;
+  ViewSink& sink_;
   double units_per_pixel_;
   std::map<std::int32_t, std::uint32_t> dash_of_style_;
-  std::vector<ViewPoint> segments_;
+  std::vector<ViewDash> dashes_{ViewDash{}};  // entry 0: solid
+  // Scratch lists, reused for every primitive.
+  std::vector<ViewPoint> points_, segments_;
+  std::vector<ViewRange> loops_;
+  ViewText text_;
 };
+
+// Keeps every primitive of a view: the view held whole.
+class Collector final : public ViewSink {
+ public:
+  explicit Collector(ViewPrimitives& view) : view_(view) {}
+
+  void Begin(const ViewFrame& frame) override {
+    view_.extents = frame.extents;
+    view_.tolerance = frame.tolerance;
+  }
+
+  void Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen, const ViewDash& dash) override {
+    if (pen.dash >= view_.dashes.size()) view_.dashes.resize(pen.dash + 1);
+    view_.dashes[pen.dash] = dash;
+    ViewPolyline line{Append(points), closed, pen};
+    view_.order.push_back({ViewKind::kPolyline, Size(view_.polylines)});
+    view_.polylines.push_back(line);
+  }
+
+  void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> hatch,
+            std::int32_t rgb, bool solid) override {
+    ViewFill fill;
+    fill.rgb = rgb;
+    fill.solid = solid;
+    fill.loops.first = Size(view_.loops);
+    for (const ViewRange& r : loops) view_.loops.push_back(Append(points.subspan(r.first, r.count)));
+    fill.loops.count = Size(view_.loops) - fill.loops.first;
+    fill.hatch = Append(hatch);
+    view_.order.push_back({ViewKind::kFill, Size(view_.fills)});
+    view_.fills.push_back(fill);
+  }
+
+  void Text(const ViewText& text) override {
+    view_.order.push_back({ViewKind::kText, Size(view_.texts)});
+    view_.texts.push_back(text);
+  }
+
+ private:
+  template <class V>
+  static std::uint32_t Size(const V& v) {
+    return static_cast<std::uint32_t>(v.size());
+  }
+  ViewRange Append(std::span<const ViewPoint> points) {
+    ViewRange r{Size(view_.points), static_cast<std::uint32_t>(points.size())};
+    view_.points.insert(view_.points.end(), points.begin(), points.end());
+    return r;
+  }
+
+  ViewPrimitives& view_;
+};
+
+ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
+  ViewFrame frame;
+  frame.width = std::max(options.width, 1);
+  frame.height = std::max(options.height, 1);
+  frame.background = options.background & 0xFFFFFF;
+  frame.extents = extents;
+  frame.fit = FitView(extents, PixelRect{0, 0, static_cast<double>(frame.width), static_cast<double>(frame.height)});
+  double tolerance_pixels = options.tolerance_pixels > 0 ? options.tolerance_pixels : ViewOptions{}.tolerance_pixels;
+  frame.tolerance = tolerance_pixels * frame.fit.UnitsPerPixel();
+  return frame;
+}
 
 }  // namespace
 
@@ -150,26 +212,69 @@ ViewBox DrawingExtents(const Document& doc) {
   return sink.box;
 }
 
+ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink) {
+  ExtentsSink extents;
+  WalkDocument(doc, options.background & 0xFFFFFF, extents);
+  ViewFrame frame = FrameOf(extents.box, options);
+  sink.Begin(frame);
+  Streamer streamer(doc, frame, sink);
+  ViewReport report = WalkDocument(doc, frame.background, streamer);
+  sink.End();
+  return report;
+}
+
 ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   ViewPrimitives view;
   view.width = std::max(options.width, 1);
   view.height = std::max(options.height, 1);
   view.background = options.background & 0xFFFFFF;
+  // The counts of a first walk size the lists once: for large drawings, growing them costs as
+  // much as filling them.
   ExtentsSink extents;
   WalkDocument(doc, view.background, extents);
-  view.extents = extents.box;
   view.polylines.reserve(extents.outlines);
   view.fills.reserve(extents.areas);
   view.loops.reserve(extents.area_loops);
   view.texts.reserve(extents.texts);
   view.order.reserve(extents.outlines + extents.areas + extents.texts);
   view.points.reserve(extents.points);
-  double units_per_pixel = view.Fit().UnitsPerPixel();
-  double tolerance_pixels = options.tolerance_pixels > 0 ? options.tolerance_pixels : ViewOptions{}.tolerance_pixels;
-  view.tolerance = tolerance_pixels * units_per_pixel;
-  PrimitiveSink sink(doc, view, units_per_pixel);
-  WalkDocument(doc, view.background, sink);
+  ViewFrame frame = FrameOf(extents.box, options);
+  Collector collector(view);
+  collector.Begin(frame);
+  Streamer streamer(doc, frame, collector);
+  view.report = WalkDocument(doc, frame.background, streamer);
   return view;
+}
+
+void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
+  ViewFrame frame;
+  frame.width = view.width;
+  frame.height = view.height;
+  frame.extents = view.extents;
+  frame.fit = view.Fit();
+  frame.tolerance = view.tolerance;
+  frame.background = view.background;
+  sink.Begin(frame);
+  static const ViewDash kSolid;
+  for (const ViewItem& item : view.order) {
+    switch (item.kind) {
+      case ViewKind::kPolyline: {
+        const ViewPolyline& p = view.polylines[item.index];
+        const ViewDash& dash = p.pen.dash < view.dashes.size() ? view.dashes[p.pen.dash] : kSolid;
+        sink.Polyline(view.PointsOf(p.points), p.closed, p.pen, dash);
+        break;
+      }
+      case ViewKind::kFill: {
+        const ViewFill& f = view.fills[item.index];
+        // The loops of a fill are ranges of the whole point list.
+        std::span<const ViewRange> loops(view.loops.data() + f.loops.first, f.loops.count);
+        sink.Fill(view.points, loops, view.PointsOf(f.hatch), f.rgb, f.solid);
+        break;
+      }
+      case ViewKind::kText: sink.Text(view.texts[item.index]); break;
+    }
+  }
+  sink.End();
 }
 
 }  // namespace vx::drawing

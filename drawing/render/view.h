@@ -14,8 +14,11 @@
 //
 // Each primitive carries the RGB colour (red in the low byte) of its palette index, resolved
 // by layer and by block, its pen width and its dash pattern. Inserts are expanded while the
-// view is made; the document is not changed. Entities on layers that are off or frozen are
-// not shown and do not count for the extents.
+// view is made (under the caps of drawing/model/expansion.h); the document is not changed.
+// Entities on layers that are off or frozen are not shown and do not count for the extents.
+//
+// Back ends receive the primitives one at a time (ViewSink, DrawView), so a picture of a large
+// drawing holds no more than the document and the picture itself; MakeView keeps them all.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -87,7 +90,7 @@ struct ViewFill {
 };
 
 struct ViewText {
-  std::string text;  // UTF-8, one line
+  std::string text;  // UTF-8, one line, every character one that can be shown
   ViewPoint position;  // start of the baseline
   double height = 0;   // height of capitals, drawing units
   double rotation = 0;  // radians, counter-clockwise
@@ -102,6 +105,50 @@ struct ViewItem {
   std::uint32_t index;
 };
 
+// What a picture is made for: its size, the zoom to the whole drawing, the flattening
+// tolerance and the background.
+struct ViewFrame {
+  int width = 0, height = 0;  // pixels
+  ViewBox extents;            // of the whole drawing, exact for lines and curves
+  ViewTransform fit;          // the zoom to the whole drawing for that size
+  double tolerance = 0;       // flattening tolerance used, drawing units
+  std::int32_t background = kRgbWhite;
+};
+
+// What a view left out. The inserts of a drawing expand under the caps of
+// drawing/model/expansion.h, counted over the whole picture: an insert that passes them is cut
+// there and the picture shows what fits (the other entities of the drawing all the same).
+struct ViewReport {
+  bool cut = false;        // some inserts were cut at the caps
+  std::size_t parts = 0;   // parts the inserts placed (at most the cap)
+};
+
+// A back end that draws the primitives of a view as they are made, one at a time in drawing
+// order, so that a picture never holds them all. The spans are valid during the call only.
+class ViewSink {
+ public:
+  virtual ~ViewSink() = default;
+  // Once, before the first primitive.
+  virtual void Begin(const ViewFrame& frame) = 0;
+  // A polyline; `dash` is the pattern of pen.dash (pen.dash 0: solid), the same pattern for
+  // the same number throughout one view.
+  virtual void Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen,
+                        const ViewDash& dash) = 0;
+  // A fill: its loops (ranges of `points`, each implicitly closed, even-odd rule), and for a
+  // hatched fill its pattern lines (`hatch`, two points a segment).
+  virtual void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                    std::span<const ViewPoint> hatch, std::int32_t rgb, bool solid) = 0;
+  virtual void Text(const ViewText& text) = 0;
+  // Once, after the last primitive.
+  virtual void End() {}
+};
+
+// Makes the view of the document for the picture `options` describe and hands it to `sink`:
+// a first walk over the document finds the extents (and with them the zoom and the
+// flattening tolerance), the second makes the primitives.
+ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink);
+
+// The view of a document held whole, for callers that draw it more than once or look into it.
 struct ViewPrimitives {
   std::vector<ViewPoint> points;
   std::vector<ViewRange> loops;
@@ -115,6 +162,7 @@ struct ViewPrimitives {
   int width = 0, height = 0;    // the picture size it was made for
   double tolerance = 0;         // flattening tolerance used, drawing units
   std::int32_t background = kRgbWhite;
+  ViewReport report;
 
   std::span<const ViewPoint> PointsOf(ViewRange r) const {
     return std::span<const ViewPoint>(points).subspan(r.first, r.count);
@@ -127,6 +175,10 @@ struct ViewPrimitives {
 // (their extreme points, not their control boxes), texts by an estimate of their width.
 ViewBox DrawingExtents(const Document& doc);
 
+// The view held whole (DrawView into a list of everything).
 ViewPrimitives MakeView(const Document& doc, const ViewOptions& options = {});
+
+// Hands a view held whole to a back end, as DrawView would have.
+void ReplayView(const ViewPrimitives& view, ViewSink& sink);
 
 }  // namespace vx::drawing

@@ -45,12 +45,11 @@ class Walker {
   Walker(const Document& doc, std::int32_t background, ShapeSink& sink)
       : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)) {}
 
-  void Run() {
+  ViewReport Run() {
     Context top;
     top.by_block_rgb = foreground_;
-    for (const Entity& e : doc_.entities) {
-      if (!Draw(e, top)) return;
-    }
+    for (const Entity& e : doc_.entities) Draw(e, top);
+    return ViewReport{budget_.Spent(), budget_.Parts()};
   }
 
  private:
@@ -152,7 +151,7 @@ class Walker {
   }
 
   void Insert(const InsertGeom& g, const Layer& layer, const OutlineLook& look, const Context& ctx) {
-    if (g.block >= doc_.blocks.size() || ctx.depth >= kMaxInsertDepth) return;
+    if (g.block >= doc_.blocks.size() || ctx.depth >= kMaxBlockDepth) return;
     const Block& block = doc_.blocks[g.block];
     // An extrusion pointing down mirrors the insert's plane (x turns to -x).
     Affine plane = g.extrusion.z < 0 ? Affine::Scale(-1, 1) : Affine{};
@@ -167,21 +166,23 @@ class Walker {
     std::int32_t columns = std::max(g.columns, 1), rows = std::max(g.rows, 1);
     for (std::int32_t r = 0; r < rows; ++r) {
       for (std::int32_t c = 0; c < columns; ++c) {
+        if (!budget_.Step()) return;
         Affine cell = Affine::Shift(c * g.column_spacing, r * g.row_spacing).After(block_to_cell);
         inner.map = plane.After(placed.After(cell));
         if (ctx.mapped) inner.map = ctx.map.After(inner.map);
         for (const Entity& e : block.entities) {
-          if (!Draw(e, inner)) return;
+          if (!budget_.Step()) return;
+          // Inserts inside the block are steps; what they place are the parts.
+          if (!Holds<InsertGeom>(e.geometry) && !budget_.Part()) return;
+          Draw(e, inner);
         }
       }
     }
   }
 
-  // Draws one entity; false when the walk has drawn all it may.
-  bool Draw(const Entity& e, const Context& ctx) {
-    if (++drawn_ > kMaxDrawnEntities) return false;
+  void Draw(const Entity& e, const Context& ctx) {
     const Layer& layer = LayerOf(e, ctx);
-    if (!Shown(layer)) return true;
+    if (!Shown(layer)) return;
     OutlineLook look;
     look.rgb = VisibleColor(Rgb(layer, e.color, e.standard_colors, e.true_color, ctx), background_);
     // A pen width of 0 is the thin pen, or, in files, "by layer": the layer's width when it has one.
@@ -285,7 +286,6 @@ class Walker {
           }
         },
         e.geometry);
-    return true;
   }
 
   void Polyface(const PolyfaceGeom& g, const OutlineLook& look, const Context& ctx) {
@@ -339,13 +339,13 @@ class Walker {
   ShapeSink& sink_;
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
-  std::uint64_t drawn_ = 0;
+  ExpansionBudget budget_;
 };
 
 }  // namespace
 
-void WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink) {
-  Walker(doc, background, sink).Run();
+ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink) {
+  return Walker(doc, background, sink).Run();
 }
 
 }  // namespace vx::drawing

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "drawing/model/document.h"
+#include "drawing/model/expansion.h"
 #include "drawing/render/curve.h"
 
 namespace vx::drawing {
@@ -36,13 +37,9 @@ class ShapeSink {
                     double rotation, const OutlineLook& look) = 0;
 };
 
-// Deepest nesting of inserts that is drawn; deeper ones (and blocks that insert themselves)
-// are left out.
-inline constexpr int kMaxInsertDepth = 16;
-// Most entities one walk draws, counting each one again for every insert that shows it: a
-// drawing that expands beyond this shows its first entities only.
-inline constexpr std::uint64_t kMaxDrawnEntities = 50'000'000;
-
-void WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink);
+// Walks every shown entity of the document into `sink`. The inserts expand under the caps of
+// drawing/model/expansion.h, counted over the whole walk: an insert that passes them is cut
+// there, and the walk goes on with the entities after it (whose inserts have nothing left).
+ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink);
 
 }  // namespace vx::drawing

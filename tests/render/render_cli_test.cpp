@@ -1,11 +1,13 @@
 // vextrane render: pictures of files the readers open, and its answers to bad usage.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,6 +50,86 @@ TEST(RenderCommand, WritesPngAndSvgPicturesOfTheRequestedSize) {
   EXPECT_NE(text.find(">Vextrane</text>"), std::string::npos);
   EXPECT_FALSE(fs::exists(png.string() + ".part"));
   fs::remove_all(png.parent_path());
+}
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The address space a picture of a hostile file may take. The sanitizer build reserves far
+// more address space than it uses, so there only the resident peak is checked.
+constexpr rlim_t kAddressSpaceLimit = 256u << 20;
+constexpr long kMostResidentKb = 200 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
+struct Outcome {
+  int exit_code = -1;
+  long peak_kb = 0;  // resident peak of the command
+  std::string errors;
+};
+
+// Runs a vextrane command line under the memory limit, with its messages.
+Outcome RunLimited(const std::string& args) {
+  fs::path errors = Temp("errors.txt");
+  std::string command = "LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) + "/tests/render/lsan.supp exec " +
+                        std::string(VX_CLI) + " " + args + " 2>" + errors.string();
+  Outcome run;
+  pid_t child = fork();
+  if (child == 0) {
+    if (kLimitAddressSpace) {
+      rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.peak_kb = usage.ru_maxrss;
+  run.errors = Read(errors);
+  return run;
+}
+
+// A 5 KB DWG with a MINSERT of 32767 x 32767 cells, a block that inserts itself ten times:
+// billions of parts. The picture shows the parts up to the cap, in bounded memory, and says so.
+TEST(RenderCommand, PicturesOfHostileFilesStayWithinBoundedMemory) {
+  const std::string fixtures = std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/";
+  fs::path minsert = Temp("minsert.dwg");
+  ASSERT_EQ(RunLimited("convert " + fixtures + "minsert_32767.dxf " + minsert.string()).exit_code, 0);
+  EXPECT_LT(fs::file_size(minsert), 8000u);
+  for (const std::string& file : {minsert.string(), fixtures + "self_insert.dxf"}) {
+    SCOPED_TRACE(file);
+    fs::path png = Temp("hostile.png");
+    Outcome run = RunLimited("render " + file + " -o " + png.string() + " --size 400x300");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(PngSize(png), (std::pair<int, int>{400, 300}));
+    EXPECT_LT(run.peak_kb, kMostResidentKb);
+    EXPECT_NE(run.errors.find("expand beyond 5000000 parts; the picture shows the parts up to that limit"),
+              std::string::npos)
+        << run.errors;
+  }
+  fs::remove_all(minsert.parent_path());
+}
+
+// Texts that are no valid UTF-8 or hold a noncharacter are drawn with replacement characters.
+TEST(RenderCommand, TextsThatCannotBeShownDoNotFailThePicture) {
+  fs::path script = Temp("texts.txt"), png = Temp("texts.png"), svg = Temp("texts.svg");
+  std::ofstream(script) << "Init \"\" 1\n"
+                        << "DrawString2 \"caf\xE9 \xC3\" 10 10 5 0 0\n"
+                        << "DrawString2 \"\xEF\xBF\xBF end\" 10 30 5 0 0\n";
+  Outcome run = RunLimited("draw " + script.string() + " --png " + png.string() + " --svg " + svg.string());
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(PngSize(png), (std::pair<int, int>{1600, 1200}));
+  std::string text = Read(svg);
+  EXPECT_NE(text.find(">caf\xEF\xBF\xBD \xEF\xBF\xBD</text>"), std::string::npos);
+  EXPECT_NE(text.find(">\xEF\xBF\xBD end</text>"), std::string::npos);
+  fs::remove_all(script.parent_path());
 }
 
 TEST(RenderCommand, AnswersBadUsageAndFailuresWithTheirExitCodes) {

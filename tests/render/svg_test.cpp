@@ -49,7 +49,8 @@ TEST(Svg, IsWellFormedWithEscapedAndUndecodableTexts) {
   EngineDocument d;
   d.AddLine(P(0, 0), P(100, 50));
   d.AddText("a<b & \"c\" 'd'", P(10, 10), 5);
-  d.AddText(std::string("caf\xE9 \x01 \xC3\xA9"), P(10, 20), 5);  // Latin-1, a control byte, UTF-8
+  // No UTF-8, a control byte, UTF-8, a noncharacter.
+  d.AddText(std::string("caf\xE9 \x01 \xC3\xA9 \xEF\xBF\xBF"), P(10, 20), 5);
   EntityId pie = d.AddArc(P(50, 25), 10, 0, 1);
   d.SetFillPattern(pie, 1);
   EntityId hatched = d.AddRectangle(P(0, 0), 20, 20);
@@ -59,7 +60,8 @@ TEST(Svg, IsWellFormedWithEscapedAndUndecodableTexts) {
   ASSERT_FALSE(parsed.empty()) << MakeSvg(v);
   EXPECT_NE(parsed.find("640 480\n"), std::string::npos);
   EXPECT_NE(parsed.find("text a<b & \"c\" 'd'\n"), std::string::npos);
-  EXPECT_NE(parsed.find("text caf\xC3\xA9  \xC3\xA9\n"), std::string::npos);
+  // What cannot be shown is the replacement character, as in every back end.
+  EXPECT_NE(parsed.find("text caf\xEF\xBF\xBD  \xC3\xA9 \xEF\xBF\xBD\n"), std::string::npos);
 }
 
 TEST(Svg, DrawsInDrawingUnitsWithYUpAndTheStylesOfThePrimitives) {

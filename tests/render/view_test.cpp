@@ -228,7 +228,48 @@ TEST(ViewInserts, ABlockThatInsertsItselfEnds) {
   doc.blocks[0].entities.push_back(Entity{self});
   ViewPrimitives v = MakeView(doc);
   // Three lines at each level of nesting that is drawn.
-  EXPECT_EQ(v.polylines.size(), 3u * kMaxInsertDepth);
+  EXPECT_EQ(v.polylines.size(), 3u * kMaxBlockDepth);
+  EXPECT_FALSE(v.report.cut);
+}
+
+// Counts what a view hands over, holding nothing.
+class CountingSink final : public ViewSink {
+ public:
+  void Begin(const ViewFrame&) override { ++begun; }
+  void Polyline(std::span<const ViewPoint>, bool, const ViewPen&, const ViewDash&) override { ++polylines; }
+  void Fill(std::span<const ViewPoint>, std::span<const ViewRange>, std::span<const ViewPoint>, std::int32_t,
+            bool) override {
+    ++fills;
+  }
+  void Text(const ViewText&) override { ++texts; }
+  void End() override { ++ended; }
+  std::size_t begun = 0, ended = 0, polylines = 0, fills = 0, texts = 0;
+};
+
+TEST(ViewInserts, ExpandUnderOneCapForTheWholePictureAndTheRestIsStillDrawn) {
+  // A block that inserts itself ten times: 10^16 parts. (The grid of a MINSERT of 32767 x
+  // 32767 is tried by the render command's test.)
+  Document doc;
+  doc.blocks.push_back(Block{"B", Point{}, {}});
+  doc.blocks[0].entities.push_back(Entity{LineGeom{{0, 0, 0}, {1, 0, 0}}});
+  for (int i = 0; i < 10; ++i) {
+    InsertGeom self;
+    self.insertion = Point{0, 1, 0};
+    doc.blocks[0].entities.push_back(Entity{self});
+  }
+  doc.entities.push_back(Entity{InsertGeom{}});
+  // After the insert that passes the cap: a line of the drawing and a second insert.
+  doc.entities.push_back(Entity{LineGeom{{-5, -5, 0}, {-4, -4, 0}}});
+  doc.entities.push_back(Entity{InsertGeom{}});
+  CountingSink sink;
+  ViewReport report = DrawView(doc, ViewOptions{100, 100}, sink);
+  EXPECT_TRUE(report.cut);
+  EXPECT_GT(report.parts, kMaxExpandedParts / 10);
+  EXPECT_LE(report.parts, kMaxExpandedParts);
+  EXPECT_EQ(sink.begun, 1u);
+  EXPECT_EQ(sink.ended, 1u);
+  // The parts up to the cap and the line after the insert; the second insert has no parts left.
+  EXPECT_EQ(sink.polylines, report.parts + 1);
 }
 
 TEST(ViewTexts, KeepPositionHeightRotationAndDecodeTheirCodes) {

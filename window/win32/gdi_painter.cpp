@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "drawing/model/expansion.h"
+#include "drawing/render/dash_walk.h"
+#include "drawing/render/look.h"
 #include "window/win32/wide_text.h"
 
 namespace vx::win32 {
 namespace {
 
 using drawing::ViewPoint;
-using drawing::ViewPrimitives;
 
 // The capital height of a GDI font is about this share of its em height.
 constexpr double kCapitalShareOfEm = 0.72;
@@ -19,6 +22,8 @@ constexpr double kCapitalShareOfEm = 0.72;
 constexpr double kTenthsOfDegreePerRadian = 1800.0 / 3.14159265358979323846;
 // Texts smaller than this many pixels are not worth a font.
 constexpr double kSmallestTextPixels = 2.0;
+// Distance of the corner note from the edges of the view, in pixels.
+constexpr int kNoteMargin = 4;
 
 // A GDI object that is deleted when it goes out of scope.
 template <class Handle>
@@ -45,52 +50,58 @@ POINT ToPixel(const drawing::ViewTransform& t, const ViewPoint& p, const RECT& a
 
 int PenPixels(double width) { return width < 1 ? 1 : static_cast<int>(std::lround(width)); }
 
-class Painter {
+class Painter final : public drawing::ViewSink {
  public:
-  Painter(HDC dc, const RECT& area, const ViewPrimitives& view)
-      : dc_(dc), area_(area), view_(view), t_(view.Fit()) {}
+  Painter(HDC dc, const RECT& area) : dc_(dc), area_(area) {}
 
-  void Polyline(const drawing::ViewPolyline& p) {
-    Points(view_.PointsOf(p.points));
+  void Begin(const drawing::ViewFrame& frame) override {
+    t_ = frame.fit;
+    Owned<HBRUSH> background(CreateSolidBrush(ToColorRef(frame.background)));
+    FillRect(dc_, &area_, background.get());
+    background_ = frame.background;
+  }
+
+  void Polyline(std::span<const ViewPoint> points, bool closed, const drawing::ViewPen& p,
+                const drawing::ViewDash& dash) override {
+    Points(points);
     if (pixels_.empty()) return;
-    if (p.closed && pixels_.size() > 2) pixels_.push_back(pixels_.front());
-    Owned<HPEN> pen(CreatePen(PS_SOLID, PenPixels(p.pen.width), ToColorRef(p.pen.rgb)));
+    if (closed && pixels_.size() > 2) pixels_.push_back(pixels_.front());
+    Owned<HPEN> pen(CreatePen(PS_SOLID, PenPixels(p.width), ToColorRef(p.rgb)));
     HGDIOBJ old = SelectObject(dc_, pen.get());
     if (pixels_.size() == 1) {
-      SetPixel(dc_, pixels_[0].x, pixels_[0].y, ToColorRef(p.pen.rgb));
-    } else if (p.pen.dash == 0 || p.pen.dash >= view_.dashes.size() ||
-               view_.dashes[p.pen.dash].lengths.empty()) {
+      SetPixel(dc_, pixels_[0].x, pixels_[0].y, ToColorRef(p.rgb));
+    } else if (p.dash == 0 || dash.lengths.empty()) {
       ::Polyline(dc_, pixels_.data(), static_cast<int>(pixels_.size()));
     } else {
-      Dashed(view_.PointsOf(p.points), p.closed, view_.dashes[p.pen.dash], ToColorRef(p.pen.rgb));
+      Dashed(points, closed, dash, ToColorRef(p.rgb));
     }
     SelectObject(dc_, old);
   }
 
-  void Fill(const drawing::ViewFill& f) {
-    if (f.solid) {
+  void Fill(std::span<const ViewPoint> points, std::span<const drawing::ViewRange> loops,
+            std::span<const ViewPoint> segments, std::int32_t rgb, bool solid) override {
+    if (solid) {
       pixels_.clear();
-      std::vector<INT> counts;
-      for (std::uint32_t i = 0; i < f.loops.count; ++i) {
-        const auto loop = view_.PointsOf(view_.loops[f.loops.first + i]);
+      counts_.clear();
+      for (const drawing::ViewRange& r : loops) {
+        const auto loop = points.subspan(r.first, r.count);
         if (loop.size() < 3) continue;
         for (const ViewPoint& p : loop) pixels_.push_back(ToPixel(t_, p, area_));
-        counts.push_back(static_cast<INT>(loop.size()));
+        counts_.push_back(static_cast<INT>(loop.size()));
       }
-      if (counts.empty()) return;
-      Owned<HBRUSH> brush(CreateSolidBrush(ToColorRef(f.rgb)));
-      Owned<HPEN> pen(CreatePen(PS_SOLID, 1, ToColorRef(f.rgb)));
+      if (counts_.empty()) return;
+      Owned<HBRUSH> brush(CreateSolidBrush(ToColorRef(rgb)));
+      Owned<HPEN> pen(CreatePen(PS_SOLID, 1, ToColorRef(rgb)));
       HGDIOBJ old_brush = SelectObject(dc_, brush.get());
       HGDIOBJ old_pen = SelectObject(dc_, pen.get());
       SetPolyFillMode(dc_, ALTERNATE);
-      PolyPolygon(dc_, pixels_.data(), counts.data(), static_cast<int>(counts.size()));
+      PolyPolygon(dc_, pixels_.data(), counts_.data(), static_cast<int>(counts_.size()));
       SelectObject(dc_, old_pen);
       SelectObject(dc_, old_brush);
       return;
     }
     // A hatched fill carries its pattern lines as segments, two points each.
-    const auto segments = view_.PointsOf(f.hatch);
-    Owned<HPEN> pen(CreatePen(PS_SOLID, 1, ToColorRef(f.rgb)));
+    Owned<HPEN> pen(CreatePen(PS_SOLID, 1, ToColorRef(rgb)));
     HGDIOBJ old = SelectObject(dc_, pen.get());
     for (std::size_t i = 0; i + 1 < segments.size(); i += 2) {
       const POINT a = ToPixel(t_, segments[i], area_);
@@ -101,7 +112,7 @@ class Painter {
     SelectObject(dc_, old);
   }
 
-  void Text(const drawing::ViewText& text) {
+  void Text(const drawing::ViewText& text) override {
     const double capital = text.height * t_.scale;
     if (capital < kSmallestTextPixels || text.text.empty()) return;
     const int em = static_cast<int>(std::lround(capital / kCapitalShareOfEm));
@@ -119,18 +130,26 @@ class Painter {
     SelectObject(dc_, old);
   }
 
+  // A line of text in the lower left corner of the area, in the contrast colour.
+  void Note(const std::wstring& note) {
+    SetTextColor(dc_, ToColorRef(drawing::ContrastColor(background_)));
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextAlign(dc_, TA_BOTTOM | TA_LEFT);
+    HGDIOBJ old = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
+    TextOutW(dc_, area_.left + kNoteMargin, area_.bottom - kNoteMargin, note.c_str(), static_cast<int>(note.size()));
+    SelectObject(dc_, old);
+  }
+
  private:
   void Points(std::span<const ViewPoint> points) {
     pixels_.clear();
     for (const ViewPoint& p : points) pixels_.push_back(ToPixel(t_, p, area_));
   }
 
-  // Walks the polyline in drawing units, drawing the dashes of the pattern and skipping its
-  // gaps; a dash of length 0 is a dot.
+  // Draws the dashes of the pattern and skips its gaps (drawing units, dash_walk.h); a dash of
+  // length 0 is a dot.
   void Dashed(std::span<const ViewPoint> points, bool closed, const drawing::ViewDash& dash,
               COLORREF color) {
-    std::vector<ViewPoint> path(points.begin(), points.end());
-    if (closed && path.size() > 2) path.push_back(path.front());
     double total = 0;
     for (double l : dash.lengths) total += std::abs(l);
     // A pattern finer than a pixel cannot be seen: draw it solid.
@@ -138,69 +157,42 @@ class Painter {
       ::Polyline(dc_, pixels_.data(), static_cast<int>(pixels_.size()));
       return;
     }
-    std::size_t index = 0;
-    double left = std::abs(dash.lengths[0]);
-    double skip = std::fmod(dash.offset, total);
-    while (skip > 0) {
-      if (skip < left) {
-        left -= skip;
-        break;
-      }
-      skip -= left;
-      index = (index + 1) % dash.lengths.size();
-      left = std::abs(dash.lengths[index]);
-    }
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      ViewPoint a = path[i];
-      const ViewPoint b = path[i + 1];
-      double remaining = std::hypot(b.x - a.x, b.y - a.y);
-      while (remaining > 0) {
-        const double step = std::min(left, remaining);
-        const double share = remaining > 0 ? step / remaining : 0;
-        const ViewPoint c{a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
-        if (index % 2 == 0) {
+    drawing::WalkDashes(
+        points, closed, dash, 1.0,
+        [&](const ViewPoint& a, const ViewPoint& c) {
           const POINT pa = ToPixel(t_, a, area_), pc = ToPixel(t_, c, area_);
           MoveToEx(dc_, pa.x, pa.y, nullptr);
           LineTo(dc_, pc.x, pc.y);
           if (pa.x == pc.x && pa.y == pc.y) LineTo(dc_, pc.x + 1, pc.y);
-        }
-        a = c;
-        remaining -= step;
-        left -= step;
-        if (left <= 0) {
-          index = (index + 1) % dash.lengths.size();
-          left = std::abs(dash.lengths[index]);
-          if (left == 0 && index % 2 == 0) {
-            const POINT pa = ToPixel(t_, a, area_);
-            SetPixel(dc_, pa.x, pa.y, color);
-            index = (index + 1) % dash.lengths.size();
-            left = std::abs(dash.lengths[index]);
-          }
-        }
-      }
-    }
+        },
+        [&](const ViewPoint& p) {
+          const POINT pa = ToPixel(t_, p, area_);
+          SetPixel(dc_, pa.x, pa.y, color);
+        });
   }
 
   HDC dc_;
   RECT area_;
-  const ViewPrimitives& view_;
   drawing::ViewTransform t_;
+  std::int32_t background_ = drawing::kRgbWhite;
   std::vector<POINT> pixels_;
+  std::vector<INT> counts_;
 };
 
 }  // namespace
 
-void PaintView(HDC dc, const RECT& area, const ViewPrimitives& view) {
-  Owned<HBRUSH> background(CreateSolidBrush(ToColorRef(view.background)));
-  FillRect(dc, &area, background.get());
-  Painter painter(dc, area, view);
-  for (const drawing::ViewItem& item : view.order) {
-    switch (item.kind) {
-      case drawing::ViewKind::kPolyline: painter.Polyline(view.polylines[item.index]); break;
-      case drawing::ViewKind::kFill: painter.Fill(view.fills[item.index]); break;
-      case drawing::ViewKind::kText: painter.Text(view.texts[item.index]); break;
-    }
+drawing::ViewReport PaintDrawing(HDC dc, const RECT& area, const drawing::Document& doc) {
+  drawing::ViewOptions options;
+  options.width = static_cast<int>(area.right - area.left);
+  options.height = static_cast<int>(area.bottom - area.top);
+  options.background = drawing::kRgbWhite;
+  Painter painter(dc, area);
+  drawing::ViewReport report = drawing::DrawView(doc, options, painter);
+  if (report.cut) {
+    painter.Note(Widen("The inserts of this drawing expand beyond " + std::to_string(drawing::kMaxExpandedParts) +
+                       " parts: it is shown with the parts up to that limit."));
   }
+  return report;
 }
 
 }  // namespace vx::win32

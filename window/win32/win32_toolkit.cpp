@@ -366,6 +366,7 @@ class Win32Toolkit final : public window::Toolkit {
       frame_ = edit_ = label_ = view_ = nullptr;
     }
     for (HGDIOBJ* o : {reinterpret_cast<HGDIOBJ*>(&font_), reinterpret_cast<HGDIOBJ*>(&background_),
+                       reinterpret_cast<HGDIOBJ*>(&picture_),
                        reinterpret_cast<HGDIOBJ*>(&edit_background_),
                        reinterpret_cast<HGDIOBJ*>(&label_background_)}) {
       if (*o) DeleteObject(*o);
@@ -386,33 +387,34 @@ class Win32Toolkit final : public window::Toolkit {
     return disabled;
   }
 
+  // The picture of the drawing is made once for a size (and again when the drawing changes)
+  // into a bitmap, which every paint copies: the window holds the picture, never the view.
   void PaintBuffered(HDC dc, const RECT& area) {
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return;
-    if (!view_valid_ || view_cache_.width != width || view_cache_.height != height) {
-      drawing::ViewOptions options;
-      options.width = width;
-      options.height = height;
-      options.background = drawing::kRgbWhite;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!view_valid_ || !picture_ || picture_width_ != width || picture_height_ != height) {
+      if (picture_) DeleteObject(picture_);
+      picture_ = CreateCompatibleBitmap(dc, width, height);
+      picture_width_ = width;
+      picture_height_ = height;
+      HGDIOBJ old = SelectObject(memory, picture_);
       // The view shows the drawing of the window's own drawing control.
       auto* form = dynamic_cast<window::FrmCad*>(events_);
-      const drawing::Document* doc = form ? &form->vdSt().Engine().Data() : nullptr;
+      static const drawing::Document kNoDrawing;
+      const drawing::Document& doc = form ? form->vdSt().Engine().Data() : kNoDrawing;
+      const RECT whole{0, 0, width, height};
       try {
-        view_cache_ = doc ? drawing::MakeView(*doc, options) : drawing::MakeView(drawing::Document{}, options);
+        PaintDrawing(memory, whole, doc);
       } catch (...) {
-        view_cache_ = drawing::ViewPrimitives{};
-        view_cache_.width = width;
-        view_cache_.height = height;
+        FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
       }
+      SelectObject(memory, old);
       view_valid_ = true;
     }
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    PaintView(memory, RECT{0, 0, width, height}, view_cache_);
+    HGDIOBJ old = SelectObject(memory, picture_);
     BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
-    DeleteObject(bitmap);
     DeleteDC(memory);
   }
 
@@ -425,7 +427,8 @@ class Win32Toolkit final : public window::Toolkit {
   std::array<TwipsRect, 3> rects_{};
   std::string name_text_;
   std::int32_t inner_width_ = 0, inner_height_ = 0;
-  drawing::ViewPrimitives view_cache_;
+  HBITMAP picture_ = nullptr;  // the drawing as last painted
+  int picture_width_ = 0, picture_height_ = 0;
   bool view_valid_ = false;
 };
 
