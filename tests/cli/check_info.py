@@ -1,14 +1,18 @@
 #!/usr/bin/python3
-"""`vextrane info --json` against ezdxf, a reader nobody here wrote, on the corpus's DXF files:
+"""`vextrane info --json` against readers nobody here wrote. DWG files: every layer's name,
+colour, linetype, on and frozen as LibreDWG (libredwg-web, tests/interop/dwg_tables.mjs) reads
+them (R13 and R14 files keep "off" as the sign of the layer's colour, which libredwg-web
+hands over without its sign: "on" is compared for R2000 files only). DXF files, against ezdxf:
 the version, code page and units of the header, every layer with its colour, linetype and
 states, and the names of the blocks, value by value. ezdxf adds the layer DEFPOINTS and the
 dimension arrow blocks (_ARCHTICK ...) to a document it loads when the file has none, and
 upgrades R12 to R2000 files it reads: those additions are left out of the comparison, and the
 version is the one ezdxf loaded. A file ezdxf cannot read is reported and skipped.
 
-Usage: check_info.py VEXTRANE DXF...
+Usage: check_info.py VEXTRANE ORACLES_DIR FILE...   (.dwg and .dxf files)
 """
 import json
+import os
 import subprocess
 import sys
 
@@ -61,10 +65,49 @@ def our_view(vextrane, path):
     }
 
 
+def libredwg_layers(oracles, path):
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "interop", "dwg_tables.mjs")
+    r = subprocess.run(["node", script, oracles, path], capture_output=True, text=True, timeout=300)
+    if r.returncode == 3:
+        raise SystemExit(f"FAIL: libredwg-web is missing (scripts/install-deps.sh; ORACLES_NODE_DIR): {r.stderr}")
+    if r.returncode != 0:
+        raise RuntimeError(r.stderr.strip())
+    return {l["name"].upper(): {"color": abs(l["color"]), "linetype": l["linetype"].upper(), "on": not l["off"],
+                                "frozen": l["frozen"]} for l in json.loads(r.stdout)["layers"]}
+
+
+def check_dwg(vextrane, oracles, path, faults):
+    try:
+        theirs = libredwg_layers(oracles, path)
+    except RuntimeError as e:
+        print(f"skipped {path}: libredwg-web cannot read it ({e})")
+        return 0
+    info, ours = our_view(vextrane, path)
+    if info["format"] != "DWG" or info["version"] != os.path.basename(os.path.dirname(path)):
+        faults.append(f"{path}: {info['format']} {info['version']}")
+    if info["version"] in ("AC1012", "AC1014"):
+        for layer in theirs.values():
+            layer.pop("on")
+    for name, layer in theirs.items():
+        mine = ours["layers"].get(name)
+        mine = {k: mine[k] for k in layer} if mine else None
+        if mine != layer:
+            faults.append(f"{path}: layer {name}: ours {mine}, libredwg {layer}")
+    if set(ours["layers"]) != set(theirs):
+        faults.append(f"{path}: layer names: ours {sorted(ours['layers'])}, libredwg {sorted(theirs)}")
+    return len(theirs)
+
+
 def main():
-    vextrane, files = sys.argv[1], sys.argv[2:]
+    vextrane, oracles, files = sys.argv[1], sys.argv[2], sys.argv[3:]
     faults, layers_compared = [], 0
     for path in files:
+        if path.lower().endswith(".dwg"):
+            try:
+                layers_compared += check_dwg(vextrane, oracles, path, faults)
+            except RuntimeError as e:
+                faults.append(f"{path}: {e}")
+            continue
         try:
             theirs = ezdxf_view(path)
         except Exception as e:
