@@ -2,6 +2,7 @@
 // drawing and its pictures and prints it as JSON.
 // Exit codes: 0 done, 1 the script is bad or an output could not be written, 2 bad usage.
 #include <CLI/CLI.hpp>
+#include <fstream>
 #include <memory>
 
 #include "cli/commands.h"
@@ -23,15 +24,22 @@ struct DrawOptions {
 
 int RunDraw(DrawOptions& o) {
   if (const std::string why = CheckOutputs(o.outputs); !why.empty()) return BadUsage(why);
-  std::string text, why;
-  if (!ReadInput(o.script, text, why)) return Failed(InputName(o.script) + ": " + why);
-  const ScriptParse parsed = ParseDrawScript(text);
-  if (!parsed.error.empty()) return Failed(InputName(o.script) + ": " + parsed.error);
+  std::ifstream file;
+  std::string why;
+  std::istream* in = OpenInput(o.script, file, why);
+  if (!in) return Failed(InputName(o.script) + ": " + why);
 
+  // Each line runs as it is read, so that the script is never held whole; a bad line stops
+  // the run before anything is written.
   Progress progress;
-  progress.Show("drawing " + std::to_string(parsed.calls.size()) + " calls");
+  progress.Show("drawing");
+  constexpr int kLinesPerProgress = 1 << 16;
   cad drawer;
-  RunDrawScript(parsed.calls, drawer);
+  const std::string error = ReadDrawScript(*in, [&](const ScriptCall& call) {
+    RunScriptCall(call, drawer);
+    if (call.line % kLinesPerProgress == 0) progress.Show("drawing: line " + std::to_string(call.line));
+  });
+  if (!error.empty()) return Failed(InputName(o.script) + ": " + error);
   drawing::EngineDocument& document = window::ThreadWindow().vdSt().Engine();
 
   int exit_code = kExitOk;

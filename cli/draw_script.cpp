@@ -1,9 +1,10 @@
 #include "cli/draw_script.h"
 
-#include <array>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -118,78 +119,138 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// One token of a line: a text (from double quotes), a bracket, or a bare word.
+// One token of a line: a text (from double quotes; `value` is what stands between them, its
+// escapes not yet undone), a bracket, or a bare word. Tokens are views into the line.
 struct Token {
   enum class Kind { Text, Open, Close, Word } kind;
-  std::string value;
+  std::string_view value;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+bool IsEscape(std::string_view s, std::size_t i) {
+  return s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\');
+}
+
+// The text of a Text token with its escapes undone.
+void Unescape(std::string_view raw, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (IsEscape(raw, i)) ++i;
+    out += raw[i];
+  }
+}
+
 // Splits a line into tokens; returns an error text, empty when the line splits cleanly.
 std::string Tokenize(std::string_view line, std::vector<Token>& tokens) {
+  tokens.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     const char c = line[i];
     if (IsBlank(c)) {
       ++i;
     } else if (c == '[' || c == ']') {
-      tokens.push_back({c == '[' ? Token::Kind::Open : Token::Kind::Close, std::string(1, c)});
+      tokens.push_back({c == '[' ? Token::Kind::Open : Token::Kind::Close, line.substr(i, 1)});
       ++i;
     } else if (c == '"') {
-      std::string text;
-      ++i;
+      const std::size_t start = ++i;
       bool closed = false;
       while (i < line.size()) {
-        const char d = line[i];
-        if (d == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-          text += line[i + 1];
+        if (IsEscape(line, i)) {
           i += 2;
-        } else if (d == '"') {
+        } else if (line[i] == '"') {
           closed = true;
-          ++i;
           break;
         } else {
-          text += d;
           ++i;
         }
       }
       if (!closed) return "a text has no closing double quote";
-      if (i < line.size() && !IsBlank(line[i]) && line[i] != ']')
-        return "a text must be followed by a blank";
-      tokens.push_back({Token::Kind::Text, std::move(text)});
+      tokens.push_back({Token::Kind::Text, line.substr(start, i - start)});
+      ++i;
+      if (i < line.size() && !IsBlank(line[i]) && line[i] != ']') return "a text must be followed by a blank";
     } else {
       const std::size_t start = i;
       while (i < line.size() && !IsBlank(line[i]) && line[i] != '[' && line[i] != ']' && line[i] != '"') ++i;
-      tokens.push_back({Token::Kind::Word, std::string(line.substr(start, i - start))});
+      tokens.push_back({Token::Kind::Word, line.substr(start, i - start)});
     }
   }
   return {};
 }
 
-bool ParseReal(const std::string& word, double& out) {
+// The value of a real that lies beyond the double range: an infinity when its magnitude is
+// too large, a zero when it is too small (the decimal exponent of its first significant digit
+// tells which), with its sign.
+double OutOfRangeReal(std::string_view word) {
+  const bool negative = !word.empty() && word.front() == '-';
+  if (negative) word.remove_prefix(1);
+  std::int64_t integer_digits = 0;  // significant digits before the point
+  std::int64_t leading_zeros = 0;   // zeros after the point before the first significant digit
+  bool significant = false, after_point = false;
+  std::size_t i = 0;
+  for (; i < word.size() && word[i] != 'e' && word[i] != 'E'; ++i) {
+    const char c = word[i];
+    if (c == '.') {
+      after_point = true;
+    } else if (!after_point) {
+      if (significant || c != '0') {
+        significant = true;
+        ++integer_digits;
+      }
+    } else if (!significant) {
+      if (c == '0') ++leading_zeros;
+      else significant = true;
+    }
+  }
+  std::int64_t exponent = integer_digits > 0 ? integer_digits - 1 : -(leading_zeros + 1);
+  if (i < word.size()) {
+    std::string_view e = word.substr(i + 1);
+    const bool down = !e.empty() && e.front() == '-';
+    if (!e.empty() && (e.front() == '-' || e.front() == '+')) e.remove_prefix(1);
+    constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
+    std::int64_t value = 0;
+    for (char c : e) value = std::min(kSaturated, value * 10 + (c - '0'));
+    exponent += down ? -value : value;
+  }
+  const double magnitude = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -magnitude : magnitude;
+}
+
+// A real: a decimal number (inf and nan as the number reader takes them); one beyond the
+// double range is an infinity (1e999) or a zero (1e-999).
+bool ParseReal(std::string_view word, double& out) {
   const char* first = word.data();
   const char* last = word.data() + word.size();
   if (first != last && *first == '+') ++first;
+  if (first == last) return false;
   auto [ptr, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && ptr == last && first != last;
+  if (ptr != last) return false;
+  if (ec == std::errc::result_out_of_range) {
+    out = OutOfRangeReal(std::string_view(first, static_cast<std::size_t>(last - first)));
+    return true;
+  }
+  return ec == std::errc();
 }
 
-bool ParseInteger(const std::string& word, double& out) {
-  std::string_view w = word;
+// A 32-bit integer: a decimal number within the 32-bit range, or a hexadecimal one (0x...)
+// of up to eight digits, read as the 32-bit pattern it spells (0x80000000 to 0xFFFFFFFF are
+// the negative ones, as a VB host's &H80000000 is a negative Long). A sign applies to the
+// value: -0x1 is -1, -0xFFFFFFFF is 1.
+bool ParseInteger(std::string_view w, double& out) {
   bool negative = false;
   if (!w.empty() && (w[0] == '-' || w[0] == '+')) {
     negative = w[0] == '-';
     w.remove_prefix(1);
   }
-  int base = 10;
-  if (w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
-    base = 16;
-    w.remove_prefix(2);
-  }
-  std::int64_t value = 0;
-  auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), value, base);
+  const bool hex = w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X');
+  if (hex) w.remove_prefix(2);
+  std::uint64_t digits = 0;
+  auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), digits, hex ? 16 : 10);
   if (ec != std::errc() || ptr != w.data() + w.size() || w.empty()) return false;
+  constexpr std::uint64_t kLargestPattern = 0xFFFFFFFFu;
+  if (hex && digits > kLargestPattern) return false;
+  std::int64_t value = hex ? static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(digits)))
+                           : static_cast<std::int64_t>(std::min<std::uint64_t>(digits, kLargestPattern + 1));
   if (negative) value = -value;
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
     return false;
@@ -209,29 +270,33 @@ const char* ParamWord(Param p) {
   return "";
 }
 
-// Parses one line into a call; returns the error text, empty on success.
-std::string ParseLine(std::string_view line, ScriptCall& call) {
-  std::vector<Token> tokens;
+// Parses one line into a call (its values reuse the call's storage); returns the error text,
+// empty on success. Messages are made only when a line is bad.
+std::string ParseLine(std::string_view line, std::vector<Token>& tokens, ScriptCall& call) {
   if (std::string why = Tokenize(line, tokens); !why.empty()) return why;
   if (tokens.front().kind != Token::Kind::Word) return "a line starts with a method name";
-  const std::string& name = tokens.front().value;
+  const std::string_view name = tokens.front().value;
   const auto& methods = Methods();
   std::size_t m = 0;
   while (m < methods.size() && !SameName(methods[m].name, name)) ++m;
-  if (m == methods.size()) return "unknown method '" + name + "'";
+  if (m == methods.size()) return "unknown method '" + std::string(name) + "'";
   const Method& method = methods[m];
   call.method = m;
+  call.args.resize(method.params.size());
   std::size_t t = 1;
-  for (const auto& [param, param_name] : method.params) {
-    const std::string where = std::string(method.name) + ": " + std::string(param_name);
-    if (t >= tokens.size()) return where + " is missing (" + ParamWord(param) + ")";
+  for (std::size_t p = 0; p < method.params.size(); ++p) {
+    const Param param = method.params[p].first;
+    auto where = [&] { return std::string(method.name) + ": " + std::string(method.params[p].second); };
+    auto bad = [&](std::string_view found) {
+      return where() + " must be " + ParamWord(param) + ", not '" + std::string(found) + "'";
+    };
+    if (t >= tokens.size()) return where() + " is missing (" + ParamWord(param) + ")";
     const Token& tok = tokens[t];
-    ScriptValue v;
-    const std::string bad = where + " must be " + ParamWord(param);
+    ScriptValue& v = call.args[p];
     switch (param) {
       case Param::Text:
-        if (tok.kind != Token::Kind::Text) return bad + ", not '" + tok.value + "'";
-        v.text = tok.value;
+        if (tok.kind != Token::Kind::Text) return bad(tok.value);
+        Unescape(tok.value, v.text);
         ++t;
         break;
       case Param::Real:
@@ -239,10 +304,10 @@ std::string ParseLine(std::string_view line, ScriptCall& call) {
       case Param::Integer: {
         const bool ok = tok.kind == Token::Kind::Word &&
                         (param == Param::Integer ? ParseInteger(tok.value, v.number) : ParseReal(tok.value, v.number));
-        if (!ok) return bad + ", not '" + tok.value + "'";
+        if (!ok) return bad(tok.value);
         if (param == Param::Single && std::isfinite(v.number) &&
             std::fabs(v.number) > static_cast<double>(std::numeric_limits<float>::max()))
-          return bad + ", not '" + tok.value + "'";
+          return bad(tok.value);
         ++t;
         break;
       }
@@ -251,68 +316,101 @@ std::string ParseLine(std::string_view line, ScriptCall& call) {
           v.font_points.reset();
         } else {
           double points = 0;
-          if (tok.kind != Token::Kind::Word || !ParseReal(tok.value, points)) return bad + ", not '" + tok.value + "'";
+          if (tok.kind != Token::Kind::Word || !ParseReal(tok.value, points)) return bad(tok.value);
           v.font_points = points;
         }
         ++t;
         break;
       case Param::Array: {
-        if (tok.kind != Token::Kind::Open) return bad + ", not '" + tok.value + "'";
-        std::vector<double> values;
+        if (tok.kind != Token::Kind::Open) return bad(tok.value);
+        std::vector<double>& values = v.array.data;
+        values.clear();
+        v.array.lower = 0;
+        v.array.dimensions = 1;
+        v.array.extents.clear();
         ++t;
         while (t < tokens.size() && tokens[t].kind != Token::Kind::Close) {
           double x = 0;
           if (tokens[t].kind != Token::Kind::Word || !ParseReal(tokens[t].value, x))
-            return where + ": '" + tokens[t].value + "' in the array is no number";
+            return where() + ": '" + std::string(tokens[t].value) + "' in the array is no number";
           values.push_back(x);
           ++t;
         }
-        if (t >= tokens.size()) return where + ": the array has no closing ]";
+        if (t >= tokens.size()) return where() + ": the array has no closing ]";
         ++t;
-        v.array = RealArray::Of(std::move(values));
         break;
       }
     }
-    call.args.push_back(std::move(v));
   }
   if (t < tokens.size())
-    return std::string(method.name) + " takes " + std::to_string(method.params.size()) +
-           " arguments; '" + tokens[t].value + "' is one too many";
+    return std::string(method.name) + " takes " + std::to_string(method.params.size()) + " arguments; '" +
+           std::string(tokens[t].value) + "' is one too many";
   return {};
 }
 
+// How much of the stream is read at a time.
+constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+
+std::string LineError(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+
 }  // namespace
 
-ScriptParse ParseDrawScript(const std::string& text) {
-  ScriptParse result;
-  std::size_t start = 0;
+std::string ReadDrawScript(std::istream& in, const std::function<void(const ScriptCall&)>& run) {
+  std::vector<Token> tokens;
+  ScriptCall call;
   int line_number = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
+  // One complete line: skipped when blank or a comment, else parsed and handed over.
+  auto take = [&](std::string_view line) -> std::string {
     ++line_number;
     std::size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
-    if (first < line.size() && line[first] != '#') {
-      ScriptCall call;
-      call.line = line_number;
-      if (std::string why = ParseLine(line, call); !why.empty()) {
-        result.error = "line " + std::to_string(line_number) + ": " + why;
-        result.calls.clear();
-        return result;
-      }
-      result.calls.push_back(std::move(call));
+    if (first == line.size() || line[first] == '#') return {};
+    call.line = line_number;
+    if (std::string why = ParseLine(line, tokens, call); !why.empty()) return LineError(line_number, why);
+    run(call);
+    return {};
+  };
+  const std::string kNul = "it holds a NUL byte, which no text file does";
+  const std::string kTooLong = "it is longer than " + std::to_string(kMaxScriptLineBytes >> 20) + " MiB";
+  std::vector<char> buffer(kReadChunk);
+  std::string carry;  // the start of a line that runs on into the next chunk
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    const std::string_view chunk(buffer.data(), got);
+    if (chunk.find('\0') != std::string_view::npos) {
+      // The NUL's line, counted from the lines of this chunk before it.
+      const std::string_view before = chunk.substr(0, chunk.find('\0'));
+      const auto newlines = static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+      return LineError(line_number + 1 + newlines, kNul);
     }
-    if (end == text.size()) break;
-    start = end + 1;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = chunk.find('\n', start);
+      const std::string_view piece = chunk.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      if (carry.size() + piece.size() > kMaxScriptLineBytes) return LineError(line_number + 1, kTooLong);
+      if (end == std::string_view::npos) {
+        carry.append(piece);
+        break;
+      }
+      std::string why;
+      if (carry.empty()) {
+        why = take(piece);
+      } else {
+        carry.append(piece);
+        why = take(carry);
+        carry.clear();
+      }
+      if (!why.empty()) return why;
+      start = end + 1;
+    }
   }
-  return result;
+  if (in.bad()) return "the script cannot be read after line " + std::to_string(line_number);
+  return carry.empty() ? std::string() : take(carry);
 }
 
-void RunDrawScript(const std::vector<ScriptCall>& calls, cad& target) {
-  for (const ScriptCall& call : calls) Methods()[call.method].run(target, call.args);
-}
+void RunScriptCall(const ScriptCall& call, cad& target) { Methods()[call.method].run(target, call.args); }
 
 std::vector<std::string> DrawScriptMethods() {
   std::vector<std::string> out;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "drawing/files/files.h"
@@ -66,6 +67,26 @@ bool ReadInput(const std::string& name, std::string& bytes, std::string& why) {
   }
   bytes = std::move(all).str();
   return true;
+}
+
+std::istream* OpenInput(const std::string& name, std::ifstream& file, std::string& why) {
+  if (IsStandardStream(name)) {
+    BinaryMode(stdin);
+    return &std::cin;
+  }
+  const fs::path path = drawing::PathFromUtf8(name);
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    why = "is a folder, not a file";
+    return nullptr;
+  }
+  errno = 0;
+  file.open(path, std::ios::binary);
+  if (!file) {
+    why = "cannot be opened: " + drawing::SystemReason();
+    return nullptr;
+  }
+  return &file;
 }
 
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& why) {

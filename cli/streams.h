@@ -3,6 +3,8 @@
 // Every failure carries its reason (the operating system's for a file that cannot be opened
 // or written).
 #include <cstdio>
+#include <fstream>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,10 @@ std::string InputName(const std::string& name);
 
 // Reads the whole file, or standard input for "-". On failure `why` is the reason.
 bool ReadInput(const std::string& name, std::string& bytes, std::string& why);
+
+// Opens a file, or standard input for "-", to be read as a stream (`file` holds an opened
+// file). On failure the result is null and `why` is the reason.
+std::istream* OpenInput(const std::string& name, std::ifstream& file, std::string& why);
 
 // Writes the bytes to standard output for "-", else to the file: under a temporary name
 // beside it, renamed over it only when complete. On failure `why` is the reason.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <limits>
 #include <vector>
 
 #include "core/error.h"
@@ -15,13 +15,23 @@ namespace {
 
 constexpr const char* kTemplateExtension = ".TPL";
 
+// The whole text of a library file. Only a regular file is read: a device such as /dev/zero
+// never ends, and a library must not be taken in cut off where a read stopped.
 std::string ReadWholeFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    Fail(path.string() + ": is not a regular file, so it cannot be a template library");
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(path.string() + ": cannot read the template library");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) Fail(path.string() + ": cannot read the template library");
-  return text.str();
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > std::numeric_limits<std::size_t>::max()) Fail(path.string() + ": cannot read the template library");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != std::ifstream::traits_type::eof())
+    Fail(path.string() + ": the template library could not be read whole");
+  return text;
 }
 
 // The lines of a text cut at LF, each without a CR before its LF.

@@ -3,16 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
+#include <streambuf>
+
 #include "cli/draw_script.h"
 
 namespace vx::cli {
 namespace {
+
+struct Parsed {
+  std::vector<ScriptCall> calls;
+  std::string error;
+};
+
+// The calls of a script as ReadDrawScript hands them over, and its error.
+Parsed ParseDrawScript(const std::string& text) {
+  std::istringstream in(text);
+  Parsed p;
+  p.error = ReadDrawScript(in, [&](const ScriptCall& call) { p.calls.push_back(call); });
+  return p;
+}
 
 TEST(DrawScript, ParsesEveryKindOfArgument) {
   const auto parsed = ParseDrawScript(
@@ -59,8 +77,94 @@ TEST(DrawScript, ABadLineStopsWithItsNumberAndTheReason) {
   for (const auto& k : cases) {
     const auto parsed = ParseDrawScript(k.script);
     EXPECT_EQ(parsed.error, k.error) << k.script;
-    EXPECT_TRUE(parsed.calls.empty());
   }
+}
+
+// Colours as a VB host writes them: hexadecimal up to 0xFFFFFFFF is the 32-bit pattern it
+// spells; reals beyond the double range are infinities (or zeros).
+TEST(DrawScript, HexadecimalIntegersAreBitPatternsAndHugeRealsInfinities) {
+  const struct {
+    const char* word;
+    bool ok;
+    double value;
+  } integers[] = {
+      {"0x0000FF", true, 255},           {"0x7FFFFFFF", true, 2147483647}, {"0x80000000", true, -2147483648.0},
+      {"0xFFFFFFFF", true, -1},          {"0xffffffff", true, -1},         {"-0x1", true, -1},
+      {"-0xFFFFFFFF", true, 1},          {"0x100000000", false, 0},        {"-0x80000000", false, 0},
+      {"2147483647", true, 2147483647},  {"-2147483648", true, -2147483648.0}, {"2147483648", false, 0},
+      {"4294967295", false, 0},          {"0x", false, 0},                 {"0x-1", false, 0},
+      {"99999999999999999999999", false, 0},
+  };
+  for (const auto& k : integers) {
+    const auto parsed = ParseDrawScript(std::string("DrawLine 0 0 1 1 ") + k.word + " 0 0");
+    EXPECT_EQ(parsed.error.empty(), k.ok) << k.word << ": " << parsed.error;
+    if (k.ok && !parsed.calls.empty()) {
+      EXPECT_EQ(parsed.calls[0].args[4].number, k.value) << k.word;
+    }
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* word;
+    double value;
+  } reals[] = {{"1e999", inf},    {"-1e999", -inf}, {"inf", inf},      {"1e-999", 0},
+               {"-1e-999", -0.0}, {"123456789e305", inf}, {"0.0001e-400", 0}, {"1e308", 1e308}};
+  for (const auto& k : reals) {
+    const auto parsed = ParseDrawScript(std::string("DrawLine ") + k.word + " 0 1 1 0 0 0");
+    ASSERT_EQ(parsed.error, "") << k.word;
+    EXPECT_EQ(parsed.calls.at(0).args[0].number, k.value) << k.word;
+    EXPECT_EQ(std::signbit(parsed.calls[0].args[0].number), std::signbit(k.value)) << k.word;
+  }
+  EXPECT_EQ(ParseDrawScript("Init \"\" 1e999").error, "");  // an infinite Fattore, as "inf"
+}
+
+// A source of the same line over and over, without end (or of one byte, without a line end).
+class EndlessSource final : public std::streambuf {
+ public:
+  explicit EndlessSource(std::string unit) : unit_(std::move(unit)) {
+    while (block_.size() < 4096) block_ += unit_;
+  }
+  std::size_t served = 0;
+
+ protected:
+  int_type underflow() override {
+    served += block_.size();
+    setg(block_.data(), block_.data(), block_.data() + block_.size());
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  std::string unit_, block_;
+};
+
+// Lines run as they are read: an endless script hands its calls over one by one, and hostile
+// streams stop with a message instead of filling memory.
+TEST(DrawScript, ReadsLineByLineAndStopsOnHostileStreams) {
+  EndlessSource lines("DrawLine 0 0 1 1 0 0 0\n");
+  std::istream endless(&lines);
+  struct Enough {};
+  int seen = 0;
+  EXPECT_THROW(ReadDrawScript(endless, [&](const ScriptCall& call) {
+                 EXPECT_EQ(call.line, seen + 1);
+                 if (++seen == 100000) throw Enough{};
+               }),
+               Enough);
+  EXPECT_LT(lines.served, std::size_t{8} << 20);  // read about as far as the calls went
+
+  EndlessSource zeros(std::string(1, '\0'));
+  std::istream dev_zero(&zeros);
+  EXPECT_EQ(ReadDrawScript(dev_zero, [](const ScriptCall&) {}), "line 1: it holds a NUL byte, which no text file does");
+  EXPECT_LT(zeros.served, std::size_t{2} << 20);
+
+  EndlessSource one_line("DrawPolygon [0 0 ");
+  std::istream long_line(&one_line);
+  EXPECT_EQ(ReadDrawScript(long_line, [](const ScriptCall&) {}), "line 1: it is longer than 64 MiB");
+  EXPECT_LT(one_line.served, kMaxScriptLineBytes + (std::size_t{2} << 20));
+
+  using namespace std::string_literals;
+  const auto nul = ParseDrawScript("Init \"\" 1\n\nDrawLine 0 0 1 1 0 0 0\0\n"s);
+  EXPECT_EQ(nul.error, "line 3: it holds a NUL byte, which no text file does");
+  // A last line without a line end counts.
+  EXPECT_EQ(ParseDrawScript("Init \"\" 1\nDrawLine 0 0 1 1 0 0 0").calls.size(), 2u);
 }
 
 #ifdef VX_CLI
@@ -117,6 +221,18 @@ TEST(DrawCommand, ABadScriptExitsOneNamingTheLine) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("line 2: DrawLine: x2 must be a number, not 'one'"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("\"entities\""), std::string::npos);  // nothing was drawn or printed
+}
+
+TEST(DrawCommand, HostileScriptsAreRefusedWithTheirReason) {
+  const CommandRun zero = Vextrane("draw /dev/zero --json");
+  EXPECT_EQ(zero.exit_code, 1);
+  EXPECT_NE(zero.out.find("/dev/zero: line 1: it holds a NUL byte"), std::string::npos) << zero.out;
+  const CommandRun folder = Vextrane("draw " + std::filesystem::temp_directory_path().string() + " --json");
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_NE(folder.out.find("is a folder, not a file"), std::string::npos) << folder.out;
+  const CommandRun piped = Shell("printf 'Init \"\" 1\\nDrawLine 0 0 1 1 0 0 0\\n' | " VX_CLI " draw - --json");
+  EXPECT_EQ(piped.exit_code, 0) << piped.out;
+  EXPECT_NE(piped.out.find("\"kind\": \"VDLINE\""), std::string::npos) << piped.out;
 }
 
 TEST(DrawCommand, BadUsageExitsTwoAndAFailedSaveExitsOneWithTheReason) {

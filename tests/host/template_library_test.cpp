@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "core/error.h"
 #include "host/template_library.h"
 
@@ -30,6 +32,24 @@ TEST(TemplateLibrary, MistakesAreNamed) {
   }
   EXPECT_THROW(TemplateLibrary::Parse("[ ]\n", "f.lib"), CadError);
   EXPECT_THROW(TemplateLibrary::Load("/nonexistent/dir/x.lib"), CadError);
+}
+
+// A device is no library: /dev/zero would be read without end (and was taken in cut off after
+// 2 GB), /dev/null would pass for an empty library.
+TEST(TemplateLibrary, OnlyRegularFilesAreRead) {
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    try {
+      TemplateLibrary::Load(device);
+      ADD_FAILURE() << device << " was read";
+    } catch (const CadError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string(device) + ": is not a regular file, so it cannot be a template library");
+    }
+  }
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("vx_lib_" + std::to_string(::getpid()) + ".lib");
+  std::ofstream(file) << "[A]\nx\n";
+  EXPECT_EQ(TemplateLibrary::Load(file.string()).Var("A"), "x");
+  fs::remove(file);
 }
 
 TEST(TemplateLibrary, FolderOfTplFiles) {
