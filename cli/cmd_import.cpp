@@ -134,6 +134,7 @@ int RunImport(ImportOptions& o) {
   SetThreadDrawingControl(nullptr);
   progress.Finish();
   std::fflush(stdout);
+  for (const std::string& w : control.Engine().ExpansionWarnings()) Note(InputName(o.file) + ": warning: " + w);
   if (ok) return kExitOk;
   const std::string& file_message = control.Engine().LastFileMessage();
   if (!file_message.empty() && outcome.entity < 0) return Failed(Renamed(file_message, copy.Name(), "standard input"));

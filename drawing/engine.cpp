@@ -48,6 +48,7 @@ EntityId EngineDocument::Append(Entity e) {
 bool EngineDocument::Open(const std::string& file, int, int) {
   FileResult result = OpenFile(doc_, file);
   last_file_message_ = result.message;
+  expansion_warnings_.clear();
   return result.ok;
 }
 
@@ -221,7 +222,13 @@ void EngineDocument::Rotate(EntityId e, const MaybePoint& about, double angle) {
 
 void EngineDocument::Update(EntityId e) { At(e).committed = true; }
 
-bool EngineDocument::Expand(EntityId e, int) { return ExpandEntity(doc_, e); }
+bool EngineDocument::Expand(EntityId e, int) {
+  std::string warning;
+  const bool appended = ExpandEntity(doc_, e, &warning, limits_);
+  if (!warning.empty() && expansion_warnings_.size() < kKeptExpansionWarnings)
+    expansion_warnings_.push_back(std::move(warning));
+  return appended;
+}
 
 bool EngineDocument::IsComposite(EntityId e) { return drawing::IsComposite(At(e)); }
 

@@ -3,7 +3,11 @@
 // active document, over the plain Document of document.h.
 #include <memory>
 
+#include <string>
+#include <vector>
+
 #include "drawing/model/document.h"
+#include "drawing/model/expansion.h"
 #include "platform/drawing_control.h"
 
 namespace vx::drawing {
@@ -21,6 +25,11 @@ class EngineDocument final : public DrawingDocument {
   const Document& Data() const { return doc_; }
   // The reason of the last failed open or save, for messages to users.
   const std::string& LastFileMessage() const { return last_file_message_; }
+  // The expansions cut at a limit since the last open, one warning each (at most
+  // kKeptExpansionWarnings are kept), for messages to users.
+  const std::vector<std::string>& ExpansionWarnings() const { return expansion_warnings_; }
+  // The limits of the expansion of composite entities; C++ hosts may set their own.
+  ExpansionLimits& Limits() { return limits_; }
 
   bool Open(const std::string& file, int a, int b) override;
   bool Save(const std::string& file, int format_code) override;
@@ -76,7 +85,11 @@ class EngineDocument final : public DrawingDocument {
 
   Document doc_;
   std::string last_file_message_;
+  std::vector<std::string> expansion_warnings_;
+  ExpansionLimits limits_;
 };
+
+inline constexpr std::size_t kKeptExpansionWarnings = 100;
 
 class EngineControl final : public DrawingControl {
  public:

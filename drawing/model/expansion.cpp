@@ -1,6 +1,7 @@
 #include "drawing/model/expansion.h"
 
 #include <cmath>
+#include <string>
 #include <type_traits>
 
 #include "core/error.h"
@@ -12,8 +13,10 @@ namespace vx::drawing {
 
 namespace {
 
-// An expansion beyond the caps of expansion.h fails.
-constexpr const char* kTooManyParts = "Out of memory";
+// Why an expansion stopped short: the limit it reached.
+struct Cut {
+  std::string what;
+};
 
 // An affine map of space: p -> m * p + t.
 struct Affine {
@@ -143,13 +146,40 @@ Geometry MapCurve(const Affine& map, const Point& center, const double l[2][2], 
   return g;
 }
 
+// What the parts of an insert take from it: its layer for parts on layer "0", its colour and
+// line style for parts "by block".
+struct Inherited {
+  LayerId layer = 0;
+  std::int32_t color = kColorByLayer, true_color = kNoTrueColor, line_style = 0;
+  bool standard_colors = false;
+
+  static Inherited Of(const Entity& insert) {
+    return Inherited{insert.layer, insert.color, insert.true_color, insert.line_style, insert.standard_colors};
+  }
+  // The attributes a part passes on to its own parts (a nested insert is a part too).
+  Inherited For(const Entity& part) const {
+    Inherited next = Of(part);
+    if (part.layer == 0) next.layer = layer;
+    if (part.color == kColorByBlock) {
+      next.color = color;
+      next.true_color = true_color;
+      next.standard_colors = standard_colors;
+    }
+    if (part.line_style == kLineStyleByBlock) next.line_style = line_style;
+    return next;
+  }
+};
+
 class Expander {
  public:
-  explicit Expander(Document& doc) : doc_(doc) {}
+  Expander(Document& doc, const ExpansionLimits& limits) : doc_(doc), limits_(limits), budget_(limits) {}
 
-  void Insert(const Entity& insert, const Affine& outer, int depth) {
-    const InsertGeom& g = As<InsertGeom>(insert.geometry);
-    if (depth >= kMaxBlockDepth || g.block >= doc_.blocks.size()) return;
+  void Insert(const InsertGeom& g, const Inherited& from, const Affine& outer, int depth) {
+    if (g.block >= doc_.blocks.size()) return;
+    if (depth >= limits_.depth) {
+      depth_cut_ = true;
+      return;
+    }
     // Expanding appends to the entity list and the pools, never to the blocks: the block's
     // entities stay where they are while they are visited.
     const Block& block = doc_.blocks[g.block];
@@ -160,12 +190,19 @@ class Expander {
         Affine map = outer.After(InsertMap(g, block.base, column, row));
         for (const Entity& part : block.entities) {
           Step();
-          Entity e = Inherit(part, insert);
-          if (Holds<InsertGeom>(e.geometry)) Insert(e, map, depth + 1);
-          else Append(Mapped(e, map));
+          if (const InsertGeom* nested = AsIf<InsertGeom>(&part.geometry)) {
+            Insert(*nested, from.For(part), map, depth + 1);
+          } else {
+            Entity e = part;
+            Inherit(e, from);
+            Append(Mapped(std::move(e), map));
+          }
         }
       }
   }
+
+  // Whether a block nested deeper than the limit was left out.
+  bool depth_cut() const { return depth_cut_; }
 
   void Bulged(const Entity& pline) {
     const PolylineGeom& g = std::get<PolylineGeom>(pline.geometry);
@@ -183,24 +220,25 @@ class Expander {
  private:
   // Parts on layer "0" take the insert's layer; colour and line style "by block" take the
   // insert's.
-  static Entity Inherit(const Entity& part, const Entity& insert) {
-    Entity e = part;
-    if (e.layer == 0) e.layer = insert.layer;
+  static void Inherit(Entity& e, const Inherited& from) {
+    if (e.layer == 0) e.layer = from.layer;
     if (e.color == kColorByBlock) {
-      e.color = insert.color;
-      e.true_color = insert.true_color;
-      e.standard_colors = insert.standard_colors;
+      e.color = from.color;
+      e.true_color = from.true_color;
+      e.standard_colors = from.standard_colors;
     }
-    if (e.line_style == kLineStyleByBlock) e.line_style = insert.line_style;
-    return e;
+    if (e.line_style == kLineStyleByBlock) e.line_style = from.line_style;
   }
 
   void Step() {
-    if (!budget_.Step()) Fail(kTooManyParts);
+    if (!budget_.Step())
+      throw Cut{"it visits more than " + std::to_string(limits_.steps) + " cells and block entities"};
   }
 
   void Append(Entity e) {
-    if (!budget_.Part()) Fail(kTooManyParts);
+    if (!budget_.Part()) throw Cut{"it makes more than " + std::to_string(limits_.parts) + " parts"};
+    if (doc_.entities.size() >= limits_.entities)
+      throw Cut{"the drawing holds " + std::to_string(limits_.entities) + " entities"};
     doc_.entities.push_back(std::move(e));
     appended = true;
   }
@@ -277,18 +315,36 @@ class Expander {
   }
 
   Document& doc_;
+  const ExpansionLimits& limits_;
   ExpansionBudget budget_;
+  bool depth_cut_ = false;
 };
+
+// What a composite is, for messages: the insert of its block, or a polyline with arcs.
+std::string CompositeText(const Document& doc, const Entity& e) {
+  const InsertGeom* g = AsIf<InsertGeom>(&e.geometry);
+  if (!g) return "polyline with arcs";
+  return "insert of block \"" + (g->block < doc.blocks.size() ? doc.blocks[g->block].name : std::string()) + "\"";
+}
 
 }  // namespace
 
-bool ExpandEntity(Document& doc, std::size_t index) {
+bool ExpandEntity(Document& doc, std::size_t index, std::string* warning, const ExpansionLimits& limits) {
   if (index >= doc.entities.size()) Fail(kOutOfRange);
   if (!IsComposite(doc.entities[index])) Fail(kInvalidCall);
-  Entity composite = doc.entities[index];
-  Expander x(doc);
-  if (Holds<InsertGeom>(composite.geometry)) x.Insert(composite, Affine{}, 0);
-  else x.Bulged(composite);
+  const Entity composite = doc.entities[index];
+  Expander x(doc, limits);
+  std::string cut;
+  try {
+    if (const InsertGeom* g = AsIf<InsertGeom>(&composite.geometry)) x.Insert(*g, Inherited::Of(composite), Affine{}, 0);
+    else x.Bulged(composite);
+    if (x.depth_cut()) cut = "its blocks nest deeper than " + std::to_string(limits.depth) + " levels";
+  } catch (const Cut& c) {
+    cut = c.what;
+  }
+  if (!cut.empty() && warning) {
+    *warning = "entity " + std::to_string(index) + " (" + CompositeText(doc, composite) + ") is cut short: " + cut;
+  }
   return x.appended;
 }
 

@@ -100,18 +100,53 @@ TEST(Expansion, RecursiveBlockStopsAtTheDepthLimit) {
   doc.blocks.push_back(Block{"R", Point{}, {}});
   doc.blocks[0].entities = {On(LineGeom{{0, 0, 0}, {1, 0, 0}}), Insert(0, Point{0, 1, 0})};
   doc.entities.push_back(Insert(0, Point{}));
-  EXPECT_TRUE(ExpandEntity(doc, 0));
+  std::string warning;
+  EXPECT_TRUE(ExpandEntity(doc, 0, &warning));
   EXPECT_EQ(doc.entities.size(), 1u + 16u);
-  // A block that inserts itself a hundred times would take 100^16 steps: the expansion gives
-  // up with an error instead of hanging, and so does a vast grid.
-  doc.blocks[0].entities.assign(100, Insert(0, Point{}));
-  doc.blocks[0].entities.push_back(On(PointGeom{}));
-  EXPECT_THROW(ExpandEntity(doc, 0), CadError);
+  EXPECT_EQ(warning, "entity 0 (insert of block \"R\") is cut short: its blocks nest deeper than 16 levels");
+}
+
+// Hostile inserts: each expansion stops at the first limit it reaches, keeps the parts it
+// made, says which limit in its warning, and raises no error.
+TEST(Expansion, AnInsertPastALimitIsCutThereWithAWarning) {
+  Document doc;
+  // A block that inserts itself three times beside a line: 3^16 inserts to the depth limit.
+  doc.blocks.push_back(Block{"SELF", Point{}, {}});
+  doc.blocks[0].entities = {Insert(0, Point{1, 0, 0}), Insert(0, Point{0, 1, 0}), Insert(0, Point{0, 0, 1}),
+                            On(LineGeom{{0, 0, 0}, {1, 0, 0}})};
   Entity grid = Insert(0, Point{});
   As<InsertGeom>(grid.geometry).columns = 65535;
   As<InsertGeom>(grid.geometry).rows = 65535;
-  doc.entities.push_back(grid);
-  EXPECT_THROW(ExpandEntity(doc, doc.entities.size() - 1), CadError);
+  struct Case {
+    ExpansionLimits limits;
+    Entity insert;
+    std::size_t parts;
+    const char* why;
+  } cases[] = {
+      {{16, 1000, 20'000'000, 25'000'000}, Insert(0, Point{}), 1000, "it makes more than 1000 parts"},
+      {{16, 5'000'000, 5000, 25'000'000}, Insert(0, Point{}), 0, "it visits more than 5000 cells and block entities"},
+      {{16, 5'000'000, 20'000'000, 700}, Insert(0, Point{}), 0, "the drawing holds 700 entities"},
+      {{16, 1000, 20'000'000, 25'000'000}, grid, 1000, "it makes more than 1000 parts"},
+  };
+  for (const Case& c : cases) {
+    Document d = doc;
+    d.entities.assign(1, c.insert);
+    std::string warning;
+    EXPECT_TRUE(ExpandEntity(d, 0, &warning, c.limits)) << c.why;
+    EXPECT_EQ(warning, std::string("entity 0 (insert of block \"SELF\") is cut short: ") + c.why);
+    if (c.parts > 0) {
+      EXPECT_EQ(d.entities.size(), 1 + c.parts) << c.why;
+    }
+    EXPECT_LE(d.entities.size(), c.limits.entities) << c.why;
+  }
+  // The default limits hold without an error, and in little time, for a block that inserts
+  // itself a hundred times (100^16 inserts).
+  doc.blocks[0].entities.assign(100, Insert(0, Point{}));
+  doc.blocks[0].entities.push_back(On(PointGeom{}));
+  doc.entities.assign(1, Insert(0, Point{}));
+  std::string warning;
+  EXPECT_TRUE(ExpandEntity(doc, 0, &warning));
+  EXPECT_NE(warning.find("it visits more than 20000000 cells and block entities"), std::string::npos) << warning;
 }
 
 TEST(Expansion, ExtrusionDownMirrorsAndUnevenScaleMakesEllipses) {

@@ -175,6 +175,29 @@ TEST_F(LoadEntitiesTest, InsertsAndBulgesAreExpandedBeforeTheWalk) {
   EXPECT_EQ(calls[3].call, "AddLine");
 }
 
+// An insert that passes a limit of the expansion is cut there with a warning, and the
+// composites after it are expanded as usual (here with a parts limit of 1000, so that the
+// test is quick; the defaults are 5,000,000 parts and 20,000,000 steps).
+TEST_F(LoadEntitiesTest, AnOversizedInsertIsCutAndTheCompositesAfterItStillArrive) {
+  std::string self = "0\nBLOCK\n8\n0\n2\nSELF\n70\n0\n10\n0\n20\n0\n";
+  for (int i = 0; i < 3; ++i) self += "0\nINSERT\n8\n0\n2\nSELF\n10\n" + std::to_string(i) + "\n20\n1\n";
+  self += Line(0, 0, 1, 0) + "0\nENDBLK\n8\n0\n";
+  const std::string small = "0\nBLOCK\n8\n0\n2\nSMALL\n70\n0\n10\n0\n20\n0\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n0\nENDBLK\n8\n0\n";
+  const std::string body = "0\nINSERT\n8\nBIG\n2\nSELF\n10\n0\n20\n0\n0\nINSERT\n8\nS\n2\nSMALL\n10\n50\n20\n0\n" +
+                           LwPolyline({{0, 0}, {2, 0}, {2, 2}}, false, 1.0) + Line(7, 7, 8, 8);
+  control.engine.Engine().Limits().parts = 1000;
+  auto calls = Load(Fixture(body, self + small));
+  ASSERT_EQ(calls.size(), 1u + 1 + 1000 + 2 + 2);
+  EXPECT_EQ(calls[1].args, (std::vector<float>{7, -7, 8, -8}));  // the plain line
+  EXPECT_EQ(calls[1002].call, "AddArc");                          // the small insert's circle
+  EXPECT_EQ(calls[1002].layer, "S");
+  EXPECT_EQ(calls[1004].call, "AddArc");                          // the bulged polyline
+  EXPECT_EQ(calls[1005].call, "AddLine");
+  const auto& warnings = control.engine.Engine().ExpansionWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "entity 0 (insert of block \"SELF\") is cut short: it makes more than 1000 parts");
+}
+
 TEST_F(LoadEntitiesTest, ErrorEndsTheWalkAndKeepsWhatWasPassed) {
   loader.fail_on = "AddArc";
   auto calls = Load(Fixture(Line(0, 0, 1, 1) + "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n" + Line(2, 2, 3, 3)), false);
