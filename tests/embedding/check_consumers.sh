@@ -2,9 +2,12 @@
 # Builds the small C++ host of tests/embedding/consumer twice, from outside the tree: against
 # the package installed from this build (find_package(Vextrane)), and with Vextrane taken in
 # through add_subdirectory; runs each and checks what it saved.
-# Usage: check_consumers.sh SOURCE_DIR BUILD_DIR
+# Usage: check_consumers.sh SOURCE_DIR BUILD_DIR [CXX CXX_FLAGS LINKER_FLAGS]
+#   the host is built with the compiler and flags of the build whose library it links
 set -euo pipefail
 source=$1 build=$2
+compiler=(); [ -n "${3:-}" ] && compiler=(-DCMAKE_CXX_COMPILER="$3")
+flags=(-DCMAKE_CXX_FLAGS="${4:-}" -DCMAKE_EXE_LINKER_FLAGS="${5:-}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 here="$source/tests/embedding"
@@ -32,13 +35,13 @@ done
 if grep -rqE '#include "(core|platform|drawing|window|component|primitives|job|import|host)/' "$work/prefix/include/vextrane"; then
   echo "FAIL: an installed header includes a name outside vextrane/"; fail=1
 fi
-cmake -S "$here/consumer" -B "$work/installed" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/configure.log" 2>&1 ||
+cmake -S "$here/consumer" -B "$work/installed" -G Ninja "${compiler[@]}" "${flags[@]}" -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/installed" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 check_run installed "$work/installed/host"
 
 echo "== add_subdirectory"
-cmake -S "$here/through_subdirectory" -B "$work/sub" -G Ninja -DVEXTRANE_SOURCE_DIR="$source" >"$work/configure-sub.log" 2>&1 ||
+cmake -S "$here/through_subdirectory" -B "$work/sub" -G Ninja "${compiler[@]}" "${flags[@]}" -DVEXTRANE_SOURCE_DIR="$source" >"$work/configure-sub.log" 2>&1 ||
   { cat "$work/configure-sub.log"; exit 1; }
 cmake --build "$work/sub" -j "${VX_JOBS:-4}" >"$work/build-sub.log" 2>&1 || { tail -40 "$work/build-sub.log"; exit 1; }
 check_run subdirectory "$work/sub/host"
