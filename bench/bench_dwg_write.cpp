@@ -61,9 +61,9 @@ void Save(benchmark::State& state, const Document& doc) {
   const long before = PeakRssKb();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string file = dwg::WriteDwg(doc);
-    bytes = file.size();
-    benchmark::DoNotOptimize(file.data());
+    const dwg::EncodedFile file = dwg::EncodeDwg(doc);
+    bytes = file.View().size();
+    benchmark::DoNotOptimize(file.View().data());
   }
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["peak_rss_growth_MB"] = static_cast<double>(PeakRssKb() - before) / 1024.0;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <unordered_set>
 
@@ -37,10 +39,11 @@ namespace {
 
 constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
 
-// Bytes the objects of an entity take at most, about (to reserve the objects' memory once):
-// a fixed part per file entity and a part per vertex.
-constexpr std::size_t kBytesPerObject = 72;
-constexpr std::size_t kBytesPerVertex = 20;
+// Bytes the objects of an entity take at most, about (to reserve the objects' memory once;
+// pages that are not written to take no memory): a fixed part per file entity and a part
+// per vertex.
+constexpr std::size_t kBytesPerObject = 96;
+constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
 
 std::size_t ExpectedBytes(const Document& doc) {
@@ -155,12 +158,12 @@ double LinetypeScale(const std::string& text) {
 
 class FileWriter {
  public:
-  explicit FileWriter(const Document& doc)
+  FileWriter(const Document& doc, std::size_t room)
       : doc_(doc),
-        stream_(ExpectedBytes(doc)),
+        stream_(ExpectedBytes(doc), room),
         ctx_(doc, stream_) {}
 
-  std::string Write() {
+  EncodedFile Write() {
     ctx_.aci = AciTable(doc_.palette);
     PlanTables();
     WriteBlocks();
@@ -513,7 +516,7 @@ class FileWriter {
     return w;
   }
 
-  std::string Assemble() {
+  EncodedFile Assemble() {
     std::array<SectionLocator, kLocatorCount> loc{};
     const std::string preview = EmptyPreview();
     BitWriter header_bits;
@@ -530,7 +533,7 @@ class FileWriter {
     const std::size_t classes_at = header_at + header.size();
     const std::size_t objects_at = classes_at + classes.size() + 4;
     const std::string map = ObjectMap(stream_.Map(), objects_at);
-    const std::size_t map_at = objects_at + stream_.Bytes().size();
+    const std::size_t map_at = objects_at + stream_.Size();
     const std::size_t second_at = map_at + map.size();
     if (second_at > 0xFFFFFF00u) Fail("DWG writer: the file is too large for R2000");
     loc[kLocHeader] = {static_cast<std::uint32_t>(header_at), static_cast<std::uint32_t>(header.size())};
@@ -548,21 +551,29 @@ class FileWriter {
     const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
     loc[kLocTemplate] = {static_cast<std::uint32_t>(template_at), static_cast<std::uint32_t>(tmpl.size())};
 
-    // The objects stay where they are: the parts before them are put in front (one move of the
-    // bytes within the buffer), the parts after them appended.
     std::string prefix = FileHeader(static_cast<std::uint32_t>(preview_at), loc);
     prefix += aux;
     prefix += preview;
     prefix += header;
     prefix += classes;
     AppendRl(prefix, kObjectsMarker);
-    std::string file = std::move(stream_.Bytes());
-    file.reserve(template_at + tmpl.size());
-    file.insert(0, prefix);
-    file += map;
-    file += second;
-    file += tmpl;
-    return file;
+    // The parts after the objects are appended behind them, the parts before them put into
+    // the room kept in front, so the objects stay where they were encoded.
+    BitWriter& w = stream_.Writer();
+    for (const std::string* part : {&map, &second, &tmpl}) w.Bytes(part->data(), part->size());
+    const std::size_t room = stream_.Room();
+    auto [buffer, end] = w.Release();
+    if (prefix.size() <= room) {
+      const std::size_t begin = room - prefix.size();
+      std::memcpy(buffer.get() + begin, prefix.data(), prefix.size());
+      return EncodedFile(std::move(buffer), begin, end);
+    }
+    // More than the room holds: the file is put together in a new buffer.
+    const std::size_t size = prefix.size() + (end - room);
+    auto file = std::make_unique<std::uint8_t[]>(size);
+    std::memcpy(file.get(), prefix.data(), prefix.size());
+    std::memcpy(file.get() + prefix.size(), buffer.get() + room, end - room);
+    return EncodedFile(std::move(file), 0, size);
   }
 
   const Document& doc_;
@@ -574,6 +585,8 @@ class FileWriter {
 
 }  // namespace
 
-std::string WriteDwg(const Document& doc) { return FileWriter(doc).Write(); }
+EncodedFile EncodeDwg(const Document& doc, std::size_t room) { return FileWriter(doc, room).Write(); }
+
+std::string WriteDwg(const Document& doc) { return std::string(EncodeDwg(doc).View()); }
 
 }  // namespace vx::drawing::dwg

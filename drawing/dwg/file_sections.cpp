@@ -1,6 +1,8 @@
 #include "drawing/dwg/file_sections.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "core/error.h"
 
@@ -40,6 +42,23 @@ void SortByHandle(std::vector<MapEntry>& map) {
   for (std::size_t h = 0; h < offsets.size(); ++h)
     if (offsets[h] != kNone) map[n++] = {h, offsets[h]};
 }
+
+// The modular chars of an object map entry: 7 bits a byte, least significant first, bit 7
+// set while more bytes follow; the signed form keeps the sign in bit 6 of its last byte.
+struct ModularBytes {
+  std::uint8_t bytes[24];
+  std::size_t size = 0;
+  void Umc(std::uint64_t v) {
+    for (; v >= 0x80; v >>= 7) bytes[size++] = static_cast<std::uint8_t>((v & 0x7F) | 0x80);
+    bytes[size++] = static_cast<std::uint8_t>(v);
+  }
+  void Mc(std::int64_t v) {
+    const bool negative = v < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    for (; magnitude >= 0x40; magnitude >>= 7) bytes[size++] = static_cast<std::uint8_t>((magnitude & 0x7F) | 0x80);
+    bytes[size++] = static_cast<std::uint8_t>(magnitude | (negative ? 0x40 : 0));
+  }
+};
 
 }  // namespace
 
@@ -129,43 +148,53 @@ std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Se
 
 std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start) {
   SortByHandle(map);
-  std::string out;
-  BitWriter page;
-  auto close_page = [&] {
-    const std::size_t size = page.ByteSize() + 2;
-    const std::size_t start = out.size();
-    out.push_back(static_cast<char>(size >> 8));  // big-endian size
-    out.push_back(static_cast<char>(size & 0xFF));
-    out.append(reinterpret_cast<const char*>(page.Data().data()), page.ByteSize());
-    const std::uint16_t crc = CrcOf(out, start, out.size());
-    out.push_back(static_cast<char>(crc >> 8));  // big-endian CRC
-    out.push_back(static_cast<char>(crc & 0xFF));
-    page.Clear();
+  // Made in a buffer large enough for the longest form of every entry and every page frame.
+  constexpr std::size_t kPageFrame = 4;  // size and CRC
+  const std::size_t most = map.size() * (sizeof ModularBytes::bytes + kPageFrame) + 2 * kPageFrame;
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(most);
+  std::uint8_t* const out = buffer.get();
+  std::size_t at = 0;
+  // A page: its size (big-endian, counting itself), the entries, a CRC over both (big-endian).
+  std::size_t page = 0;
+  auto open_page = [&] {
+    page = at;
+    at += 2;
   };
+  auto close_page = [&] {
+    const std::size_t size = at - page;
+    out[page] = static_cast<std::uint8_t>(size >> 8);
+    out[page + 1] = static_cast<std::uint8_t>(size & 0xFF);
+    const std::uint16_t crc = Crc16(kCrcSeed, out + page, size);
+    out[at++] = static_cast<std::uint8_t>(crc >> 8);
+    out[at++] = static_cast<std::uint8_t>(crc & 0xFF);
+  };
+  open_page();
   Handle last_handle = 0;
   std::int64_t last_offset = 0;
-  BitWriter entry;
   for (std::size_t i = 0; i < map.size(); ++i) {
     if (i > 0 && map[i].handle == map[i - 1].handle) Fail("DWG writer: a handle is used twice");
     const auto offset = static_cast<std::int64_t>(Checked32(map[i].offset + objects_start));
-    entry.Clear();
-    entry.UMC(map[i].handle - last_handle);
-    entry.MC(offset - last_offset);
-    if (page.ByteSize() + entry.ByteSize() + 2 > kMapPageLimit) {
+    ModularBytes entry;
+    entry.Umc(map[i].handle - last_handle);
+    entry.Mc(offset - last_offset);
+    if (at - page + entry.size > kMapPageLimit) {
       close_page();
-      last_handle = 0;
-      last_offset = 0;
-      entry.Clear();
-      entry.UMC(map[i].handle);
-      entry.MC(offset);
+      open_page();
+      entry = ModularBytes{};
+      entry.Umc(map[i].handle);
+      entry.Mc(offset);
     }
-    page.Bytes(entry.Data().data(), entry.ByteSize());
+    std::memcpy(out + at, entry.bytes, sizeof entry.bytes);  // the whole array: a fixed-size copy
+    at += entry.size;
     last_handle = map[i].handle;
     last_offset = offset;
   }
-  if (page.ByteSize() > 0) close_page();
+  if (at - page > 2) {
+    close_page();
+    open_page();
+  }
   close_page();  // the empty page that ends the map
-  return out;
+  return std::string(reinterpret_cast<const char*>(out), at);
 }
 
 std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLocatorCount>& loc,

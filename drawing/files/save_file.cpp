@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "core/error.h"
@@ -60,7 +62,7 @@ bool Writable(fs::perms p) {
 
 // Writes bytes to the file named, checking the writes and the final flush and close; the
 // operating system's reason is left in errno.
-bool WriteAll(const fs::path& path, const std::string& bytes) {
+bool WriteAll(const fs::path& path, std::string_view bytes) {
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
@@ -93,9 +95,18 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
     if (!Writable(st.permissions())) return Failed(file, "the file is read-only");
   }
 
-  std::string bytes;
+  std::string dxf_file;
+  std::optional<dwg::EncodedFile> dwg_file;
+  std::string_view bytes;
   try {
-    bytes = FileBytes(doc, format);
+    // A DWG file is written from the buffer it was made in.
+    if (format == FileFormat::kDxf) {
+      dxf_file = dxf::WriteDxf(doc);
+      bytes = dxf_file;
+    } else {
+      dwg_file.emplace(dwg::EncodeDwg(doc));
+      bytes = dwg_file->View();
+    }
   } catch (const CadError& e) {
     return Failed(file, e.what());
   } catch (const std::bad_alloc&) {

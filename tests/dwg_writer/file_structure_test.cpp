@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -234,6 +235,27 @@ TEST(DwgFile, EveryKindKeepsTheFramingValid) {
                 Entity{PolylineGeom{PoolRange{}, false, false}}, Entity{OtherGeom{}}};
   const Checked c = CheckFile(WriteDwg(d));
   EXPECT_EQ(c.handseed_second_header, c.objects.rbegin()->first + 1);
+}
+
+// The objects are encoded in place behind room for the sections before them: an object too
+// large for a one-word size is moved to make room for the second word, and sections larger
+// than the room are put together with the objects in a new buffer.
+TEST(DwgFile, ObjectsOfAnySizeAndAnyRoomKeepTheFramingValid) {
+  Document d = ManyLines(10);
+  std::vector<Vertex> many;
+  for (int i = 0; i < 4000; ++i) many.push_back({i * 0.5, (i % 7) * 0.25, 0, 0});
+  d.entities.insert(d.entities.begin() + 5, Entity{PolylineGeom{d.AddVertices(many), false, false}});
+  std::set<std::size_t> object_counts;
+  for (std::size_t room : {std::size_t{0}, std::size_t{100}, kRoomBeforeObjects}) {
+    const EncodedFile file = EncodeDwg(d, room);
+    const Checked c = CheckFile(Bytes(file.View()));
+    object_counts.insert(c.objects.size());
+    std::size_t largest = 0;
+    for (auto it = c.objects.begin(); std::next(it) != c.objects.end(); ++it)
+      largest = std::max(largest, std::next(it)->second - it->second);
+    EXPECT_GT(largest, 0x8000u) << "room " << room;
+  }
+  EXPECT_EQ(object_counts.size(), 1u);
 }
 
 TEST(DwgFile, RefusesWhatItCannotWrite) {
