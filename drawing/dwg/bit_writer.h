@@ -2,10 +2,10 @@
 // Writes the bit codes of bit_codes.h into a growing byte buffer, most significant bit first
 // within each byte, multi-byte raw values little-endian (the IO concept's writing side).
 //
-// Every code is put as one run of at most 56 bits (two runs for a raw double): the run is
-// joined to the bits already in the current byte and stored as one big-endian 64-bit word,
-// so a code costs a few register operations and one store whatever its length. The codes
-// are inline so that a field list compiles into straight-line code.
+// Every code is put as one run of at most 56 bits (two runs for a raw double). Runs gather in
+// a 64-bit register, which goes to memory as one big-endian word when the next run would not
+// fit, so a code costs a shift and an or whatever its length. The codes are inline so that a
+// field list compiles into straight-line code.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +38,7 @@ class BitWriter {
     data_ = std::exchange(other.data_, nullptr);
     capacity_ = std::exchange(other.capacity_, 0);
     at_ = std::exchange(other.at_, 0);
-    used_ = std::exchange(other.used_, 0);
+    fill_ = std::exchange(other.fill_, 0);
     acc_ = std::exchange(other.acc_, 0);
     object_at_ = std::exchange(other.object_at_, 0);
     bitsize_at_ = other.bitsize_at_;
@@ -158,7 +158,8 @@ class BitWriter {
   void Bytes(const std::string& data, std::size_t size) { Bytes(data.data(), size); }
   VX_BITS_INLINE void Bytes(const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    if (used_ == 0 && size > 0) {
+    Flush();
+    if (fill_ == 0 && size > 0) {
       if (capacity_ < at_ + size + kSlack) Grow(at_ + size + kSlack);
       std::memcpy(data_ + at_, p, size);
       at_ += size;
@@ -189,25 +190,30 @@ class BitWriter {
 
   // Pads with zero bits to the next byte boundary.
   void Align() {
-    if (used_ > 0) ++at_, used_ = 0, acc_ = 0;
+    Flush();
+    if (fill_ > 0) ++at_, fill_ = 0;
   }
-  std::uint64_t BitPosition() const { return 8 * static_cast<std::uint64_t>(at_) + used_; }
-  std::size_t ByteSize() const { return at_ + (used_ > 0 ? 1 : 0); }
+  std::uint64_t BitPosition() const { return 8 * static_cast<std::uint64_t>(at_) + fill_; }
+  std::size_t ByteSize() const { return at_ + (fill_ + 7) / 8; }
   // The bytes written so far, the last one padded with zero bits.
-  std::span<const std::uint8_t> Data() const { return {data_, ByteSize()}; }
+  std::span<const std::uint8_t> Data() const {
+    Flush();
+    return {data_, ByteSize()};
+  }
   // Overwrites n bits (n <= 32) at a bit position already written.
   VX_BITS_INLINE void PatchBits(std::uint64_t at, std::uint32_t value, int n) {
     const auto byte = static_cast<std::size_t>(at >> 3);
     const unsigned shift = 64 - static_cast<unsigned>(at & 7) - static_cast<unsigned>(n);
     const std::uint64_t mask = ((std::uint64_t{1} << n) - 1) << shift;
+    Flush();
     const std::uint64_t w = LoadBigEndian(data_ + byte);
     StoreBigEndian(data_ + byte, (w & ~mask) | ((static_cast<std::uint64_t>(value) << shift) & mask));
     // The patch may have reached the byte being filled.
-    acc_ = (std::uint64_t{data_[at_]} << 56) & ~(~std::uint64_t{0} >> used_);
+    acc_ = std::uint64_t{data_[at_]} >> (8 - fill_);
   }
   // Empties the buffer (keeping its storage) for the next object.
   void Clear() {
-    at_ = 0, used_ = 0, acc_ = 0;
+    at_ = 0, fill_ = 0, acc_ = 0;
     object_at_ = 0;
     has_bitsize_ = false;
   }
@@ -246,8 +252,6 @@ class BitWriter {
     Clear();
     return r;
   }
-  // Overwrites n bytes at a byte position before the current one (room skipped earlier).
-  void PokeBytes(std::size_t at, const void* bytes, std::size_t n) { std::memcpy(data_ + at, bytes, n); }
   void Reserve(std::size_t bytes) {
     if (capacity_ < bytes + kSlack) Grow(bytes + kSlack);
   }
@@ -257,8 +261,8 @@ class BitWriter {
   static constexpr std::uint64_t kFull = 0, kByte = 1, kZero = 2, kSpecial = 3;
   static constexpr std::uint64_t kZeroBits = 0;                       // 0.0 (not -0.0)
   static constexpr std::uint64_t kOneBits = 0x3FF0000000000000ull;    // 1.0
-  // Bits one run may hold: with the up to 7 bits of the byte being filled they stay below
-  // the 64 of the word stored.
+  // Bits one run may hold: with the up to 7 bits of a partial byte left after a flush they
+  // fit the 64 of the register.
   static constexpr unsigned kMaxRun = 56;
   static constexpr unsigned kHandleBytesInOneRun = (kMaxRun - 8) / 8;
   static constexpr std::size_t kSlack = 8;  // bytes from the current byte on that a store may write
@@ -275,17 +279,20 @@ class BitWriter {
     Put(Swap32(static_cast<std::uint32_t>(u >> 32)), 32);
   }
 
-  // Appends a run of n bits (n <= kMaxRun); value has no bits above n. The bits of the
-  // current byte (acc_) and the run, left-aligned in 64 bits, are stored as one word; the
-  // store writes zeros after them, so everything past the position stays zero.
+  // Appends a run of n bits (n <= kMaxRun); value has no bits above n.
   VX_BITS_INLINE void Put(std::uint64_t value, unsigned n) {
+    if (fill_ + n > 64) Flush();
+    acc_ = (acc_ << n) | value;
+    fill_ += n;
+  }
+  // Writes the gathered bits to memory: whole bytes move on the position, the bits of a
+  // partial byte stay gathered (and are in memory too, followed by zeros).
+  VX_BITS_INLINE void Flush() const {
+    if (fill_ == 0) return;
     if (capacity_ < at_ + kSlack) Grow(at_ + kSlack);
-    const unsigned total = used_ + n;
-    const std::uint64_t word = acc_ | (value << (64 - total));
-    StoreBigEndian(data_ + at_, word);
-    at_ += total >> 3;
-    used_ = total & 7;
-    acc_ = word << (total & ~7u);
+    StoreBigEndian(data_ + at_, acc_ << (64 - fill_));
+    at_ += fill_ >> 3;
+    fill_ &= 7;
   }
   // A larger buffer with the bytes of the old one. It takes and gives plain values, so
   // that a writer whose address is never taken keeps its position in registers.
@@ -295,8 +302,8 @@ class BitWriter {
   };
   static Buffer Grown(Buffer old, std::size_t keep, std::size_t need);
   [[noreturn]] static void TextTooLong();
-  void Grow(std::size_t need) {
-    const Buffer b = Grown({data_, capacity_}, ByteSize(), need);
+  void Grow(std::size_t need) const {
+    const Buffer b = Grown({data_, capacity_}, at_, need);
     data_ = b.data, capacity_ = b.capacity;
   }
   static void StoreBigEndian(std::uint8_t* p, std::uint64_t v) {
@@ -309,11 +316,13 @@ class BitWriter {
     if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
     return v;
   }
-  std::uint8_t* data_ = nullptr;
-  std::size_t capacity_ = 0;
-  std::size_t at_ = 0;        // the byte being filled
-  unsigned used_ = 0;         // bits of it already written (0 to 7)
-  std::uint64_t acc_ = 0;     // those bits, left-aligned; the rest zero
+  // The bits gathered in acc_ are written out when the bytes are asked for (Data() of a
+  // const writer too); that changes where they are, not what the writer holds.
+  mutable std::uint8_t* data_ = nullptr;
+  mutable std::size_t capacity_ = 0;
+  mutable std::size_t at_ = 0;      // bytes in memory
+  mutable unsigned fill_ = 0;       // bits gathered after them (0 to 64)
+  mutable std::uint64_t acc_ = 0;   // those bits, right-aligned (bits above them are stale)
   std::size_t object_at_ = 0;  // where the current object started
   std::uint64_t bitsize_at_ = 0;
   bool has_bitsize_ = false;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,65 @@ TEST(BitWriter, EncodesEachCodeWithItsShortestForm) {
       }
     }
   }
+}
+
+// Codes of every length one after another, at every bit offset: the bits gathered in the
+// register and those already in memory come out in order, also when the bytes are read in
+// between.
+TEST(BitWriter, LongMixedRunsComeOutBitForBit) {
+  std::mt19937_64 random(19);
+  BitWriter w;
+  std::string expected;
+  auto bits = [](std::uint64_t v, int n) {
+    std::string b;
+    for (int i = n - 1; i >= 0; --i) b += (v >> i) & 1 ? '1' : '0';
+    return b;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const std::uint64_t v = random();
+    switch (random() % 9) {
+      case 0: w.B(v & 1); expected += bits(v & 1, 1); break;
+      case 1: w.BB(v & 3); expected += bits(v & 3, 2); break;
+      case 2: w.RC(static_cast<std::uint8_t>(v)); expected += Byte(v & 0xFF); break;
+      case 3: w.RS(static_cast<std::uint16_t>(v)); expected += Byte(v & 0xFF) + Byte((v >> 8) & 0xFF); break;
+      case 4:
+        w.RL(static_cast<std::uint32_t>(v));
+        for (int i = 0; i < 4; ++i) expected += Byte((v >> (8 * i)) & 0xFF);
+        break;
+      case 5: {
+        double d = 0;
+        std::memcpy(&d, &v, sizeof d);
+        w.RD(d);
+        for (int i = 0; i < 8; ++i) expected += Byte((v >> (8 * i)) & 0xFF);
+        break;
+      }
+      case 6: {  // a handle of 0 to 8 bytes
+        const int count = static_cast<int>(random() % 9);
+        const Handle h = count == 0 ? 0 : (v >> (64 - 8 * count)) | (Handle{1} << (8 * count - 1));
+        w.H(h, RefCode::kSoftPointer);
+        expected += Byte(0x40u | static_cast<unsigned>(count)) + bits(h, 8 * count);
+        break;
+      }
+      case 7: {  // raw bytes, on or off a byte boundary
+        std::string raw(random() % 10, '\0');
+        for (char& c : raw) c = static_cast<char>(random());
+        w.Bytes(raw.data(), raw.size());
+        for (char c : raw) expected += Byte(static_cast<unsigned char>(c));
+        break;
+      }
+      default:
+        if (v % 4 == 0) {
+          w.Align();
+          expected.append((8 - expected.size() % 8) % 8, '0');
+        } else {
+          ASSERT_EQ(w.Data().size(), (expected.size() + 7) / 8);  // read in between
+        }
+    }
+    ASSERT_EQ(w.BitPosition(), expected.size());
+  }
+  std::string got;
+  for (std::uint64_t i = 0; i < w.BitPosition(); ++i) got += (w.Data()[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
+  EXPECT_EQ(got, expected);
 }
 
 TEST(BitWriter, R13AndR14KeepFullThicknessAndExtrusion) {
