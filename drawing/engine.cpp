@@ -79,7 +79,6 @@ void EngineDocument::RemoveAll() {
   doc_.entities.clear();
   doc_.vertices.clear();
   doc_.texts.clear();
-  doc_.loop_lengths.clear();
   doc_.blocks.clear();
 }
 

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "drawing/dwg/dwg_text.h"
+#include "drawing/dwg/hatch_records.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/circle.h"
 #include "drawing/dwg/objects/ellipse.h"
+#include "drawing/dwg/objects/hatch.h"
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
@@ -222,28 +224,10 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kPolylinePface:
       return OldPolyline(i, type, e, next);
     case kHatch: {
-      HatchBoundaryObject o = objects_.Read<HatchBoundaryObject>(i);
+      HatchObject o = objects_.Read<HatchObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      Ocs ocs = OcsOf(P(o.extrusion));
-      std::vector<Vertex>& v = scratch_;
-      v.clear();
-      std::vector<std::uint32_t> lengths;
-      for (const std::vector<Vec2>& loop : o.loops) {
-        for (const Vec2& q : loop) {
-          Point p = ocs.ToWorld(P(q, o.elevation));
-          v.push_back(Vertex{p.x, p.y, p.z, 0});
-        }
-        lengths.push_back(static_cast<std::uint32_t>(loop.size()));
-      }
-      HatchGeom g;
-      g.vertices = doc_.AddVertices(v);
-      g.loops = PoolRange{static_cast<std::uint32_t>(doc_.loop_lengths.size()),
-                          static_cast<std::uint32_t>(lengths.size())};
-      doc_.loop_lengths.insert(doc_.loop_lengths.end(), lengths.begin(), lengths.end());
-      g.pattern = doc_.AddText(TextFromFile(o.pattern));
-      g.solid = o.solid;
-      e.geometry = g;
+      e.geometry = HatchOfRecord(o);
       return true;
     }
     default: {

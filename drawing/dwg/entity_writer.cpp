@@ -3,6 +3,7 @@
 // (previous/next links), the ones a polyline owns (vertices, SEQEND) follow them.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/error.h"
@@ -19,11 +20,12 @@
 #include "drawing/dwg/reader_fields.h"
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/text.h"
-#include "drawing/dwg/hatch_patterns.h"
+#include "drawing/dwg/hatch_records.h"
 #include "drawing/dwg/text_encoding.h"
 #include "drawing/dwg/writer_context.h"
-#include "drawing/model/fill_patterns.h"
+#include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
+#include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -54,8 +56,6 @@ double NormalAngle(double a) {
   return r;
 }
 
-bool HasFill(const Entity& e) { return e.fill_pattern != kNotFilled; }
-
 // How many file entities a document entity becomes, and how many of them are in the chain.
 struct Shape {
   std::uint32_t chained = 0, total = 0;
@@ -69,7 +69,7 @@ class SpaceWriter {
   ChainResult Write(std::span<const Entity> entities) {
     std::size_t last_written = entities.size();
     for (std::size_t i = entities.size(); i-- > 0;) {
-      if (ShapeOf(entities[i]).total > 0) {
+      if (ShapeOf(entities[i], FillHatchOf(ctx_.doc, entities[i])).total > 0) {
         last_written = i;
         break;
       }
@@ -82,27 +82,27 @@ class SpaceWriter {
   }
 
  private:
-  Shape ShapeOf(const Entity& e) const {
+  // How many file entities the entity becomes, given the hatch of its fill (if any).
+  Shape ShapeOf(const Entity& e, const std::optional<HatchGeom>& fill) const {
     return VisitGeometry(
         [&](const auto& g) -> Shape {
           using G = std::decay_t<decltype(g)>;
-          const bool fill = HasFill(e);
+          const std::uint32_t filled = fill ? 1 : 0;
           if constexpr (std::is_same_v<G, LineGeom> || std::is_same_v<G, CircleGeom> ||
                         std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
                         std::is_same_v<G, PointGeom> || std::is_same_v<G, InsertGeom> ||
                         std::is_same_v<G, SolidGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
-            return fill ? Shape{2, 2} : Shape{1, 1};
+            return {1 + filled, 1 + filled};
           } else if constexpr (std::is_same_v<G, PolylineGeom>) {
             if (g.vertices.count == 0) return {0, 0};
-            const std::uint32_t filled = fill && g.vertices.count >= 3 ? 1 : 0;
             if (g.vertices.count >= 2 && Is3d(g)) {
               return {1 + filled, 1 + filled + static_cast<std::uint32_t>(Kept3dVertices(g).size()) + 1};
             }
-            return filled ? Shape{2, 2} : Shape{1, 1};
+            return {1 + filled, 1 + filled};
           } else if constexpr (std::is_same_v<G, HatchGeom>) {
-            return g.loops.count > 0 ? Shape{1, 1} : Shape{0, 0};
+            return CoversNoArea(g) ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
             return {1, 2 + g.vertices.count + g.faces.count};
           } else {
@@ -131,10 +131,8 @@ class SpaceWriter {
   void Write3d(const Entity& e, const PolylineGeom& g) {
     const std::span<const Vertex> v = Kept3dVertices(g);
     std::uint32_t index = 0;
-    if (shape_.chained == 2) {  // a fill of its outline, seen from above
-      HatchPath path;
-      for (const Vertex& p : v) path.vertices.push_back({V2(p), 0.0});
-      WriteFill(e, 0, Finite(v[0].z), std::move(path));
+    if (fill_) {  // a fill of its outline, seen from above
+      WriteFill(e, 0);
       index = 1;
     }
     const Handle poly = base_ + index;
@@ -226,7 +224,8 @@ class SpaceWriter {
   }
 
   void WriteOne(const Entity& e) {
-    shape_ = ShapeOf(e);
+    fill_ = FillHatchOf(ctx_.doc, e);
+    shape_ = ShapeOf(e, fill_);
     if (shape_.total == 0) return;
     base_ = ctx_.Allocate(shape_.total);
     VisitGeometry([&](const auto& g) { Write(e, g); }, e.geometry);
@@ -246,6 +245,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const ArcGeom& given) {
     const ArcGeom g = NormalizedArc(given);
+    if (ArcIsPoint(g)) return WritePoint(e, g.center);
     ArcObject o;
     o.common = Chained(e, ObjectType::kArc, 0, Aci(e));
     o.center = V3(g.center);
@@ -254,23 +254,15 @@ class SpaceWriter {
     o.end_angle = NormalAngle(g.end_angle);
     BoundCircle(o.center, o.radius);
     Emit(o);
-    if (shape_.chained < 2) return;
-    // The pie: the sector from the centre along the arc and back.
-    double sweep = o.end_angle - o.start_angle;
-    if (sweep <= 0) sweep += kTwoPi;
-    const Vec3& c = o.center;
-    const double r = o.radius;
-    auto at = [&](double a) { return Vec2{c.x + r * std::cos(a), c.y + r * std::sin(a)}; };
-    HatchPath path;
-    path.has_bulges = true;
-    if (r == 0 || sweep >= kTwoPi) {
-      path.vertices = {{at(o.start_angle), 1.0}, {at(o.start_angle + kPi), 1.0}};
-    } else {
-      path.vertices = {{{c.x, c.y}, 0.0},
-                       {at(o.start_angle), std::tan(sweep / 4)},
-                       {at(o.start_angle + sweep), 0.0}};
-    }
-    WriteFill(e, 1, c.z, std::move(path));
+    if (fill_) WriteFill(e, 1);  // the pie: the sector from the centre along the arc and back
+  }
+
+  void WritePoint(const Entity& e, const Point& at) {
+    PointObject p;
+    p.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
+    p.location = V3(at);
+    Bound(p.location);
+    Emit(p);
   }
 
   void Write(const Entity& e, const CircleGeom& g) {
@@ -297,14 +289,7 @@ class SpaceWriter {
     if (b == 0) {
       // A box with a zero extent draws a line (or, with both zero, a point); an ELLIPSE must
       // have a positive axis ratio, so the drawn figure is written instead.
-      if (a == 0) {
-        PointObject p;
-        p.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
-        p.location = center;
-        Bound(center);
-        Emit(p);
-        return;
-      }
+      if (a == 0) return WritePoint(e, g.center);
       LineObject l;
       l.common = Chained(e, ObjectType::kLine, 0, Aci(e));
       l.start = {center.x - axis.x, center.y - axis.y, center.z};
@@ -340,28 +325,15 @@ class SpaceWriter {
     o.flag = kLwClosed;
     if (c.z != 0) o.flag |= kLwElevation, o.elevation = c.z;
     for (const Vec2& p : o.points) Bound({p.x, p.y, c.z});
-    if (shape_.chained == 2) {
-      HatchPath path;
-      for (const Vec2& p : o.points) path.vertices.push_back({p, 0.0});
-      WriteFill(e, 0, c.z, std::move(path));
-      o.common = Chained(e, ObjectType::kLwpolyline, 1, Aci(e));
-    } else {
-      o.common = Chained(e, ObjectType::kLwpolyline, 0, Aci(e));
-    }
+    if (fill_) WriteFill(e, 0);
+    o.common = Chained(e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
     Emit(o);
   }
 
   void Write(const Entity& e, const PolylineGeom& g) {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
     if (v.size() >= 2 && Is3d(g)) return Write3d(e, g);
-    if (v.size() == 1) {  // a single vertex draws a point
-      PointObject p;
-      p.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
-      p.location = V3(v[0]);
-      Bound(p.location);
-      Emit(p);
-      return;
-    }
+    if (v.size() == 1) return WritePoint(e, Point{v[0].x, v[0].y, v[0].z});  // a single vertex draws a point
     std::size_t n = v.size();
     bool closed = g.closed;
     // A closed polyline read from a file repeats its first vertex at the end.
@@ -383,27 +355,16 @@ class SpaceWriter {
       o.flag |= kLwBulges;
       for (std::size_t i = 0; i < n; ++i) o.bulges.push_back(Finite(v[i].bulge));
     }
-    std::uint32_t index = 0;
-    if (shape_.chained == 2) {
-      HatchPath path;
-      path.has_bulges = bulged;
-      for (std::size_t i = 0; i < n; ++i) path.vertices.push_back({o.points[i], bulged ? o.bulges[i] : 0.0});
-      WriteFill(e, 0, o.elevation, std::move(path));
-      index = 1;
-    }
-    o.common = Chained(e, ObjectType::kLwpolyline, index, Aci(e));
+    if (fill_) WriteFill(e, 0);
+    o.common = Chained(e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
     Emit(o);
   }
 
-  // A HATCH in the fill colour with the pattern of the entity's fill code.
-  void WriteFill(const Entity& e, std::uint32_t index, double elevation, HatchPath path) {
+  // The HATCH of the entity's fill, in the fill colour, as chained entity number `index`.
+  void WriteFill(const Entity& e, std::uint32_t index) {
     HatchObject h;
     h.common = Chained(e, ObjectType::kHatch, index, FillAci(e));
-    h.elevation = elevation;
-    path.flags = kPathPolyline | kPathExternal;
-    path.closed = true;
-    h.paths.push_back(std::move(path));
-    ApplyPattern(h, FillPatternOf(e.fill_pattern));
+    RecordOfHatch(*fill_, h);
     Emit(h);
   }
 
@@ -476,31 +437,13 @@ class SpaceWriter {
   }
 
   void Write(const Entity& e, const HatchGeom& g) {
-    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
     HatchObject h;
     h.common = Chained(e, ObjectType::kHatch, 0, e.fill_color != 0 ? FillAci(e) : Aci(e));
-    std::size_t at = 0;
-    for (std::uint32_t i = 0; i < g.loops.count; ++i) {
-      const std::size_t li = static_cast<std::size_t>(g.loops.first) + i;
-      if (li >= ctx_.doc.loop_lengths.size()) Fail("DWG writer: a hatch loop does not exist");
-      const std::size_t len = ctx_.doc.loop_lengths[li];
-      if (at + len > v.size()) Fail("DWG writer: a hatch loop runs past its vertices");
-      HatchPath path;
-      path.flags = kPathPolyline | kPathExternal;
-      for (std::size_t k = 0; k < len; ++k) {
-        path.vertices.push_back({V2(v[at + k]), Finite(v[at + k].bulge)});
-        path.has_bulges = path.has_bulges || v[at + k].bulge != 0;
-        Bound({v[at + k].x, v[at + k].y, v[at + k].z});
-      }
-      at += len;
-      h.paths.push_back(std::move(path));
-    }
-    h.elevation = v.empty() ? 0 : Finite(v[0].z);
-    const std::string name = ToAnsi1252(ctx_.doc.TextOf(g.pattern));
-    if (g.solid || name.empty()) {
-      ApplyPattern(h, FillPatternOf(kFillSolid));
-    } else {
-      ApplyNamedPattern(h, name);
+    RecordOfHatch(g, h);
+    for (const HatchLoop& loop : g.loops) {
+      outline_.clear();
+      AppendLoopOutline(loop, 0, outline_);
+      for (const HatchPoint& p : outline_) Bound({p.x, p.y, h.elevation});
     }
     Emit(h);
   }
@@ -567,6 +510,8 @@ class SpaceWriter {
   std::uint8_t entmode_;
   bool more_after_ = false;
   Shape shape_;
+  std::optional<HatchGeom> fill_;  // the hatch of the current entity's fill
+  std::vector<HatchPoint> outline_;
   Handle base_ = 0;
   Handle prev_ = 0;
   ChainResult result_;

@@ -2,7 +2,6 @@
 // Field lists of the entities that only the reader meets (the writer has no use for them), in
 // the style of objects/*.h: one function template per type over the IO of bit codes, with the
 // R13/R14 differences tested through io.version.
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,112 +90,6 @@ struct EntityOnlyObject {
 template <class IO>
 void Fields(IO& io, EntityOnlyObject& o) {
   EntityData(io, o.common);
-  io.HandleStream();
-  EntityHandles(io, o.common);
-}
-
-// HATCH (78 or a class) up to its boundary paths, which are all the document keeps of it:
-// every edge kind, splines included (as their control points), curves as point lists.
-inline constexpr std::uint32_t kHatchPathPolyline = 2;
-enum class HatchEdgeKind : std::uint8_t { kLine = 1, kArc = 2, kEllipse = 3, kSpline = 4 };
-
-struct HatchBoundaryObject {
-  EntityCommon common;
-  double elevation = 0;
-  Vec3 extrusion = kUnitZ;
-  std::string pattern;
-  bool solid = false, associative = false;
-  std::vector<std::vector<Vec2>> loops;
-};
-
-// Points along an elliptical arc c + cos t * major + sin t * ratio * perp(major); a clockwise
-// edge measures its angles clockwise.
-inline void SampleEdge(std::vector<Vec2>& loop, const Vec2& c, const Vec2& major, double ratio,
-                       double s, double t, bool ccw) {
-  constexpr int kSteps = 16;
-  if (!ccw) {
-    s = -s;
-    t = -t;
-  }
-  double mx = -major.y * ratio, my = major.x * ratio;
-  for (int k = 0; k <= kSteps; ++k) {
-    double a = s + (t - s) * k / kSteps;
-    loop.push_back(Vec2{c.x + major.x * std::cos(a) + mx * std::sin(a), c.y + major.y * std::cos(a) + my * std::sin(a)});
-  }
-}
-
-template <class IO>
-void Fields(IO& io, HatchBoundaryObject& o) {
-  static_assert(IO::kReading, "HATCH is written by objects/hatch.h");
-  EntityData(io, o.common);
-  io.BD(o.elevation);
-  io.BD3(o.extrusion);
-  io.TV(o.pattern);
-  io.B(o.solid);
-  io.B(o.associative);
-  std::uint32_t paths = 0;
-  io.BL(paths);
-  io.Items(o.loops, paths);
-  for (std::vector<Vec2>& loop : o.loops) {
-    std::uint32_t flags = 0, count = 0, boundary = 0;
-    io.BL(flags);
-    if (!(flags & kHatchPathPolyline)) {
-      io.BL(count);
-      std::vector<char> edges;
-      io.Items(edges, count);
-      for (std::uint32_t e = 0; e < count; ++e) {
-        std::uint8_t kind = 0;
-        io.RC(kind);
-        Vec2 a, b;
-        double r = 0, s = 0, t = 0;
-        bool ccw = true;
-        switch (static_cast<HatchEdgeKind>(kind)) {
-          case HatchEdgeKind::kLine:
-            io.RD2(a), io.RD2(b);
-            if (loop.empty()) loop.push_back(a);
-            loop.push_back(b);
-            break;
-          case HatchEdgeKind::kArc:
-            io.RD2(a), io.BD(r), io.BD(s), io.BD(t), io.B(ccw);
-            SampleEdge(loop, a, Vec2{r, 0}, 1.0, s, t, ccw);
-            break;
-          case HatchEdgeKind::kEllipse:
-            io.RD2(a), io.RD2(b), io.BD(r), io.BD(s), io.BD(t), io.B(ccw);
-            SampleEdge(loop, a, b, r, s, t, ccw);
-            break;
-          case HatchEdgeKind::kSpline: {
-            std::uint32_t degree = 0, knots = 0, controls = 0;
-            bool rational = false, periodic = false;
-            io.BL(degree), io.B(rational), io.B(periodic), io.BL(knots), io.BL(controls);
-            std::vector<double> k;
-            io.Items(k, knots);
-            for (double& x : k) io.BD(x);
-            for (std::uint32_t n = 0; n < controls; ++n) {
-              io.RD2(a);
-              loop.push_back(a);
-              if (rational) io.BD(r);
-            }
-            break;
-          }
-          default: io.Unsupported("HATCH edge kind");
-        }
-      }
-    } else {
-      bool bulges = false, closed = false;
-      io.B(bulges);
-      io.B(closed);
-      io.BL(count);
-      io.Items(loop, count);
-      for (Vec2& v : loop) {
-        io.RD2(v);
-        double bulge = 0;  // the boundary keeps its points only
-        if (bulges) io.BD(bulge);
-      }
-      if (closed && !loop.empty()) loop.push_back(loop.front());
-    }
-    io.BL(boundary);
-  }
-  // Style, pattern definition and seed points follow; the document keeps none of them.
   io.HandleStream();
   EntityHandles(io, o.common);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #include "core/error.h"
 #include "core/number_text.h"
@@ -13,6 +14,7 @@
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/write_plan.h"
 #include "drawing/model/aci.h"
+#include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -67,8 +69,12 @@ Box ExtentsOf(const Document& doc) {
             box.AddAround(g.center, std::max(std::fabs(g.semi_major), std::fabs(g.semi_minor)));
           } else if constexpr (std::is_same_v<G, RectangleGeom>) {
             box.AddAround(g.corner, std::hypot(g.width, g.height));
-          } else if constexpr (std::is_same_v<G, PolylineGeom> || std::is_same_v<G, HatchGeom>) {
+          } else if constexpr (std::is_same_v<G, PolylineGeom>) {
             AddVertices(box, doc.VerticesOf(g.vertices));
+          } else if constexpr (std::is_same_v<G, HatchGeom>) {
+            std::vector<HatchPoint> outline;
+            for (const HatchLoop& loop : g.loops) AppendLoopOutline(loop, 0, outline);
+            for (const HatchPoint& p : outline) box.Add(Point{p.x, p.y, g.elevation});
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
             AddVertices(box, doc.VerticesOf(g.vertices));
           } else if constexpr (std::is_same_v<G, SolidGeom>) {

@@ -20,7 +20,7 @@ namespace vx::drawing::dxf {
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
                 std::int64_t block);
 
-// The hatch of an entity's groups (boundary loops into the document's pools).
+// The hatch of an entity's groups: loops, pattern and seed points, in the drawing's plane.
 HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs);
 
 }  // namespace vx::drawing::dxf

@@ -1,13 +1,15 @@
 #include "drawing/dxf/entity_writer.h"
 
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 #include "core/error.h"
-#include "drawing/dxf/hatch_lines.h"
 #include "drawing/dxf/text_codec.h"
-#include "drawing/model/fill_patterns.h"
+#include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
+#include "drawing/model/hatch_geometry.h"
+#include "drawing/model/hatch_patterns.h"
 #include "drawing/model/aci.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -30,17 +32,6 @@ constexpr int kVertexPolyface = 64 | 128;
 constexpr int kVertexFace = 128;
 
 double Degrees(double radians) { return radians * kDegreesPerRadian; }
-
-bool IsSolidPattern(std::string_view name) {
-  if (name.empty()) return true;
-  constexpr std::string_view kSolid = "SOLID";
-  if (name.size() != kSolid.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
-    if (c != kSolid[i]) return false;
-  }
-  return true;
-}
 
 // The vertices a polyline writes: a closed one from a file holds its first vertex again at
 // the end, and the file's closed flag stands for that segment.
@@ -81,77 +72,113 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   if (weight != kLineweightByLayer) w.Int(370, weight);
 }
 
-// A closed boundary of vertices with bulges, as a polyline path.
-void HatchPath(GroupWriter& w, std::span<const Vertex> loop) {
-  bool bulges = false;
-  for (const Vertex& v : loop) bulges = bulges || v.bulge != 0;
-  w.Int(92, 2);
-  w.Int(72, bulges ? 1 : 0);
-  w.Int(73, 1);
-  w.Int(93, static_cast<std::int64_t>(loop.size()));
-  for (const Vertex& v : loop) {
-    w.Xy(10, v.x, v.y);
-    if (bulges) w.Real(42, v.bulge);
-  }
-  w.Int(97, 0);
+// Path and edge types of a HATCH boundary (DXF 72).
+constexpr int kEdgeLine = 1, kEdgeArc = 2, kEdgeEllipse = 3, kEdgeSpline = 4;
+
+void HatchEdgeGroups(GroupWriter& w, const HatchEdge& edge) {
+  std::visit(
+      [&](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, HatchLineEdge>) {
+          w.Int(72, kEdgeLine);
+          w.Xy(10, e.start.x, e.start.y);
+          w.Xy(11, e.end.x, e.end.y);
+        } else if constexpr (std::is_same_v<E, HatchArcEdge>) {
+          w.Int(72, kEdgeArc);
+          w.Xy(10, e.center.x, e.center.y);
+          w.Real(40, e.radius);
+          w.Real(50, Degrees(e.start_angle));
+          w.Real(51, Degrees(e.end_angle));
+          w.Int(73, e.ccw ? 1 : 0);
+        } else if constexpr (std::is_same_v<E, HatchEllipseEdge>) {
+          w.Int(72, kEdgeEllipse);
+          w.Xy(10, e.center.x, e.center.y);
+          w.Xy(11, e.major_axis.x, e.major_axis.y);
+          w.Real(40, e.ratio);
+          w.Real(50, Degrees(e.start_angle));
+          w.Real(51, Degrees(e.end_angle));
+          w.Int(73, e.ccw ? 1 : 0);
+        } else {
+          // An R2000 file's spline edges have no fit data: a spline is its knots and control
+          // points.
+          const bool rational = e.rational && e.weights.size() == e.control_points.size();
+          w.Int(72, kEdgeSpline);
+          w.Int(94, e.degree);
+          w.Int(73, rational ? 1 : 0);
+          w.Int(74, e.periodic ? 1 : 0);
+          w.Int(95, static_cast<std::int64_t>(e.knots.size()));
+          w.Int(96, static_cast<std::int64_t>(e.control_points.size()));
+          for (double k : e.knots) w.Real(40, k);
+          for (std::size_t i = 0; i < e.control_points.size(); ++i) {
+            w.Xy(10, e.control_points[i].x, e.control_points[i].y);
+            if (rational) w.Real(42, e.weights[i]);
+          }
+        }
+      },
+      edge);
 }
 
-// A HATCH over the loops (each closed, given by its vertices without a repeated end).
-void Hatch(EntityOut& to, const Style& s, std::string_view pattern, double angle_degrees,
-           double spacing, std::span<const std::span<const Vertex>> loops, double elevation) {
+void HatchLoopGroups(GroupWriter& w, const HatchLoop& loop) {
+  w.Int(92, loop.flags);
+  if (loop.IsPolyline()) {
+    bool bulges = false;
+    for (const HatchVertex& v : loop.vertices) bulges = bulges || v.bulge != 0;
+    w.Int(72, bulges ? 1 : 0);
+    w.Int(73, 1);
+    w.Int(93, static_cast<std::int64_t>(loop.vertices.size()));
+    for (const HatchVertex& v : loop.vertices) {
+      w.Xy(10, v.x, v.y);
+      if (bulges) w.Real(42, v.bulge);
+    }
+  } else {
+    w.Int(93, static_cast<std::int64_t>(loop.edges.size()));
+    for (const HatchEdge& e : loop.edges) HatchEdgeGroups(w, e);
+  }
+  w.Int(97, 0);  // no associated boundary objects
+}
+
+// A HATCH record of the hatch, in the drawing's plane.
+void HatchRecord(EntityOut& to, const Style& s, const HatchGeom& h) {
   GroupWriter& w = to.out;
   Begin(to, "HATCH", s);
   w.Raw(100, "AcDbHatch");
-  w.Xyz(10, Point{0, 0, elevation});
+  w.Xyz(10, Point{0, 0, h.elevation});
   w.Xyz(210, Point{0, 0, 1});
-  std::span<const double> families = PatternLineAngles(pattern);
-  bool solid = IsSolidPattern(pattern);
-  w.Text(2, solid ? std::string_view("SOLID") : pattern);
-  w.Int(70, solid ? 1 : 0);
+  const HatchPattern p = WrittenPattern(h.pattern);
+  w.Text(2, p.solid && p.name.empty() ? std::string_view("SOLID") : std::string_view(p.name));
+  w.Int(70, p.solid ? 1 : 0);
   w.Int(71, 0);
-  w.Int(91, static_cast<std::int64_t>(loops.size()));
-  for (std::span<const Vertex> loop : loops) HatchPath(w, loop);
-  w.Int(75, 0);
-  w.Int(76, 1);
-  if (!solid) {
-    // A pattern we know is written with its lines; another keeps its name and no lines.
-    double scale = spacing > 0 ? spacing / kPatternBaseSpacing : 1;
-    double line_spacing = kPatternBaseSpacing * scale;
-    w.Real(52, angle_degrees);
-    w.Real(41, scale);
-    w.Int(77, 0);
-    w.Int(78, static_cast<std::int64_t>(families.size()));
-    for (double family : families) {
-      double a = (family + angle_degrees) / kDegreesPerRadian;
-      w.Real(53, family + angle_degrees);
-      w.Xy(43, 0, 0);
-      // The offset between neighbouring lines, perpendicular to them.
-      w.Xy(45, -std::sin(a) * line_spacing, std::cos(a) * line_spacing);
-      w.Int(79, 0);
+  w.Int(91, static_cast<std::int64_t>(h.loops.size()));
+  bool derived = false;
+  for (const HatchLoop& loop : h.loops) {
+    HatchLoopGroups(w, loop);
+    derived = derived || (loop.flags & kLoopDerived) != 0;
+  }
+  w.Int(75, static_cast<int>(h.style));
+  w.Int(76, static_cast<int>(p.type));
+  if (!p.solid) {
+    w.Real(52, Degrees(p.angle));
+    w.Real(41, p.scale);
+    w.Int(77, p.double_hatch ? 1 : 0);
+    w.Int(78, static_cast<std::int64_t>(p.lines.size()));
+    for (const HatchPatternLine& line : p.lines) {
+      w.Real(53, Degrees(line.angle));
+      w.Real(43, line.base.x);
+      w.Real(44, line.base.y);
+      w.Real(45, line.offset.x);
+      w.Real(46, line.offset.y);
+      w.Int(79, static_cast<std::int64_t>(line.dashes.size()));
+      for (double d : line.dashes) w.Real(49, d);
     }
   }
-  w.Int(98, 0);
+  if (derived) w.Real(47, h.pixel_size);
+  w.Int(98, static_cast<std::int64_t>(h.seeds.size()));
+  for (const HatchPoint& seed : h.seeds) w.Xy(10, seed.x, seed.y);
 }
 
-void FillHatch(EntityOut& to, const Entity& e, std::span<const Vertex> loop, double elevation) {
-  const FillPatternDef& fill = FillPatternOf(e.fill_pattern);
-  std::span<const Vertex> loops[1] = {loop};
-  Hatch(to, FillStyleOf(to, e), fill.code == kFillSolid ? std::string_view("SOLID") : fill.name,
-        fill.angle_degrees, fill.spacing, loops, elevation);
-}
-
-// The loop of a polygon whose last vertex may repeat its first.
-std::span<const Vertex> OpenLoop(std::span<const Vertex> v) {
-  if (v.size() > 1 && v.front().x == v.back().x && v.front().y == v.back().y) return v.first(v.size() - 1);
-  return v;
-}
-
-// The sweep of an arc from start to end, counter-clockwise, in (0, 2 pi]: equal angles (and
-// angles whole turns apart) sweep the full circle.
-double SweepOf(double start, double end) {
-  double sweep = std::fmod(end - start, kTwoPi);
-  if (sweep <= 0) sweep += kTwoPi;
-  return sweep;
+// The HATCH of a filled entity's fill, in its fill colour, when the fill covers an area.
+void FillHatch(EntityOut& to, const Entity& e) {
+  if (std::optional<HatchGeom> fill = FillHatchOf(to.doc, e)) HatchRecord(to, FillStyleOf(to, e), *fill);
 }
 
 void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
@@ -161,8 +188,15 @@ void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
   to.out.Xyz(11, g.end);
 }
 
+void WritePoint(EntityOut& to, const Entity& e, const Point& at) {
+  Begin(to, "POINT", StyleOf(to, e));
+  to.out.Raw(100, "AcDbPoint");
+  to.out.Xyz(10, at);
+}
+
 void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
   ArcGeom g = NormalizedArc(given);
+  if (ArcIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "ARC", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
   to.out.Xyz(10, g.center);
@@ -170,22 +204,7 @@ void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
   to.out.Raw(100, "AcDbArc");
   to.out.Real(50, Degrees(g.start_angle));
   to.out.Real(51, Degrees(g.end_angle));
-  if (e.fill_pattern == kNotFilled) return;
-  // The sector: centre, the arc in segments of at most a quarter turn, back to the centre.
-  double sweep = SweepOf(g.start_angle, g.end_angle);
-  int segments = static_cast<int>(std::ceil(sweep / (kPi / 2) - 1e-12));
-  if (segments < 1) segments = 1;
-  double step = sweep / segments;
-  double bulge = std::tan(step / 4);
-  Vertex loop[6];
-  std::size_t n = 0;
-  loop[n++] = Vertex{g.center.x, g.center.y, g.center.z, 0};
-  for (int i = 0; i <= segments; ++i) {
-    double a = g.start_angle + step * i;
-    loop[n++] = Vertex{g.center.x + g.radius * std::cos(a), g.center.y + g.radius * std::sin(a),
-                       g.center.z, i < segments ? bulge : 0};
-  }
-  FillHatch(to, e, std::span<const Vertex>(loop, n), g.center.z);
+  FillHatch(to, e);
 }
 
 void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
@@ -248,7 +267,7 @@ void WriteRectangle(EntityOut& to, const Entity& e, const RectangleGeom& g) {
     loop[i] = Vertex{p.x, p.y, c.z, 0};
   }
   Lwpolyline(to, StyleOf(to, e), loop, true);
-  if (e.fill_pattern != kNotFilled) FillHatch(to, e, loop, c.z);
+  FillHatch(to, e);
 }
 
 // VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
@@ -287,7 +306,7 @@ void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
   } else {
     Lwpolyline(to, StyleOf(to, e), written, g.closed);
   }
-  if (e.fill_pattern != kNotFilled) FillHatch(to, e, OpenLoop(written), written.front().z);
+  FillHatch(to, e);
 }
 
 // Splits an encoded MTEXT value into chunks without cutting an escape apart.
@@ -332,12 +351,6 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
   w.Raw(7, "Standard");
   w.Raw(100, "AcDbText");
-}
-
-void WritePoint(EntityOut& to, const Entity& e, const PointGeom& g) {
-  Begin(to, "POINT", StyleOf(to, e));
-  to.out.Raw(100, "AcDbPoint");
-  to.out.Xyz(10, g.location);
 }
 
 void WriteInsert(EntityOut& to, const Entity& e, const InsertGeom& g) {
@@ -405,20 +418,10 @@ void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
 }
 
 void WriteHatch(EntityOut& to, const Entity& e, const HatchGeom& g) {
-  std::span<const Vertex> all = to.doc.VerticesOf(g.vertices);
-  if (g.loops.first + std::size_t{g.loops.count} > to.doc.loop_lengths.size()) Fail("DXF: a hatch refers to loops that do not exist");
-  std::vector<std::span<const Vertex>> loops;
-  std::size_t at = 0;
-  for (std::uint32_t i = 0; i < g.loops.count; ++i) {
-    std::size_t n = to.doc.loop_lengths[g.loops.first + i];
-    if (n > all.size() - at) Fail("DXF: a hatch loop runs past its vertices");
-    loops.push_back(OpenLoop(all.subspan(at, n)));
-    at += n;
-  }
-  std::string pattern = g.solid ? std::string("SOLID") : to.doc.TextOf(g.pattern);
+  if (CoversNoArea(g)) return;
   Style s = StyleOf(to, e);
   s.line_style = kLineStyleByLayer;
-  Hatch(to, s, pattern, 0, kPatternBaseSpacing, loops, all.empty() ? 0 : all.front().z);
+  HatchRecord(to, s, g);
 }
 
 }  // namespace
@@ -434,7 +437,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, RectangleGeom>) WriteRectangle(to, e, g);
         else if constexpr (std::is_same_v<G, PolylineGeom>) WritePolyline(to, e, g);
         else if constexpr (std::is_same_v<G, TextGeom>) WriteText(to, e, g);
-        else if constexpr (std::is_same_v<G, PointGeom>) WritePoint(to, e, g);
+        else if constexpr (std::is_same_v<G, PointGeom>) WritePoint(to, e, g.location);
         else if constexpr (std::is_same_v<G, InsertGeom>) WriteInsert(to, e, g);
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) WritePolyface(to, e, g);
         else if constexpr (std::is_same_v<G, SolidGeom>) WriteSolid(to, e, g);
@@ -445,20 +448,22 @@ void WriteEntity(EntityOut& to, const Entity& e) {
 }
 
 Handle HandlesOf(const Document& doc, const Entity& e) {
-  bool filled = e.fill_pattern != kNotFilled;
+  const Handle fill = FillHatchOf(doc, e) ? 1 : 0;
   return VisitGeometry(
       [&](const auto& g) -> Handle {
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
-          return filled ? 2 : 1;
+          return 1 + fill;
         } else if constexpr (std::is_same_v<G, PolylineGeom>) {
           std::span<const Vertex> v = WrittenVertices(doc, g);
           if (v.empty()) return 0;
           Handle n = 1;
           if (g.plines_3d) n += v.size() + 1;  // the vertices and the SEQEND
-          return n + (filled ? 1 : 0);
+          return n + fill;
         } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
           return 1 + Handle{g.vertices.count} + Handle{g.faces.count} + 1;
+        } else if constexpr (std::is_same_v<G, HatchGeom>) {
+          return CoversNoArea(g) ? 0 : 1;
         } else if constexpr (std::is_same_v<G, OtherGeom>) {
           return 0;
         } else {

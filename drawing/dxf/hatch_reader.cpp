@@ -1,26 +1,28 @@
-// The boundary of a HATCH record: loops of polyline paths or of edges (lines, arcs,
-// elliptic arcs, splines), flattened into the document's vertex pool. Arcs keep their
-// curvature as bulges; elliptic arcs become short chords, splines their control polygon.
+// A HATCH record: its boundary loops (polyline paths, or edges: lines, circular and elliptic
+// arcs, splines), its pattern with the definition lines, and its seed points, as the
+// document's hatch. The groups after the count of loops come in the order the format gives;
+// each part after the loops may be missing.
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "drawing/dxf/entity_reader.h"
 #include "drawing/model/geometry.h"
+#include "drawing/model/hatch_geometry.h"
 
 namespace vx::drawing::dxf {
 
 namespace {
 
 constexpr double kRadiansPerDegree = kPi / 180.0;
-constexpr std::int64_t kPolylinePath = 2;
 constexpr std::int64_t kEdgeLine = 1, kEdgeArc = 2, kEdgeEllipse = 3, kEdgeSpline = 4;
-constexpr int kChordsPerTurn = 32;  // elliptic arcs
 
 class Cursor {
  public:
   explicit Cursor(std::span<const Group> groups, std::size_t at) : groups_(groups), at_(at) {}
 
-  bool AtCode(int code) const { return at_ < groups_.size() && groups_[at_].code == code; }
+  bool AtCode(int code) const { return CodeAt(0) == code; }
+  // The code of the group `ahead` places on (-1 past the end).
+  int CodeAt(std::size_t ahead) const { return at_ + ahead < groups_.size() ? groups_[at_ + ahead].code : -1; }
   const Group& Take(int code) {
     if (!AtCode(code)) {
       std::string found = at_ < groups_.size() ? "group " + std::to_string(groups_[at_].code) : "the end of the record";
@@ -30,6 +32,11 @@ class Cursor {
   }
   double Real(int code) { return Take(code).real; }
   std::int64_t Int(int code) { return Take(code).integer; }
+  HatchPoint Xy(int code) {
+    const double x = Real(code);
+    return {x, Real(code + 10)};
+  }
+  double Degrees(int code) { return Real(code) * kRadiansPerDegree; }
   bool Optional(int code, double& value) {
     if (!AtCode(code)) return false;
     value = groups_[at_++].real;
@@ -50,74 +57,119 @@ class Cursor {
   std::size_t at_;
 };
 
-// Appends an arc from angle a0 through `sweep` (radians, negative clockwise) as vertices with
-// bulges, in halves when it is more than half a turn.
-void AppendArc(std::vector<Vertex>& loop, double cx, double cy, double r, double a0, double sweep) {
-  int parts = std::fabs(sweep) > kPi ? 2 : 1;
-  double step = sweep / parts;
-  for (int i = 0; i < parts; ++i) {
-    double a = a0 + step * i;
-    loop.push_back(Vertex{cx + r * std::cos(a), cy + r * std::sin(a), 0, std::tan(step / 4)});
+// R2010 and later files give a spline edge its fit data after the control points: a count
+// (97) that reads like the loop's count of boundary objects (97 too). It is the spline's when
+// what follows it belongs to an edge: fit points, tangents, the next edge or the loop's own 97.
+bool FitDataFollows(const Cursor& c) {
+  if (!c.AtCode(97)) return false;
+  const int next = c.CodeAt(1);
+  return next == 11 || next == 12 || next == 13 || next == 72 || next == 97;
+}
+
+HatchSplineEdge ReadSpline(Cursor& c) {
+  HatchSplineEdge s;
+  s.degree = static_cast<std::int32_t>(std::clamp<std::int64_t>(c.Int(94), 0, 0x7FFF));
+  s.rational = c.Int(73) != 0;
+  s.periodic = c.Int(74) != 0;
+  std::size_t knots = c.Count(95, 1);
+  std::size_t points = c.Count(96, 2);
+  for (std::size_t i = 0; i < knots; ++i) s.knots.push_back(c.Real(40));
+  for (std::size_t i = 0; i < points; ++i) {
+    s.control_points.push_back(c.Xy(10));
+    double weight = 1;
+    c.Optional(42, weight);
+    if (s.rational) s.weights.push_back(weight);
   }
+  if (FitDataFollows(c)) {
+    std::size_t fit = c.Count(97, 2);
+    for (std::size_t i = 0; i < fit; ++i) s.fit_points.push_back(c.Xy(11));
+    if (c.AtCode(12)) s.start_tangent = c.Xy(12);
+    if (c.AtCode(13)) s.end_tangent = c.Xy(13);
+  }
+  return s;
 }
 
-// The sweep from a start to an end angle (radians) in (0, 2 pi].
-double SweepOf(double start, double end) {
-  double sweep = std::fmod(end - start, kTwoPi);
-  if (sweep <= 0) sweep += kTwoPi;
-  return sweep;
-}
-
-void ReadEdge(Cursor& c, std::vector<Vertex>& loop) {
+HatchEdge ReadEdge(Cursor& c) {
   std::int64_t type = c.Int(72);
   if (type == kEdgeLine) {
-    double x = c.Real(10), y = c.Real(20);
-    c.Real(11);
-    c.Real(21);
-    loop.push_back(Vertex{x, y, 0, 0});
-  } else if (type == kEdgeArc) {
-    double x = c.Real(10), y = c.Real(20), r = c.Real(40);
-    double a0 = c.Real(50) * kRadiansPerDegree, a1 = c.Real(51) * kRadiansPerDegree;
-    bool ccw = c.Int(73) != 0;
-    // A clockwise edge keeps its angles mirrored.
-    if (ccw) AppendArc(loop, x, y, r, a0, SweepOf(a0, a1));
-    else AppendArc(loop, x, y, r, -a0, -SweepOf(a0, a1));
-  } else if (type == kEdgeEllipse) {
-    double x = c.Real(10), y = c.Real(20), mx = c.Real(11), my = c.Real(21), ratio = c.Real(40);
-    double a0 = c.Real(50) * kRadiansPerDegree, a1 = c.Real(51) * kRadiansPerDegree;
-    bool ccw = c.Int(73) != 0;
-    double sweep = ccw ? SweepOf(a0, a1) : -SweepOf(a0, a1);
-    double start = ccw ? a0 : -a0;
-    int chords = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / kTwoPi * kChordsPerTurn)));
-    for (int i = 0; i < chords; ++i) {
-      double t = start + sweep * i / chords;
-      double u = std::cos(t), v = std::sin(t) * ratio;
-      loop.push_back(Vertex{x + u * mx - v * my, y + u * my + v * mx, 0, 0});
-    }
-  } else if (type == kEdgeSpline) {
-    c.Int(94);
-    bool rational = c.Int(73) != 0;
-    c.Int(74);
-    std::size_t knots = c.Count(95, 1);
-    std::size_t points = c.Count(96, 2);
-    for (std::size_t i = 0; i < knots; ++i) c.Real(40);
-    for (std::size_t i = 0; i < points; ++i) {
-      double px = c.Real(10), py = c.Real(20);
-      double weight = 0;
-      if (rational) c.Optional(42, weight);
-      loop.push_back(Vertex{px, py, 0, 0});
-    }
-    if (c.AtCode(97)) {
-      std::size_t fit = c.Count(97, 2);
-      for (std::size_t i = 0; i < fit; ++i) {
-        c.Real(11);
-        c.Real(21);
-      }
-      double skip = 0;
-      for (int code : {12, 22, 13, 23}) c.Optional(code, skip);
+    const HatchPoint start = c.Xy(10);
+    return HatchLineEdge{start, c.Xy(11)};
+  }
+  if (type == kEdgeArc) {
+    HatchArcEdge a;
+    a.center = c.Xy(10);
+    a.radius = c.Real(40);
+    a.start_angle = c.Degrees(50);
+    a.end_angle = c.Degrees(51);
+    a.ccw = c.Int(73) != 0;
+    return a;
+  }
+  if (type == kEdgeEllipse) {
+    HatchEllipseEdge e;
+    e.center = c.Xy(10);
+    e.major_axis = c.Xy(11);
+    e.ratio = c.Real(40);
+    e.start_angle = c.Degrees(50);
+    e.end_angle = c.Degrees(51);
+    e.ccw = c.Int(73) != 0;
+    return e;
+  }
+  if (type == kEdgeSpline) return ReadSpline(c);
+  throw RecordError("unknown boundary edge type " + std::to_string(type));
+}
+
+HatchLoop ReadLoop(Cursor& c) {
+  HatchLoop loop;
+  loop.flags = static_cast<std::uint32_t>(c.Int(92));
+  if (loop.IsPolyline()) {
+    // Whether the path has bulges; its closed flag (73) changes nothing: a loop is closed.
+    bool has_bulge = c.AtCode(72) && c.Int(72) != 0;
+    if (c.AtCode(73)) c.Int(73);
+    std::size_t n = c.Count(93, 2);
+    for (std::size_t k = 0; k < n; ++k) {
+      const HatchPoint p = c.Xy(10);
+      double bulge = 0;
+      if (has_bulge) c.Optional(42, bulge);
+      loop.vertices.push_back({p.x, p.y, bulge});
     }
   } else {
-    throw RecordError("unknown boundary edge type " + std::to_string(type));
+    std::size_t edges = c.Count(93, 1);
+    for (std::size_t k = 0; k < edges; ++k) loop.edges.push_back(ReadEdge(c));
+  }
+  if (c.AtCode(97)) {
+    std::size_t sources = c.Count(97, 1);
+    for (std::size_t k = 0; k < sources; ++k) c.Take(330);
+  }
+  return loop;
+}
+
+// Style, pattern type and definition lines, pixel size and seed points.
+void ReadPatternAndSeeds(Cursor& c, HatchGeom& g) {
+  double value = 0;
+  if (c.AtCode(75)) g.style = static_cast<HatchStyle>(std::clamp<std::int64_t>(c.Int(75), 0, 2));
+  if (c.AtCode(76)) g.pattern.type = static_cast<HatchPatternType>(std::clamp<std::int64_t>(c.Int(76), 0, 2));
+  if (c.Optional(52, value)) g.pattern.angle = value * kRadiansPerDegree;
+  if (c.Optional(41, value)) g.pattern.scale = value;
+  if (c.AtCode(73)) c.Int(73);  // MPolygon's boundary annotation flag
+  if (c.AtCode(77)) g.pattern.double_hatch = c.Int(77) != 0;
+  if (c.AtCode(78)) {
+    std::size_t lines = c.Count(78, 6);
+    for (std::size_t i = 0; i < lines; ++i) {
+      HatchPatternLine line;
+      line.angle = c.Degrees(53);
+      line.base.x = c.Real(43);
+      line.base.y = c.Real(44);
+      line.offset.x = c.Real(45);
+      line.offset.y = c.Real(46);
+      std::size_t dashes = c.Count(79, 1);
+      for (std::size_t k = 0; k < dashes; ++k) line.dashes.push_back(c.Real(49));
+      g.pattern.lines.push_back(std::move(line));
+    }
+  }
+  if (c.Optional(47, value)) g.pixel_size = value;
+  if (c.AtCode(98)) {
+    std::size_t seeds = c.Count(98, 2);
+    for (std::size_t i = 0; i < seeds; ++i) g.seeds.push_back(c.Xy(10));
   }
 }
 
@@ -125,51 +177,19 @@ void ReadEdge(Cursor& c, std::vector<Vertex>& loop) {
 
 HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs) {
   HatchGeom g;
-  std::string pattern = cx.Decode(f.Text(2));
-  g.solid = f.Int(70) != 0 || UpperAscii(pattern) == "SOLID";
-  g.pattern = cx.doc.AddText(pattern);
-  double elevation = f.Real(30);
+  g.pattern.name = cx.Decode(f.Text(2));
+  g.pattern.solid = f.Int(70) != 0 || UpperAscii(g.pattern.name) == "SOLID";
+  g.elevation = f.Real(30);
 
   std::size_t at = 0;
   while (at < f.groups.size() && f.groups[at].code != 91) ++at;
   if (at == f.groups.size()) throw RecordError("HATCH without its number of boundary loops");
   Cursor c(f.groups, at);
   std::size_t loops = c.Count(91, 2);
-  std::vector<Vertex> all;
-  std::vector<std::uint32_t> lengths;
-  for (std::size_t i = 0; i < loops; ++i) {
-    std::vector<Vertex> loop;
-    std::int64_t flags = c.Int(92);
-    if (flags & kPolylinePath) {
-      // Whether the path has bulges; its closed flag (73) changes nothing: a loop is closed.
-      bool has_bulge = c.AtCode(72) && c.Int(72) != 0;
-      if (c.AtCode(73)) c.Int(73);
-      std::size_t n = c.Count(93, 2);
-      for (std::size_t k = 0; k < n; ++k) {
-        double x = c.Real(10), y = c.Real(20), bulge = 0;
-        if (has_bulge) c.Optional(42, bulge);
-        loop.push_back(Vertex{x, y, 0, bulge});
-      }
-    } else {
-      std::size_t edges = c.Count(93, 1);
-      for (std::size_t k = 0; k < edges; ++k) ReadEdge(c, loop);
-    }
-    if (c.AtCode(97)) {
-      std::size_t sources = c.Count(97, 1);
-      for (std::size_t k = 0; k < sources; ++k) c.Take(330);
-    }
-    for (Vertex& v : loop) {
-      Point w = ocs.ToWorld(Point{v.x, v.y, elevation});
-      v = Vertex{w.x, w.y, w.z, ocs.Mirrored() ? -v.bulge : v.bulge};
-    }
-    if (loop.size() > std::numeric_limits<std::uint32_t>::max()) throw RecordError("a boundary loop too long");
-    lengths.push_back(static_cast<std::uint32_t>(loop.size()));
-    all.insert(all.end(), loop.begin(), loop.end());
-  }
-  g.vertices = cx.doc.AddVertices(all);
-  g.loops = PoolRange{static_cast<std::uint32_t>(cx.doc.loop_lengths.size()), static_cast<std::uint32_t>(lengths.size())};
-  cx.doc.loop_lengths.insert(cx.doc.loop_lengths.end(), lengths.begin(), lengths.end());
-  return g;
+  for (std::size_t i = 0; i < loops; ++i) g.loops.push_back(ReadLoop(c));
+  ReadPatternAndSeeds(c, g);
+  if (g.pattern.solid) g.pattern.lines.clear();
+  return HatchFromPlane(g, ocs.az.x, ocs.az.y, ocs.az.z);
 }
 
 }  // namespace vx::drawing::dxf

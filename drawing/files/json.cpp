@@ -8,6 +8,7 @@
 #include <span>
 #include <type_traits>
 
+#include "drawing/files/hatch_json.h"
 #include "drawing/model/kinds.h"
 
 namespace vx::drawing {
@@ -256,28 +257,7 @@ class Writer {
     Field("faces", s + "]");
   }
   void Geometry(const SolidGeom& g) { Field("corners", PointList(Pool(g.corners))); }
-  void Geometry(const HatchGeom& g) {
-    Text("pattern", g.pattern);
-    Flag("solid", g.solid);
-    // Loops one after another in the vertex pool; each vertex as [x, y, z, bulge].
-    const auto all = Pool(g.vertices);
-    std::string s = "[";
-    std::size_t next = 0;
-    for (std::uint32_t k = 0; k < g.loops.count; ++k) {
-      const std::size_t index = std::size_t{g.loops.first} + k;
-      if (index >= doc_.loop_lengths.size()) break;
-      const std::size_t length = std::min<std::size_t>(doc_.loop_lengths[index], all.size() - next);
-      s += k ? ", [" : "[";
-      for (std::size_t i = 0; i < length; ++i) {
-        const Vertex& v = all[next + i];
-        s += Cat({i ? ", [" : "[", JsonNumber(v.x), ", ", JsonNumber(v.y), ", ", JsonNumber(v.z), ", ",
-                  JsonNumber(v.bulge), "]"});
-      }
-      s += "]";
-      next += length;
-    }
-    Field("loops", s + "]");
-  }
+  void Geometry(const HatchGeom& g) { out_ += HatchJsonFields(g); }
   void Geometry(const OtherGeom& g) { Text("type", g.type_name); }
 
   const Document& doc_;

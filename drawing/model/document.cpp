@@ -65,7 +65,6 @@ void Document::Clear() {
   linetypes.clear();
   vertices.clear();
   texts.clear();
-  loop_lengths.clear();
   settings = Settings{};
 }
 

@@ -54,8 +54,7 @@ struct Document {
   std::vector<Block> blocks;
   std::vector<Linetype> linetypes;        // linetypes of a file beyond the engine's own
   std::vector<Vertex> vertices;           // pool of polyline vertices, corners and faces
-  std::vector<std::string> texts;         // pool of texts, names and pattern names
-  std::vector<std::uint32_t> loop_lengths;  // pool of hatch loop lengths
+  std::vector<std::string> texts;         // pool of texts and names
   Palette palette = StoredPalette();
   Settings settings;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The entities of a drawing document: plain data, one geometry record per kind.
 // Variable-length parts (vertices, texts) live in pools of the document and are referred to
-// by position, so that an entity stays small and a million of them stay cheap. The two large
-// and rare records (ellipse, insert) are kept in a box on the heap for the same reason: the
+// by position, so that an entity stays small and a million of them stay cheap. The large and
+// rare records (ellipse, insert, hatch) are kept in a box on the heap for the same reason: the
 // geometry variant takes the size of its largest alternative.
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "drawing/model/hatch.h"
 #include "platform/drawing_control.h"
 #include "platform/values.h"
 
@@ -87,14 +88,7 @@ struct PolyfaceGeom {
 struct SolidGeom {
   PoolRange corners;
 };
-// A hatch read from a file: its boundary loops flattened into the vertex pool, one loop
-// after another, each loop's length in loop_lengths (a text pool entry is the pattern name).
-struct HatchGeom {
-  PoolRange vertices;
-  PoolRange loops;  // in the document's loop-length pool
-  std::uint32_t pattern = 0;  // text pool: the pattern name
-  bool solid = false;
-};
+// A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
 struct OtherGeom {
   std::uint32_t type_name = 0;
@@ -125,11 +119,13 @@ class Boxed {
 
 using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>, RectangleGeom,
                               PolylineGeom, TextGeom, PointGeom, Boxed<InsertGeom>, PolyfaceGeom,
-                              SolidGeom, HatchGeom, OtherGeom>;
+                              SolidGeom, Boxed<HatchGeom>, OtherGeom>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
-using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom>, Boxed<T>, T>;
+using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom> ||
+                                        std::is_same_v<T, HatchGeom>,
+                                    Boxed<T>, T>;
 
 template <class T>
 T& Unboxed(T& record) {

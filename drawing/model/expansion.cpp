@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "core/error.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/hatch_geometry.h"
 #include "drawing/model/kinds.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/ocs.h"
@@ -90,28 +92,6 @@ Affine InsertMap(const InsertGeom& g, const Point& base, int column, int row) {
       .After(Translation(Point{-base.x, -base.y, -base.z}));
 }
 
-// A curve c + L (cos t, sin t) mapped by the x-y part A of a map becomes c' + A L (cos t, sin t),
-// which is written again as an ellipse: rotation, semi-axes and a shift of its parameter.
-// A 2x2 matrix [[a, b], [c, d]] is R(beta) diag(sx, sy) R(gamma) with sx >= |sy|.
-struct Conic {
-  double rotation = 0, semi_major = 0, semi_minor = 0, shift = 0;
-  bool mirrored = false;  // the parameter runs the other way (sy < 0)
-};
-
-Conic Decompose(double a, double b, double c, double d) {
-  double e = (a + d) / 2, f = (a - d) / 2, g = (c + b) / 2, h = (c - b) / 2;
-  double q = std::hypot(e, h), r = std::hypot(f, g);
-  double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
-  Conic k;
-  k.semi_major = q + r;
-  double sy = q - r;
-  k.semi_minor = std::fabs(sy);
-  k.mirrored = sy < 0;
-  k.rotation = (a2 + a1) / 2;
-  k.shift = (a2 - a1) / 2;
-  return k;
-}
-
 // The image of c + L (cos t, sin t), t from t0 to t1, as a circle, an arc or an ellipse.
 Geometry MapCurve(const Affine& map, const Point& center, const double l[2][2], double t0, double t1,
                   bool full, bool was_circle) {
@@ -119,7 +99,7 @@ Geometry MapCurve(const Affine& map, const Point& center, const double l[2][2], 
   double b = map.m[0][0] * l[0][1] + map.m[0][1] * l[1][1];
   double c = map.m[1][0] * l[0][0] + map.m[1][1] * l[1][0];
   double d = map.m[1][0] * l[0][1] + map.m[1][1] * l[1][1];
-  Conic k = Decompose(a, b, c, d);
+  EllipseAxes k = DecomposeLinear(a, b, c, d);
   Point centre = map.Apply(center);
   double s = t0 + k.shift, e = t1 + k.shift;
   if (k.mirrored) {
@@ -245,18 +225,12 @@ class Expander {
 
   static Geometry Segment(const Vertex& a, const Vertex& b) {
     Point p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
-    if (a.bulge == 0) return LineGeom{p, q};
-    double dx = q.x - p.x, dy = q.y - p.y;
-    double chord = std::hypot(dx, dy);
-    if (chord == 0) return LineGeom{p, q};
-    double k = a.bulge;
-    // Centre: the chord's midpoint moved along its left normal by (1 - k^2) / (4 k) chords.
-    double off = (1 - k * k) / (4 * k);
-    Point c{p.x + dx / 2 - dy * off, p.y + dy / 2 + dx * off, p.z};
-    double r = chord * (1 + k * k) / (4 * std::fabs(k));
-    double from = std::atan2(p.y - c.y, p.x - c.x), to = std::atan2(q.y - c.y, q.x - c.x);
-    if (k > 0) return ArcGeom{c, r, from, to};
-    return ArcGeom{c, r, to, from};
+    BulgeArc arc;
+    if (!ArcOfBulge(p.x, p.y, q.x, q.y, a.bulge, arc)) return LineGeom{p, q};
+    Point c{arc.center_x, arc.center_y, p.z};
+    double from = arc.start_angle, to = std::atan2(q.y - c.y, q.x - c.x);
+    if (a.bulge > 0) return ArcGeom{c, arc.radius, from, to};
+    return ArcGeom{c, arc.radius, to, from};
   }
 
   Vertex MapVertex(const Vertex& v, const Affine& map, bool flip) const {
@@ -298,7 +272,12 @@ class Expander {
           } else if constexpr (std::is_same_v<G, SolidGeom>) {
             g.corners = MapPool(g.corners, map, false);
           } else if constexpr (std::is_same_v<G, HatchGeom>) {
-            g.vertices = MapPool(g.vertices, map, false);
+            // The hatch's plane seen from above: its x-y part, at the height its origin goes to.
+            const double z = g.elevation;
+            const PlaneMap plane{map.m[0][0], map.m[0][1], map.m[1][0], map.m[1][1],
+                                 map.m[0][2] * z + map.t.x, map.m[1][2] * z + map.t.y};
+            g = MappedHatch(g, plane);
+            g.elevation = map.m[2][2] * z + map.t.z;
           } else if constexpr (std::is_same_v<G, TextGeom>) {
             Point dir = map.Apply(Point{std::cos(g.rotation), std::sin(g.rotation), 0});
             Point up = map.Apply(Point{-std::sin(g.rotation), std::cos(g.rotation), 0});

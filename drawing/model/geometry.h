@@ -19,4 +19,23 @@ ArcGeom NormalizedArc(const ArcGeom& arc);
 // y, the major one first, rotation 0 or pi/2, parameter range a full turn.
 EllipseGeom EllipseFromBox(const Point& center, double x_extent, double y_extent);
 
+// A curve c + L (cos t, sin t) mapped by a linear map A becomes c' + A L (cos t, sin t), which
+// is written again as an ellipse: rotation, semi-axes and a shift of its parameter. A 2x2
+// matrix [[a, b], [c, d]] is R(rotation) diag(semi_major, sy) R(shift) with semi_major >= |sy|.
+struct EllipseAxes {
+  double rotation = 0, semi_major = 0, semi_minor = 0, shift = 0;
+  bool mirrored = false;  // the parameter runs the other way (sy < 0)
+};
+EllipseAxes DecomposeLinear(double a, double b, double c, double d);
+
+// The circular arc of a polyline segment from p to q with the given bulge (the tangent of a
+// quarter of its angle; positive turns counter-clockwise): false when the segment is straight
+// (no bulge, or p and q the same point).
+struct BulgeArc {
+  double center_x = 0, center_y = 0, radius = 0;
+  double start_angle = 0;  // of p, seen from the centre
+  double sweep = 0;        // radians, negative clockwise
+};
+bool ArcOfBulge(double px, double py, double qx, double qy, double bulge, BulgeArc& out);
+
 }  // namespace vx::drawing

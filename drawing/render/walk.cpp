@@ -7,6 +7,7 @@
 
 #include "drawing/model/fill_patterns.h"
 #include "drawing/model/geometry.h"
+#include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
@@ -311,26 +312,70 @@ class Walker {
     }
   }
 
-  void Hatch(const HatchGeom& g, const OutlineLook& look, const Context& ctx) {
-    std::span<const Vertex> v = Vertices(g.vertices);
-    if (g.loops.first > doc_.loop_lengths.size() || g.loops.count > doc_.loop_lengths.size() - g.loops.first)
+  // The path of an elliptic arc c + u cos t + v sin t from the edge's start over its sweep.
+  static Conic EdgeConic(const HatchPoint& c, const HatchPoint& u, const HatchPoint& v, double start, double end) {
+    Conic k{{c.x, c.y}, {u.x, u.y}, {v.x, v.y}, start, SweepOfAngles(start, end), {}};
+    k.end = k.At(start + k.sweep);
+    return k;
+  }
+
+  // The path of a hatch loop: its vertices with their arcs, or its edges one after another.
+  void LoopPath(const HatchLoop& loop, Path& path) {
+    if (loop.IsPolyline()) {
+      std::vector<Vertex>& v = vertex_scratch_;
+      v.clear();
+      for (const HatchVertex& p : loop.vertices) v.push_back(Vertex{p.x, p.y, 0, p.bulge});
+      if (!v.empty()) VertexPath(v, true, path);
       return;
-    std::size_t used = 0, loops = 0;
-    for (std::uint32_t i = 0; i < g.loops.count; ++i) {
-      std::size_t n = doc_.loop_lengths[g.loops.first + i];
-      if (n > v.size() - used) break;
-      if (n >= 2) {
-        Path& loop = Loop(loops++);
-        loop.Reset({v[used].x, v[used].y}, true);
-        for (std::size_t j = 1; j < n; ++j) loop.LineTo({v[used + j].x, v[used + j].y});
-      }
-      used += n;
+    }
+    bool started = false;
+    auto to = [&](const ViewPoint& p) {
+      if (!started) path.Reset(p, true), started = true;
+      else if (!(path.Current() == p)) path.LineTo(p);
+    };
+    for (const HatchEdge& edge : loop.edges)
+      std::visit(
+          [&](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, HatchLineEdge>) {
+              to({e.start.x, e.start.y});
+              path.LineTo({e.end.x, e.end.y});
+            } else if constexpr (std::is_same_v<E, HatchArcEdge>) {
+              // A clockwise edge measures its angles clockwise: its v points down.
+              const double r = e.radius, turn = e.ccw ? r : -r;
+              const Conic k = EdgeConic(e.center, {r, 0}, {0, turn}, e.start_angle, e.end_angle);
+              to(k.At(k.t0));
+              path.ArcTo(k);
+            } else if constexpr (std::is_same_v<E, HatchEllipseEdge>) {
+              const double q = e.ccw ? e.ratio : -e.ratio;
+              const HatchPoint v{-e.major_axis.y * q, e.major_axis.x * q};
+              const Conic k = EdgeConic(e.center, e.major_axis, v, e.start_angle, e.end_angle);
+              to(k.At(k.t0));
+              path.ArcTo(k);
+            } else {
+              HatchLoop single;
+              single.flags = 0;
+              single.edges = {e};
+              outline_scratch_.clear();
+              AppendLoopOutline(single, 0, outline_scratch_);
+              for (const HatchPoint& p : outline_scratch_) to({p.x, p.y});
+            }
+          },
+          edge);
+  }
+
+  void Hatch(const HatchGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::size_t loops = 0;
+    for (const HatchLoop& loop : g.loops) {
+      Path& path = Loop(loops);
+      path.Reset({}, true);
+      LoopPath(loop, path);
+      if (!path.segments.empty()) ++loops;
     }
     AreaLook area;
     area.rgb = look.rgb;
-    const std::string* name = Text(g.pattern);
-    area.solid = g.solid;
-    area.pattern = name != nullptr ? std::string_view(*name) : std::string_view("ANSI31");
+    area.solid = g.pattern.solid;
+    area.pattern = g.pattern.name.empty() ? std::string_view("ANSI31") : std::string_view(g.pattern.name);
     area.spacing = kDefaultHatchSpacing;
     Area(loops_, loops, area, ctx);
   }
@@ -340,6 +385,8 @@ class Walker {
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
   ExpansionBudget budget_;
+  std::vector<Vertex> vertex_scratch_;
+  std::vector<HatchPoint> outline_scratch_;
 };
 
 }  // namespace

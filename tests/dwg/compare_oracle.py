@@ -176,6 +176,11 @@ def compare_geometry(c, h, ours, theirs):
             c.limit(f"{c.oracle}: gives no HATCH pattern or paths")
         elif ours["pattern"] != theirs.get("pattern") or ours["loops"] != theirs.get("paths", ours["loops"]):
             c.fault(h, f"hatch {ours} against {theirs}")
+        elif "pattern_line_count" in theirs and (
+                ours["pattern_lines"] != theirs["pattern_line_count"] or
+                not close(ours["pattern_scale"], theirs["pattern_scale"]) or
+                not close_angle_deg(ours["pattern_angle"], theirs["pattern_angle"])):
+            c.fault(h, f"hatch pattern {ours} against {theirs}")
 
 
 def on_circle(points, center, radius):

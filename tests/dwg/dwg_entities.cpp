@@ -98,8 +98,10 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
           }
           out += "]";
         } else if constexpr (std::is_same_v<G, HatchGeom>) {
-          out += ",\"type\":\"HATCH\",\"pattern\":" + Json(doc.TextOf(g.pattern)) +
-                 ",\"loops\":" + std::to_string(g.loops.count);
+          out += ",\"type\":\"HATCH\",\"pattern\":" + Json(g.pattern.name) +
+                 ",\"loops\":" + std::to_string(g.loops.size()) + ",\"pattern_lines\":" +
+                 std::to_string(g.pattern.lines.size()) + ",\"pattern_scale\":" + Num(g.pattern.scale) +
+                 ",\"pattern_angle\":" + Num(g.pattern.angle * 180 / std::numbers::pi);
         } else if constexpr (std::is_same_v<G, OtherGeom>) {
           out += ",\"type\":" + Json(doc.TextOf(g.type_name));
         } else {

@@ -247,12 +247,12 @@ TEST(FieldLists, PolylinePointsBulgesAndWidthsReadBack) {
 TEST(FieldLists, HatchPathsAndPatternLinesReadBack) {
   HatchObject o;
   o.common = Common(ObjectType::kHatch);
-  HatchPath poly;
+  HatchPathRecord poly;
   poly.has_bulges = true;
   poly.vertices = {{{0, 0}, 0}, {{4, 0}, 0.25}, {{4, 3}, 0}};
-  HatchPath edges;
+  HatchPathRecord edges;
   edges.flags = kPathExternal;
-  HatchEdge line, arc;
+  HatchEdgeRecord line, arc;
   line.a = {0, 0}, line.b = {1, 1};
   arc.type = static_cast<std::uint8_t>(EdgeType::kArc);
   arc.a = {1, 1}, arc.radius_or_ratio = 2, arc.start_angle = 0.5, arc.end_angle = 2, arc.ccw = false;

@@ -274,7 +274,9 @@ TEST(DwgFile, RefusesWhatItCannotWrite) {
   EXPECT_THROW(WriteDwg(text), CadError);
   Document hatch;
   HatchGeom h;
-  h.loops = {0, 1};  // a loop length that is not in the pool
+  HatchLoop loop;
+  loop.vertices = {{0, 0, 0}, {1, 0, 0}, {1, std::nan(""), 0}};  // a corner that is no number
+  h.loops.push_back(loop);
   hatch.entities.push_back(Entity{h});
   EXPECT_THROW(WriteDwg(hatch), CadError);
 }

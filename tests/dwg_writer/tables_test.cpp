@@ -1,11 +1,10 @@
 // The mappings the DWG writer applies: standard colour indices, lineweights, texts in the
-// file's code page, table names CAD programs accept, and hatch patterns.
+// file's code page and table names CAD programs accept.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "drawing/model/aci.h"
-#include "drawing/dwg/hatch_patterns.h"
 #include "drawing/dwg/text_encoding.h"
 #include "drawing/model/lineweights.h"
 
@@ -85,31 +84,6 @@ TEST(TableNames, CharactersCadProgramsRefuseAreReplaced) {
   EXPECT_EQ(SanitizedTableName("   "), "_");
   EXPECT_EQ(SanitizedTableName("tab\there"), "tab_here");
   EXPECT_EQ(SanitizedTableName(std::string(300, 'x')).size(), 255u);
-}
-
-TEST(HatchPatterns, FillCodesGiveNamedPatternsWithTheirSpacing) {
-  for (const FillPatternDef& fill : kFillPatterns) {
-    dwg::HatchObject h;
-    dwg::ApplyPattern(h, fill);
-    EXPECT_EQ(h.name, fill.name);
-    if (fill.code == kFillSolid) {
-      EXPECT_TRUE(h.solid);
-      EXPECT_TRUE(h.lines.empty());
-      continue;
-    }
-    EXPECT_FALSE(h.solid);
-    ASSERT_FALSE(h.lines.empty()) << fill.name;
-    for (const dwg::HatchDefLine& l : h.lines) {
-      // The offset is across the lines, one spacing long.
-      EXPECT_NEAR(std::hypot(l.offset.x, l.offset.y), fill.spacing, 1e-12);
-      EXPECT_NEAR(l.offset.x * std::cos(l.angle) + l.offset.y * std::sin(l.angle), 0, 1e-12);
-    }
-  }
-  dwg::HatchObject unknown;
-  dwg::ApplyNamedPattern(unknown, "BRICK");
-  EXPECT_EQ(unknown.name, "BRICK");
-  EXPECT_FALSE(unknown.solid);
-  EXPECT_TRUE(unknown.lines.empty());
 }
 
 }  // namespace

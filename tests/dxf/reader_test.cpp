@@ -195,14 +195,18 @@ TEST(DxfReader, TextsHatchesSolidsAndOtherKinds) {
   auto corners = doc.VerticesOf(std::get<SolidGeom>(doc.entities[2].geometry).corners);
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_EQ(corners[3], corners[2]);  // a triangle repeats its third corner
-  const auto& h = std::get<HatchGeom>(doc.entities[3].geometry);
-  EXPECT_FALSE(h.solid);
-  EXPECT_EQ(doc.TextOf(h.pattern), "ANSI31");
-  ASSERT_EQ(h.loops.count, 2u);
-  EXPECT_EQ(doc.loop_lengths[h.loops.first], 2u);
-  EXPECT_EQ(doc.loop_lengths[h.loops.first + 1], 2u);  // a line and a half circle
-  auto hv = doc.VerticesOf(h.vertices);
-  EXPECT_NEAR(hv[3].bulge, 1, 1e-15);
+  const auto& h = As<HatchGeom>(doc.entities[3].geometry);
+  EXPECT_FALSE(h.pattern.solid);
+  EXPECT_EQ(h.pattern.name, "ANSI31");
+  ASSERT_EQ(h.loops.size(), 2u);
+  ASSERT_TRUE(h.loops[0].IsPolyline());
+  EXPECT_EQ(h.loops[0].vertices[1], (HatchVertex{2, 0, 1}));
+  // An edge loop keeps its edges: a line and a half circle.
+  ASSERT_EQ(h.loops[1].edges.size(), 2u);
+  const auto& arc = std::get<HatchArcEdge>(h.loops[1].edges[1]);
+  EXPECT_EQ(arc.center, (HatchPoint{5.5, 5}));
+  EXPECT_EQ(arc.radius, 0.5);
+  EXPECT_NEAR(arc.end_angle, kPi, 1e-15);
   EXPECT_EQ(doc.TextOf(std::get<OtherGeom>(doc.entities[4].geometry).type_name), "SPLINE");
   EXPECT_EQ(doc.LayerNameOf(doc.entities[4]), "Curves");
 }

@@ -70,9 +70,9 @@ TEST(DxfRoundTrip, FileKindsComeBackAsTheyWere) {
 
   const auto& pf = std::get<PolyfaceGeom>(back.entities[5].geometry);
   EXPECT_EQ(back.VerticesOf(pf.faces)[1], (Vertex{1, -3, 4, 0}));
-  const auto& hatch = std::get<HatchGeom>(back.entities[7].geometry);
-  EXPECT_TRUE(hatch.solid);
-  EXPECT_EQ(hatch.loops.count, 2u);
+  const auto& hatch = As<HatchGeom>(back.entities[7].geometry);
+  EXPECT_EQ(hatch.loops, As<HatchGeom>(doc.entities[7].geometry).loops);
+  EXPECT_TRUE(hatch.pattern.solid);
   const auto& mt = std::get<TextGeom>(back.entities[8].geometry);
   EXPECT_TRUE(mt.mtext);
   EXPECT_EQ(back.TextOf(mt.text), doc.TextOf(std::get<TextGeom>(doc.entities[8].geometry).text));

@@ -1,13 +1,15 @@
 #pragma once
 // Documents that hold every kind of entity and attribute, for the DXF tests and the
 // interoperability tool: one made by the drawing operations, one with the kinds that come
-// from files (blocks and inserts, polyface meshes, solids, hatches, file linetypes).
+// from files (blocks and inserts, polyface meshes, solids, hatches of every boundary kind, file
+// linetypes).
 #include <cmath>
 #include <vector>
 
 #include "drawing/engine.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
+#include "tests/support/hatch_samples.h"
 
 namespace vx::drawing::test {
 
@@ -118,15 +120,10 @@ inline Document FileKindsDocument() {
   std::vector<Vertex> corners{{0, 0, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {2, 2, 0, 0}};
   doc.entities.push_back(Make(SolidGeom{doc.AddVertices(corners)}, 2));
 
-  std::vector<Vertex> loops{{0, 0, 0, 0}, {20, 0, 0, 0}, {20, 20, 0, 0}, {0, 20, 0, 0},
-                            {5, 5, 0, 1}, {15, 5, 0, 1}};
+  // A square with a round hole (two bulged vertices).
   HatchGeom h;
-  h.vertices = doc.AddVertices(loops);
-  h.loops = PoolRange{static_cast<std::uint32_t>(doc.loop_lengths.size()), 2};
-  doc.loop_lengths.push_back(4);
-  doc.loop_lengths.push_back(2);
-  h.pattern = doc.AddText("SOLID");
-  h.solid = true;
+  h.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}}, {}});
+  h.loops.push_back(HatchLoop{kLoopPolyline, {{5, 5, 1}, {15, 5, 1}}, {}});
   doc.entities.push_back(Make(h, 3));
 
   TextGeom mt;
@@ -151,6 +148,8 @@ inline Document FileKindsDocument() {
   grid.column_spacing = 15;
   grid.row_spacing = 12;
   doc.entities.push_back(Make(grid));
+  // A hatch with every boundary kind and a pattern of dashed lines.
+  doc.entities.push_back(Make(EveryEdgeKind(), 4));
   return doc;
 }
 

@@ -34,7 +34,12 @@ NOT_LISTED = {"libredwg_web": {("POLYLINE", "_pface")}}
 def within_reader_limits(oracle, exp):
     """The expectation as far as the reader can report it (the oracles' README lists these
     limits): on R13 to R2000 files libredwg-web drops the last vertex of old-style 3D
-    polylines, and libdxfrw lists 3D polylines from DWG without vertices."""
+    polylines, and libdxfrw lists 3D polylines from DWG without vertices and keeps of a hatch's
+    spline edge only that it is one."""
+    if exp["type"] == "HATCH" and oracle == "libdxfrw_web" and "loops" in exp:
+        exp = dict(exp)
+        exp["loops"] = [dict(loop, edges=[e if e[0] != "spline" else ["SPLINE"] for e in loop["edges"]])
+                        if "edges" in loop else loop for loop in exp["loops"]]
     if exp["type"] == "POLYLINE" and exp.get("subtype") == "3d" and "vertices" in exp:
         exp = dict(exp)
         if oracle == "libredwg_web":
@@ -52,6 +57,8 @@ def close(a, b, key=""):
             d = abs((a - b + 180) % 360 - 180)
             return d <= TOL * max(1.0, abs(a))
         return abs(a - b) <= TOL * max(1.0, abs(a), abs(b))
+    if isinstance(a, dict) and isinstance(b, dict):
+        return set(a) == set(b) and all(close(a[k], b[k], k) for k in a)
     if isinstance(a, list) and isinstance(b, list):
         # A point may come with or without a zero z.
         if len(a) != len(b) and all(isinstance(v, (int, float)) for v in a + b):

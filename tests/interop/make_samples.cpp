@@ -16,6 +16,7 @@
 #include "drawing/engine.h"
 #include "drawing/files/files.h"
 #include "drawing/model/line_styles.h"
+#include "tests/support/hatch_samples.h"
 #include "window/frm_cad.h"
 
 namespace {
@@ -81,6 +82,89 @@ bool SaveTables(const Tables& t, const std::string& dir, const std::string& name
   return static_cast<bool>(out);
 }
 
+// A hatch in the readers' record form: pattern angle in degrees, pattern lines as [angle,
+// base x, base y, offset x, offset y, [dashes]], loops of vertices [x, y, bulge] or of edges
+// (angles in degrees as the file holds them), seed points.
+std::string List(const std::vector<std::string>& items) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) s += (i ? "," : "") + items[i];
+  return s + "]";
+}
+std::string Numbers(const std::vector<double>& v) {
+  std::vector<std::string> items;
+  for (double d : v) items.push_back(Num(d));
+  return List(items);
+}
+std::string Xy(const HatchPoint& p) { return "[" + Num(p.x) + "," + Num(p.y) + "]"; }
+
+std::string EdgeRecord(const HatchEdge& edge) {
+  if (const auto* l = std::get_if<HatchLineEdge>(&edge))
+    return "[\"line\"," + Num(l->start.x) + "," + Num(l->start.y) + "," + Num(l->end.x) + "," + Num(l->end.y) + "]";
+  if (const auto* a = std::get_if<HatchArcEdge>(&edge))
+    return "[\"arc\"," + Num(a->center.x) + "," + Num(a->center.y) + "," + Num(a->radius) + "," +
+           Num(Deg(a->start_angle)) + "," + Num(Deg(a->end_angle)) + "," + (a->ccw ? "true" : "false") + "]";
+  if (const auto* e = std::get_if<HatchEllipseEdge>(&edge))
+    return "[\"ellipse\"," + Num(e->center.x) + "," + Num(e->center.y) + "," + Num(e->major_axis.x) + "," +
+           Num(e->major_axis.y) + "," + Num(e->ratio) + "," + Num(Deg(e->start_angle)) + "," +
+           Num(Deg(e->end_angle)) + "," + (e->ccw ? "true" : "false") + "]";
+  const auto& sp = std::get<HatchSplineEdge>(edge);
+  std::vector<std::string> points;
+  for (const HatchPoint& p : sp.control_points) points.push_back(Xy(p));
+  return "[\"spline\"," + std::to_string(sp.degree) + "," + Numbers(sp.knots) + "," + List(points) + "," +
+         Numbers(sp.weights) + "]";
+}
+
+std::string HatchFields(const HatchGeom& h, bool with_seeds) {
+  const HatchPattern& p = h.pattern;
+  std::string s = "\"pattern\":\"" + p.name + "\",\"solid\":" + (p.solid ? "true" : "false") +
+                  ",\"paths\":" + std::to_string(h.loops.size());
+  if (!p.solid) {
+    std::vector<std::string> lines;
+    for (const HatchPatternLine& l : p.lines)
+      lines.push_back("[" + Num(Deg(l.angle)) + "," + Num(l.base.x) + "," + Num(l.base.y) + "," + Num(l.offset.x) +
+                      "," + Num(l.offset.y) + "," + Numbers(l.dashes) + "]");
+    s += ",\"pattern_angle\":" + Num(Deg(p.angle)) + ",\"pattern_scale\":" + Num(p.scale) +
+         ",\"pattern_lines\":" + List(lines) + ",\"pattern_line_count\":" + std::to_string(lines.size());
+  }
+  std::vector<std::string> loops;
+  for (const HatchLoop& loop : h.loops) {
+    std::vector<std::string> items;
+    if (loop.IsPolyline()) {
+      for (const HatchVertex& v : loop.vertices) items.push_back("[" + Num(v.x) + "," + Num(v.y) + "," + Num(v.bulge) + "]");
+      loops.push_back("{\"flags\":" + std::to_string(loop.flags) + ",\"vertices\":" + List(items) + "}");
+    } else {
+      for (const HatchEdge& e : loop.edges) items.push_back(EdgeRecord(e));
+      loops.push_back("{\"flags\":" + std::to_string(loop.flags) + ",\"edges\":" + List(items) + "}");
+    }
+  }
+  s += ",\"loops\":" + List(loops);
+  if (with_seeds) {
+    std::vector<std::string> seeds;
+    for (const HatchPoint& seed : h.seeds) seeds.push_back(Xy(seed));
+    s += ",\"seeds\":" + List(seeds);
+  }
+  return s;
+}
+
+// The hatch of a fill: a polyline loop of the given vertices with the pattern of the fill
+// code (docs/dwg-writer.md: the patterns' line families at the fill's angle, 3 units apart).
+HatchGeom FillOf(std::vector<HatchVertex> vertices, const char* pattern = "SOLID",
+                 std::vector<double> family_degrees = {}, double angle_degrees = 0) {
+  HatchGeom h;
+  h.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, std::move(vertices), {}});
+  h.pattern.name = pattern;
+  h.pattern.solid = family_degrees.empty();
+  if (!h.pattern.solid) {
+    h.pattern.angle = angle_degrees * kPi / 180;
+    h.pattern.scale = 24;
+    for (double f : family_degrees) {
+      const double a = (f + angle_degrees) * kPi / 180;
+      h.pattern.lines.push_back(HatchPatternLine{a, {0, 0}, {-3 * std::sin(a), 3 * std::cos(a)}, {}});
+    }
+  }
+  return h;
+}
+
 bool Save(const Document& doc, const Expect& expect, const std::string& dir, const std::string& name) {
   FileResult r = SaveFile(doc, dir + "/" + name + ".dwg");
   if (!r.ok) {
@@ -123,7 +207,8 @@ bool DrawingCalls(const std::string& dir) {
   d.SetFillPattern(e, 1);
   on(e, "Pies", 6);
   x.Add("ARC", "Pies", 6, "\"center\":" + Pt(20, 30) + ",\"radius\":3,\"start_angle\":0,\"end_angle\":90");
-  x.Add("HATCH", "Pies", 5, "\"pattern\":\"SOLID\",\"solid\":true");
+  // The sector: the centre, the quarter turn as one bulged segment, back to the centre.
+  x.Add("HATCH", "Pies", 5, HatchFields(FillOf({{20, 30, 0}, {23, 30, std::tan(kPi / 8)}, {20, 33, 0}}), false));
 
   e = d.AddEllipse(Point{40, 10, 0}, 8, -4);
   on(e, "Ellipses", 4);
@@ -160,7 +245,7 @@ bool DrawingCalls(const std::string& dir) {
   d.SetFillPattern(e, 1);
   on(e, "Rects", 2);
   x.Add("LWPOLYLINE", "Rects", 2, "\"closed\":true,\"vertices\":[[70,0,0],[74,0,0],[74,3,0],[70,3,0]]");
-  x.Add("HATCH", "Rects", 3, "\"pattern\":\"SOLID\",\"solid\":true");
+  x.Add("HATCH", "Rects", 3, HatchFields(FillOf({{70, 0, 0}, {74, 0, 0}, {74, 3, 0}, {70, 3, 0}}), false));
 
   // A polygon keeps its repeated first vertex; the layer name is one CAD programs refuse.
   vx::VertexList poly{Point{0, 40, 0}, Point{10, 40, 0}, Point{10, 50, 0}, Point{0, 40, 0}};
@@ -177,15 +262,30 @@ bool DrawingCalls(const std::string& dir) {
   d.SetFillColor(e, 1);
   d.SetFillPattern(e, 3);
   on(e, "Fills", 7);
-  x.Add("HATCH", "Fills", 1, "\"pattern\":\"ANSI31\",\"solid\":false");
+  x.Add("HATCH", "Fills", 1, HatchFields(FillOf({{20, 40, 0}, {30, 40, 0}, {25, 48, 0}}, "ANSI31", {45}), false));
   x.Add("LWPOLYLINE", "Fills", 7, "\"closed\":false,\"vertices\":[[20,40,0],[30,40,0],[25,48,0]]");
   vx::VertexList quad{Point{40, 40, 0}, Point{50, 40, 0}, Point{50, 48, 0}, Point{40, 48, 0}};
   e = d.AddPolyline(quad);
   d.SetFillColor(e, 2);
   d.SetFillPattern(e, 6);
   on(e, "Fills", 7);
-  x.Add("HATCH", "Fills", 2, "\"pattern\":\"NET\",\"solid\":false");
+  x.Add("HATCH", "Fills", 2,
+        HatchFields(FillOf({{40, 40, 0}, {50, 40, 0}, {50, 48, 0}, {40, 48, 0}}, "NET", {0, 90}), false));
   x.Add("LWPOLYLINE", "Fills", 7, "\"closed\":false,\"vertices\":[[40,40,0],[50,40,0],[50,48,0],[40,48,0]]");
+  // A filled polygon with arcs: the hatch keeps the bulges (LINE at 90 degrees: vertical lines).
+  vx::VertexList bulged{Point{60, 40, 0}, Point{70, 40, 0}, Point{70, 48, 0}, Point{60, 48, 0}};
+  e = d.AddPolyline(bulged);
+  {  // the drawing calls make no arcs: set the bulges in the document, as a file would
+    auto v = d.Data().VerticesOf(std::get<PolylineGeom>(d.Data().entities.back().geometry).vertices);
+    v[1].bulge = 0.5;
+    v[3].bulge = -0.25;
+  }
+  d.SetFillColor(e, 4);
+  d.SetFillPattern(e, 2);
+  on(e, "Fills", 7);
+  x.Add("HATCH", "Fills", 4,
+        HatchFields(FillOf({{60, 40, 0}, {70, 40, 0.5}, {70, 48, 0}, {60, 48, -0.25}}, "LINE", {0}, 90), false));
+  x.Add("LWPOLYLINE", "Fills", 7, "\"closed\":false,\"vertices\":[[60,40,0],[70,40,0.5],[70,48,0],[60,48,-0.25]]");
 
   e = d.AddText("Panel 12 / 3", Point{5, 60, 0}, 2.5);
   d.SetTextRotation(e, 0.3);
@@ -294,20 +394,20 @@ bool FileKinds(const std::string& dir) {
   add(p3, parts, 2);
   x.Add("POLYLINE", "Parts", 2, "\"subtype\":\"3d\",\"closed\":false,\"vertices\":[[0,60,0,0],[5,60,2,0],[5,65,4,0]]");
   // A hatch read from a file: an outer square with a square hole.
-  const Vertex loops[] = {{60, 0, 0, 0}, {70, 0, 0, 0}, {70, 10, 0, 0}, {60, 10, 0, 0},
-                          {63, 3, 0, 0}, {67, 3, 0, 0}, {67, 7, 0, 0}, {63, 7, 0, 0}};
   HatchGeom h;
-  h.vertices = d.AddVertices(loops);
-  h.loops = {static_cast<std::uint32_t>(d.loop_lengths.size()), 2};
-  d.loop_lengths.push_back(4);
-  d.loop_lengths.push_back(4);
-  h.pattern = d.AddText("SOLID");
-  h.solid = true;
+  h.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, {{60, 0, 0}, {70, 0, 0}, {70, 10, 0}, {60, 10, 0}}, {}});
+  h.loops.push_back(HatchLoop{kLoopPolyline, {{63, 3, 0}, {67, 3, 0}, {67, 7, 0}, {63, 7, 0}}, {}});
   Entity he{h};
   he.layer = parts;
   he.fill_color = 6;
   d.entities.push_back(he);
-  x.Add("HATCH", "Parts", 6, "\"pattern\":\"SOLID\",\"solid\":true,\"paths\":2");
+  x.Add("HATCH", "Parts", 6, HatchFields(h, true));
+  // A hatch with every boundary kind, a dashed pattern and seed points.
+  Entity every{vx::drawing::test::EveryEdgeKind()};
+  every.layer = parts;
+  every.color = 2;
+  d.entities.push_back(every);
+  x.Add("HATCH", "Parts", 2, HatchFields(vx::drawing::test::EveryEdgeKind(), true));
   return Save(d, x, dir, "file_kinds");
 }
 

@@ -145,6 +145,13 @@ def expected_from_ezdxf(r, decode):
         x.update(block=r["name"], insertion=r["insert"], scale=r["scale"], rotation=r.get("rotation", 0.0))
     elif t == "HATCH":
         x.update(pattern=r.get("pattern"), solid=r.get("solid"), paths=r.get("paths"))
+        if not r.get("solid"):
+            x.update(pattern_scale=r.get("pattern_scale"), pattern_lines=r.get("pattern_lines"))
+        if ocs.identity:
+            # Seen along +Z the boundary and the pattern are the file's own values.
+            x.update(loops=r.get("loops"), seeds=r.get("seeds"))
+            if not r.get("solid"):
+                x["pattern_angle"] = r.get("pattern_angle")
     else:
         return "VDOTHER", {"type": t}
     return KIND_OF_TYPE[t], x
@@ -174,10 +181,34 @@ def got_fields(e):
         g["records"] = len(e["vertices"]) + len(e["faces"])
     elif k == "VDHATCH":
         g["paths"] = len(e["loops"])
+        g["pattern_angle"] = math.degrees(e["pattern_angle"])
+        g["pattern_lines"] = [[math.degrees(ln["angle"]), *ln["base"], *ln["offset"], ln["dashes"]]
+                              for ln in e["pattern_lines"]]
+        g["loops"] = [hatch_loop(loop) for loop in e["loops"]]
     return g
 
 
-ANGLES = {"start_angle", "end_angle", "rotation"}
+def hatch_loop(loop):
+    """A loop of our JSON in the record form of the oracles (edge angles in degrees)."""
+    if "vertices" in loop:
+        return {"flags": loop["flags"], "vertices": loop["vertices"]}
+    edges = []
+    for x in loop["edges"]:
+        if x["type"] == "line":
+            edges.append(["line", *x["start"], *x["end"]])
+        elif x["type"] == "arc":
+            edges.append(["arc", *x["center"], x["radius"], math.degrees(x["start_angle"]),
+                          math.degrees(x["end_angle"]), x["ccw"]])
+        elif x["type"] == "ellipse":
+            edges.append(["ellipse", *x["center"], *x["major_axis"], x["ratio"], math.degrees(x["start_angle"]),
+                          math.degrees(x["end_angle"]), x["ccw"]])
+        else:
+            edges.append(["spline", x["degree"], x["knots"], x["control_points"],
+                          x["weights"] or [1.0] * len(x["control_points"])])
+    return {"flags": loop["flags"], "edges": edges}
+
+
+ANGLES = {"start_angle", "end_angle", "rotation", "pattern_angle"}
 
 
 def compare_entity(f, compare_value, at, want_kind, want, got):
@@ -190,7 +221,7 @@ def compare_entity(f, compare_value, at, want_kind, want, got):
         if field == "vertices" and xy_only:
             compare_value(f, at, field, [p[:2] for p in value], [p[:2] for p in g.get(field, [])])
             continue
-        angle = field in ANGLES and want_kind in ("VDARC", "VDTEXT", "VDINSERT")
+        angle = field in ANGLES and want_kind in ("VDARC", "VDTEXT", "VDINSERT", "VDHATCH")
         compare_value(f, at, field, value, g.get(field), angle)
 
 

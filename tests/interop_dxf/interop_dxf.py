@@ -24,6 +24,13 @@ import sys
 
 TOL = 1e-9
 FILL_PATTERNS = {1: "SOLID", 2: "LINE", 3: "ANSI31", 4: "ANSI31", 5: "LINE", 6: "NET", 7: "ANSI37"}
+# The angle (degrees) of each fill code's pattern, the families of lines of each pattern (their
+# angles at pattern angle 0, as in the standard pattern file) and the spacing of the lines
+# (drawing units) for a base spacing of 0.125: docs/dxf.md.
+FILL_ANGLES = {2: 90.0, 4: 90.0}
+PATTERN_FAMILIES = {"LINE": [0.0], "ANSI31": [45.0], "NET": [0.0, 90.0], "ANSI37": [45.0, 135.0]}
+FILL_SPACING = 3.0
+BASE_SPACING = 0.125
 GDAL_PURE = {1: "ff0000", 2: "ffff00", 3: "00ff00", 4: "00ffff", 5: "0000ff", 6: "ff00ff"}
 
 # Differences between our reader and ezdxf that are understood, per corpus file:
@@ -100,6 +107,12 @@ def compare_value(f, where, field, want, got, angle=False):
             return
         for i, (w, g) in enumerate(zip(want, got)):
             compare_value(f, where, f"{field}[{i}]", w, g, angle)
+    elif isinstance(want, dict):
+        if not isinstance(got, dict) or set(want) != set(got):
+            f.add(where, f"{field}: want {want}, got {got}")
+            return
+        for key in want:
+            compare_value(f, where, f"{field}.{key}", want[key], got[key], angle)
     elif isinstance(want, bool) or isinstance(want, str) or want is None:
         if want != got:
             f.add(where, f"{field}: want {want!r}, got {got!r}")
@@ -154,6 +167,46 @@ def nearest_aci(rgb, stored):
     return best_i
 
 
+def edge_record(x):
+    """A boundary edge of the document's JSON in the readers' record form (angles in degrees,
+    as the file holds them)."""
+    if x["type"] == "line":
+        return ["line", *x["start"], *x["end"]]
+    if x["type"] == "arc":
+        return ["arc", *x["center"], x["radius"], math.degrees(x["start_angle"]), math.degrees(x["end_angle"]), x["ccw"]]
+    if x["type"] == "ellipse":
+        return ["ellipse", *x["center"], *x["major_axis"], x["ratio"], math.degrees(x["start_angle"]),
+                math.degrees(x["end_angle"]), x["ccw"]]
+    return ["spline", x["degree"], x["knots"], x["control_points"], x["weights"] or [1.0] * len(x["control_points"])]
+
+
+def hatch_record(e):
+    """A hatch of the document's JSON in the readers' record form: pattern, loops, seeds."""
+    r = {"pattern": e["pattern"], "solid": e["solid"], "paths": len(e["loops"])}
+    if not e["solid"]:
+        lines = [[math.degrees(ln["angle"]), *ln["base"], *ln["offset"], ln["dashes"]] for ln in e["pattern_lines"]]
+        r.update(pattern_angle=math.degrees(e["pattern_angle"]), pattern_scale=e["pattern_scale"],
+                 pattern_lines=lines, pattern_line_count=len(lines))
+    loops = []
+    for loop in e["loops"]:
+        if "vertices" in loop:
+            loops.append({"flags": loop["flags"], "vertices": loop["vertices"]})
+        else:
+            loops.append({"flags": loop["flags"], "edges": [edge_record(x) for x in loop["edges"]]})
+    r.update(loops=loops, seeds=e["seeds"])
+    return r
+
+
+def as_libdxfrw_reads(r):
+    """libdxfrw keeps of a spline edge only that it is one, and no pattern lines or seeds."""
+    if r.get("type") != "HATCH" or "loops" not in r:
+        return r
+    r = dict(r)
+    r["loops"] = [dict(loop, edges=[x if x[0] != "spline" else ["SPLINE"] for x in loop["edges"]]) if "edges" in loop
+                  else loop for loop in r["loops"]]
+    return r
+
+
 def expected_records(doc, stored):
     palette = doc["palette"]
 
@@ -176,6 +229,14 @@ def expected_records(doc, stored):
             name = FILL_PATTERNS.get(e["fill_pattern"], "SOLID")
             r = base(e, "HATCH", e["fill_color"])
             r.update(pattern=name, solid=name == "SOLID", paths=1)
+            if name != "SOLID":
+                angle = FILL_ANGLES.get(e["fill_pattern"], 0.0)
+                lines = []
+                for family in PATTERN_FAMILIES[name]:
+                    a = math.radians(family + angle)
+                    lines.append([family + angle, 0.0, 0.0, -FILL_SPACING * math.sin(a), FILL_SPACING * math.cos(a), []])
+                r.update(pattern_angle=angle, pattern_scale=FILL_SPACING / BASE_SPACING, pattern_lines=lines,
+                         pattern_line_count=len(lines))
             out.append(r)
 
     def records(entities):
@@ -255,7 +316,7 @@ def expected_records(doc, stored):
                 out.append(r)
             elif k == "VDHATCH":
                 r = base(e, "HATCH")
-                r.update(pattern=e["pattern"], solid=e["solid"], paths=len(e["loops"]))
+                r.update(hatch_record(e))
                 out.append(r)
         return out
 
@@ -272,15 +333,17 @@ FIELDS = {
               "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
               "TEXT": ["text", "insert", "height", "rotation"], "MTEXT": ["text", "insert", "height", "rotation"],
               "POINT": ["location"], "INSERT": ["name", "insert", "scale", "rotation"], "SOLID": ["corners"],
-              "HATCH": ["pattern", "solid", "paths"]},
+              "HATCH": ["pattern", "solid", "paths", "pattern_angle", "pattern_scale", "pattern_lines", "loops",
+                        "seeds"]},
     "libdxfrw": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
                  "CIRCLE": ["center", "radius"], "ELLIPSE": ["center", "major_axis", "ratio", "start_param", "end_param"],
                  "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
                  "TEXT": ["text", "insert", "height", "rotation"], "MTEXT": ["insert", "height"],
                  "POINT": ["location"], "INSERT": ["name", "insert", "scale", "rotation"], "SOLID": ["corners"],
-                 "HATCH": []},
+                 "HATCH": ["pattern", "solid", "paths", "pattern_angle", "pattern_scale", "pattern_line_count",
+                           "loops"]},
 }
-ANGLES = {"start_angle", "end_angle", "rotation"}
+ANGLES = {"start_angle", "end_angle", "rotation", "pattern_angle"}
 
 
 def reported(rec, field):
@@ -306,6 +369,8 @@ def check_written(f, oracle_name, name, want_spaces, records):
             continue
         for i, (w, g) in enumerate(zip(want, got)):
             at = f"{where} #{i} {w['type']}"
+            if oracle_name == "libdxfrw":
+                w = as_libdxfrw_reads(w)
             compare_value(f, at, "layer", w["layer"], g.get("layer"))
             if oracle_name == "gdal":
                 check_gdal(f, at, w, g)

@@ -86,7 +86,37 @@ function record(e, space) {
       r.rotation = deg(e.angle); break;
     case 'SOLID': case 'TRACE': case '3DFACE':
       r.corners = [e.basePoint, e.secPoint, e.thirdPoint, e.fourPoint].map(p3); break;
+    case 'HATCH': Object.assign(r, hatch(e)); break;
   }
+  return r;
+}
+
+// A hatch in the record form of the other oracles, as far as libdxfrw keeps it: the pattern's
+// name, angle (degrees; libdxfrw keeps the file's value, radians in a DWG) and scale, the
+// count of its definition lines (not the lines), and the loops (edges: angles in degrees).
+function hatchEdge(o) {
+  switch (TYPE[o.eType.value]) {
+    case 'LINE': return ['line', o.basePoint.x, o.basePoint.y, o.secPoint.x, o.secPoint.y];
+    case 'ARC': return ['arc', o.basePoint.x, o.basePoint.y, o.radius, deg(o.startAngle), deg(o.endAngle), !!o.isccw];
+    case 'ELLIPSE': return ['ellipse', o.basePoint.x, o.basePoint.y, o.secPoint.x, o.secPoint.y, o.ratio,
+      deg(o.startAngle), deg(o.endAngle), !!o.isCounterClockwise];
+  }
+  return [TYPE[o.eType.value] ?? 'UNKNOWN'];
+}
+
+function hatch(e) {
+  const r = { pattern: str(e.name), solid: !!e.solid, paths: e.numberOfLoops };
+  if (!r.solid) {
+    r.pattern_angle = isDwg ? deg(e.angle) : e.angle;
+    r.pattern_scale = e.scale;
+    r.pattern_line_count = e.numberOfDefinitionLines;
+  }
+  r.loops = list(e.getLoopList()).map(loop => {
+    const objs = list(loop.getObjList());
+    if (objs.length === 1 && TYPE[objs[0].eType.value] === 'LWPOLYLINE')
+      return { flags: loop.type, vertices: list(objs[0].getVertexList()).map(v => [v.x, v.y, v.bulge || 0]) };
+    return { flags: loop.type, edges: objs.map(hatchEdge) };
+  });
   return r;
 }
 

@@ -85,8 +85,42 @@ function geometry(e, r) {
       r.fit_points = (e.fitPoints || []).map(p3); break;
     case 'SOLID': case '3DFACE': r.corners = [e.corner1, e.corner2, e.corner3, e.corner4].map(p3); break;
     case 'DIMENSION': r.block = e.name; r.measurement = e.measurement; r.dimtype = e.dimensionType; break;
-    case 'HATCH': r.pattern = e.patternName; r.solid = !!e.solidFill; r.paths = e.numberOfBoundaryPaths; break;
+    case 'HATCH': Object.assign(r, hatch(e)); break;
   }
+  return r;
+}
+
+// Edge kinds of the converter (DwgBoundaryPathEdgeType): 1 line, 2 arc, 3 elliptic arc, 4 spline.
+const EDGE = { 1: 'line', 2: 'arc', 3: 'ellipse', 4: 'spline' };
+
+function edge(g) {
+  switch (EDGE[g.type]) {
+    case 'line': return ['line', g.start.x, g.start.y, g.end.x, g.end.y];
+    case 'arc': return ['arc', g.center.x, g.center.y, g.radius, deg(g.startAngle), deg(g.endAngle), !!g.isCCW];
+    case 'ellipse': return ['ellipse', g.center.x, g.center.y, g.end.x, g.end.y, g.lengthOfMinorAxis,
+      deg(g.startAngle), deg(g.endAngle), !!g.isCCW];
+    case 'spline': return ['spline', g.degree, Array.from(g.knots || []),
+      (g.controlPoints || []).map(p => [p.x, p.y]), (g.controlPoints || []).map(p => p.weight ?? p.w ?? 1)];
+  }
+  return [String(g.type)];
+}
+
+// The record form of the other oracles: pattern angle in degrees, pattern lines as [angle,
+// base x, base y, offset x, offset y, [dashes]], loops of vertices [x, y, bulge] or edges
+// (angles in degrees as the file holds them), seed points.
+function hatch(e) {
+  const r = { pattern: e.patternName, solid: !!e.solidFill, paths: e.numberOfBoundaryPaths,
+    pattern_type: e.patternType, style: e.hatchStyle };
+  if (!r.solid) {
+    r.pattern_angle = deg(e.patternAngle); r.pattern_scale = e.patternScale;
+    r.pattern_lines = (e.definitionLines || []).map(l => [deg(l.angle), l.base.x, l.base.y, l.offset.x, l.offset.y,
+      Array.from(l.dashLengths || [])]);
+    r.pattern_line_count = r.pattern_lines.length;
+  }
+  r.loops = (e.boundaryPaths || []).map(p => (p.boundaryPathTypeFlag & 2)
+    ? { flags: p.boundaryPathTypeFlag, vertices: (p.vertices || []).map(v => [v.x, v.y, v.bulge || 0]) }
+    : { flags: p.boundaryPathTypeFlag, edges: (p.edges || []).map(edge) });
+  r.seeds = (e.seedPoints || []).map(p => [p.x, p.y]);
   return r;
 }
 

@@ -124,14 +124,13 @@ TEST(Fills, HatchesOfFilesKeepTheirHoles) {
   EngineDocument d;
   Document& doc = d.Data();
   HatchGeom h;
-  h.vertices = doc.AddVertices(std::vector<Vertex>{{0, 0, 0, 0}, {90, 0, 0, 0}, {90, 90, 0, 0}, {0, 90, 0, 0},
-                                                  {30, 30, 0, 0}, {60, 30, 0, 0}, {60, 60, 0, 0}, {30, 60, 0, 0}});
-  doc.loop_lengths = {4, 4};
-  h.loops = PoolRange{0, 2};
-  h.pattern = doc.AddText("LINE");
+  h.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, {{0, 0, 0}, {90, 0, 0}, {90, 90, 0}, {0, 90, 0}}, {}});
+  h.loops.push_back(HatchLoop{kLoopPolyline, {{30, 30, 0}, {60, 30, 0}, {60, 60, 0}, {30, 60, 0}}, {}});
+  h.pattern.name = "LINE";
+  h.pattern.solid = false;
   doc.entities.push_back(Entity{h});
   Entity solid = doc.entities[0];
-  std::get<HatchGeom>(solid.geometry).solid = true;
+  As<HatchGeom>(solid.geometry).pattern.solid = true;
   doc.entities.push_back(solid);
   ViewPrimitives v = MakeView(doc, ViewOptions{1000, 1000});
   ASSERT_EQ(v.fills.size(), 2u);

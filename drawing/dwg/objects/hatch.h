@@ -1,6 +1,7 @@
 #pragma once
-// HATCH (78 in R2000 files). Boundary paths are either polylines (with bulges) or lists of
-// edges (lines, circular and elliptic arcs; splines are read but not written here).
+// HATCH (78 in R2000 files, or a class). Boundary paths are either polylines (with bulges) or
+// lists of edges (lines, circular and elliptic arcs, splines); then the pattern with its
+// definition lines and the seed points.
 #include <string>
 #include <vector>
 
@@ -16,28 +17,34 @@ inline constexpr std::uint32_t kPathOutermost = 16;
 
 enum class EdgeType : std::uint8_t { kLine = 1, kArc = 2, kEllipse = 3, kSpline = 4 };
 
-struct HatchEdge {
+struct HatchEdgeRecord {
   std::uint8_t type = static_cast<std::uint8_t>(EdgeType::kLine);
   Vec2 a, b;  // line: start, end; arc: centre; ellipse: centre, major axis end point
   double radius_or_ratio = 0;
   double start_angle = 0, end_angle = 0;
   bool ccw = true;
+  // Spline edges.
+  std::uint32_t degree = 3;
+  bool rational = false, periodic = false;
+  std::vector<double> knots;
+  std::vector<Vec2> control_points;
+  std::vector<double> weights;  // when rational, one per control point
 };
 
-struct HatchVertex {
+struct HatchPathVertex {
   Vec2 point;
   double bulge = 0;
 };
 
-struct HatchPath {
+struct HatchPathRecord {
   std::uint32_t flags = kPathPolyline | kPathExternal;
-  std::vector<HatchEdge> edges;       // when not a polyline path
+  std::vector<HatchEdgeRecord> edges;       // when not a polyline path
   bool has_bulges = false, closed = true;
-  std::vector<HatchVertex> vertices;  // polyline path
+  std::vector<HatchPathVertex> vertices;  // polyline path
   std::vector<Handle> boundary;       // associated boundary objects
 };
 
-struct HatchDefLine {
+struct HatchLineRecord {
   double angle = 0;
   Vec2 base, offset;
   std::vector<double> dashes;
@@ -50,18 +57,18 @@ struct HatchObject {
   std::string name = "SOLID";
   bool solid = true;
   bool associative = false;
-  std::vector<HatchPath> paths;
+  std::vector<HatchPathRecord> paths;
   std::uint16_t style = 0;         // 0 normal (odd parity), 1 outer, 2 ignore
   std::uint16_t pattern_type = 1;  // 0 user defined, 1 predefined, 2 custom
   double angle = 0, scale = 1;
   bool double_hatch = false;
-  std::vector<HatchDefLine> lines;
+  std::vector<HatchLineRecord> lines;
   double pixel_size = 0;
   std::vector<Vec2> seeds;
 };
 
 template <class IO>
-void Fields(IO& io, HatchEdge& e) {
+void Fields(IO& io, HatchEdgeRecord& e) {
   io.RC(e.type);
   switch (static_cast<EdgeType>(e.type)) {
     case EdgeType::kLine:
@@ -75,8 +82,23 @@ void Fields(IO& io, HatchEdge& e) {
       io.RD2(e.a), io.RD2(e.b), io.BD(e.radius_or_ratio), io.BD(e.start_angle),
           io.BD(e.end_angle), io.B(e.ccw);
       break;
+    case EdgeType::kSpline: {
+      io.BL(e.degree), io.B(e.rational), io.B(e.periodic);
+      auto nk = static_cast<std::uint32_t>(e.knots.size());
+      auto nc = static_cast<std::uint32_t>(e.control_points.size());
+      io.BL(nk), io.BL(nc);
+      io.Items(e.knots, nk);
+      for (double& k : e.knots) io.BD(k);
+      io.Items(e.control_points, nc);
+      if (e.rational) io.Items(e.weights, nc);
+      for (std::uint32_t i = 0; i < nc; ++i) {
+        io.RD2(e.control_points[i]);
+        if (e.rational) io.BD(e.weights[i]);
+      }
+      break;
+    }
     default:
-      io.Unsupported("hatch spline edge");
+      io.Unsupported("hatch edge type");
       break;
   }
 }
@@ -93,20 +115,20 @@ void Fields(IO& io, HatchObject& o) {
   io.BL(np);
   io.Items(o.paths, np);
   bool derived = false;
-  for (HatchPath& p : o.paths) {
+  for (HatchPathRecord& p : o.paths) {
     io.BL(p.flags);
     if (!(p.flags & kPathPolyline)) {
       auto ne = static_cast<std::uint32_t>(p.edges.size());
       io.BL(ne);
       io.Items(p.edges, ne);
-      for (HatchEdge& e : p.edges) Fields(io, e);
+      for (HatchEdgeRecord& e : p.edges) Fields(io, e);
     } else {
       io.B(p.has_bulges);
       io.B(p.closed);
       auto nv = static_cast<std::uint32_t>(p.vertices.size());
       io.BL(nv);
       io.Items(p.vertices, nv);
-      for (HatchVertex& v : p.vertices) {
+      for (HatchPathVertex& v : p.vertices) {
         io.RD2(v.point);
         if (p.has_bulges) io.BD(v.bulge);
       }
@@ -125,7 +147,7 @@ void Fields(IO& io, HatchObject& o) {
     auto nl = static_cast<std::uint16_t>(o.lines.size());
     io.BS(nl);
     io.Items(o.lines, nl);
-    for (HatchDefLine& l : o.lines) {
+    for (HatchLineRecord& l : o.lines) {
       io.BD(l.angle);
       io.BD2(l.base);
       io.BD2(l.offset);
@@ -142,7 +164,7 @@ void Fields(IO& io, HatchObject& o) {
   for (Vec2& s : o.seeds) io.RD2(s);
   io.HandleStream();
   EntityHandles(io, o.common);
-  for (HatchPath& p : o.paths)
+  for (HatchPathRecord& p : o.paths)
     for (Handle& h : p.boundary) io.H(h, RefCode::kSoftPointer);
 }
 

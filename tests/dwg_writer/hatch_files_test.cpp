@@ -1,0 +1,190 @@
+// Hatches through our files: every boundary kind, the pattern with its lines, scale and
+// angle, and the seed points come back from a DWG and a DXF as they were written; the
+// hatches a pie, a bulged polygon and a patterned rectangle draw come back as drawn; and the
+// patterned hatches of real files survive a conversion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dxf/dxf_reader.h"
+#include "drawing/dxf/dxf_writer.h"
+#include "drawing/model/fill_hatch.h"
+#include "drawing/model/fill_patterns.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/hatch_geometry.h"
+#include "tests/support/corpus.h"
+#include "tests/support/hatch_samples.h"
+
+namespace vx::drawing {
+namespace {
+
+enum class Format { kDwg, kDxf };
+
+Document WrittenAndRead(const Document& doc, Format f) {
+  Document back;
+  FileResult r;
+  if (f == Format::kDwg) {
+    const std::string bytes = dwg::WriteDwg(doc);
+    r = dwg::ReadDwg(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "h.dwg");
+  } else {
+    r = dxf::ReadDxf(back, dxf::WriteDxf(doc), "h.dxf");
+  }
+  EXPECT_TRUE(r.ok) << r.message;
+  return back;
+}
+
+// DXF holds angles in degrees: they come back within a rounding of the conversion.
+constexpr double kAngleTolerance = 1e-13;
+
+void ExpectNear(double want, double got, const std::string& what) { EXPECT_NEAR(want, got, kAngleTolerance) << what; }
+
+void ExpectSameEdge(const HatchEdge& want, const HatchEdge& got, const std::string& at) {
+  ASSERT_EQ(want.index(), got.index()) << at;
+  if (const auto* a = std::get_if<HatchArcEdge>(&want)) {
+    const auto& b = std::get<HatchArcEdge>(got);
+    EXPECT_EQ(a->center, b.center) << at;
+    EXPECT_EQ(a->radius, b.radius) << at;
+    ExpectNear(a->start_angle, b.start_angle, at);
+    ExpectNear(a->end_angle, b.end_angle, at);
+    EXPECT_EQ(a->ccw, b.ccw) << at;
+  } else if (const auto* e = std::get_if<HatchEllipseEdge>(&want)) {
+    const auto& b = std::get<HatchEllipseEdge>(got);
+    EXPECT_EQ(e->center, b.center) << at;
+    EXPECT_EQ(e->major_axis, b.major_axis) << at;
+    EXPECT_EQ(e->ratio, b.ratio) << at;
+    ExpectNear(e->start_angle, b.start_angle, at);
+    ExpectNear(e->end_angle, b.end_angle, at);
+    EXPECT_EQ(e->ccw, b.ccw) << at;
+  } else {
+    EXPECT_EQ(want, got) << at;
+  }
+}
+
+void ExpectSameHatch(const HatchGeom& want, const HatchGeom& got) {
+  ASSERT_EQ(want.loops.size(), got.loops.size());
+  for (std::size_t i = 0; i < want.loops.size(); ++i) {
+    EXPECT_EQ(want.loops[i].flags, got.loops[i].flags) << i;
+    EXPECT_EQ(want.loops[i].vertices, got.loops[i].vertices) << i;
+    ASSERT_EQ(want.loops[i].edges.size(), got.loops[i].edges.size()) << i;
+    for (std::size_t k = 0; k < want.loops[i].edges.size(); ++k)
+      ExpectSameEdge(want.loops[i].edges[k], got.loops[i].edges[k], "loop " + std::to_string(i) + " edge " + std::to_string(k));
+  }
+  const HatchPattern &a = want.pattern, &b = got.pattern;
+  EXPECT_EQ(a.name, b.name);
+  EXPECT_EQ(a.solid, b.solid);
+  EXPECT_EQ(a.type, b.type);
+  ExpectNear(a.angle, b.angle, "pattern angle");
+  EXPECT_EQ(a.scale, b.scale);
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  for (std::size_t i = 0; i < a.lines.size(); ++i) {
+    ExpectNear(a.lines[i].angle, b.lines[i].angle, "line angle");
+    EXPECT_EQ(a.lines[i].base, b.lines[i].base) << i;
+    EXPECT_EQ(a.lines[i].offset, b.lines[i].offset) << i;
+    EXPECT_EQ(a.lines[i].dashes, b.lines[i].dashes) << i;
+  }
+  EXPECT_EQ(want.style, got.style);
+  EXPECT_EQ(want.elevation, got.elevation);
+  EXPECT_EQ(want.seeds, got.seeds);
+}
+
+TEST(HatchFiles, EveryBoundaryAndThePatternComeBack) {
+  Document doc;
+  Entity e{test::EveryEdgeKind()};
+  e.color = 5;
+  doc.entities.push_back(e);
+  for (Format f : {Format::kDwg, Format::kDxf}) {
+    SCOPED_TRACE(f == Format::kDwg ? "DWG" : "DXF");
+    const Document back = WrittenAndRead(doc, f);
+    ASSERT_EQ(back.entities.size(), 1u);
+    ExpectSameHatch(As<HatchGeom>(doc.entities[0].geometry), As<HatchGeom>(back.entities[0].geometry));
+    // A second round changes nothing.
+    const Document again = WrittenAndRead(back, f);
+    ExpectSameHatch(As<HatchGeom>(back.entities[0].geometry), As<HatchGeom>(again.entities[0].geometry));
+  }
+}
+
+TEST(HatchFiles, DrawnFillsComeBackAsTheHatchesTheyDraw) {
+  Document doc;
+  auto filled = [&](Geometry g, std::int32_t pattern) {
+    Entity e{std::move(g)};
+    e.color = 1;
+    e.fill_color = 3;
+    e.fill_pattern = pattern;
+    doc.entities.push_back(e);
+  };
+  filled(ArcGeom{{50, 50, 0}, 20, -6.2821853, 0}, kFillSolid);      // a pie of nearly a full turn
+  const Vertex bulged[] = {{0, 0, 0, 0}, {40, 0, 0, 0.4}, {40, 30, 0, 0}, {0, 30, 0, -0.2}, {0, 0, 0, 0}};
+  filled(PolylineGeom{doc.AddVertices(bulged)}, kFillSolid);         // a polygon with arcs
+  filled(RectangleGeom{{100, 0, 0}, 30, -20, 0.2}, 7);                // ANSI37, turned
+  for (Format f : {Format::kDwg, Format::kDxf}) {
+    SCOPED_TRACE(f == Format::kDwg ? "DWG" : "DXF");
+    const Document back = WrittenAndRead(doc, f);
+    // Each drawn entity: its outline, and the hatch of its fill (which comes first in a DWG
+    // but after the outline in a DXF; both hold the same hatch).
+    ASSERT_EQ(back.entities.size(), 6u);
+    std::vector<const HatchGeom*> hatches;
+    for (const Entity& b : back.entities)
+      if (const HatchGeom* h = AsIf<HatchGeom>(&b.geometry)) hatches.push_back(h);
+    ASSERT_EQ(hatches.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) ExpectSameHatch(*FillHatchOf(doc, doc.entities[i]), *hatches[i]);
+    // The pie's arc keeps its sweep; the polygon its bulges.
+    const ArcGeom* arc = nullptr;
+    const PolylineGeom* pline = nullptr;
+    for (const Entity& b : back.entities) {
+      if (!arc) arc = AsIf<ArcGeom>(&b.geometry);
+      if (!pline) pline = AsIf<PolylineGeom>(&b.geometry);
+    }
+    ASSERT_TRUE(arc && pline);
+    EXPECT_NEAR(SweepOfAngles(arc->start_angle, arc->end_angle), 6.2821853, 1e-12);
+    const auto v = back.VerticesOf(pline->vertices);
+    ASSERT_GE(v.size(), 4u);
+    EXPECT_EQ(v[1].bulge, 0.4);
+    EXPECT_EQ(v[3].bulge, -0.2);
+  }
+}
+
+// The hatch of a corpus file with the given pattern name.
+const HatchGeom* PatternNamed(const Document& doc, const std::string& name) {
+  for (const Entity& e : doc.entities)
+    if (const HatchGeom* h = AsIf<HatchGeom>(&e.geometry); h && h->pattern.name == name) return h;
+  for (const Block& b : doc.blocks)
+    for (const Entity& e : b.entities)
+      if (const HatchGeom* h = AsIf<HatchGeom>(&e.geometry); h && h->pattern.name == name) return h;
+  return nullptr;
+}
+
+TEST(HatchFiles, PatternedHatchesOfRealFilesSurviveAConversion) {
+  struct Case {
+    const char* file;
+    const char* pattern;
+    std::size_t lines;
+    double scale;
+  } cases[] = {
+      {"AC1015/acadsharp__sample_2000.dwg", "AR-PARQ1", 14, 1},
+      {"AC1015/libredwg__example_2000.dwg", "ANGLE", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<std::uint8_t> bytes = testing::FileBytes(testing::CorpusFile(c.file));
+    Document doc;
+    ASSERT_TRUE(dwg::ReadDwg(doc, bytes, c.file).ok);
+    const HatchGeom* h = PatternNamed(doc, c.pattern);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->pattern.lines.size(), c.lines);
+    EXPECT_EQ(h->pattern.scale, c.scale);
+    EXPECT_FALSE(h->seeds.empty());
+    for (Format f : {Format::kDwg, Format::kDxf}) {
+      const Document back = WrittenAndRead(doc, f);
+      const HatchGeom* b = PatternNamed(back, c.pattern);
+      ASSERT_TRUE(b);
+      ExpectSameHatch(*h, *b);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx::drawing
