@@ -17,6 +17,13 @@ constexpr std::int32_t MakeRgb(int red, int green, int blue) {
   return static_cast<std::int32_t>(red + 256 * green + 65536 * blue);
 }
 
+// A true colour as CAD files store it (0xRRGGBB, red in the high byte; a top byte is dropped)
+// in this system's form.
+constexpr std::int32_t RgbOfFileColor(std::uint32_t rrggbb) {
+  return MakeRgb(static_cast<int>((rrggbb >> 16) & 0xFF), static_cast<int>((rrggbb >> 8) & 0xFF),
+                 static_cast<int>(rrggbb & 0xFF));
+}
+
 inline constexpr std::int32_t kWhite = 0xFFFFFF;
 inline constexpr std::int32_t kBlack = 0;
 

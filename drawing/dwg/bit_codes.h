@@ -1,19 +1,22 @@
 #pragma once
-// The bit codes of DWG R13 to R2000 files, as the method names of one IO concept.
+// The bit codes of DWG R13 to R2018 files, as the method names of one IO concept.
 //
 // Every object type has one field list (objects/*.h): a function template
 //     template <class IO> void Fields(IO& io, SomeObject& o);
 // that names each field in file order with its bit code. The writer (BitWriter) passes an IO
 // that encodes the values; a reader passes an IO that decodes into them. Both implement:
 //
-//   io.version                        Version of the file (field lists test it for R13/R14)
+//   io.version                        Version of the file (field lists test it: a field that
+//                                     versions add or drop is listed under its condition)
 //   IO::kReading                      true for a reader (loops over counts resize their lists)
 //   io.B(bool&)                       1 bit
 //   io.BB(std::uint8_t&)              2 bits
-//   io.B3(std::uint8_t&)              "3B", 1 to 3 bits (R2010+; listed for completeness)
+//   io.OT(std::uint16_t&)             object type: a BS before R2010, then 2 bits and 1 or 2
+//                                     bytes (0: RC, 1: RC + 0x1F0, 2 and 3: RS)
 //   io.BS(std::uint16_t&)             bit short: 2-bit code then nothing, RC or RS
 //   io.BL(std::uint32_t&)             bit long: 2-bit code then nothing, RC or RL
-//   io.BLL(std::uint64_t&)            bit long long (R2010+)
+//   io.BLL(std::uint64_t&)            bit long long (R2010+): 3 bits of length, then that many
+//                                     bytes, least significant first
 //   io.BD(double&)                    bit double: 2-bit code then nothing or RD
 //   io.RC(std::uint8_t&)              raw char, 8 bits
 //   io.RS(std::uint16_t&)             raw short, little-endian
@@ -26,11 +29,15 @@
 //                                     significant first). The field list names the kind of
 //                                     reference; the value is always the absolute handle (a
 //                                     reader resolves the relative codes 6, 8, A, C).
-//   io.TV(std::string&)               text: BS length, then the bytes (code page of the file)
+//   io.TV(std::string&)               text: BS length, then the bytes (code page of the file);
+//                                     from R2007 BS length and UTF-16LE characters, kept in the
+//                                     object's string stream (a reader gives UTF-8 for these)
 //   io.DD(double&, double dflt)       bit double with a default
 //   io.BT(double&)                    thickness: R2000 1 bit (0.0) or BD; R13-R14 a BD
 //   io.BE(Vec3&)                      extrusion: R2000 1 bit (0,0,1) or 3BD; R13-R14 3BD
-//   io.CMC(std::uint16_t&)            colour: a BS index in R13 to R2000
+//   io.CMC(std::uint16_t&)            colour: a BS index in R13 to R2000 (from R2004 the
+//                                     objects' colours are CmColor fields, entities' the ENC
+//                                     fields of objects/common.h)
 //   io.RD2(Vec2&), io.RD3(Vec3&)      "2RD", "3RD": raw doubles
 //   io.BD2(Vec2&), io.BD3(Vec3&)      "2BD", "3BD": bit doubles
 //   io.DD2(Vec2&, const Vec2& dflt)   "2DD": two bit doubles with defaults
@@ -43,12 +50,14 @@
 //                                     reader raises CadError)
 //   io.HandleStream()                 the data part ends here and the handle stream begins
 //                                     (R2000: at the object's bit size; a writer records it)
+//   io.HandlesApart()                 from here on handle references go to the handle stream
+//                                     while the data goes on (the header variables of R2007+)
 #include <cstdint>
 
 namespace vx::drawing::dwg {
 
-// File versions this family of field lists covers.
-enum class Version : std::uint8_t { R13, R14, R2000 };
+// File versions this family of field lists covers, oldest first (field lists compare them).
+enum class Version : std::uint8_t { R13, R14, R2000, R2004, R2007, R2010, R2013, R2018 };
 
 // An absolute handle value; 0 is the null handle.
 using Handle = std::uint64_t;

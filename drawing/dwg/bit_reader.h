@@ -1,5 +1,5 @@
 #pragma once
-// Reading the bit-coded data of DWG R13 to R2000 files. Every read is checked against the end
+// Reading the bit-coded data of DWG R13 to R2018 files. Every read is checked against the end
 // of the range it was given (an object, a section, the file): reading past it raises a
 // DwgFormatError, so no value read from a file can make the reader leave its bytes.
 //
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drawing/dwg/dwg_version.h"
+#include "drawing/dwg/utf8.h"
 #include "platform/values.h"
 
 namespace vx::drawing::dwg {
@@ -173,6 +174,24 @@ class BitReader {
     if (version >= Version::R2000 && B()) return Point{0, 0, 1};
     return BD3();
   }
+  // Object type: a BS before R2010, then two bits saying how the value follows.
+  VX_DWG_INLINE std::uint16_t OT() {
+    if (version < Version::R2010) return BS();
+    constexpr std::uint16_t kSecondRange = 0x1F0;
+    switch (BB()) {
+      case 0: return RC();
+      case 1: return static_cast<std::uint16_t>(RC() + kSecondRange);
+      default: return RS();
+    }
+  }
+  // Three bits of length, then that many bytes, least significant first.
+  std::uint64_t BLL() {
+    unsigned n = BB();
+    n = (n << 1) | static_cast<unsigned>(B());
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(RC()) << (8 * i);
+    return v;
+  }
   // Colour index (R13 to R2000 store the index only).
   std::int32_t CMC() { return static_cast<std::int16_t>(BS()); }
   Point RD2() {
@@ -242,6 +261,28 @@ class BitReader {
     if (n > Remaining() / 8) FormatFail("a text longer than its object");
     std::string s(n, '\0');
     ReadBytes(reinterpret_cast<std::uint8_t*>(s.data()), n);
+    if (!s.empty() && s.back() == '\0') s.pop_back();
+    return s;
+  }
+
+  // Unicode text (R2007+): a bit-short count of UTF-16 units, then the units, little-endian;
+  // given as UTF-8 (one trailing NUL dropped; a lone surrogate becomes U+FFFD).
+  std::string TU() {
+    std::uint16_t n = BS();
+    if (n > Remaining() / 16) FormatFail("a text longer than its object");
+    std::string s;
+    s.reserve(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+      char32_t c = RS();
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) {
+        char32_t low = RS();
+        ++i;
+        c = (low >= 0xDC00 && low < 0xE000) ? 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        c = 0xFFFD;
+      }
+      AppendUtf8(s, c);
+    }
     if (!s.empty() && s.back() == '\0') s.pop_back();
     return s;
   }

@@ -57,6 +57,21 @@ class BitWriter {
     if (v < 256) return Put((kByte << 8) | v, 10);
     Put(Swap16(v), 2 + 16);  // prefix kFull (00), then the RS
   }
+  // Object type: a BS before R2010, then two bits and one or two bytes.
+  VX_BITS_INLINE void OT(std::uint16_t v) {
+    if (version < Version::R2010) return BS(v);
+    constexpr std::uint16_t kSecondRange = 0x1F0;
+    if (v < 256) return Put(v, 2 + 8);  // prefix 00, then the RC
+    if (v >= kSecondRange && v < kSecondRange + 256) return Put((1u << 8) | (v - kSecondRange), 2 + 8);
+    Put((std::uint64_t{2} << 16) | Swap16(v), 2 + 16);
+  }
+  // Three bits of length, then that many bytes, least significant first.
+  VX_BITS_INLINE void BLL(std::uint64_t v) {
+    const unsigned n = (static_cast<unsigned>(std::bit_width(v)) + 7) / 8;
+    if (n > 7) Unsupported("a bit long long of more than 7 bytes");
+    Put(n, 3);
+    for (unsigned i = 0; i < n; ++i) Put((v >> (8 * i)) & 0xFFu, 8);
+  }
   VX_BITS_INLINE void BL(std::uint32_t v) {
     if (v == 0) return Put(kZero, 2);
     if (v < 256) return Put((kByte << 8) | v, 10);
@@ -186,6 +201,8 @@ class BitWriter {
     const auto bits = static_cast<std::uint32_t>(BitPosition() - 8 * object_at_);
     PatchBits(bitsize_at_, static_cast<std::uint32_t>(Swap32(bits)), 32);
   }
+  // Split handle streams (R2007+) are not written: R2000 keeps handles in the data.
+  void HandlesApart() { Unsupported("a separate handle stream"); }
   [[noreturn]] static void Unsupported(const char* what);
 
   // Pads with zero bits to the next byte boundary.

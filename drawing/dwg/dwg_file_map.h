@@ -1,6 +1,8 @@
 #pragma once
-// The structure of a DWG R13 to R2000 file: its version, section locators, classes and the
-// object map (handle -> file offset), each checked against the real size of the file.
+// The structure of a DWG file: its version, the header variables' data, the classes and the
+// object map (handle -> offset), each checked against the real size of what holds it. R13 to
+// R2000 files locate their sections through the locators of the file header; the R2004 family
+// (AC1018, AC1024, AC1027, AC1032) keeps them compressed in named sections (container_r2004.h).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,11 +32,22 @@ struct ObjectLocation {
 
 struct FileMap {
   Version version = Version::R2000;
-  std::vector<Locator> locators;
+  std::vector<Locator> locators;  // R13 to R2000
   std::vector<DwgClass> classes;
   std::vector<ObjectLocation> objects;  // sorted by handle, one entry per handle
-  std::size_t header_begin_bit = 0, header_end_bit = 0;  // the header variables' data
+  // The bytes the object offsets count from (R13 to R2000: the file; R2004 family: the objects
+  // section), and those that hold the header variables' data [header_begin_bit, header_end_bit).
+  std::span<const std::uint8_t> object_bytes, header_bytes;
+  std::size_t header_begin_bit = 0, header_end_bit = 0;
   std::vector<std::string> warnings;
+  // The decompressed sections of an R2004-family file, which the spans above point into.
+  std::vector<std::uint8_t> objects_section, header_section;
+
+  FileMap() = default;
+  FileMap(FileMap&&) = default;
+  FileMap& operator=(FileMap&&) = default;
+  FileMap(const FileMap&) = delete;
+  FileMap& operator=(const FileMap&) = delete;
 
   // The class of an object type from 500 on; null when the file declares none.
   const DwgClass* ClassOf(std::uint16_t type) const;
@@ -46,8 +59,9 @@ struct FileMap {
 // naming the version when it is one we do not read.
 Version CheckVersion(std::span<const std::uint8_t> file);
 
-// Reads the file header, classes and object map. Raises DwgFormatError (with the place) when
-// the structure cannot be trusted.
+// Reads the file header, classes and object map (and for the R2004 family decompresses the
+// sections that hold them). Raises DwgFormatError (with the place) when the structure cannot be
+// trusted.
 FileMap ReadFileMap(std::span<const std::uint8_t> file);
 
 }  // namespace vx::drawing::dwg

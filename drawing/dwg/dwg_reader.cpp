@@ -12,6 +12,7 @@
 #include "drawing/dwg/dwg_file_map.h"
 #include "drawing/dwg/dwg_text.h"
 #include "drawing/dwg/entity_reader.h"
+#include "drawing/dwg/file_colors.h"
 #include "drawing/dwg/field_reader.h"
 #include "drawing/dwg/object_source.h"
 #include "drawing/dwg/objects/block.h"
@@ -43,7 +44,7 @@ class Reader {
     map_ = ReadFileMap(file_);
     for (std::string& w : map_.warnings) Warn(std::move(w));
     ReadHeader();
-    source_.emplace(file_, map_);
+    source_.emplace(map_);
     entities_.emplace(*source_, doc_, tables_);
     ReadLinetypes();
     ReadLayers();
@@ -54,11 +55,14 @@ class Reader {
  private:
   struct BlockInfo {
     std::uint64_t handle = 0, first = 0, last = 0;
+    std::vector<std::uint64_t> owned;  // R2004+: the entities, listed by the block
     std::string name;
     Point base;
     bool model = false, paper = false;
     std::ptrdiff_t index = -1;  // in doc.blocks
   };
+
+  std::string Text(std::string_view raw) const { return TextFromFile(raw, map_.version); }
 
   void Warn(std::string w) {
     constexpr std::size_t kMaxWarnings = 200;
@@ -69,9 +73,9 @@ class Reader {
   // The drawing's unit and linetype scale become the document's two settings. R13 and R14
   // files have no unit variable; their settings stay as they were.
   void ReadHeader() {
-    if (map_.version != Version::R2000) return;
+    if (map_.version < Version::R2000) return;
     try {
-      FieldReader io(file_.data(), map_.header_begin_bit, map_.header_end_bit, map_.version);
+      FieldReader io(map_.header_bytes.data(), map_.header_begin_bit, map_.header_end_bit, map_.version);
       HeaderVariables h;
       Fields(io, h);
       doc_.settings.units_per_metre = dxf::UnitsPerMetreOf(h.insunits);
@@ -102,7 +106,7 @@ class Reader {
   void ReadLinetypes() {
     ForEachOfType(kLinetype, "linetype", [&](std::size_t i) {
       LtypeObject f = source_->Read<LtypeObject>(i);
-      std::string name = TextFromFile(f.entry.name);
+      std::string name = Text(f.entry.name);
       std::int32_t code = -1000;
       if (EqualsNoCase(name, "BYLAYER")) code = kLineStyleByLayer;
       else if (EqualsNoCase(name, "BYBLOCK")) code = kLineStyleByBlock;
@@ -113,7 +117,7 @@ class Reader {
         code = kFirstFileLineStyle + static_cast<std::int32_t>(doc_.linetypes.size());
         std::vector<double> dashes;
         for (const LtypeDash& d : f.dashes) dashes.push_back(d.length);
-        doc_.linetypes.push_back(Linetype{name, TextFromFile(f.description), std::move(dashes)});
+        doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
     });
@@ -123,11 +127,13 @@ class Reader {
     ForEachOfType(kLayer, "layer", [&](std::size_t i) {
       LayerObject f = source_->Read<LayerObject>(i);
       Layer layer;
-      layer.name = TextFromFile(f.entry.name);
+      layer.name = Text(f.entry.name);
       // A negative colour index marks a layer that is off (as in DXF).
-      auto color = static_cast<std::int16_t>(f.color);
+      FileColor c = ObjectColorOf(f.color, map_.version);
+      const std::int32_t color = c.index;
       bool r2000 = map_.version >= Version::R2000;
       layer.color = std::abs(color);
+      layer.true_color = c.true_color;
       layer.off = (r2000 ? (f.values & kLayerOff) != 0 : f.off) || color < 0;
       layer.frozen = r2000 ? (f.values & kLayerFrozen) != 0 : f.frozen;
       layer.locked = r2000 ? (f.values & kLayerLocked) != 0 : f.locked;
@@ -158,7 +164,7 @@ class Reader {
       BlockHeaderObject f = source_->Read<BlockHeaderObject>(i);
       BlockInfo b;
       b.handle = f.entry.common.prefix.handle;
-      b.name = TextFromFile(f.entry.name);
+      b.name = Text(f.entry.name);
       b.base = Point{f.base.x, f.base.y, f.base.z};
       b.model = EqualsNoCase(b.name, "*MODEL_SPACE");
       b.paper = StartsWithNoCase(b.name, "*PAPER_SPACE");
@@ -167,6 +173,7 @@ class Reader {
       if (f.anonymous) b.name = NumberedName(b.name, f.block_entity);
       b.first = f.first_entity;
       b.last = f.last_entity;
+      b.owned = std::move(f.entities);
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
         doc_.blocks.push_back(Block{b.name, b.base, {}});
@@ -182,7 +189,7 @@ class Reader {
     if (i < 0) return name;
     try {
       if (source_->TypeAt(static_cast<std::size_t>(i)) != kBlock) return name;
-      std::string full = TextFromFile(source_->Read<BlockObject>(static_cast<std::size_t>(i)).name);
+      std::string full = Text(source_->Read<BlockObject>(static_cast<std::size_t>(i)).name);
       if (full.size() > name.size() && StartsWithNoCase(full, name)) return full;
     } catch (const DwgFormatError&) {
     }
@@ -202,7 +209,8 @@ class Reader {
         for (std::size_t i = 0; i < source_->Count(); ++i) entities += source_->IsEntityType(source_->TypeAt(i));
         out.reserve(entities);
       }
-      WalkChain(b, out, handles);
+      if (map_.version >= Version::R2004) WalkList(b, out, handles);
+      else WalkChain(b, out, handles);
     }
     if (!model_found) FormatFail("the drawing has no model space block");
   }
@@ -245,6 +253,26 @@ class Reader {
         next = h + 1;
       }
       h = next;
+    }
+  }
+
+  // Reads the entities a block lists (R2004+), in their order.
+  void WalkList(const BlockInfo& b, std::vector<Entity>& out, std::vector<std::uint64_t>& handles) {
+    std::ptrdiff_t hint = -1;
+    for (std::uint64_t h : b.owned) {
+      std::ptrdiff_t i = source_->FindNear(h, hint);
+      if (i < 0) {
+        Warn("block " + b.name + ": it lists the missing entity " + Hex(h));
+        continue;
+      }
+      hint = i;
+      auto at = static_cast<std::size_t>(i);
+      if (!IsOwnedType(source_->TypeAt(at)) && !source_->Claim(at)) {
+        Warn("block " + b.name + ": it lists " + Hex(h) + ", read before");
+        continue;
+      }
+      std::uint64_t next = 0;
+      ReadEntity(at, out, handles, next);
     }
   }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "drawing/dwg/utf8.h"
+
 namespace vx::drawing::dwg {
 
 namespace {
@@ -12,19 +14,6 @@ constexpr char16_t kCp1252High[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -51,6 +40,26 @@ bool UnicodeEscapeAt(std::string_view s, std::size_t i, char32_t& c) {
 }
 
 }  // namespace
+
+std::string TextFromUnicodeFile(std::string_view utf8) {
+  if (utf8.find(kUnicodeEscape) == std::string_view::npos) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    char32_t u;
+    if (UnicodeEscapeAt(utf8, i, u)) {
+      AppendUtf8(out, u);
+      i += kUnicodeEscape.size() + kUnicodeDigits - 1;
+    } else {
+      out.push_back(utf8[i]);
+    }
+  }
+  return out;
+}
+
+std::string TextFromFile(std::string_view raw, Version v) {
+  return v >= Version::R2007 ? TextFromUnicodeFile(raw) : TextFromFile(raw);
+}
 
 std::string TextFromFile(std::string_view bytes) {
   bool plain = true;

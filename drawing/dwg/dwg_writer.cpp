@@ -323,7 +323,7 @@ class FileWriter {
       v = static_cast<std::uint16_t>(
           v | (DwgLineweightIndex(LineweightOfLayerPenWidth(l.pen_width)) << kLayerLineweightShift));
       o.values = v;
-      o.color = static_cast<std::uint16_t>(LayerAci(l));
+      o.color.index = static_cast<std::uint16_t>(LayerAci(l));
       o.plotstyle = fixed::kPlotStyleNormal;
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/dwg/dwg_text.h"
+#include "drawing/dwg/file_colors.h"
 #include "drawing/dwg/hatch_records.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/circle.h"
@@ -62,8 +63,9 @@ LayerId EntityReader::LayerOf(std::uint64_t h) {
 // The attributes every entity has: layer, colour, line style.
 void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   e.layer = LayerOf(c.layer);
-  auto color = static_cast<std::int16_t>(c.color);
-  e.color = color < 0 ? -color : color;
+  FileColor color = EntityColorOf(c, objects_.FileVersion());
+  e.color = color.index < 0 ? -color.index : color.index;
+  e.true_color = color.true_color;
   e.standard_colors = true;
   switch (c.ltype_flags) {
     case kStyleByLayer: e.line_style = kLineStyleByLayer; break;
@@ -74,6 +76,8 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   if (objects_.FileVersion() < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : LineStyleOf(c.ltype);
   else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
 }
+
+std::string EntityReader::Text(std::string_view raw) const { return TextFromFile(raw, objects_.FileVersion()); }
 
 std::uint32_t EntityReader::TypeNameText(std::string_view name) {
   auto it = type_names_.find(std::string(name));
@@ -145,7 +149,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       SetAttributes(e, o.common);
       Ocs ocs = OcsOf(P(o.extrusion));
       TextGeom g;
-      g.text = doc_.AddText(TextFromFile(o.text));
+      g.text = doc_.AddText(Text(o.text));
       g.point = ocs.ToWorld(P(o.insertion, o.elevation));
       g.height = o.height;
       g.rotation = ocs.AngleToWorld(o.rotation);
@@ -157,7 +161,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       next = NextOf(o.common);
       SetAttributes(e, o.common);
       TextGeom g;
-      g.text = doc_.AddText(TextFromFile(o.text));
+      g.text = doc_.AddText(Text(o.text));
       g.point = P(o.insertion);
       g.height = o.text_height;
       g.rotation = std::atan2(o.x_axis.y, o.x_axis.x);
@@ -227,7 +231,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       HatchObject o = objects_.Read<HatchObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      e.geometry = HatchOfRecord(o);
+      e.geometry = HatchOfRecord(o, objects_.FileVersion());
       return true;
     }
     default: {
@@ -266,23 +270,27 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
   Polyline3dObject p3;
   PolyfaceObject pf;
   std::uint64_t first = 0, last = 0;
+  const std::vector<Handle>* listed = nullptr;  // R2004+: the vertices, listed
   std::uint16_t flags = 0;
   if (type == kPolyline2d) {
     p2 = objects_.Read<Polyline2dObject>(i);
     next = NextOf(p2.common);
     SetAttributes(e, p2.common);
-    first = p2.first_vertex, last = p2.last_vertex, flags = p2.flags;
+    first = p2.first_vertex, last = p2.last_vertex, flags = p2.flags, listed = &p2.vertices;
   } else if (type == kPolyline3d) {
     p3 = objects_.Read<Polyline3dObject>(i);
     next = NextOf(p3.common);
     SetAttributes(e, p3.common);
-    first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags;
+    first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags, listed = &p3.vertices;
   } else {
     pf = objects_.Read<PolyfaceObject>(i);
     next = NextOf(pf.common);
     SetAttributes(e, pf.common);
-    first = pf.first_vertex, last = pf.last_vertex;
+    first = pf.first_vertex, last = pf.last_vertex, listed = &pf.vertices;
   }
+  const bool by_list = objects_.FileVersion() >= Version::R2004;
+  std::size_t listed_at = 0;
+  if (by_list) first = listed->empty() ? 0 : listed->front();
   Ocs ocs = OcsOf(P(p2.extrusion));
   std::vector<Vertex> v;
   std::vector<Vertex> faces;
@@ -321,6 +329,10 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
       break;
     } else {
       FormatFail("its vertex chain leads to an object of type " + std::to_string(vt));
+    }
+    if (by_list) {
+      h = ++listed_at < listed->size() ? (*listed)[listed_at] : 0;
+      continue;
     }
     if (h == last) break;
     h = vertex_next;

@@ -1,5 +1,5 @@
 #pragma once
-// Entities of a DWG R13 to R2000 file into document entities: geometry (in world coordinates),
+// Entities of a DWG file into document entities: geometry (in world coordinates),
 // layer, colour, line style and pen width; 2D/3D polylines and polyface meshes with their
 // vertex chains; the kinds we do not take in as "other" entities with their DXF name.
 #include <cstdint>
@@ -42,6 +42,8 @@ class EntityReader {
   LayerId LayerOf(std::uint64_t handle);
   std::int32_t LineStyleOf(std::uint64_t handle);
   std::uint32_t TypeNameText(std::string_view name);
+  // A text of the file as the document keeps it.
+  std::string Text(std::string_view raw) const;
   bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
   bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
 

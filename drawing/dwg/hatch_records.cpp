@@ -84,7 +84,7 @@ HatchEdgeRecord RecordOfEdge(const HatchEdge& edge) {
 
 }  // namespace
 
-HatchGeom HatchOfRecord(const HatchObject& o) {
+HatchGeom HatchOfRecord(const HatchObject& o, Version version) {
   HatchGeom h;
   for (const HatchPathRecord& path : o.paths) {
     HatchLoop loop;
@@ -97,7 +97,7 @@ HatchGeom HatchOfRecord(const HatchObject& o) {
     h.loops.push_back(std::move(loop));
   }
   HatchPattern& p = h.pattern;
-  p.name = TextFromFile(o.name);
+  p.name = TextFromFile(o.name, version);
   p.solid = o.solid;
   p.type = o.pattern_type <= 2 ? static_cast<HatchPatternType>(o.pattern_type) : HatchPatternType::kPredefined;
   if (!o.solid) {

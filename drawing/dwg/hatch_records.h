@@ -6,8 +6,9 @@
 
 namespace vx::drawing::dwg {
 
-// The hatch of a record, turned into the drawing's x-y plane when its extrusion is another.
-HatchGeom HatchOfRecord(const HatchObject& o);
+// The hatch of a record of a file of version `version`, turned into the drawing's x-y plane when its
+// extrusion is another.
+HatchGeom HatchOfRecord(const HatchObject& o, Version version);
 
 // Fills the record's elevation, name, flags, paths, pattern and seed points from the hatch
 // (extrusion +Z; no associated boundary objects). Raises CadError for a value that is not

@@ -19,14 +19,16 @@ std::string Hex(std::uint64_t v) {
   return buf;
 }
 
-ObjectSource::ObjectSource(std::span<const std::uint8_t> file, const FileMap& map)
-    : file_(file), map_(map), types_(map.objects.size(), 0), taken_(map.objects.size(), false) {
+ObjectSource::ObjectSource(const FileMap& map)
+    : bytes_(map.object_bytes), map_(map), types_(map.objects.size(), 0), taken_(map.objects.size(), false) {
+  const bool handle_stream_size = map_.version >= Version::R2010;
   for (std::size_t i = 0; i < map_.objects.size(); ++i) {
     std::uint32_t offset = map_.objects[i].offset;
     try {
-      BitReader io(file_.data(), static_cast<std::size_t>(offset) * 8, file_.size() * 8, map_.version);
+      BitReader io(bytes_.data(), static_cast<std::size_t>(offset) * 8, bytes_.size() * 8, map_.version);
       io.MS();
-      types_[i] = FixedType(io.BS());
+      if (handle_stream_size) io.UMC();
+      types_[i] = FixedType(io.OT());
     } catch (const DwgFormatError&) {
       types_[i] = 0;
     }
@@ -66,15 +68,20 @@ std::ptrdiff_t ObjectSource::FindNear(std::uint64_t h, std::ptrdiff_t hint) cons
 
 FieldReader ObjectSource::Open(std::size_t i) const {
   std::uint32_t offset = map_.objects[i].offset;
-  BitReader head(file_.data(), static_cast<std::size_t>(offset) * 8, file_.size() * 8, map_.version);
+  BitReader head(bytes_.data(), static_cast<std::size_t>(offset) * 8, bytes_.size() * 8, map_.version);
   std::uint32_t size = head.MS();
+  const bool handle_stream_size = map_.version >= Version::R2010;
+  std::uint64_t handle_bits = handle_stream_size ? head.UMC() : 0;
   std::size_t data_begin = head.Position() / 8;
-  if (size > file_.size() - data_begin || file_.size() - data_begin - size < 2)
+  if (size > bytes_.size() - data_begin || bytes_.size() - data_begin - size < 2)
     FormatFail("its size (" + std::to_string(size) + " bytes) reaches beyond the end of the file");
   std::size_t data_end = data_begin + size;
-  std::uint16_t stored = static_cast<std::uint16_t>(file_[data_end] | file_[data_end + 1] << 8);
-  if (Crc16(file_.subspan(offset, data_end - offset), kCrcSeed) != stored) FormatFail("it fails its CRC check");
-  return FieldReader(file_.data(), data_begin * 8, data_end * 8, map_.version);
+  std::uint16_t stored = static_cast<std::uint16_t>(bytes_[data_end] | bytes_[data_end + 1] << 8);
+  if (Crc16(bytes_.subspan(offset, data_end - offset), kCrcSeed) != stored) FormatFail("it fails its CRC check");
+  if (!handle_stream_size) return FieldReader(bytes_.data(), data_begin * 8, data_end * 8, map_.version);
+  if (handle_bits > std::uint64_t{size} * 8) FormatFail("its handle stream is larger than the object");
+  return FieldReader(bytes_.data(), data_begin * 8, data_end * 8, map_.version,
+                     data_end * 8 - static_cast<std::size_t>(handle_bits));
 }
 
 }  // namespace vx::drawing::dwg::reading

@@ -1,7 +1,10 @@
 #pragma once
-// The objects of a DWG R13 to R2000 file as the reader reaches them: by their position in the
-// object map, each opened (frame and CRC checked) and read with its field list. It also knows
-// every object's type and which objects have been taken into the document already.
+// The objects of a DWG file as the reader reaches them: by their position in the object map,
+// each opened (frame and CRC checked) and read with its field list. It also knows every
+// object's type and which objects have been taken into the document already.
+//
+// An object is framed as its size in bytes (MS), from R2010 the size of its handle stream in
+// bits (MC, not counted in the size), its data and a CRC-16 over all of that.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,11 +46,10 @@ std::string Hex(std::uint64_t v);
 
 class ObjectSource {
  public:
-  ObjectSource(std::span<const std::uint8_t> file, const FileMap& map);
+  explicit ObjectSource(const FileMap& map);
 
   const FileMap& Map() const { return map_; }
   Version FileVersion() const { return map_.version; }
-  std::span<const std::uint8_t> File() const { return file_; }
   std::size_t Count() const { return map_.objects.size(); }
   std::uint64_t HandleAt(std::size_t i) const { return map_.objects[i].handle; }
   // The type of object i (LWPOLYLINE and HATCH classes as their fixed numbers; 0 unreadable).
@@ -80,7 +82,7 @@ class ObjectSource {
  private:
   std::uint16_t FixedType(std::uint16_t type) const;
 
-  std::span<const std::uint8_t> file_;
+  std::span<const std::uint8_t> bytes_;  // what the object offsets count from
   const FileMap& map_;
   std::vector<std::uint16_t> types_;
   std::vector<bool> taken_;

@@ -1,7 +1,7 @@
 #pragma once
 // Field lists of the entities that only the reader meets (the writer has no use for them), in
 // the style of objects/*.h: one function template per type over the IO of bit codes, with the
-// R13/R14 differences tested through io.version.
+// differences between versions tested through io.version.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@ struct Polyline2dObject {
   double start_width = 0, end_width = 0, thickness = 0, elevation = 0;
   Vec3 extrusion = kUnitZ;
   Handle first_vertex = 0, last_vertex = 0, seqend = 0;
+  std::vector<Handle> vertices;  // R2004+
 };
 
 template <class IO>
@@ -34,10 +35,10 @@ void Fields(IO& io, Polyline2dObject& o) {
   io.BT(o.thickness);
   io.BD(o.elevation);
   io.BE(o.extrusion);
+  OwnedCount(io, o.vertices);
   io.HandleStream();
   EntityHandles(io, o.common);
-  io.H(o.first_vertex, RefCode::kSoftPointer);
-  io.H(o.last_vertex, RefCode::kSoftPointer);
+  OwnedHandles(io, o.first_vertex, o.last_vertex, o.vertices);
   io.H(o.seqend, RefCode::kHardOwner);
 }
 
@@ -46,6 +47,7 @@ struct Polyline3dObject {
   EntityCommon common;
   std::uint8_t curve_type = 0, flags = 0;
   Handle first_vertex = 0, last_vertex = 0, seqend = 0;
+  std::vector<Handle> vertices;  // R2004+
 };
 
 template <class IO>
@@ -53,10 +55,10 @@ void Fields(IO& io, Polyline3dObject& o) {
   EntityData(io, o.common);
   io.RC(o.curve_type);
   io.RC(o.flags);
+  OwnedCount(io, o.vertices);
   io.HandleStream();
   EntityHandles(io, o.common);
-  io.H(o.first_vertex, RefCode::kSoftPointer);
-  io.H(o.last_vertex, RefCode::kSoftPointer);
+  OwnedHandles(io, o.first_vertex, o.last_vertex, o.vertices);
   io.H(o.seqend, RefCode::kHardOwner);
 }
 
@@ -66,6 +68,7 @@ struct Vertex2dObject {
   std::uint8_t flags = 0;
   Vec3 point;
   double start_width = 0, end_width = 0, bulge = 0, tangent = 0;
+  std::uint32_t id = 0;  // R2010+
 };
 
 template <class IO>
@@ -77,6 +80,7 @@ void Fields(IO& io, Vertex2dObject& o) {
   if (o.start_width < 0) o.end_width = o.start_width = -o.start_width;
   else io.BD(o.end_width);
   io.BD(o.bulge);
+  if (io.version >= Version::R2010) io.BL(o.id);
   io.BD(o.tangent);
   io.HandleStream();
   EntityHandles(io, o.common);

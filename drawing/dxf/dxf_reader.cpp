@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "core/color.h"
 #include "core/error.h"
 #include "drawing/dxf/entity_reader.h"
 #include "drawing/dxf/group_writer.h"
@@ -160,8 +161,7 @@ void Reader::Layer(const Fields& f) {
   color = color < 0 ? -color : color;
   layer.color = color >= 1 ? static_cast<std::int32_t>(color) : kDefaultLayerColor;
   if (const Group* t = f.First(420)) {
-    auto v = static_cast<std::uint32_t>(t->integer) & 0xFFFFFFu;
-    layer.true_color = static_cast<std::int32_t>(((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16));
+    layer.true_color = RgbOfFileColor(static_cast<std::uint32_t>(t->integer));
   }
   std::int64_t flags = f.Int(70);
   layer.frozen = (flags & kLayerFrozen) != 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/color.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -22,11 +23,6 @@ constexpr std::int64_t kLwpolylineClosed = 1;
 
 double Radians(double degrees) { return degrees * kRadiansPerDegree; }
 
-// File true colour (0xRRGGBB) as the document keeps colours (red in the low byte).
-std::int32_t TrueColorOf(std::int64_t value) {
-  auto v = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
-  return static_cast<std::int32_t>(((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16));
-}
 
 Point ExtrusionOf(const Fields& f) { return f.Xyz(210, Point{0, 0, 1}); }
 
@@ -45,7 +41,7 @@ Entity Common(ReadContext& cx, const Fields& f) {
   std::int64_t color = f.Int(62, kColorByLayer);
   e.color = color >= 0 && color <= kColorByLayer ? static_cast<std::int32_t>(color) : kColorByLayer;
   e.standard_colors = true;
-  if (const Group* g = f.First(420)) e.true_color = TrueColorOf(g->integer);
+  if (const Group* g = f.First(420)) e.true_color = RgbOfFileColor(static_cast<std::uint32_t>(g->integer));
   e.line_style = f.Has(6) ? cx.LinetypeOf(f.Text(6)) : kLineStyleByLayer;
   e.pen_width = PenWidthOfLineweight(LineweightOf(f.Int(370, kLineweightByLayer)));
   return e;

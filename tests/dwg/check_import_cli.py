@@ -59,9 +59,13 @@ def main():
             faults.append(f"first arc {calls[1]['args']} against {want}")
         if f32(calls[2]["args"][4]) != f32(6.283185307179586):
             faults.append(f"second half ends at {calls[2]['args'][4]}")
-    r = run(vextrane, "import", f"{corpus}/AC1018/libredwg__example_2004.dwg")
-    if r.returncode != 1 or "AC1018 (AutoCAD 2004) files are not read yet" not in r.stderr or r.stdout:
-        faults.append(f"R2004 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
+    # The same drawing saved by the same program as 2018 gives the same calls.
+    r = run(vextrane, "import", f"{corpus}/AC1032/libredwg__sample_2018.dwg")
+    if r.returncode != 0 or r.stdout != EXPECTED or r.stderr:
+        faults.append(f"2018 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
+    r = run(vextrane, "import", f"{corpus}/AC1021/libredwg__example_2007.dwg")
+    if r.returncode != 1 or "AC1021 (AutoCAD 2007) files are not read yet" not in r.stderr or r.stdout:
+        faults.append(f"R2007 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
     r = run(vextrane, "import", "/nonexistent/file.dwg")
     if r.returncode != 1 or "/nonexistent/file.dwg" not in r.stderr:
         faults.append(f"missing file: exit {r.returncode}, {r.stderr!r}")

@@ -12,6 +12,7 @@ reader is counted and listed as such; any other difference fails. A missing orac
 import json
 import math
 import os
+import re
 import subprocess
 import tempfile
 import sys
@@ -27,6 +28,31 @@ OUR_TYPE = {
 
 # Entity kinds that the libredwg-web dump does not list (its converter leaves them out).
 LIBREDWG_UNLISTED = {"TRACE", "REGION", "ARC_DIMENSION", "LIGHT", "MESH", "POLYFACE", "PDFUNDERLAY"}
+
+# Files in which an oracle leaves out more kinds: (oracle, file) -> (kinds, why).
+UNLISTED_IN_FILE = {
+    ("libredwg-web", "acadsharp__sample_AC1018.dwg"): (
+        {"WIPEOUT", "ACAD_TABLE", "MULTILEADER", "IMAGE"},
+        "libredwg-web: reads this 2004 file with errors and lists none of its WIPEOUT, ACAD_TABLE, "
+        "MULTILEADER and IMAGE entities (it lists them in the 2010 to 2018 saves)"),
+}
+
+# Files an oracle cannot read at all: (oracle, file) -> why.
+UNREADABLE = {
+    ("libdxfrw-web", "acadsharp__sample_base_empty.dwg"):
+        "libdxfrw-web refuses this empty 2018 drawing (it fails on the header's unset extents)",
+}
+
+UNICODE_ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
+
+
+def decode_escapes(text):
+    return UNICODE_ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), text)
+
+
+def version_of(path):
+    with open(path, "rb") as f:
+        return f.read(6).decode("latin-1")
 
 
 def run(cmd, timeout=300):
@@ -68,8 +94,9 @@ def points_close(p, q, dims=3):
 
 
 class Comparison:
-    def __init__(self, oracle):
+    def __init__(self, oracle, version="AC1015"):
         self.oracle = oracle
+        self.version = version
         self.faults = []
         self.known = {}
 
@@ -145,7 +172,15 @@ def compare_geometry(c, h, ours, theirs):
         if not points_close(ours["location"], theirs["location"]):
             c.fault(h, f"point {ours['location']} against {theirs['location']}")
     elif t in ("TEXT", "MTEXT"):
-        ok = (ours["text"] == theirs["text"] and points_close(ours["insert"], theirs["insert"], 2)
+        text = theirs["text"]
+        if c.oracle == "libdxfrw-web" and text != ours["text"] and decode_escapes(text) == ours["text"]:
+            c.limit("libdxfrw-web: gives the characters beyond ASCII of 2007+ texts as \\U+XXXX escapes")
+            text = ours["text"]
+        if (c.oracle == "libdxfrw-web" and t == "MTEXT" and text != ours["text"] and c.version >= "AC1032"
+                and len(ours["text"]) > 250):
+            c.limit("libdxfrw-web: misreads the text of an MTEXT of more than 250 characters in 2018 files")
+            text = ours["text"]
+        ok = (ours["text"] == text and points_close(ours["insert"], theirs["insert"], 2)
               and close(ours["height"], theirs["height"])
               and close_angle_deg(ours["rotation"], theirs.get("rotation", 0.0)))
         if not ok:
@@ -280,11 +315,17 @@ def main():
         print(f"FAIL: the oracle did not run (exit {rc}): {oerr.strip()[-400:]}")
         return 1
     theirs = [r for r in records(oout) if r.get("space") != "paper"]
+    name = os.path.basename(dwg)
     if rc == 1 and not theirs:
+        why = UNREADABLE.get((oracle, name))
+        if why:
+            print(f"{name} against {oracle}: known limit: {why}")
+            return 0
         print(f"FAIL: the oracle could not read the file: {oerr.strip()[-400:]}")
         return 1
+    unlisted, unlisted_why = UNLISTED_IN_FILE.get((oracle, name), (set(), ""))
 
-    c = Comparison(oracle)
+    c = Comparison(oracle, version_of(dwg))
     mine = {(r["space"], r["handle"]): r for r in ours}
     seen = set()
     for t in theirs:
@@ -325,6 +366,12 @@ def main():
             c.fault(t["handle"], f"layer {o['layer']!r} against {t['layer']!r}")
         if "color" in t and o["color"] != t["color"]:
             c.fault(t["handle"], f"colour {o['color']} against {t['color']}")
+        if oracle == "libredwg-web" and t.get("rgb") != o.get("true_color"):
+            if t.get("rgb") is None:
+                # The DXF twins of these drawings hold the true colour with a transparency.
+                c.limit("libredwg-web: gives no true colour for an entity that also has a transparency")
+            else:
+                c.fault(t["handle"], f"true colour {o.get('true_color')} against {t.get('rgb')}")
         if "extrusion" in t:
             c.limit("entity with an extrusion: compared in world coordinates is not done here")
             continue
@@ -332,6 +379,9 @@ def main():
             # Their vertex lists of a polyface mix its points and its faces: compared by count.
             if not t.get("vertices"):
                 c.limit(f"{oracle}: gives a polyface mesh without vertices")
+            elif (oracle == "libdxfrw-web" and c.version >= "AC1018"
+                  and all(not any(v) for v in t["vertices"][1:])):
+                c.limit("libdxfrw-web: gives a polyface mesh of 2004+ as its first vertex and zeros")
             elif len(t["vertices"]) not in (o["vertex_count"], o["vertex_count"] + o["face_count"]):
                 c.fault(t["handle"], f"polyface of {o['vertex_count']} vertices against {len(t['vertices'])}")
             continue
@@ -340,6 +390,8 @@ def main():
         if key not in seen:
             if oracle == "libredwg-web" and o["type"] in LIBREDWG_UNLISTED:
                 c.limit(f"libredwg-web: lists no {o['type']} entities")
+            elif o["type"] in unlisted:
+                c.limit(unlisted_why)
             elif oracle == "libdxfrw-web":
                 c.limit(f"libdxfrw-web: lists no {o['type']} here (it misses entities)")
             else:

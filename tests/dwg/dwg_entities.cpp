@@ -52,6 +52,9 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
   std::string out = "{\"handle\":\"" + std::string(hbuf) + "\",\"space\":" + Json(space) +
                     ",\"layer\":" + Json(doc.LayerNameOf(e)) + ",\"color\":" + std::to_string(e.color) +
                     ",\"kind\":\"" + std::string(KindText(e)) + "\"";
+  if (e.true_color != kNoTrueColor)
+    out += ",\"true_color\":[" + std::to_string(e.true_color & 0xFF) + "," + std::to_string((e.true_color >> 8) & 0xFF) +
+           "," + std::to_string((e.true_color >> 16) & 0xFF) + "]";
   VisitGeometry(
       [&](const auto& g) {
         using G = std::decay_t<decltype(g)>;

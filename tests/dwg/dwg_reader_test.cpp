@@ -1,7 +1,8 @@
-// Reading real DWG files of the corpus: every R13 to R2000 file opens without warnings, with
-// the entities, layers and blocks it holds; later versions are refused by name, and a failed
-// open leaves the document as it was. (The comparison with independent readers is the
-// dwg_oracle_* tests.)
+// Reading real DWG files of the corpus: every R13 to 2018 file opens without warnings, with
+// the entities, layers (their states and true colours) and blocks it holds; 2007 files are
+// refused by name, and a failed open leaves the document as it was. (The comparisons with
+// independent readers and between the versions of one drawing are the dwg_oracle_* and
+// dwg_series_* tests.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "drawing/dwg/dwg_reader.h"
 #include "drawing/files/files.h"
 #include "drawing/model/kinds.h"
+#include "core/color.h"
 #include "tests/support/corpus.h"
 
 namespace vx::drawing {
@@ -27,17 +29,21 @@ using testing::CorpusFiles;
 
 std::vector<std::uint8_t> Bytes(const fs::path& p) { return testing::FileBytes(p); }
 
-TEST(DwgReader, EveryCorpusFileOfR13ToR2000ReadsWithoutWarnings) {
-  auto files = CorpusFiles({"AC1012", "AC1014", "AC1015"});
-  ASSERT_GE(files.size(), 17u);
+TEST(DwgReader, EveryCorpusFileOfR13To2018ReadsWithoutWarnings) {
+  auto files = CorpusFiles({"AC1012", "AC1014", "AC1015", "AC1018", "AC1024", "AC1027", "AC1032"});
+  ASSERT_GE(files.size(), 34u);
   for (const fs::path& f : files) {
     Document doc;
     dwg::ReadReport report;
     FileResult r = dwg::ReadDwg(doc, Bytes(f), f.string(), &report);
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_TRUE(report.warnings.empty()) << f << ": " << (report.warnings.empty() ? "" : report.warnings[0]);
-    EXPECT_FALSE(doc.entities.empty()) << f;
+    // One file of the corpus is an empty drawing.
+    if (f.filename() != "acadsharp__sample_base_empty.dwg") {
+      EXPECT_FALSE(doc.entities.empty()) << f;
+    }
     EXPECT_EQ(doc.layers[0].name, "0") << f;
+    EXPECT_EQ(report.version, f.parent_path().filename().string()) << f;
   }
 }
 
@@ -88,10 +94,12 @@ TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
   EXPECT_TRUE(numbered);
 }
 
-// The same layer table saved as R14 and as 2000: the off bit (bit 2 in both forms), frozen,
-// locked, colour and a linetype of the file.
-TEST(DwgReader, LayerStatesOfR14AndR2000) {
-  for (const char* file : {"AC1014/acadsharp__sample_AC1014.dwg", "AC1015/acadsharp__sample_AC1015.dwg"}) {
+// The same layer table saved as R14, 2000, 2004, 2010, 2013 and 2018: the off bit (bit 2 in
+// every form), frozen, locked, colour and a linetype of the file.
+TEST(DwgReader, LayerStatesOfEveryVersion) {
+  for (const char* file : {"AC1014/acadsharp__sample_AC1014.dwg", "AC1015/acadsharp__sample_AC1015.dwg",
+                           "AC1018/acadsharp__sample_AC1018.dwg", "AC1024/acadsharp__sample_AC1024.dwg",
+                           "AC1027/acadsharp__sample_AC1027.dwg", "AC1032/acadsharp__sample_AC1032.dwg"}) {
     Document doc;
     ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile(file)), file).ok);
     auto layer = [&](const char* name) -> const Layer& {
@@ -113,13 +121,50 @@ TEST(DwgReader, LayerStatesOfR14AndR2000) {
   }
 }
 
-// The unit of an R2000 drawing ($INSUNITS, as its DXF twin of the corpus holds it) becomes
-// the document's units per metre.
-TEST(DwgReader, DrawingUnitOfR2000Files) {
+// From 2004 colours may be true colours: an entity's RGB with the index the file gives, a
+// layer's RGB with the nearest standard index (the one the 2000 save of the drawing holds).
+TEST(DwgReader, TrueColoursOfEntitiesAndLayers) {
+  for (const char* file : {"AC1018/acadsharp__color_samples_color_sample_AC1018.dwg",
+                           "AC1032/acadsharp__color_samples_color_sample_AC1032.dwg"}) {
+    Document doc;
+    dwg::ReadReport report;
+    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile(file)), file, &report).ok) << file;
+    ASSERT_EQ(doc.entities.size(), 2u) << file;
+    EXPECT_EQ(doc.entities[0].color, 82) << file;
+    EXPECT_EQ(doc.entities[0].true_color, MakeRgb(52, 201, 24)) << file;
+    EXPECT_EQ(doc.entities[1].color, 42) << file;
+    EXPECT_EQ(doc.entities[1].true_color, kNoTrueColor) << file;
+    const Layer& layer = doc.layers.at(static_cast<std::size_t>(doc.FindLayer("color_125_33_79")));
+    EXPECT_EQ(layer.true_color, MakeRgb(125, 33, 79)) << file;
+    EXPECT_EQ(layer.color, 247) << file;
+    EXPECT_EQ(doc.layers.at(0).true_color, kNoTrueColor) << file;
+  }
+}
+
+// From 2007 texts are UTF-16: characters beyond the code page come through as themselves (the
+// angle of a dimension, "94" and a degree sign, in a dimension's block).
+TEST(DwgReader, UnicodeTextsOf2010And2018) {
+  for (const char* file : {"AC1024/acadsharp__sample_2010.dwg", "AC1032/acadsharp__sample_2018.dwg"}) {
+    Document doc;
+    ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile(file)), file).ok) << file;
+    int degrees = 0;
+    for (const Block& b : doc.blocks)
+      for (const Entity& e : b.entities)
+        if (const auto* t = std::get_if<TextGeom>(&e.geometry)) degrees += doc.TextOf(t->text) == "94\xC2\xB0";
+    EXPECT_EQ(degrees, 2) << file;
+  }
+}
+
+// The unit of a drawing ($INSUNITS, as its DXF twin of the corpus holds it) becomes the
+// document's units per metre.
+TEST(DwgReader, DrawingUnitOf2000To2018Files) {
   struct Case {
     const char* file;
     double units_per_metre;
-  } cases[] = {{"AC1015/libredwg__example_2000.dwg", 1000}, {"AC1015/libredwg__2000_entities-2d.dwg", 1 / 0.0254}};
+  } cases[] = {{"AC1015/libredwg__example_2000.dwg", 1000}, {"AC1015/libredwg__2000_entities-2d.dwg", 1 / 0.0254},
+               {"AC1018/libredwg__example_2004.dwg", 1000}, {"AC1024/libredwg__example_2010.dwg", 1000},
+               {"AC1027/libredwg__example_2013.dwg", 1000}, {"AC1032/libredwg__example_2018.dwg", 1000},
+               {"AC1032/acadsharp__sample_AC1032.dwg", 1 / 0.0254}, {"AC1027/ezdxf__dim_linear_tutorial.dwg", 1}};
   for (const Case& c : cases) {
     Document doc;
     ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile(c.file)), c.file).ok);
@@ -128,22 +173,13 @@ TEST(DwgReader, DrawingUnitOfR2000Files) {
   }
 }
 
-TEST(DwgReader, LaterVersionsAreRefusedByName) {
-  struct Case {
-    const char* version;
-    const char* release;
-  } cases[] = {{"AC1018", "AutoCAD 2004"}, {"AC1021", "AutoCAD 2007"}, {"AC1024", "AutoCAD 2010"},
-               {"AC1027", "AutoCAD 2013"}, {"AC1032", "AutoCAD 2018"}};
-  for (const Case& c : cases) {
-    for (const fs::path& f : CorpusFiles({c.version})) {
-      Document doc;
-      FileResult r = dwg::ReadDwg(doc, Bytes(f), f.filename().string());
-      EXPECT_FALSE(r.ok);
-      EXPECT_NE(r.message.find(std::string(c.version) + " (" + c.release + ") files are not read yet"),
-                std::string::npos)
-          << r.message;
-      EXPECT_NE(r.message.find(f.filename().string()), std::string::npos);
-    }
+TEST(DwgReader, R2007FilesAreRefusedByName) {
+  for (const fs::path& f : CorpusFiles({"AC1021"})) {
+    Document doc;
+    FileResult r = dwg::ReadDwg(doc, Bytes(f), f.filename().string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("AC1021 (AutoCAD 2007) files are not read yet"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(f.filename().string()), std::string::npos);
   }
 }
 
@@ -159,7 +195,7 @@ TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
     std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   }
-  for (std::string file : {std::string("/nonexistent/x.dwg"), (CorpusFile("AC1018/libredwg__example_2004.dwg")).string(),
+  for (std::string file : {std::string("/nonexistent/x.dwg"), (CorpusFile("AC1021/libredwg__example_2007.dwg")).string(),
                            tmp.string()}) {
     FileResult r = OpenFile(doc, file);
     EXPECT_FALSE(r.ok) << file;

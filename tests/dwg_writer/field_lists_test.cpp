@@ -86,6 +86,10 @@ class TestReader {
     }
   }
   void CMC(std::uint16_t& v) { BS(v); }
+  // The forms of later versions, which these R2000 objects never reach.
+  void OT(std::uint16_t& v) { BS(v); }
+  void BLL(std::uint64_t&) { ADD_FAILURE() << "BLL in an R2000 object"; }
+  void HandlesApart() { ADD_FAILURE() << "a separate handle stream in an R2000 object"; }
   void RD2(Vec2& p) { RD(p.x), RD(p.y); }
   void RD3(Vec3& p) { RD(p.x), RD(p.y), RD(p.z); }
   void BD2(Vec2& p) { BD(p.x), BD(p.y); }

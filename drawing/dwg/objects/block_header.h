@@ -1,6 +1,7 @@
 #pragma once
 // BLOCK_HEADER (49): a block table record. It owns its BLOCK and ENDBLK entities and, in R13
-// to R2000, names the first and last entity of its contents (the rest follow the chain).
+// to R2000, names the first and last entity of its contents (the rest follow the chain); from
+// R2004 it lists all of them.
 #include <string>
 #include <vector>
 
@@ -14,9 +15,13 @@ struct BlockHeaderObject {
   bool loaded = false;
   Vec3 base;
   std::string xref_path;
-  std::vector<Handle> inserts;  // R2000: the INSERTs of this block
+  std::vector<Handle> inserts;  // R2000+: the INSERTs of this block
   std::string description;
   std::string preview;
+  std::uint16_t insert_units = 0;  // R2007+
+  bool explodable = true;          // R2007+
+  std::uint8_t block_scaling = 0;  // R2007+
+  std::vector<Handle> entities;    // R2004+: the entities of the block, in order
   Handle xref = 0;
   Handle block_entity = 0;
   Handle first_entity = 0, last_entity = 0;
@@ -31,10 +36,15 @@ void Fields(IO& io, BlockHeaderObject& o) {
   io.B(o.has_attdefs);
   io.B(o.is_xref);
   io.B(o.xref_overlaid);
-  if (io.version == Version::R2000) io.B(o.loaded);
+  if (io.version >= Version::R2000) io.B(o.loaded);
+  auto owned = static_cast<std::uint32_t>(o.entities.size());
+  if (io.version >= Version::R2004) {
+    io.BL(owned);
+    io.Items(o.entities, owned);
+  }
   io.BD3(o.base);
   io.TV(o.xref_path);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     // One non-zero RC per insert handle, then a zero.
     if constexpr (IO::kReading) {
       std::uint32_t count = 0;
@@ -53,16 +63,23 @@ void Fields(IO& io, BlockHeaderObject& o) {
     io.BL(size);
     io.Bytes(o.preview, size);
   }
+  if (io.version >= Version::R2007) {
+    io.BS(o.insert_units);
+    io.B(o.explodable);
+    io.RC(o.block_scaling);
+  }
   io.HandleStream();
   ObjectHandles(io, o.entry.common);
   io.H(o.xref, RefCode::kHardPointer);
   io.H(o.block_entity, RefCode::kHardOwner);
-  if (!o.is_xref && !o.xref_overlaid) {
+  if (io.version >= Version::R2004) {
+    for (Handle& h : o.entities) io.H(h, RefCode::kHardOwner);
+  } else if (!o.is_xref && !o.xref_overlaid) {
     io.H(o.first_entity, RefCode::kSoftPointer);
     io.H(o.last_entity, RefCode::kSoftPointer);
   }
   io.H(o.endblk_entity, RefCode::kHardOwner);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     for (Handle& h : o.inserts) io.H(h, RefCode::kSoftPointer);
     io.H(o.layout, RefCode::kHardPointer);
   }

@@ -44,7 +44,7 @@ void Fields(IO& io, ControlObject& o) {
   }
   io.Items(o.entries, n);
   auto nmore = static_cast<std::uint8_t>(o.more.size());
-  if (type == ObjectType::kDimstyleControl && io.version == Version::R2000) {
+  if (type == ObjectType::kDimstyleControl && io.version >= Version::R2000) {
     io.RC(nmore);
     io.Items(o.more, nmore);
   }

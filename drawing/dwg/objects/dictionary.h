@@ -31,7 +31,7 @@ void Fields(IO& io, DictionaryObject& o) {
     std::uint8_t unknown = 0;
     io.RC(unknown);
   }
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     io.BS(o.cloning);
     io.RC(o.hard_owner);
   }

@@ -40,7 +40,7 @@ template <class IO>
 void Fields(IO& io, DimstyleObject& o) {
   EntryData(io, o.entry);
   DimVars& v = o.v;
-  if (io.version != Version::R2000) io.Unsupported("R13/R14 dimension style");
+  if (io.version < Version::R2000) io.Unsupported("R13/R14 dimension style");
   io.TV(v.post), io.TV(v.apost);
   io.BD(v.scale), io.BD(v.asz), io.BD(v.exo), io.BD(v.dli), io.BD(v.exe), io.BD(v.rnd);
   io.BD(v.dle), io.BD(v.tp), io.BD(v.tm);

@@ -3,6 +3,7 @@
 // lists of edges (lines, circular and elliptic arcs, splines); then the pattern with its
 // definition lines and the seed points.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/dwg/objects/common.h"
@@ -29,6 +30,8 @@ struct HatchEdgeRecord {
   std::vector<double> knots;
   std::vector<Vec2> control_points;
   std::vector<double> weights;  // when rational, one per control point
+  std::vector<Vec2> fit_points;  // R2010+
+  Vec2 start_tangent, end_tangent;  // R2010+, with fit points
 };
 
 struct HatchPathVertex {
@@ -50,8 +53,18 @@ struct HatchLineRecord {
   std::vector<double> dashes;
 };
 
+// R2004+: a hatch may be a gradient between colours (read to be passed over; the document keeps
+// the hatch's pattern).
+struct HatchGradient {
+  std::uint32_t is_gradient = 0, reserved = 0, single_color = 0;
+  double angle = 0, shift = 0, tint = 0;
+  std::vector<std::pair<double, CmColor>> colors;
+  std::string name;
+};
+
 struct HatchObject {
   EntityCommon common;
+  HatchGradient gradient;  // R2004+
   double elevation = 0;
   Vec3 extrusion = kUnitZ;
   std::string name = "SOLID";
@@ -66,6 +79,24 @@ struct HatchObject {
   double pixel_size = 0;
   std::vector<Vec2> seeds;
 };
+
+template <class IO>
+void Fields(IO& io, HatchGradient& g) {
+  io.BL(g.is_gradient);
+  io.BL(g.reserved);
+  io.BD(g.angle);
+  io.BD(g.shift);
+  io.BL(g.single_color);
+  io.BD(g.tint);
+  auto n = static_cast<std::uint32_t>(g.colors.size());
+  io.BL(n);
+  io.Items(g.colors, n);
+  for (auto& [value, color] : g.colors) {
+    io.BD(value);
+    Cmc(io, color);
+  }
+  io.TV(g.name);
+}
 
 template <class IO>
 void Fields(IO& io, HatchEdgeRecord& e) {
@@ -95,6 +126,13 @@ void Fields(IO& io, HatchEdgeRecord& e) {
         io.RD2(e.control_points[i]);
         if (e.rational) io.BD(e.weights[i]);
       }
+      if (io.version >= Version::R2010) {
+        auto nf = static_cast<std::uint32_t>(e.fit_points.size());
+        io.BL(nf);
+        io.Items(e.fit_points, nf);
+        for (Vec2& f : e.fit_points) io.RD2(f);
+        if (nf > 0) io.RD2(e.start_tangent), io.RD2(e.end_tangent);
+      }
       break;
     }
     default:
@@ -106,6 +144,7 @@ void Fields(IO& io, HatchEdgeRecord& e) {
 template <class IO>
 void Fields(IO& io, HatchObject& o) {
   EntityData(io, o.common);
+  if (io.version >= Version::R2004) Fields(io, o.gradient);
   io.BD(o.elevation);
   io.BD3(o.extrusion);
   io.TV(o.name);

@@ -1,5 +1,7 @@
 #pragma once
 // INSERT (7) and MINSERT (8): a block reference, MINSERT with rows and columns.
+#include <vector>
+
 #include "drawing/dwg/objects/common.h"
 
 namespace vx::drawing::dwg {
@@ -17,6 +19,7 @@ struct InsertObject {
   // Handles.
   Handle block_header = 0;
   Handle first_attrib = 0, last_attrib = 0, seqend = 0;
+  std::vector<Handle> attribs;  // R2004+: the ATTRIBs, listed
 };
 
 // R2000 scale flags (BB): how many of the three factors are stored.
@@ -29,7 +32,7 @@ template <class IO>
 void InsertFields(IO& io, InsertObject& o, bool minsert) {
   EntityData(io, o.common);
   io.BD3(o.insertion);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     std::uint8_t flag = kScaleAllStored;
     if constexpr (!IO::kReading) {
       const Vec3& s = o.scale;
@@ -66,6 +69,11 @@ void InsertFields(IO& io, InsertObject& o, bool minsert) {
   io.BD(o.rotation);
   io.BD3(o.extrusion);
   io.B(o.has_attribs);
+  auto owned = static_cast<std::uint32_t>(o.attribs.size());
+  if (io.version >= Version::R2004 && o.has_attribs) {
+    io.BL(owned);
+    io.Items(o.attribs, owned);
+  }
   if (minsert) {
     io.BS(o.columns);
     io.BS(o.rows);
@@ -76,8 +84,12 @@ void InsertFields(IO& io, InsertObject& o, bool minsert) {
   EntityHandles(io, o.common);
   io.H(o.block_header, RefCode::kHardPointer);
   if (o.has_attribs) {
-    io.H(o.first_attrib, RefCode::kSoftPointer);
-    io.H(o.last_attrib, RefCode::kSoftPointer);
+    if (io.version >= Version::R2004) {
+      for (Handle& h : o.attribs) io.H(h, RefCode::kSoftPointer);
+    } else {
+      io.H(o.first_attrib, RefCode::kSoftPointer);
+      io.H(o.last_attrib, RefCode::kSoftPointer);
+    }
     io.H(o.seqend, RefCode::kHardOwner);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// LAYER (51). In R2000 one BS holds the state bits and the lineweight.
+// LAYER (51). From R2000 one BS holds the state bits and the lineweight; from R2004 its colour
+// may be a true colour.
 #include "drawing/dwg/objects/table_entry.h"
 
 namespace vx::drawing::dwg {
@@ -19,16 +20,18 @@ struct LayerObject {
   // The second bit marks a layer that is off (the ODA text says "on"; files and the other
   // readers agree on "off").
   bool frozen = false, off = false, frozen_in_new = false, locked = false;
-  std::uint16_t color = 7;
+  CmColor color;
   Handle xref = 0;
   Handle plotstyle = 0;
+  Handle material = 0;     // R2007+
   Handle ltype = 0;
+  Handle visualstyle = 0;  // R2013+
 };
 
 template <class IO>
 void Fields(IO& io, LayerObject& o) {
   EntryData(io, o.entry);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     io.BS(o.values);
   } else {
     io.B(o.frozen);
@@ -36,12 +39,14 @@ void Fields(IO& io, LayerObject& o) {
     io.B(o.frozen_in_new);
     io.B(o.locked);
   }
-  io.CMC(o.color);
+  Cmc(io, o.color);
   io.HandleStream();
   ObjectHandles(io, o.entry.common);
   io.H(o.xref, RefCode::kHardPointer);
-  if (io.version == Version::R2000) io.H(o.plotstyle, RefCode::kHardPointer);
+  if (io.version >= Version::R2000) io.H(o.plotstyle, RefCode::kHardPointer);
+  if (io.version >= Version::R2007) io.H(o.material, RefCode::kHardPointer);
   io.H(o.ltype, RefCode::kHardPointer);
+  if (io.version >= Version::R2013) io.H(o.visualstyle, RefCode::kHardPointer);
 }
 
 }  // namespace vx::drawing::dwg

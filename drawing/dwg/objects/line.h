@@ -14,7 +14,7 @@ struct LineObject {
 template <class IO>
 void Fields(IO& io, LineObject& o) {
   EntityData(io, o.common);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     bool z_is_zero = o.start.z == 0 && o.end.z == 0;
     io.B(z_is_zero);
     io.RD(o.start.x);

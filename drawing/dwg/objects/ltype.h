@@ -1,5 +1,6 @@
 #pragma once
-// LTYPE (57): a linetype with its dashes; R13 to R2000 close with a 256-byte text area.
+// LTYPE (57): a linetype with its dashes; R13 to R2004 close with a 256-byte text area, later
+// versions with a 512-byte one when a dash draws a text.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace vx::drawing::dwg {
 
 inline constexpr std::size_t kLtypeTextAreaSize = 256;
+inline constexpr std::size_t kLtypeUnicodeTextAreaSize = 512;  // R2007+
+inline constexpr std::uint16_t kDashDrawsText = 2;
 inline constexpr std::uint8_t kLtypeAlignmentA = 'A';
 
 struct LtypeDash {
@@ -46,7 +49,13 @@ void Fields(IO& io, LtypeObject& o) {
     io.BD(d.rotation);
     io.BS(d.shape_flag);
   }
-  io.Bytes(o.text_area, kLtypeTextAreaSize);
+  if (io.version < Version::R2007) {
+    io.Bytes(o.text_area, kLtypeTextAreaSize);
+  } else {
+    bool texts = false;
+    for (const LtypeDash& d : o.dashes) texts = texts || (d.shape_flag & kDashDrawsText);
+    if (texts) io.Bytes(o.text_area, kLtypeUnicodeTextAreaSize);
+  }
   io.HandleStream();
   ObjectHandles(io, o.entry.common);
   io.H(o.xref, RefCode::kHardPointer);

@@ -2,6 +2,7 @@
 // A polyface mesh: POLYLINE (PFACE) (29), then its VERTEX (PFACE) (13) location vertices and
 // VERTEX (PFACE FACE) (14) faces, then a SEQEND. The vertices are owned by the polyline.
 #include <array>
+#include <vector>
 
 #include "drawing/dwg/objects/common.h"
 
@@ -11,6 +12,7 @@ struct PolyfaceObject {
   EntityCommon common;
   std::uint16_t num_vertices = 0, num_faces = 0;
   Handle first_vertex = 0, last_vertex = 0, seqend = 0;
+  std::vector<Handle> vertices;  // R2004+: the vertices and faces, listed
 };
 
 // VERTEX (3D), (MESH) and (PFACE) share this layout.
@@ -35,10 +37,10 @@ void Fields(IO& io, PolyfaceObject& o) {
   EntityData(io, o.common);
   io.BS(o.num_vertices);
   io.BS(o.num_faces);
+  OwnedCount(io, o.vertices);
   io.HandleStream();
   EntityHandles(io, o.common);
-  io.H(o.first_vertex, RefCode::kSoftPointer);
-  io.H(o.last_vertex, RefCode::kSoftPointer);
+  OwnedHandles(io, o.first_vertex, o.last_vertex, o.vertices);
   io.H(o.seqend, RefCode::kHardOwner);
 }
 

@@ -14,10 +14,18 @@ struct TableEntry {
   bool xref_dependent = false;
 };
 
+// From R2007 the xref index alone remains; its bit 0x100 marks an xref-dependent record.
+inline constexpr std::uint16_t kXrefDependentBit = 0x100;
+
 template <class IO>
 void EntryData(IO& io, TableEntry& e) {
   ObjectData(io, e.common);
   io.TV(e.name);
+  if (io.version >= Version::R2007) {
+    io.BS(e.xref_index1);
+    if constexpr (IO::kReading) e.xref_dependent = (e.xref_index1 & kXrefDependentBit) != 0;
+    return;
+  }
   io.B(e.flag64);
   io.BS(e.xref_index1);
   io.B(e.xref_dependent);

@@ -50,7 +50,7 @@ inline std::uint8_t TextDataFlags(const TextObject& o) {
 template <class IO>
 void Fields(IO& io, TextObject& o) {
   EntityData(io, o.common);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     std::uint8_t f = IO::kReading ? 0 : TextDataFlags(o);
     io.RC(f);
     if (!(f & kTextNoElevation)) io.RD(o.elevation);

@@ -49,7 +49,7 @@ void Fields(IO& io, VportObject& o) {
     io.B(b);
     o.view_mode = static_cast<std::uint8_t>((o.view_mode & ~(1 << bit)) | (b ? 1 << bit : 0));
   }
-  if (io.version == Version::R2000) io.RC(o.render_mode);
+  if (io.version >= Version::R2000) io.RC(o.render_mode);
   io.RD2(o.lower_left);
   io.RD2(o.upper_right);
   io.B(o.ucs_follow);
@@ -64,7 +64,7 @@ void Fields(IO& io, VportObject& o) {
   io.BD(o.snap_angle);
   io.RD2(o.snap_base);
   io.RD2(o.snap_unit);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     io.B(o.unknown);
     io.B(o.ucs_per_viewport);
     io.BD3(o.ucs_origin);
@@ -76,7 +76,7 @@ void Fields(IO& io, VportObject& o) {
   io.HandleStream();
   ObjectHandles(io, o.entry.common);
   io.H(o.xref, RefCode::kHardPointer);
-  if (io.version == Version::R2000) {
+  if (io.version >= Version::R2000) {
     io.H(o.named_ucs, RefCode::kHardPointer);
     io.H(o.base_ucs, RefCode::kHardPointer);
   }
