@@ -153,13 +153,13 @@ class BitWriter {
     PutDouble(3, u);
   }
   VX_BITS_INLINE void BT(double thickness) {
-    if (version != Version::R2000) return BD(thickness);
+    if (version < Version::R2000) return BD(thickness);
     const bool zero = BitsOf(thickness) == kZeroBits;
     B(zero);
     if (!zero) BD(thickness);
   }
   VX_BITS_INLINE void BE(const Vec3& e) {
-    if (version != Version::R2000) return BD3(e);
+    if (version < Version::R2000) return BD3(e);
     const bool unit = BitsOf(e.x) == kZeroBits && BitsOf(e.y) == kZeroBits && e.z == 1.0;
     B(unit);
     if (!unit) BD3(e);
