@@ -37,11 +37,6 @@ UNLISTED_IN_FILE = {
         "MULTILEADER and IMAGE entities (it lists them in the 2010 to 2018 saves)"),
 }
 
-# Files an oracle cannot read at all: (oracle, file) -> why.
-UNREADABLE = {
-    ("libdxfrw-web", "acadsharp__sample_base_empty.dwg"):
-        "libdxfrw-web refuses this empty 2018 drawing (it fails on the header's unset extents)",
-}
 
 UNICODE_ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
 
@@ -317,9 +312,9 @@ def main():
     theirs = [r for r in records(oout) if r.get("space") != "paper"]
     name = os.path.basename(dwg)
     if rc == 1 and not theirs:
-        why = UNREADABLE.get((oracle, name))
-        if why:
-            print(f"{name} against {oracle}: known limit: {why}")
+        if oracle == "libdxfrw-web" and not ours:
+            print(f"{name} against {oracle}: known limit: libdxfrw-web refuses a drawing without entities "
+                  "(it fails on the header's unset extents)")
             return 0
         print(f"FAIL: the oracle could not read the file: {oerr.strip()[-400:]}")
         return 1

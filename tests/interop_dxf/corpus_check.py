@@ -158,8 +158,9 @@ def expected_from_ezdxf(r, decode):
 
 
 def mtext_lines(s):
-    """MTEXT line breaks in one form: ezdxf gives ^J as \\P, our reader as a line feed."""
-    return s.replace("\\P", "\n").replace("^J", "\n")
+    """MTEXT line breaks in one form: ezdxf gives ^J as \\P, our reader as a line feed. ezdxf
+    also keeps the DXF form of a caret ("^ "), which our reader decodes."""
+    return s.replace("\\P", "\n").replace("^J", "\n").replace("^ ", "^")
 
 
 def got_fields(e):

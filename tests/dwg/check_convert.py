@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""A corpus DWG through the command line: dump, import, render and convert to DWG 2000 and
+DXF, then the converted files read by independent readers.
+
+Usage: check_convert.py VEXTRANE DWG_ENTITIES DXF_TOOL ORACLES_DIR WORK_DIR FILE.dwg
+
+- `vextrane dump`, `import` and `render` (SVG) succeed without warnings;
+- `vextrane convert` writes a DWG 2000 and a DXF file whose documents hold the entities of the
+  source that the files can carry (all but the "other" kinds), with their kinds and layers;
+- the DWG is compared with LibreDWG and libdxfrw (compare_oracle.py: our reader against theirs,
+  entity by entity) and the DXF with ezdxf (tests/interop_dxf/interop_dxf.py corpus).
+"""
+import json
+import os
+import subprocess
+import sys
+from collections import Counter
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(cmd, timeout=300):
+    p = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+    return p.returncode, p.stdout, p.stderr
+
+
+def document(vextrane, path):
+    rc, out, err = run([vextrane, "dump", path])
+    if rc != 0 or err.strip():
+        raise RuntimeError(f"dump {path}: exit {rc}: {err.strip()[-300:]}")
+    return json.loads(out)
+
+
+def kept(doc):
+    """The entities a DWG 2000 or DXF file carries, as (kind, layer) counts."""
+    return Counter((e["kind"], e["layer"]) for e in doc["entities"] if e["kind"] != "VDOTHER")
+
+
+def main():
+    vextrane, entities_tool, dxf_tool, oracles, work, dwg = sys.argv[1:7]
+    os.makedirs(work, exist_ok=True)
+    # Named apart from the corpus's own DXF files, whose known differences are another matter.
+    stem = "converted_" + os.path.splitext(os.path.basename(dwg))[0]
+    faults = []
+    source = document(vextrane, dwg)
+    rc, out, err = run([vextrane, "import", dwg])
+    if rc != 0 or err.strip() or not out.startswith("Clear"):
+        faults.append(f"import: exit {rc}: {err.strip()[-300:]}")
+    svg = os.path.join(work, stem + ".svg")
+    rc, _, err = run([vextrane, "render", dwg, "-o", svg])
+    if rc != 0 or not os.path.exists(svg) or os.path.getsize(svg) == 0:
+        faults.append(f"render: exit {rc}: {err.strip()[-300:]}")
+    for ext in ("dwg", "dxf"):
+        converted = os.path.join(work, f"{stem}.{ext}")
+        rc, _, err = run([vextrane, "convert", dwg, converted])
+        if rc != 0:
+            faults.append(f"convert to {ext}: exit {rc}: {err.strip()[-300:]}")
+            continue
+        if kept(document(vextrane, converted)) != kept(source):
+            faults.append(f"the {ext} file does not hold the entities of the source (kinds, layers)")
+    converted_dwg, converted_dxf = (os.path.join(work, f"{stem}.{ext}") for ext in ("dwg", "dxf"))
+    for oracle in ("libredwg_web", "libdxfrw_web"):
+        rc, out, _ = run([sys.executable, os.path.join(HERE, "compare_oracle.py"), entities_tool,
+                          os.path.join(oracles, f"dump_{oracle}.mjs"), converted_dwg])
+        print(out.rstrip())
+        if rc != 0:
+            faults.append(f"the converted DWG against {oracle}")
+    rc, out, err = run(["/usr/bin/python3", os.path.join(HERE, "..", "interop_dxf", "interop_dxf.py"), "corpus",
+                        converted_dxf, "--tool", dxf_tool, "--oracles", oracles])
+    print(out.rstrip())
+    if rc != 0:
+        faults.append(f"the converted DXF against ezdxf: {err.strip()[-300:]}")
+    print(f"{os.path.basename(dwg)}: {sum(kept(source).values())} entities converted")
+    if faults:
+        for f in faults:
+            print("FAIL: " + f)
+        return 1
+    print("  agree")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except RuntimeError as e:
+        print(f"FAIL: {e}")
+        sys.exit(1)
