@@ -18,7 +18,7 @@ BitWriter::Buffer BitWriter::Grown(Buffer old, std::size_t keep, std::size_t nee
   return {data, capacity};
 }
 
-void BitWriter::TextTooLong() { Fail("DWG writer: a text is longer than 65535 bytes"); }
+void BitWriter::TextTooLong() { Fail("DWG writer: a text is longer than 65534 bytes"); }
 
 void BitWriter::Unsupported(const char* what) {
   Fail(std::string("DWG writer: cannot write ") + what);

@@ -134,10 +134,14 @@ class BitWriter {
     Put(h >> 32, 8 * (count - 4));
     Put(h & 0xFFFFFFFFu, 32);
   }
+  // A text ends with a NUL that its length counts, as CAD programs write them; the empty text
+  // is the length 0 alone.
   VX_BITS_INLINE void TV(const std::string& text) {
-    if (text.size() > 0xFFFF) TextTooLong();
-    BS(static_cast<std::uint16_t>(text.size()));
+    if (text.empty()) return BS(0);
+    if (text.size() >= 0xFFFF) TextTooLong();
+    BS(static_cast<std::uint16_t>(text.size() + 1));
     Bytes(text.data(), text.size());
+    RC(0);
   }
   // A bit double with a default: the bytes that differ from the default's, as few as the
   // code allows (the low four bytes, the low six, or all eight).

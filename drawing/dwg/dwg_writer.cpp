@@ -99,6 +99,7 @@ TableEntry Entry(ObjectType type, Handle h, Handle control, std::string name) {
   TableEntry e;
   e.common = OwnedBy(Type(type), h, control);
   e.name = std::move(name);
+  e.flag64 = true;  // as CAD programs leave every record of a drawing they saved
   return e;
 }
 
@@ -220,12 +221,15 @@ class FileWriter {
     }
   }
 
+  // BLOCK and ENDBLK belong to no entity chain: their links are stored, and null.
   EntityCommon BlockEntity(ObjectType type, Handle h, Handle owner, std::uint8_t entmode) {
     EntityCommon c;
     c.prefix.type = Type(type);
     c.prefix.handle = h;
     c.entmode = entmode;
     if (entmode == kEntmodeOwned) c.owner = owner;
+    c.nolinks = false;
+    c.prev = c.next = 0;
     c.layer = fixed::kLayer0;
     return c;
   }
@@ -410,13 +414,36 @@ class FileWriter {
     stream_.Add(d, h);
   }
 
+  // The drawing's settings kept as named texts (AcDbVariableDictionary), as CAD programs
+  // write them: dimensions associative, texts hidden in hidden-line views.
+  void WriteVariables(Handle dict) {
+    struct Variable {
+      const char* name;
+      const char* value;
+    };
+    static constexpr Variable kVariables[] = {{"DIMASSOC", "2"}, {"HIDETEXT", "1"}};
+    std::vector<DictionaryItem> items;
+    for (const Variable& v : kVariables) {
+      const Handle h = ctx_.Allocate();
+      DictionaryVarObject var;
+      var.common = InDictionary(kTypeDictionaryVar, h, dict);
+      var.value = v.value;
+      stream_.Add(var, h);
+      items.push_back({v.name, h});
+    }
+    WriteDictionary(dict, fixed::kNamedObjects, std::move(items));
+  }
+
   void WriteDictionaries() {
+    const Handle variables = ctx_.Allocate();
     WriteDictionary(fixed::kNamedObjects, 0,
                     {{"ACAD_GROUP", fixed::kGroupDict},
                      {"ACAD_LAYOUT", fixed::kLayoutDict},
                      {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
                      {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
-                     {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict}});
+                     {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
+                     {"AcDbVariableDictionary", variables}});
+    WriteVariables(variables);
     WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, {});
     WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
     WriteDictionary(fixed::kMlinestyleDict, fixed::kNamedObjects,
@@ -510,6 +537,8 @@ class FileWriter {
         {kTypePlaceholder, 0, "ObjectDBX Classes", "AcDbPlaceHolder", "ACDBPLACEHOLDER", false,
          kClassIsObject},
         {kTypeLayout, 0, "ObjectDBX Classes", "AcDbLayout", "LAYOUT", false, kClassIsObject},
+        {kTypeDictionaryVar, 0, "ObjectDBX Classes", "AcDbDictionaryVar", "DICTIONARYVAR", false,
+         kClassIsObject},
     };
     for (ClassRecord& r : records) Fields(w, r);
     w.Align();
@@ -526,7 +555,7 @@ class FileWriter {
     const std::string header = FramedSection(kHeaderBegin, header_bits, kHeaderEnd);
     const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd);
 
-    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next));
+    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
     const std::size_t aux_at = kFileHeaderSize;
     const std::size_t preview_at = aux_at + aux.size();
     const std::size_t header_at = preview_at + preview.size();

@@ -96,7 +96,7 @@ std::string FileHeader(std::uint32_t preview_offset,
   return h;
 }
 
-std::string AuxHeader(std::uint32_t handseed) {
+std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const JulianTime& updated) {
   // Version code of R2000 files in this section (the first RS after the marker).
   constexpr std::uint16_t kAuxVersionR2000 = 0x17;
   constexpr std::uint16_t kUnknownShorts[6] = {4, 0x565, 0, 0, 2, 1};
@@ -115,7 +115,10 @@ std::string AuxHeader(std::uint32_t handseed) {
   }
   for (std::uint16_t v : kUnknownShorts) AppendRs(a, v);
   for (std::uint32_t v : kUnknownLongs) AppendRl(a, v);
-  for (int i = 0; i < 4; ++i) AppendRl(a, 0);  // creation and update dates (days, ms)
+  for (const JulianTime* t : {&created, &updated}) {
+    AppendRl(a, t->days);
+    AppendRl(a, t->ms);
+  }
   AppendRl(a, handseed);
   AppendRl(a, 0);  // plot stamp
   AppendRs(a, 0);
@@ -226,14 +229,17 @@ std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLoc
     for (int b = count - 1; b >= 0; --b) w.RC(static_cast<std::uint8_t>((h >> (8 * b)) & 0xFF));
   }
   w.Align();
-  const auto size = static_cast<std::uint32_t>(w.ByteSize() - 4);
+  // The size counts every byte between the sentinels: these, the CRC and the eight bytes
+  // after it.
+  constexpr std::size_t kCrcAndTail = 2 + kSecondHeaderTail;
+  const auto size = static_cast<std::uint32_t>(w.ByteSize() + kCrcAndTail);
   for (int i = 0; i < 4; ++i) w.PatchBits(8 * static_cast<std::uint64_t>(i), (size >> (8 * i)) & 0xFF, 8);
   std::string s;
   Append(s, kSecondHeaderBegin);
   const std::size_t from = s.size();
   s.append(reinterpret_cast<const char*>(w.Data().data()), w.ByteSize());
   AppendRs(s, CrcOf(s, from, s.size()));
-  s.append(8, '\0');  // eight bytes of no known meaning follow the CRC
+  s.append(kSecondHeaderTail, '\0');  // eight bytes of no known meaning follow the CRC
   Append(s, kSecondHeaderEnd);
   return s;
 }

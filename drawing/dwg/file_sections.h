@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/dwg/bit_writer.h"
+#include "drawing/dwg/objects/header_variables.h"
 #include "drawing/dwg/sentinels.h"
 #include "drawing/dwg/object_stream.h"
 
@@ -43,8 +44,9 @@ void AppendRl(std::string& out, std::uint32_t v);
 // The 0x61-byte file header.
 std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLocator, kLocatorCount>& loc);
 
-// The AuxHeader (no sentinels): versions, save counts, dates and the next free handle again.
-std::string AuxHeader(std::uint32_t handseed);
+// The AuxHeader (no sentinels): versions, save counts, the creation and update dates (those of
+// the header variables) and the next free handle again.
+std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const JulianTime& updated);
 
 // A preview section without images.
 std::string EmptyPreview();
@@ -54,6 +56,9 @@ std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Se
 
 // The object map: pages of (handle, offset) deltas, offsets absolute (objects_start added).
 std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start);
+
+// Bytes of no known meaning between the second header's CRC and its end sentinel.
+inline constexpr std::size_t kSecondHeaderTail = 8;
 
 // Handles the second header repeats, in its order.
 struct SecondHeaderHandles {

@@ -58,6 +58,7 @@ inline constexpr Handle kFirstFree = 0x25;
 inline constexpr std::uint16_t kTypeDictionaryWithDefault = kFirstClassType + 0;
 inline constexpr std::uint16_t kTypePlaceholder = kFirstClassType + 1;
 inline constexpr std::uint16_t kTypeLayout = kFirstClassType + 2;
+inline constexpr std::uint16_t kTypeDictionaryVar = kFirstClassType + 3;
 
 struct Extents {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, min_z = min_x;

@@ -101,10 +101,15 @@ class TestReader {
     h = 0;
     for (unsigned i = 0; i < (head & 15); ++i) h = (h << 8) | Take(8);
   }
+  // A non-empty text ends with the NUL its length counts.
   void TV(std::string& s) {
     std::uint16_t n = 0;
     BS(n);
     Bytes(s, n);
+    if (n > 0) {
+      EXPECT_EQ(s.back(), '\0');
+      s.pop_back();
+    }
   }
   void Bytes(std::string& s, std::size_t n) {
     s.resize(n);

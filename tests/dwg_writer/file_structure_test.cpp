@@ -188,8 +188,10 @@ Checked CheckFile(const Bytes& f) {
     const std::uint32_t count = bits.Rc();
     EXPECT_EQ(bits.Rc(), 0u);
     for (std::uint32_t i = 0; i < count; ++i) out.handseed_second_header = (out.handseed_second_header << 8) | bits.Rc();
-    EXPECT_EQ(Rs(f, second + 20 + size), Crc(f, second + 16, size + 4u)) << "second header CRC";
-    EXPECT_TRUE(SentinelAt(f, second + 20 + size + 2 + 8, kSecondHeaderEnd));
+    // As in CAD programs' files, the size counts every byte between the sentinels: the CRC and
+    // eight bytes follow the data it covers.
+    EXPECT_TRUE(SentinelAt(f, second + 16 + size, kSecondHeaderEnd)) << "second header size";
+    EXPECT_EQ(Rs(f, second + 16 + size - 10), Crc(f, second + 16, size - 10)) << "second header CRC";
   }
   return out;
 }

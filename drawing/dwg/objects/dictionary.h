@@ -1,6 +1,7 @@
 #pragma once
 // DICTIONARY (42) and ACDBDICTIONARYWDFLT (a class): names and the objects they stand for;
-// the second kind adds a default entry.
+// the second kind adds a default entry. DICTIONARYVAR and ACDBPLACEHOLDER, the objects such
+// dictionaries hold.
 #include <string>
 #include <vector>
 
@@ -42,6 +43,23 @@ void Fields(IO& io, DictionaryObject& o) {
   const RefCode code = o.hard_owner ? RefCode::kHardOwner : RefCode::kSoftOwner;
   for (DictionaryItem& item : o.items) io.H(item.object, code);
   if (o.with_default) io.H(o.default_entry, RefCode::kHardPointer);
+}
+
+// DICTIONARYVAR (a class): one named setting of the drawing, as a text (the entries of the
+// dictionary AcDbVariableDictionary).
+struct DictionaryVarObject {
+  ObjectCommon common;
+  std::uint8_t schema = 0;
+  std::string value;
+};
+
+template <class IO>
+void Fields(IO& io, DictionaryVarObject& o) {
+  ObjectData(io, o.common);
+  io.RC(o.schema);
+  io.TV(o.value);
+  io.HandleStream();
+  ObjectHandles(io, o.common);
 }
 
 // ACDBPLACEHOLDER (a class): no data of its own (the default plot style name object).
