@@ -28,6 +28,13 @@ using namespace vx::drawing;
 constexpr double kDotPixels = 0.01;
 // Texts drawn smaller than this (font size in pixels) cannot be read and are left out.
 constexpr double kSmallestFontPixels = 0.5;
+// A text whose frame is this flat (square pixels a square capital height) or this far off the
+// picture is left out: Cairo refuses such matrices and would fail the whole picture.
+constexpr double kSmallestTextFrame = 1e-6;
+constexpr double kFarthestPixel = 1e7;
+// A font that measures a run wider or narrower than the layout by more than this factor is
+// not fitted to it.
+constexpr double kLeastFit = 0.5;
 // Consecutive polylines drawn alike are stroked together, up to this many segments at once.
 // Cairo's cost for one stroke grows faster than its segments where they overlap (200,000
 // coincident lines stroked as one path take most of a minute), so strokes stay small.
@@ -93,13 +100,27 @@ class Painter final : public ViewSink {
   void Text(const ViewText& t) override {
     UseCairo();
     Stroke();
-    double size = t.height * fit_.scale / kCapHeightShare;
-    if (!(size >= kSmallestFontPixels) || !std::isfinite(size)) return;
+    const double s = fit_.scale;
+    if (!(t.Height() * s / kCapHeightShare >= kSmallestFontPixels)) return;
+    // Text space (x along, y down, capitals 1 high) to pixels through the run's frame.
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, s * t.x_axis.x, -s * t.x_axis.y, -s * t.y_axis.x, s * t.y_axis.y, fit_.PixelX(t.position.x),
+                      fit_.PixelY(t.position.y));
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    if (!std::isfinite(det) || std::fabs(det) < kSmallestTextFrame || !std::isfinite(m.x0) || !std::isfinite(m.y0) ||
+        std::fabs(m.x0) > kFarthestPixel || std::fabs(m.y0) > kFarthestPixel)
+      return;
     cairo_save(cr_);
     Source(t.pen.rgb);
-    cairo_translate(cr_, fit_.PixelX(t.position.x), fit_.PixelY(t.position.y));
-    cairo_rotate(cr_, -t.rotation);
-    cairo_set_font_size(cr_, size);
+    cairo_set_matrix(cr_, &m);
+    cairo_set_font_size(cr_, 1 / kCapHeightShare);
+    // The width the layout gave the run, should the font drawn differ from the one measured.
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, t.text.c_str(), &extents);
+    if (t.advance > 0 && extents.x_advance > 0) {
+      const double k = t.advance / extents.x_advance;
+      if (k > kLeastFit && k < 1 / kLeastFit) cairo_scale(cr_, k, 1);
+    }
     cairo_move_to(cr_, 0, 0);
     cairo_show_text(cr_, t.text.c_str());
     cairo_new_path(cr_);

@@ -153,6 +153,8 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       g.point = ocs.ToWorld(P(o.insertion, o.elevation));
       g.height = o.height;
       g.rotation = ocs.AngleToWorld(o.rotation);
+      g.layout = doc_.AddTextLayout(LineLayoutOf(o.horizontal, o.vertical, o.generation,
+                                                 ocs.ToWorld(P(o.alignment, o.elevation)), o.width_factor, o.oblique));
       e.geometry = g;
       return true;
     }
@@ -165,7 +167,8 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       g.point = P(o.insertion);
       g.height = o.text_height;
       g.rotation = std::atan2(o.x_axis.y, o.x_axis.x);
-      g.mtext = true;
+      g.layout = doc_.AddTextLayout(MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style,
+                                                      o.linespacing_factor, o.drawing_dir));
       e.geometry = g;
       return true;
     }

@@ -370,25 +370,37 @@ class SpaceWriter {
 
   void Write(const Entity& e, const TextGeom& g) {
     const Vec3 p = V3(g.point);
+    const TextLayout& t = ctx_.doc.LayoutOf(g);
     Bound(p);
-    if (g.mtext) {
+    if (t.kind == TextKind::kMultiline) {
       MtextObject o;
-      o.common = Chained(e, ObjectType::kMtext, 0, Aci(e));
+      o.common = Chained(e, ObjectType::kMtext, 0, e.color);
       o.insertion = p;
       const double r = Finite(g.rotation);
       o.x_axis = {std::cos(r), std::sin(r), 0};
       o.text_height = Finite(g.height);
+      o.attachment = t.attachment;
+      o.drawing_dir = t.drawing_direction;
+      o.rect_width = Finite(t.width);
+      o.linespacing_style = t.line_spacing_style;
+      o.linespacing_factor = Finite(t.line_spacing);
       o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
       o.style = fixed::kStyleStandard;
       Emit(o);
       return;
     }
     TextObject o;
-    o.common = Chained(e, ObjectType::kText, 0, Aci(e));
+    o.common = Chained(e, ObjectType::kText, 0, e.color);
     o.elevation = p.z;
     o.insertion = {p.x, p.y};
     o.height = Finite(g.height);
     o.rotation = NormalAngle(g.rotation);
+    o.horizontal = static_cast<std::uint16_t>(t.align);
+    o.vertical = static_cast<std::uint16_t>(t.baseline);
+    o.generation = static_cast<std::uint16_t>(GenerationOf(t));
+    if (t.Justified()) o.alignment = {Finite(t.alignment.x), Finite(t.alignment.y)};
+    o.width_factor = Finite(t.width_factor);
+    o.oblique = Finite(t.oblique);
     o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
     o.style = fixed::kStyleStandard;
     Emit(o);

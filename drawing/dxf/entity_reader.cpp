@@ -212,9 +212,11 @@ Entity Ellipse(const Fields& f, Entity e) {
 
 Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
   TextGeom g;
-  g.mtext = mtext;
   g.height = f.Real(40);
   if (mtext) {
+    g.layout = cx.doc.AddTextLayout(MultilineLayoutOf(static_cast<int>(f.Int(71, kAttachTopLeft)), f.Real(41),
+                                                      static_cast<int>(f.Int(73, kLineSpacingAtLeast)),
+                                                      f.Real(44, 1), static_cast<int>(f.Int(72, 1))));
     std::string raw;
     for (const Group& p : f.groups) {
       if (p.code == 3) raw += p.text;
@@ -231,8 +233,15 @@ Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
   } else {
     Ocs ocs = OcsOf(ExtrusionOf(f));
     g.text = cx.doc.AddText(cx.Decode(f.Text(1)));
-    g.point = ocs.ToWorld(f.Xyz(10));
+    Point insertion = f.Xyz(10);
+    g.point = ocs.ToWorld(insertion);
     g.rotation = ocs.AngleToWorld(Radians(f.Real(50)));
+    // The alignment point lies at the insertion point's elevation.
+    Point alignment = f.Xyz(11, insertion);
+    alignment.z = insertion.z;
+    g.layout = cx.doc.AddTextLayout(LineLayoutOf(static_cast<int>(f.Int(72)), static_cast<int>(f.Int(73)),
+                                                 static_cast<int>(f.Int(71)), ocs.ToWorld(alignment), f.Real(41, 1),
+                                                 Radians(f.Real(51))));
   }
   e.geometry = g;
   return e;

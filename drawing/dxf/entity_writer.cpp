@@ -330,17 +330,20 @@ void MtextValue(GroupWriter& w, const std::string& encoded) {
 void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   GroupWriter& w = to.out;
   const std::string& text = to.doc.TextOf(g.text);
-  if (g.mtext) {
+  const TextLayout& t = to.doc.LayoutOf(g);
+  if (t.kind == TextKind::kMultiline) {
     Begin(to, "MTEXT", StyleOf(to, e));
     w.Raw(100, "AcDbMText");
     w.Xyz(10, g.point);
     w.Real(40, g.height);
-    w.Real(41, 0);
-    w.Int(71, 1);
-    w.Int(72, 1);
+    w.Real(41, t.width);
+    w.Int(71, t.attachment);
+    w.Int(72, t.drawing_direction);
     MtextValue(w, EncodeText(text));
     w.Raw(7, "Standard");
     w.Real(50, Degrees(g.rotation));
+    w.Int(73, t.line_spacing_style);
+    w.Real(44, t.line_spacing);
     return;
   }
   Begin(to, "TEXT", StyleOf(to, e));
@@ -349,8 +352,14 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   w.Real(40, g.height);
   w.Text(1, text);
   if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
+  if (t.width_factor != 1) w.Real(41, t.width_factor);
+  if (t.oblique != 0) w.Real(51, Degrees(t.oblique));
   w.Raw(7, "Standard");
+  if (GenerationOf(t) != 0) w.Int(71, GenerationOf(t));
+  if (t.align != TextAlign::kLeft) w.Int(72, static_cast<int>(t.align));
+  if (t.Justified()) w.Xyz(11, t.alignment);
   w.Raw(100, "AcDbText");
+  if (t.baseline != TextBaseline::kBaseline) w.Int(73, static_cast<int>(t.baseline));
 }
 
 void WriteInsert(EntityOut& to, const Entity& e, const InsertGeom& g) {

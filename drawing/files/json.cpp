@@ -231,7 +231,38 @@ class Writer {
     Field("point", PointText(g.point));
     Number("height", g.height);
     Number("rotation", g.rotation);
-    if (g.mtext) Flag("mtext", true);
+    const TextLayout& t = doc_.LayoutOf(g);
+    switch (t.kind) {
+      case TextKind::kLine: break;
+      case TextKind::kMultiline: Flag("mtext", true); break;
+      case TextKind::kAttribute: Flag("attribute", true); break;
+      case TextKind::kAttributeDefinition: Flag("attribute_definition", true); break;
+    }
+    if (t.kind == TextKind::kMultiline) {
+      Integer("attachment", t.attachment);
+      Number("width", t.width);
+      Number("line_spacing", t.line_spacing);
+      if (t.line_spacing_style != kLineSpacingAtLeast) Integer("line_spacing_style", t.line_spacing_style);
+      if (t.drawing_direction != 1) Integer("drawing_direction", t.drawing_direction);
+      return;
+    }
+    // Single-line texts: what is not left on the baseline, upright and at width 1.
+    static constexpr const char* kAlign[] = {"left", "center", "right", "aligned", "middle", "fit"};
+    static constexpr const char* kBaseline[] = {"baseline", "bottom", "middle", "top"};
+    if (t.Justified()) {
+      Field("justify", JsonString(std::string(kAlign[static_cast<int>(t.align)]) + " " +
+                                  kBaseline[static_cast<int>(t.baseline)]));
+      Field("alignment", PointText(t.alignment));
+    }
+    if (t.width_factor != 1) Number("width_factor", t.width_factor);
+    if (t.oblique != 0) Number("oblique", t.oblique);
+    if (t.backwards) Flag("backwards", true);
+    if (t.upside_down) Flag("upside_down", true);
+    if (t.IsAttribute()) {
+      Text("tag", t.tag);
+      if (t.kind == TextKind::kAttributeDefinition) Text("prompt", t.prompt);
+      Integer("attribute_flags", t.attribute_flags);
+    }
   }
   void Geometry(const PointGeom& g) { Field("point", PointText(g.location)); }
   void Geometry(const InsertGeom& g) {

@@ -65,6 +65,7 @@ void Document::Clear() {
   linetypes.clear();
   vertices.clear();
   texts.clear();
+  text_layouts.assign(1, TextLayout{});
   settings = Settings{};
 }
 
@@ -90,6 +91,18 @@ std::uint32_t Document::AddText(std::string text) {
 }
 
 const std::string& Document::TextOf(std::uint32_t index) const { return texts.at(index); }
+
+std::uint32_t Document::AddTextLayout(const TextLayout& layout) {
+  if (layout == TextLayout{}) return 0;
+  if (text_layouts.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
+  text_layouts.push_back(layout);
+  return static_cast<std::uint32_t>(text_layouts.size() - 1);
+}
+
+const TextLayout& Document::LayoutOf(const TextGeom& text) const {
+  static const TextLayout kPlain;
+  return text.layout < text_layouts.size() ? text_layouts[text.layout] : kPlain;
+}
 
 
 std::int64_t Document::FindLayer(std::string_view name) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/model/entity.h"
+#include "drawing/model/text_layout.h"
 
 namespace vx::drawing {
 
@@ -55,6 +56,7 @@ struct Document {
   std::vector<Linetype> linetypes;        // linetypes of a file beyond the engine's own
   std::vector<Vertex> vertices;           // pool of polyline vertices, corners and faces
   std::vector<std::string> texts;         // pool of texts and names
+  std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
   Palette palette = StoredPalette();
   Settings settings;
 
@@ -67,6 +69,10 @@ struct Document {
   std::span<Vertex> VerticesOf(PoolRange range);
   std::uint32_t AddText(std::string text);
   const std::string& TextOf(std::uint32_t index) const;
+  // A layout's position in the pool: 0 for the plain single-line text, else a new entry.
+  std::uint32_t AddTextLayout(const TextLayout& layout);
+  // The layout of a text (the plain one for a position outside the pool).
+  const TextLayout& LayoutOf(const TextGeom& text) const;
 
   // Layer by name, case-insensitive as in CAD files; -1 when none.
   std::int64_t FindLayer(std::string_view name) const;

@@ -59,9 +59,14 @@ struct PolylineGeom {
   bool closed = false;
   bool plines_3d = false;  // a 3D polyline read from a file
 };
+// A text: single- or multi-line, an attribute or its definition, as its layout says (a
+// position in the document's layout pool, next to the text index so that the record packs
+// into 48 bytes; 0 is a plain single-line text, text_layout.h). The point is the insertion
+// point: the start of the baseline of a left-justified single-line text, the attachment point
+// of a multi-line one.
 struct TextGeom {
-  std::uint32_t text = 0;  // in the document's text pool
-  bool mtext = false;      // next to the text index, so that the record packs into 48 bytes
+  std::uint32_t text = 0;    // in the document's text pool
+  std::uint32_t layout = 0;  // in the document's text layout pool
   Point point;
   double height = 0, rotation = 0;
 };

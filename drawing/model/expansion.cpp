@@ -285,6 +285,13 @@ class Expander {
             g.point = map.Apply(g.point);
             g.rotation = std::atan2(dir.y - o.y, dir.x - o.x);
             g.height *= std::hypot(up.x - o.x, up.y - o.y);
+            // The second alignment point and the wrapping width go with the text.
+            TextLayout layout = doc_.LayoutOf(g);
+            if (layout.Justified() || layout.width != 0) {
+              layout.alignment = map.Apply(layout.alignment);
+              layout.width *= std::hypot(dir.x - o.x, dir.y - o.y);
+              g.layout = doc_.AddTextLayout(layout);
+            }
           } else if constexpr (std::is_same_v<G, RectangleGeom>) {
             g.corner = map.Apply(g.corner);
           }

@@ -104,21 +104,28 @@ class SvgWriter::Impl {
 
   void Text(const ViewText& t) {
     ClosePath();
-    if (!(t.height > 0)) return;
-    double k = std::cos(t.rotation), s = std::sin(t.rotation);
-    // Text space (x along the baseline, y down the glyphs) into the drawing's y-up frame.
+    const double h = t.Height();
+    if (!(h > 0) || !std::isfinite(h)) return;
+    // Text space (x along the baseline, y down the glyphs, at a font size whose capitals are h
+    // high) into the drawing's y-up frame: the run's axes divided by its height.
     out_ += "<text transform=\"matrix(";
-    Real(k, 9);
+    Real(t.x_axis.x / h, 9);
     out_ += ' ';
-    Real(s, 9);
+    Real(t.x_axis.y / h, 9);
     out_ += ' ';
-    Real(s, 9);
+    Real(-t.y_axis.x / h, 9);
     out_ += ' ';
-    Real(-k, 9);
+    Real(-t.y_axis.y / h, 9);
     out_ += ' ';
     Point(t.position);
     out_ += ")\" font-size=\"";
-    Real(t.height / kCapHeightShare, decimals_ + 2);
+    Real(h / kCapHeightShare, decimals_ + 2);
+    if (t.advance > 0) {
+      // The width the layout gave the run, whatever font the viewer has.
+      out_ += "\" textLength=\"";
+      Real(t.advance * h, decimals_ + 2);
+      out_ += "\" lengthAdjust=\"spacingAndGlyphs";
+    }
     out_ += "\" fill=\"";
     Color(t.pen.rgb);
     out_ += "\" xml:space=\"preserve\">";

@@ -1,110 +1,223 @@
 #include "drawing/render/text_runs.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "drawing/render/text_metrics.h"
+
 namespace vx::drawing {
 
 namespace {
+
 constexpr std::string_view kDegree = "\xC2\xB0";     // U+00B0
 constexpr std::string_view kPlusMinus = "\xC2\xB1";  // U+00B1
 constexpr std::string_view kDiameter = "\xC3\x98";   // U+00D8
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 
 bool IsLetter(char c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
+
+// The special character of %%X at text[i] (i at the first '%'); how many bytes it takes
+// (0: none). Over- and underline switches (%%o, %%u) show nothing.
+std::size_t SpecialCharacter(std::string_view text, std::size_t i, std::string& out) {
+  if (i + 2 >= text.size() || text[i] != '%' || text[i + 1] != '%') return 0;
+  const char code = text[i + 2];
+  if (IsLetter(code, 'D')) return out += kDegree, 3;
+  if (IsLetter(code, 'P')) return out += kPlusMinus, 3;
+  if (IsLetter(code, 'C')) return out += kDiameter, 3;
+  if (code == '%') return out += '%', 3;
+  if (IsLetter(code, 'O') || IsLetter(code, 'U')) return 3;
+  // %%nnn: the character of that code.
+  if (i + 5 <= text.size() && code >= '0' && code <= '9') {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data() + i + 2, text.data() + std::min(text.size(), i + 5), value);
+    if (error == std::errc{} && end == text.data() + i + 5 && value >= 32 && value < 256) {
+      AppendUtf8(static_cast<char32_t>(value), out);
+      return 5;
+    }
+  }
+  return 0;
+}
+
+// A \U+XXXX code at text[i] (i at the backslash): its length, 0 when there is none.
+std::size_t UnicodeEscape(std::string_view text, std::size_t i, std::string& out) {
+  constexpr std::size_t kLength = 7;
+  if (i + kLength > text.size() || text[i + 1] != 'U' || text[i + 2] != '+') return 0;
+  unsigned value = 0;
+  auto [end, error] = std::from_chars(text.data() + i + 3, text.data() + i + kLength, value, 16);
+  if (error != std::errc{} || end != text.data() + i + kLength) return 0;
+  AppendUtf8(static_cast<char32_t>(value), out);
+  return kLength;
+}
+
+// The value of a switch "\Xvalue;" as a number; `relative` when it ends in x ("\H2x;").
+bool SwitchNumber(std::string_view value, double& number, bool& relative) {
+  relative = !value.empty() && (value.back() == 'x' || value.back() == 'X');
+  if (relative) value.remove_suffix(1);
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  return error == std::errc{} && end == value.data() + value.size() && std::isfinite(number);
+}
+
+class MtextParser {
+ public:
+  MtextParser(std::string_view text, double height) : text_(text) {
+    style_.height = height;
+    lines_.emplace_back();
+  }
+
+  std::vector<TextLine> Run() {
+    for (i_ = 0; i_ < text_.size();) Step();
+    return std::move(lines_);
+  }
+
+ private:
+  void Step() {
+    const char c = text_[i_];
+    if (c == '{') {
+      stack_.push_back(style_);
+      ++i_;
+    } else if (c == '}') {
+      if (!stack_.empty()) {
+        style_ = stack_.back();
+        stack_.pop_back();
+      }
+      ++i_;
+    } else if (c == '\n') {
+      lines_.emplace_back();
+      ++i_;
+    } else if (c == '\\' && i_ + 1 < text_.size()) {
+      Code();
+    } else if (std::size_t n = SpecialCharacter(text_, i_, Out()); n > 0) {
+      i_ += n;
+    } else {
+      Out() += c;
+      ++i_;
+    }
+  }
+
+  // The run text of the current style on the current line.
+  std::string& Out() {
+    TextLine& line = lines_.back();
+    if (line.empty() || !(line.back().style == style_)) line.push_back(TextRun{{}, style_});
+    return line.back().text;
+  }
+
+  // The value of the switch at i_ (the letter after the backslash) up to its ';'.
+  std::string_view Value() {
+    std::size_t start = i_ + 2;
+    std::size_t end = text_.find(';', start);
+    if (end == std::string_view::npos) end = text_.size();
+    i_ = end + 1;
+    return text_.substr(start, end - start);
+  }
+
+  void Code() {
+    const char code = text_[i_ + 1];
+    switch (code) {
+      case 'P': case 'X': case 'N':  // paragraph, the line of a dimension's second text, column
+        lines_.emplace_back();
+        i_ += 2;
+        return;
+      case '~': Out() += kNoBreakSpace; i_ += 2; return;
+      case '\\': case '{': case '}': Out() += code; i_ += 2; return;
+      // Switches without a value: over-, underline, strike-through.
+      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': i_ += 2; return;
+      case 'U':
+        if (std::size_t n = UnicodeEscape(text_, i_, Out()); n > 0) {
+          i_ += n;
+          return;
+        }
+        break;
+      case 'S': Stacked(); return;
+      case 'H': case 'h': Scaled(Value(), style_.height); return;
+      case 'W': case 'w': Scaled(Value(), style_.width_factor); return;
+      case 'Q': case 'q': {
+        double degrees = 0;
+        bool relative = false;
+        if (SwitchNumber(Value(), degrees, relative)) style_.oblique = degrees * kRadiansPerDegree;
+        return;
+      }
+      case 'C': case 'c': {
+        double value = 0;
+        bool relative = false;
+        if (!SwitchNumber(Value(), value, relative) || value < 0) return;
+        if (code == 'C') {
+          style_.color = static_cast<std::int32_t>(value);
+          style_.true_color = -1;
+        } else {
+          style_.true_color = static_cast<std::int32_t>(static_cast<std::int64_t>(value) & 0xFFFFFF);
+        }
+        return;
+      }
+      // Switches with a value up to ';' that change nothing the picture shows: font,
+      // alignment within the line, tracking, paragraph properties.
+      case 'A': case 'a': case 'F': case 'f': case 'T': case 't': case 'p':
+        Value();
+        return;
+      default:
+        break;
+    }
+    // Not a code: the backslash stands for itself.
+    Out() += '\\';
+    ++i_;
+  }
+
+  // "\H2.5;" sets a value, "\H2x;" scales it.
+  static void Scaled(std::string_view value, double& target) {
+    double number = 0;
+    bool relative = false;
+    if (!SwitchNumber(value, number, relative) || !(number > 0)) return;
+    target = relative ? target * number : number;
+  }
+
+  // Stacked text "\Sa^b;" (or a/b, a#b): shown as a/b on the line.
+  void Stacked() {
+    std::size_t end = text_.find(';', i_ + 2);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string& out = Out();
+    for (std::size_t j = i_ + 2; j < end; ++j) {
+      char s = text_[j];
+      if (s == '\\' && j + 1 < end) s = text_[++j];  // an escaped separator stands for itself
+      else if (s == '^' || s == '#') s = '/';
+      out += s;
+    }
+    i_ = end + 1;
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+  RunStyle style_;
+  std::vector<RunStyle> stack_;
+  std::vector<TextLine> lines_;
+};
+
+bool IsNoncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
 }  // namespace
 
 std::string PlainText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && text[i + 1] == '%') {
-      char code = text[i + 2];
-      if (IsLetter(code, 'D')) { out += kDegree; i += 2; continue; }
-      if (IsLetter(code, 'P')) { out += kPlusMinus; i += 2; continue; }
-      if (IsLetter(code, 'C')) { out += kDiameter; i += 2; continue; }
-      if (code == '%') { out += '%'; i += 2; continue; }
-      // %%o and %%u switch over- and underlining, which the picture does not show.
-      if (IsLetter(code, 'O') || IsLetter(code, 'U')) { i += 2; continue; }
+  for (std::size_t i = 0; i < text.size();) {
+    if (std::size_t n = SpecialCharacter(text, i, out); n > 0) {
+      i += n;
+      continue;
     }
-    out += text[i];
+    out += text[i++];
   }
   return out;
 }
 
-std::vector<std::string> PlainLines(std::string_view mtext) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < mtext.size(); ++i) {
-    char c = mtext[i];
-    if (c == '{' || c == '}') continue;
-    if (c == '\n') { lines.emplace_back(); continue; }
-    if (c != '\\' || i + 1 >= mtext.size()) { lines.back() += c; continue; }
-    char code = mtext[++i];
-    switch (code) {
-      case 'P': lines.emplace_back(); break;
-      case '~': lines.back() += ' '; break;
-      case '\\': case '{': case '}': lines.back() += code; break;
-      // Switches without a value: over-, underline, strike-through.
-      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
-      // Stacked text "\Sa^b;": shown as a/b.
-      case 'S': {
-        std::size_t end = mtext.find(';', i + 1);
-        if (end == std::string_view::npos) end = mtext.size();
-        for (std::size_t j = i + 1; j < end; ++j) {
-          char s = mtext[j];
-          lines.back() += (s == '^' || s == '#') ? '/' : s;
-        }
-        i = end;
-        break;
-      }
-      // Switches with a value up to ';': font, height, colour, width, tracking, slant ...
-      case 'A': case 'C': case 'c': case 'F': case 'f': case 'H': case 'h': case 'Q': case 'q':
-      case 'T': case 't': case 'W': case 'w': case 'p': {
-        std::size_t end = mtext.find(';', i + 1);
-        i = end == std::string_view::npos ? mtext.size() : end;
-        break;
-      }
-      default: lines.back() += '\\'; lines.back() += code; break;
-    }
-  }
-  return lines;
-}
-
-namespace {
-
-// Length of the valid UTF-8 sequence at s[i] (shortest form, no surrogates, at most U+10FFFF)
-// and its code point; 0 when there is none.
-std::size_t Utf8Length(std::string_view s, std::size_t i, char32_t& cp) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1Fu) : n == 3 ? (b0 & 0x0Fu) : (b0 & 0x07u);
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-  }
-  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-// Noncharacters: U+FDD0 to U+FDEF and the last two code points of every plane.
-bool IsNoncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
-
-bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
-
-}  // namespace
+std::vector<TextLine> MtextLines(std::string_view mtext, double height) { return MtextParser(mtext, height).Run(); }
 
 void AppendShowable(std::string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    std::size_t n = Utf8Length(text, i, cp);
-    if (n == 0) {
-      out += kReplacementCharacter;
-      ++i;
-      continue;
-    }
-    if (IsNoncharacter(cp)) out += kReplacementCharacter;
+    const std::size_t start = i;
+    const char32_t cp = NextCharacter(text, i);
+    if (cp == 0xFFFD || IsNoncharacter(cp)) out += kReplacementCharacter;
     else if (cp == U'\t') out += ' ';
-    else if (!IsControl(cp)) out.append(text.substr(i, n));
-    i += n;
+    else if (!IsControl(cp)) out.append(text.substr(start, i - start));
   }
 }
 

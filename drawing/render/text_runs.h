@@ -1,28 +1,48 @@
 #pragma once
-// Texts as lines to draw: the control codes of single-line texts (%%d, %%c, %%p, %%%) and of
-// multi-line texts (\P new paragraph, formatting groups and switches) turned into plain
-// UTF-8 lines; and the width estimate the extents use.
+// Texts as what they show: the control codes of single-line texts (%%d, %%c, %%p, %%%, %%nnn)
+// and the formatting codes of multi-line texts (\P paragraphs and line breaks, special
+// characters, \U+XXXX, stacked fractions, height, width, slant and colour changes in groups
+// { }) turned into lines of runs of plain UTF-8, each run in one style.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vx::drawing {
 
-// Advance of one character, in text heights (capital height), for the extents of texts.
-inline constexpr double kTextAdvancePerHeight = 0.8;
 // Capital height of the picture's font (DejaVu Sans) as a share of its font size: a text of
 // height h is drawn at font size h / kCapHeightShare.
-inline constexpr double kCapHeightShare = 0.73;
+inline constexpr double kCapHeightShare = 0.729;
 // Font families back ends draw texts in, first choice first.
 inline constexpr const char* kTextFontFamily = "DejaVu Sans";
-// Distance between the baselines of the lines of a multi-line text, in text heights.
+// Distance between the baselines of the lines of a multi-line text at line spacing 1, in
+// text heights (CAD programs' "3 on 5").
 inline constexpr double kTextLineSpacing = 5.0 / 3.0;
 
 // The text of a single-line text entity as drawn.
 std::string PlainText(std::string_view text);
 
-// The lines of a multi-line text entity as drawn.
-std::vector<std::string> PlainLines(std::string_view mtext);
+// How a stretch of a multi-line text looks, as its formatting codes set it.
+struct RunStyle {
+  double height = 0;             // capital height, drawing units
+  double width_factor = 1;       // glyph widths relative to their height
+  double oblique = 0;            // slant, radians, positive to the right
+  std::int32_t color = -1;       // a standard colour index (\C), -1: the entity's colour
+  std::int32_t true_color = -1;  // RGB, red in the low byte (\c), -1: none
+  friend bool operator==(const RunStyle&, const RunStyle&) = default;
+};
+
+struct TextRun {
+  std::string text;  // UTF-8
+  RunStyle style;
+};
+
+// One line of a multi-line text as its codes break it (paragraphs, line breaks, columns), before
+// it is wrapped to the text's width.
+using TextLine = std::vector<TextRun>;
+
+// The lines of a multi-line text whose height is `height`.
+std::vector<TextLine> MtextLines(std::string_view mtext, double height);
 
 // Characters (UTF-8 code points) of a text.
 std::size_t CharacterCount(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
+#include "drawing/render/text_metrics.h"
 #include "drawing/render/text_runs.h"
 #include "drawing/render/walk.h"
 
@@ -19,12 +20,13 @@ constexpr double kDensestHatchPixels = 2.0;
 // Dash patterns shorter than this many pixels draw solid (they would blur into one).
 constexpr double kShortestDashPeriodPixels = 3.0;
 
-// Size of the box of a text line for the extents: its estimated width and its capital height.
-void AddTextExtents(std::string_view line, const ViewPoint& p, double height, double rotation, ViewBox& box) {
-  double width = static_cast<double>(CharacterCount(line)) * kTextAdvancePerHeight * height;
-  double k = std::cos(rotation), s = std::sin(rotation);
-  const double corners[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
-  for (const auto& c : corners) box.Add(p.x + c[0] * k - c[1] * s, p.y + c[0] * s + c[1] * k);
+// The box of a run of text for the extents: its advance along the baseline, from the depth of
+// descenders to the capital height.
+void AddTextExtents(const TextFrame& t, ViewBox& box) {
+  const double xs[2] = {0, t.advance}, ys[2] = {-DescenderPerCap(), 1};
+  for (double x : xs)
+    for (double y : ys)
+      box.Add(t.position.x + x * t.x_axis.x + y * t.y_axis.x, t.position.y + x * t.x_axis.y + y * t.y_axis.y);
 }
 
 // Points an arc segment is guessed to flatten into, for reserving room only.
@@ -47,8 +49,8 @@ class ExtentsSink final : public ShapeSink {
     ++areas;
     area_loops += loops.size();
   }
-  void Text(std::string_view line, const ViewPoint& p, double height, double rotation, const OutlineLook&) override {
-    AddTextExtents(line, p, height, rotation, box);
+  void Text(const TextShape& t, const OutlineLook&) override {
+    AddTextExtents(t.frame, box);
     ++texts;
   }
   void Count(const Path& p) {
@@ -93,14 +95,11 @@ class Streamer final : public ShapeSink {
     sink_.Fill(points_, loops_, segments_, look.rgb, solid);
   }
 
-  void Text(std::string_view line, const ViewPoint& p, double height, double rotation,
-            const OutlineLook& look) override {
+  void Text(const TextShape& t, const OutlineLook& look) override {
     text_.text.clear();
-    AppendShowable(line, text_.text);
+    AppendShowable(t.text, text_.text);
     if (text_.text.empty()) return;
-    text_.position = p;
-    text_.height = height;
-    text_.rotation = rotation;
+    static_cast<TextFrame&>(text_) = t.frame;
     text_.pen = Pen(look);
     sink_.Text(text_);
   }

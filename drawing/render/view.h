@@ -10,7 +10,8 @@
 // - Fills: closed areas (filled rectangles, polylines and arcs, solids, hatches) as one or more
 //   loops under the even-odd rule, either solid or hatched: a hatched fill carries the pattern
 //   lines already clipped to its area, as segments, so every back end draws the same lines.
-// - Texts: one run per line of text, with its baseline start, height, rotation and colour.
+// - Texts: one run per line of text (or stretch of a line in one style), placed as CAD programs
+//   place texts (text_layout.h), with its frame and colour.
 //
 // Each primitive carries the RGB colour (red in the low byte) of its palette index, resolved
 // by layer and by block, its pen width and its dash pattern. Inserts are expanded while the
@@ -19,6 +20,7 @@
 //
 // Back ends receive the primitives one at a time (ViewSink, DrawView), so a picture of a large
 // drawing holds no more than the document and the picture itself; MakeView keeps them all.
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -89,11 +91,27 @@ struct ViewFill {
   ViewRange hatch;   // hatched fills: segments, two points each, in ViewPrimitives::points
 };
 
-struct ViewText {
-  std::string text;  // UTF-8, one line, every character one that can be shown
+// Where a run of text is drawn: its glyphs are laid out with a capital height of 1 and their
+// baseline on the x axis, and the point (x, y) of that layout is drawn at
+// position + x * x_axis + y * y_axis: x_axis carries the direction, the height times the width
+// factor and a mirror, y_axis the height, the slant and a mirror.
+struct TextFrame {
   ViewPoint position;  // start of the baseline
-  double height = 0;   // height of capitals, drawing units
-  double rotation = 0;  // radians, counter-clockwise
+  ViewPoint x_axis{1, 0}, y_axis{0, 1};
+  double advance = 0;  // the run's width in capital heights, as the layout measured it
+
+  // Capital height in drawing units (across the baseline).
+  double Height() const {
+    const double length = std::hypot(x_axis.x, x_axis.y);
+    return length > 0 ? std::fabs(x_axis.x * y_axis.y - x_axis.y * y_axis.x) / length : std::hypot(y_axis.x, y_axis.y);
+  }
+  // Direction of the baseline, radians counter-clockwise.
+  double Rotation() const { return std::atan2(x_axis.y, x_axis.x); }
+};
+
+// One run of text: a line of a text, or a stretch of a line in one style.
+struct ViewText : TextFrame {
+  std::string text;  // UTF-8, every character one that can be shown
   ViewPen pen;
 };
 

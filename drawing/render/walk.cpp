@@ -11,6 +11,7 @@
 #include "drawing/model/line_styles.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
+#include "drawing/render/text_layout.h"
 #include "drawing/render/text_runs.h"
 
 namespace vx::drawing {
@@ -121,33 +122,23 @@ class Walker {
     }
   }
 
-  void TextRuns(const TextGeom& g, const OutlineLook& look, const Context& ctx) {
+  void TextRuns(const TextGeom& g, const Layer& layer, const OutlineLook& look, const Context& ctx) {
     const std::string* text = Text(g.text);
-    if (text == nullptr || !std::isfinite(g.height)) return;
-    ViewPoint dir{std::cos(g.rotation), std::sin(g.rotation)}, up{-dir.y, dir.x};
-    auto emit = [&](const std::string& line, ViewPoint p) {
-      if (line.empty()) return;
-      double height = g.height, rotation = g.rotation;
+    if (text == nullptr) return;
+    const TextLayout& layout = doc_.LayoutOf(g);
+    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_);
+    else LayOutText(g, layout, PlainText(*text), runs_);
+    for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
-        p = ctx.map.Apply(p);
-        ViewPoint d = ctx.map.Turn(dir), u = ctx.map.Turn(up);
-        rotation = std::atan2(d.y, d.x);
-        height *= std::hypot(u.x, u.y);
+        r.position = ctx.map.Apply(r.position);
+        r.x_axis = ctx.map.Turn(r.x_axis);
+        r.y_axis = ctx.map.Turn(r.y_axis);
       }
-      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(height) && std::isfinite(rotation))
-        sink_.Text(line, p, height, rotation, look);
-    };
-    ViewPoint origin = At(g.point);
-    if (!g.mtext) {
-      emit(PlainText(*text), origin);
-      return;
-    }
-    // A multi-line text hangs from its insertion point: the first baseline one text height
-    // below it, the next ones a line spacing apart.
-    std::vector<std::string> lines = PlainLines(*text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      double drop = g.height * (1 + kTextLineSpacing * static_cast<double>(i));
-      emit(lines[i], {origin.x - up.x * drop, origin.y - up.y * drop});
+      OutlineLook run_look = look;
+      // A colour of the text's own codes (\C, \c): a standard colour index or a true colour.
+      if (r.style.color >= 0 || r.style.true_color >= 0)
+        run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
+      if (std::isfinite(r.position.x) && std::isfinite(r.position.y)) sink_.Text(TextShape{r.text, r}, run_look);
     }
   }
 
@@ -263,7 +254,7 @@ class Walker {
             }
             Outline(path, look, ctx);
           } else if constexpr (std::is_same_v<G, TextGeom>) {
-            TextRuns(g, look, ctx);
+            TextRuns(g, layer, look, ctx);
           } else if constexpr (std::is_same_v<G, PointGeom>) {
             path.Reset(At(g.location));
             Outline(path, look, ctx);
@@ -384,6 +375,7 @@ class Walker {
   ShapeSink& sink_;
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
+  std::vector<PlacedRun> runs_;  // scratch runs of texts
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;

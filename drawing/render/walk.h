@@ -26,15 +26,19 @@ struct AreaLook {
   double spacing = 0;        // hatch line spacing, drawing units
 };
 
+struct TextShape {
+  std::string_view text;
+  TextFrame frame;
+};
+
 class ShapeSink {
  public:
   virtual ~ShapeSink() = default;
   virtual void Outline(const Path& path, const OutlineLook& look) = 0;
   // An area of one or more loops (each implicitly closed), under the even-odd rule.
   virtual void Area(std::span<const Path> loops, const AreaLook& look) = 0;
-  // One line of text: the start of its baseline, capital height, rotation in radians.
-  virtual void Text(std::string_view line, const ViewPoint& position, double height,
-                    double rotation, const OutlineLook& look) = 0;
+  // One run of text in its frame (see ViewText).
+  virtual void Text(const TextShape& text, const OutlineLook& look) = 0;
 };
 
 // Walks every shown entity of the document into `sink`. The inserts expand under the caps of

@@ -79,7 +79,7 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
           }
           out += "]";
         } else if constexpr (std::is_same_v<G, TextGeom>) {
-          out += std::string(",\"type\":\"") + (g.mtext ? "MTEXT" : "TEXT") + "\",\"text\":" +
+          out += std::string(",\"type\":\"") + (doc.LayoutOf(g).kind == TextKind::kMultiline ? "MTEXT" : "TEXT") + "\",\"text\":" +
                  Json(doc.TextOf(g.text)) + ",\"insert\":" + Pt(g.point) + ",\"height\":" + Num(g.height) +
                  ",\"rotation\":" + Num(Deg(g.rotation));
         } else if constexpr (std::is_same_v<G, PointGeom>) {

@@ -189,7 +189,7 @@ TEST(DxfReader, TextsHatchesSolidsAndOtherKinds) {
   EXPECT_EQ(doc.TextOf(t.text), "A\nb \xe2\x82\xac \xc3\xa4");
   EXPECT_NEAR(t.rotation, kPi / 6, 1e-15);
   const auto& m = std::get<TextGeom>(doc.entities[1].geometry);
-  EXPECT_TRUE(m.mtext);
+  EXPECT_EQ(doc.LayoutOf(m).kind, TextKind::kMultiline);
   EXPECT_EQ(doc.TextOf(m.text), "first second last");
   EXPECT_NEAR(m.rotation, kPi / 2, 1e-15);
   auto corners = doc.VerticesOf(std::get<SolidGeom>(doc.entities[2].geometry).corners);

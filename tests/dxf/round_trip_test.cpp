@@ -74,7 +74,7 @@ TEST(DxfRoundTrip, FileKindsComeBackAsTheyWere) {
   EXPECT_EQ(hatch.loops, As<HatchGeom>(doc.entities[7].geometry).loops);
   EXPECT_TRUE(hatch.pattern.solid);
   const auto& mt = std::get<TextGeom>(back.entities[8].geometry);
-  EXPECT_TRUE(mt.mtext);
+  EXPECT_EQ(back.LayoutOf(mt).kind, TextKind::kMultiline);
   EXPECT_EQ(back.TextOf(mt.text), doc.TextOf(std::get<TextGeom>(doc.entities[8].geometry).text));
 
   ASSERT_EQ(back.blocks.size(), 2u);

@@ -131,7 +131,7 @@ inline Document FileKindsDocument() {
   mt.point = {0, -30, 0};
   mt.height = 2.5;
   mt.rotation = 0.1;
-  mt.mtext = true;
+  mt.layout = doc.AddTextLayout(MultilineLayoutOf(8, 50, kLineSpacingAtLeast, 1.25, 1));
   doc.entities.push_back(Make(mt));
 
   InsertGeom ins;
@@ -150,6 +150,28 @@ inline Document FileKindsDocument() {
   doc.entities.push_back(Make(grid));
   // A hatch with every boundary kind and a pattern of dashed lines.
   doc.entities.push_back(Make(EveryEdgeKind(), 4));
+
+  // Single-line texts placed every way CAD files place them.
+  struct Placed {
+    const char* text;
+    int horizontal, vertical, generation;
+    double width_factor, oblique;
+  };
+  const Placed placed[] = {{"right top", 2, 3, 0, 1, 0},       {"centre bottom", 1, 1, 0, 0.75, 0},
+                           {"middle", 4, 0, 0, 1, 0.25},       {"aligned", 3, 0, 0, 1, 0},
+                           {"fit backwards", 5, 0, 2, 1, 0},   {"upside down", 0, 0, 4, 1.5, 0}};
+  double y = -60;
+  for (const Placed& p : placed) {
+    TextGeom t;
+    t.text = doc.AddText(p.text);
+    t.point = {0, y, 0};
+    t.height = 2;
+    t.rotation = 0.2;
+    t.layout = doc.AddTextLayout(LineLayoutOf(p.horizontal, p.vertical, p.generation, Point{30, y + 1, 0},
+                                              p.width_factor, p.oblique));
+    doc.entities.push_back(Make(t));
+    y -= 10;
+  }
   return doc;
 }
 

@@ -361,9 +361,27 @@ bool FileKinds(const std::string& dir) {
   mt.text = d.AddText("Two\\Plines");
   mt.point = {10, 20, 0};
   mt.height = 1.5;
-  mt.mtext = true;
+  mt.layout = d.AddTextLayout(MultilineLayoutOf(5, 30, kLineSpacingAtLeast, 1.5, 1));
   add(mt, parts, 4);
-  x.Add("MTEXT", "Parts", 4, "\"insert\":" + Pt(10, 20) + ",\"height\":1.5");
+  x.Add("MTEXT", "Parts", 4, "\"insert\":" + Pt(10, 20) + ",\"height\":1.5,\"attachment\":5,\"width\":30");
+  // Justified texts: centred on the top of their alignment point (narrow and slanted), and fit
+  // between two points.
+  TextGeom top;
+  top.text = d.AddText("Top centre");
+  top.point = {60, 20, 0};
+  top.height = 2;
+  top.layout = d.AddTextLayout(LineLayoutOf(1, 3, 0, Point{70, 25, 0}, 0.8, 0.2));
+  add(top, parts, 5);
+  x.Add("TEXT", "Parts", 5, "\"text\":\"Top centre\",\"insert\":[60,20],\"height\":2,\"halign\":1,\"valign\":3,"
+                            "\"align_point\":[70,25]");
+  TextGeom fit;
+  fit.text = d.AddText("Fit");
+  fit.point = {60, 30, 0};
+  fit.height = 2;
+  fit.layout = d.AddTextLayout(LineLayoutOf(5, 0, kTextBackwards, Point{80, 30, 0}, 1, 0));
+  add(fit, parts, 5);
+  x.Add("TEXT", "Parts", 5, "\"text\":\"Fit\",\"insert\":[60,30],\"height\":2,\"halign\":5,\"valign\":0,"
+                            "\"align_point\":[80,30]");
   // A block of two lines, inserted twice (once scaled and turned).
   Block b;
   b.name = "Hole";

@@ -133,9 +133,11 @@ def expected_from_ezdxf(r, decode):
     elif t == "TEXT":
         x.update(text=decode(r.get("text", "")), point=ocs.world(r["insert"]), height=r.get("height"),
                  rotation=ocs.angle(r.get("rotation", 0.0)))
+        x.update(text_placement(r, ocs))
     elif t == "MTEXT":
         x.update(text=mtext_lines(decode(r.get("text", ""))), point=r["insert"], height=r.get("height"),
-                 rotation=r.get("rotation", 0.0))
+                 rotation=r.get("rotation", 0.0), attachment=r.get("attachment") or 1,
+                 width=r.get("width") or 0.0, line_spacing=r.get("line_spacing", 1.0))
     elif t == "SOLID":
         corners = [c for c in r["corners"]]
         if corners[3] is None:
@@ -155,6 +157,33 @@ def expected_from_ezdxf(r, decode):
     else:
         return "VDOTHER", {"type": t}
     return KIND_OF_TYPE[t], x
+
+
+HALIGN = ["left", "center", "right", "aligned", "middle", "fit"]
+VALIGN = ["baseline", "bottom", "middle", "top"]
+
+
+def text_placement(r, ocs):
+    """The justification fields of a single-line text as our dump has them (docs/document-json.md):
+    aligned, middle and fit have no vertical justification; the rest only where not the default."""
+    h, v = r.get("halign", 0), r.get("valign", 0)
+    if h in (3, 4, 5):
+        v = 0
+    x = {"justify": None, "width_factor": None, "oblique": None, "backwards": None, "upside_down": None}
+    if h or v:
+        x["justify"] = f"{HALIGN[h]} {VALIGN[v]}"
+        a = list(r["align_point"])
+        a[2] = r["insert"][2]  # the alignment point lies at the insertion point's elevation
+        x["alignment"] = ocs.world(a)
+    if r.get("width", 1.0) != 1.0:
+        x["width_factor"] = r["width"]
+    if r.get("oblique", 0.0):
+        x["oblique"] = math.radians(r["oblique"])
+    if r.get("generation", 0) & 2:
+        x["backwards"] = True
+    if r.get("generation", 0) & 4:
+        x["upside_down"] = True
+    return x
 
 
 def mtext_lines(s):

@@ -295,6 +295,15 @@ def expected_records(doc, stored):
             elif k == "VDTEXT":
                 r = base(e, "MTEXT" if e.get("mtext") else "TEXT")
                 r.update(text=e["text"], insert=e["point"], height=e["height"], rotation=math.degrees(e["rotation"]))
+                if e.get("mtext"):
+                    r.update(attachment=e["attachment"], width=e["width"], line_spacing=e["line_spacing"])
+                else:
+                    h, v = (e.get("justify") or "left baseline").split()
+                    r.update(halign=HALIGN.index(h), valign=VALIGN.index(v), width=e.get("width_factor", 1.0),
+                             oblique=math.degrees(e.get("oblique", 0.0)),
+                             generation=(2 if e.get("backwards") else 0) | (4 if e.get("upside_down") else 0))
+                    if "alignment" in e:
+                        r["align_point"] = e["alignment"]
                 out.append(r)
             elif k == "VDPOINT":
                 r = base(e, "POINT")
@@ -331,19 +340,24 @@ FIELDS = {
     "ezdxf": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
               "CIRCLE": ["center", "radius"], "ELLIPSE": ["center", "major_axis", "ratio", "start_param", "end_param"],
               "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
-              "TEXT": ["text", "insert", "height", "rotation"], "MTEXT": ["text", "insert", "height", "rotation"],
+              "TEXT": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width", "oblique",
+                       "generation"],
+              "MTEXT": ["text", "insert", "height", "rotation", "attachment", "width", "line_spacing"],
               "POINT": ["location"], "INSERT": ["name", "insert", "scale", "rotation"], "SOLID": ["corners"],
               "HATCH": ["pattern", "solid", "paths", "pattern_angle", "pattern_scale", "pattern_lines", "loops",
                         "seeds"]},
     "libdxfrw": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
                  "CIRCLE": ["center", "radius"], "ELLIPSE": ["center", "major_axis", "ratio", "start_param", "end_param"],
                  "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
-                 "TEXT": ["text", "insert", "height", "rotation"], "MTEXT": ["insert", "height"],
+                 "TEXT": ["text", "insert", "height", "rotation", "halign", "valign", "align_point"],
+                 "MTEXT": ["insert", "height", "width"],
                  "POINT": ["location"], "INSERT": ["name", "insert", "scale", "rotation"], "SOLID": ["corners"],
                  "HATCH": ["pattern", "solid", "paths", "pattern_angle", "pattern_scale", "pattern_line_count",
                            "loops"]},
 }
 ANGLES = {"start_angle", "end_angle", "rotation", "pattern_angle"}
+HALIGN = ["left", "center", "right", "aligned", "middle", "fit"]
+VALIGN = ["baseline", "bottom", "middle", "top"]
 
 
 def reported(rec, field):

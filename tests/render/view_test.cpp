@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "drawing/model/geometry.h"
+#include "drawing/render/text_metrics.h"
 #include "drawing/render/view.h"
 #include "drawing/render/walk.h"
 #include "tests/render/view_fixture.h"
@@ -279,23 +280,23 @@ TEST(ViewTexts, KeepPositionHeightRotationAndDecodeTheirCodes) {
   Document& doc = d.Data();
   TextGeom m;
   m.text = doc.AddText("{\\fArial;first}\\Psecond");
-  m.point = Point{0, 0, 0};
+  m.point = Point{0, -30, 0};
   m.height = 1;
-  m.mtext = true;
+  m.layout = doc.AddTextLayout(MultilineLayoutOf(kAttachTopLeft, 0, kLineSpacingAtLeast, 1, 1));
   doc.entities.push_back(Entity{m});
   ViewPrimitives v = MakeView(doc);
   ASSERT_EQ(v.texts.size(), 3u);
   EXPECT_EQ(v.texts[0].text, "\xC3\x98" "8 <b>");
   EXPECT_EQ(v.texts[0].position, (ViewPoint{11.25, -20}));
-  EXPECT_EQ(v.texts[0].height, 2.5);
-  EXPECT_EQ(v.texts[0].rotation, kPi / 2);
+  EXPECT_NEAR(v.texts[0].Height(), 2.5, 1e-12);
+  EXPECT_NEAR(v.texts[0].Rotation(), kPi / 2, 1e-12);
   // A multi-line text hangs from its point, a line spacing between the baselines.
   EXPECT_EQ(v.texts[1].text, "first");
   EXPECT_EQ(v.texts[2].text, "second");
-  EXPECT_NEAR(v.texts[1].position.y, -1, 1e-12);
-  EXPECT_NEAR(v.texts[2].position.y, -1 - 5.0 / 3.0, 1e-12);
-  // The rotated text reaches up from its point by its estimated width.
-  EXPECT_GT(v.extents.max_y, -20 + 5 * 2.5);
+  EXPECT_NEAR(v.texts[1].position.y, -31, 1e-12);
+  EXPECT_NEAR(v.texts[2].position.y, -31 - 5.0 / 3.0, 1e-12);
+  // The rotated text reaches up from its point by its width in the font.
+  EXPECT_NEAR(v.extents.max_y, -20 + AdvanceOf(v.texts[0].text) * 2.5, 1e-9);
 }
 
 TEST(ViewShapes, PointsPolyfaceEdgesAndSolids) {

@@ -18,8 +18,8 @@ using drawing::ViewPoint;
 
 // The capital height of a GDI font is about this share of its em height.
 constexpr double kCapitalShareOfEm = 0.72;
-// GDI's escapement is in tenths of a degree.
-constexpr double kTenthsOfDegreePerRadian = 1800.0 / 3.14159265358979323846;
+// Em height of the font texts are drawn in, logical units (a world transform scales it).
+constexpr int kTextEm = 256;
 // Texts smaller than this many pixels are not worth a font.
 constexpr double kSmallestTextPixels = 2.0;
 // Distance of the corner note from the edges of the view, in pixels.
@@ -112,22 +112,43 @@ class Painter final : public drawing::ViewSink {
     SelectObject(dc_, old);
   }
 
+  // The run is drawn in a font of kTextEm logical units through a world transform that maps
+  // its text space onto the run's frame (direction, width factor, slant, mirrors), and
+  // stretched to the width the layout gave it.
   void Text(const drawing::ViewText& text) override {
-    const double capital = text.height * t_.scale;
-    if (capital < kSmallestTextPixels || text.text.empty()) return;
-    const int em = static_cast<int>(std::lround(capital / kCapitalShareOfEm));
-    const int tenths = static_cast<int>(std::lround(text.rotation * kTenthsOfDegreePerRadian));
-    Owned<HFONT> font(CreateFontW(-em, 0, tenths, tenths, FW_NORMAL, FALSE, FALSE, FALSE,
-                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
-    HGDIOBJ old = SelectObject(dc_, font.get());
-    SetTextColor(dc_, ToColorRef(text.pen.rgb));
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
-    const POINT at = ToPixel(t_, text.position, area_);
+    const double s = t_.scale;
+    if (text.Height() * s < kSmallestTextPixels || text.text.empty()) return;
+    if (!font_) {
+      font_ = CreateFontW(-kTextEm, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+      if (!font_) return;
+    }
     const std::wstring wide = Widen(text.text);
-    TextOutW(dc_, at.x, at.y, wide.c_str(), static_cast<int>(wide.size()));
+    HGDIOBJ old = SelectObject(dc_, font_);
+    SIZE measured{};
+    GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &measured);
+    const double capital = kTextEm * kCapitalShareOfEm;  // logical units
+    double fit = 1;
+    if (text.advance > 0 && measured.cx > 0) fit = text.advance * capital / measured.cx;
+    XFORM x{};
+    x.eM11 = static_cast<FLOAT>(fit * s * text.x_axis.x / capital);
+    x.eM12 = static_cast<FLOAT>(-fit * s * text.x_axis.y / capital);
+    x.eM21 = static_cast<FLOAT>(-s * text.y_axis.x / capital);
+    x.eM22 = static_cast<FLOAT>(s * text.y_axis.y / capital);
+    x.eDx = static_cast<FLOAT>(area_.left + t_.PixelX(text.position.x));
+    x.eDy = static_cast<FLOAT>(area_.top + t_.PixelY(text.position.y));
+    if (SetGraphicsMode(dc_, GM_ADVANCED) && SetWorldTransform(dc_, &x)) {
+      SetTextColor(dc_, ToColorRef(text.pen.rgb));
+      SetBkMode(dc_, TRANSPARENT);
+      SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
+      TextOutW(dc_, 0, 0, wide.c_str(), static_cast<int>(wide.size()));
+      ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    }
     SelectObject(dc_, old);
+  }
+
+  ~Painter() override {
+    if (font_) DeleteObject(font_);
   }
 
   // A line of text in the lower left corner of the area, in the contrast colour.
@@ -177,6 +198,7 @@ class Painter final : public drawing::ViewSink {
   std::int32_t background_ = drawing::kRgbWhite;
   std::vector<POINT> pixels_;
   std::vector<INT> counts_;
+  HFONT font_ = nullptr;  // made at the first text
 };
 
 }  // namespace
