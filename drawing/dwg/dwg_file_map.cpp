@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "drawing/dwg/container_r2004.h"
+#include "drawing/dwg/container_r2007.h"
 #include "drawing/dwg/field_reader.h"
 #include "drawing/dwg/hex_text.h"
 #include "drawing/dwg/objects/class_record.h"
@@ -170,13 +172,16 @@ void ReadLocatedSections(std::span<const std::uint8_t> file, FileMap& map) {
                               map.version, map.warnings);
 }
 
-// The R2004 family: the same sections, decompressed from the container.
-void ReadContainerSections(std::span<const std::uint8_t> file, FileMap& map) {
-  R2004Container container(file);
+// The R2004 family and R2007: the same sections, decompressed from the container (the two
+// containers differ but give sections alike). A page of the objects section that a 2007 file
+// has lost beyond repair is read as zeros: the objects in it fail their own checks and are
+// skipped, the rest of the drawing is read.
+template <class Container>
+void ReadContainerSections(Container& container, std::span<const std::uint8_t> file, FileMap& map) {
   const bool high_size = map.version >= Version::R2018 ||
                          (map.version >= Version::R2010 && file[kR2004MaintenanceAt] > kLastMaintenanceWithoutHighSize);
-  auto need = [&](const char* name) {
-    std::optional<std::vector<std::uint8_t>> bytes = container.Read(name);
+  auto need = [&](const char* name, auto... lost_pages) {
+    std::optional<std::vector<std::uint8_t>> bytes = container.Read(name, lost_pages...);
     if (!bytes) FormatFail(std::string("the file has no section ") + name);
     return std::move(*bytes);
   };
@@ -187,7 +192,8 @@ void ReadContainerSections(std::span<const std::uint8_t> file, FileMap& map) {
   map.header_end_bit = vars.end_bit;
   if (std::optional<std::vector<std::uint8_t>> classes = container.Read(kSectionClasses))
     map.classes = ReadClasses(*classes, 0, map.version, high_size, map.warnings);
-  map.objects_section = need(kSectionObjects);
+  if constexpr (std::is_same_v<Container, R2007Container>) map.objects_section = need(kSectionObjects, LostPages::kZeroAndWarn);
+  else map.objects_section = need(kSectionObjects);
   map.object_bytes = map.objects_section;
   std::vector<std::uint8_t> handles = need(kSectionHandles);
   map.objects = ReadObjectMap(handles, 0, handles.size(), map.object_bytes.size(), map.version, map.warnings);
@@ -217,15 +223,22 @@ Version CheckVersion(std::span<const std::uint8_t> file) {
   if (!info) FormatFail("not a DWG file (it starts with no known version)");
   if (!info->readable)
     FormatFail(std::string(info->magic) + " (" + std::string(info->release) +
-               ") files are not read yet; save the drawing as DWG 2018, 2013, 2010, 2004 or 2000, or as DXF");
+               ") files are not read; save the drawing as DWG 2018, 2013, 2010, 2007, 2004 or 2000, or as DXF");
   return *info->readable;
 }
 
 FileMap ReadFileMap(std::span<const std::uint8_t> file) {
   FileMap map;
   map.version = CheckVersion(file);
-  if (map.version >= Version::R2004) ReadContainerSections(file, map);
-  else ReadLocatedSections(file, map);
+  if (map.version == Version::R2007) {
+    R2007Container container(file);
+    ReadContainerSections(container, file, map);
+  } else if (map.version >= Version::R2004) {
+    R2004Container container(file);
+    ReadContainerSections(container, file, map);
+  } else {
+    ReadLocatedSections(file, map);
+  }
   return map;
 }
 

@@ -22,7 +22,7 @@ inline constexpr VersionInfo kVersions[] = {
     {"AC1006", "AutoCAD R10", std::nullopt},    {"AC1009", "AutoCAD R11/R12", std::nullopt},
     {"AC1012", "AutoCAD R13", Version::R13},    {"AC1014", "AutoCAD R14", Version::R14},
     {"AC1015", "AutoCAD 2000", Version::R2000}, {"AC1018", "AutoCAD 2004", Version::R2004},
-    {"AC1021", "AutoCAD 2007", std::nullopt},   {"AC1024", "AutoCAD 2010", Version::R2010},
+    {"AC1021", "AutoCAD 2007", Version::R2007},   {"AC1024", "AutoCAD 2010", Version::R2010},
     {"AC1027", "AutoCAD 2013", Version::R2013}, {"AC1032", "AutoCAD 2018", Version::R2018},
 };
 

@@ -5,9 +5,11 @@ with values that read back to the same 32-bit floats, and the failures (exit cod
 Usage: check_import_cli.py VEXTRANE SHARED_DIR
 """
 import json
+import os
 import struct
 import subprocess
 import sys
+import tempfile
 
 EXPECTED = """Clear
 AddArc "Tavolo 1" 199.68126 -24.695759 20 0 3.1415927
@@ -63,9 +65,21 @@ def main():
     r = run(vextrane, "import", f"{corpus}/AC1032/libredwg__sample_2018.dwg")
     if r.returncode != 0 or r.stdout != EXPECTED or r.stderr:
         faults.append(f"2018 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
-    r = run(vextrane, "import", f"{corpus}/AC1021/libredwg__example_2007.dwg")
-    if r.returncode != 1 or "AC1021 (AutoCAD 2007) files are not read yet" not in r.stderr or r.stdout:
-        faults.append(f"R2007 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
+    # A larger drawing saved as 2000 and as 2007 (its own container, Reed-Solomon coded pages):
+    # the loader receives the same calls.
+    r2000 = run(vextrane, "import", f"{corpus}/AC1015/libredwg__example_2000.dwg")
+    r2007 = run(vextrane, "import", f"{corpus}/AC1021/libredwg__example_2007.dwg")
+    if r2007.returncode != 0 or r2007.stderr or r2007.stdout != r2000.stdout or len(r2000.stdout) < 1000:
+        faults.append(f"2007 file: exit {r2007.returncode}, {r2007.stderr!r}, "
+                      f"{len(r2007.stdout)} characters against {len(r2000.stdout)}")
+    # Versions before R13 are refused by name.
+    with tempfile.TemporaryDirectory() as tmp:
+        old = os.path.join(tmp, "r12.dwg")
+        with open(old, "wb") as f:
+            f.write(b"AC1009" + bytes(250))
+        r = run(vextrane, "import", old)
+        if r.returncode != 1 or "AC1009 (AutoCAD R11/R12) files are not read" not in r.stderr or r.stdout:
+            faults.append(f"R12 file: exit {r.returncode}, {r.stderr!r}, {r.stdout!r}")
     r = run(vextrane, "import", "/nonexistent/file.dwg")
     if r.returncode != 1 or "/nonexistent/file.dwg" not in r.stderr:
         faults.append(f"missing file: exit {r.returncode}, {r.stderr!r}")
@@ -77,8 +91,9 @@ def main():
     if len(doc.get("entities", [])) != 6 or doc.get("layers", [None])[0] != "0":
         faults.append(f"dump: exit {r.returncode}, {r.stdout[:200]}")
     r = run(vextrane, "dump", f"{corpus}/AC1021/libredwg__example_2007.dwg", "--json")
-    if r.returncode != 1 or "AC1021 (AutoCAD 2007)" not in r.stderr:
-        faults.append(f"dump of an R2007 file: exit {r.returncode}, {r.stderr!r}")
+    doc = json.loads(r.stdout) if r.returncode == 0 else {}
+    if len(doc.get("entities", [])) < 60 or "Tavolo 3" not in doc.get("layers", []):
+        faults.append(f"dump of a 2007 file: exit {r.returncode}, {r.stderr!r}")
     for f in faults:
         print("FAIL:", f)
     return 1 if faults else 0

@@ -37,6 +37,11 @@ UNLISTED_IN_FILE = {
         "MULTILEADER and IMAGE entities (it lists them in the 2010 to 2018 saves)"),
 }
 
+# Files libdxfrw-web cannot read although they hold entities: file -> why.
+LIBDXFRW_UNREADABLE = {
+    "acadsharp__sample_AC1021.dwg":
+        "libdxfrw-web fails on the tables of this 2007 file (BAD_READ_TABLES); LibreDWG reads it as we do",
+}
 
 UNICODE_ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
 
@@ -315,6 +320,9 @@ def main():
         if oracle == "libdxfrw-web" and not ours:
             print(f"{name} against {oracle}: known limit: libdxfrw-web refuses a drawing without entities "
                   "(it fails on the header's unset extents)")
+            return 0
+        if oracle == "libdxfrw-web" and name in LIBDXFRW_UNREADABLE:
+            print(f"{name} against {oracle}: known limit: {LIBDXFRW_UNREADABLE[name]}")
             return 0
         print(f"FAIL: the oracle could not read the file: {oerr.strip()[-400:]}")
         return 1

@@ -1,5 +1,5 @@
 // Reading real DWG files of the corpus: every R13 to 2018 file opens without warnings, with
-// the entities, layers (their states and true colours) and blocks it holds; 2007 files are
+// the entities, layers (their states and true colours) and blocks it holds; older versions are
 // refused by name, and a failed open leaves the document as it was. (The comparisons with
 // independent readers and between the versions of one drawing are the dwg_oracle_* and
 // dwg_series_* tests.)
@@ -30,8 +30,8 @@ using testing::CorpusFiles;
 std::vector<std::uint8_t> Bytes(const fs::path& p) { return testing::FileBytes(p); }
 
 TEST(DwgReader, EveryCorpusFileOfR13To2018ReadsWithoutWarnings) {
-  auto files = CorpusFiles({"AC1012", "AC1014", "AC1015", "AC1018", "AC1024", "AC1027", "AC1032"});
-  ASSERT_GE(files.size(), 34u);
+  auto files = CorpusFiles({"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
+  ASSERT_GE(files.size(), 37u);
   for (const fs::path& f : files) {
     Document doc;
     dwg::ReadReport report;
@@ -143,8 +143,9 @@ TEST(DwgReader, TrueColoursOfEntitiesAndLayers) {
 
 // From 2007 texts are UTF-16: characters beyond the code page come through as themselves (the
 // angle of a dimension, "94" and a degree sign, in a dimension's block).
-TEST(DwgReader, UnicodeTextsOf2010And2018) {
-  for (const char* file : {"AC1024/acadsharp__sample_2010.dwg", "AC1032/acadsharp__sample_2018.dwg"}) {
+TEST(DwgReader, UnicodeTextsOf2007To2018) {
+  for (const char* file : {"AC1021/acadsharp__sample_2007.dwg", "AC1024/acadsharp__sample_2010.dwg",
+                           "AC1032/acadsharp__sample_2018.dwg"}) {
     Document doc;
     ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile(file)), file).ok) << file;
     int degrees = 0;
@@ -162,7 +163,8 @@ TEST(DwgReader, DrawingUnitOf2000To2018Files) {
     const char* file;
     double units_per_metre;
   } cases[] = {{"AC1015/libredwg__example_2000.dwg", 1000}, {"AC1015/libredwg__2000_entities-2d.dwg", 1 / 0.0254},
-               {"AC1018/libredwg__example_2004.dwg", 1000}, {"AC1024/libredwg__example_2010.dwg", 1000},
+               {"AC1018/libredwg__example_2004.dwg", 1000}, {"AC1021/libredwg__example_2007.dwg", 1000},
+               {"AC1024/libredwg__example_2010.dwg", 1000},
                {"AC1027/libredwg__example_2013.dwg", 1000}, {"AC1032/libredwg__example_2018.dwg", 1000},
                {"AC1032/acadsharp__sample_AC1032.dwg", 1 / 0.0254}, {"AC1027/ezdxf__dim_linear_tutorial.dwg", 1}};
   for (const Case& c : cases) {
@@ -173,14 +175,14 @@ TEST(DwgReader, DrawingUnitOf2000To2018Files) {
   }
 }
 
-TEST(DwgReader, R2007FilesAreRefusedByName) {
-  for (const fs::path& f : CorpusFiles({"AC1021"})) {
-    Document doc;
-    FileResult r = dwg::ReadDwg(doc, Bytes(f), f.filename().string());
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("AC1021 (AutoCAD 2007) files are not read yet"), std::string::npos) << r.message;
-    EXPECT_NE(r.message.find(f.filename().string()), std::string::npos);
-  }
+// Versions before R13 are refused with a message that names the version.
+TEST(DwgReader, OlderVersionsAreRefusedByName) {
+  std::vector<std::uint8_t> r12(0x100, 0);
+  std::copy_n("AC1009", 6, r12.begin());
+  Document doc;
+  FileResult r = dwg::ReadDwg(doc, r12, "old.dwg");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("old.dwg: AC1009 (AutoCAD R11/R12) files are not read"), std::string::npos) << r.message;
 }
 
 TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
@@ -189,14 +191,14 @@ TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
   doc.palette[5] = 0x123456;
   Document before = doc;
   fs::path tmp = fs::temp_directory_path() / ("vx_dwg_cut_" + std::to_string(::getpid()) + ".dwg");
-  {
-    auto bytes = Bytes(CorpusFile("AC1015/libredwg__example_2000.dwg"));
+  fs::path cut_2007 = fs::temp_directory_path() / ("vx_dwg_cut_2007_" + std::to_string(::getpid()) + ".dwg");
+  for (auto [from, to] : {std::pair{"AC1015/libredwg__example_2000.dwg", tmp}, {"AC1021/libredwg__example_2007.dwg", cut_2007}}) {
+    auto bytes = Bytes(CorpusFile(from));
     bytes.resize(bytes.size() / 3);
-    std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+    std::ofstream(to, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   }
-  for (std::string file : {std::string("/nonexistent/x.dwg"), (CorpusFile("AC1021/libredwg__example_2007.dwg")).string(),
-                           tmp.string()}) {
+  for (std::string file : {std::string("/nonexistent/x.dwg"), cut_2007.string(), tmp.string()}) {
     FileResult r = OpenFile(doc, file);
     EXPECT_FALSE(r.ok) << file;
     EXPECT_NE(r.message.find(file), std::string::npos) << r.message;
@@ -212,6 +214,7 @@ TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {
   EXPECT_EQ(doc.palette, before.palette);
   for (const Entity& e : doc.entities) EXPECT_TRUE(e.standard_colors);
   fs::remove(tmp);
+  fs::remove(cut_2007);
 }
 
 TEST(OpenFile, ALoadedDrawingKeepsItsColoursWhenSavedAgain) {

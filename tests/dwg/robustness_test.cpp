@@ -23,7 +23,7 @@ constexpr int kFlipRuns = 40;
 constexpr int kFlipsPerRun = 8;
 
 std::vector<fs::path> Files() {
-  return testing::CorpusFiles({"AC1012", "AC1014", "AC1015", "AC1018", "AC1024", "AC1027", "AC1032"});
+  return testing::CorpusFiles({"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
 }
 
 void ExpectCleanOutcome(const std::vector<std::uint8_t>& bytes, const std::string& what) {

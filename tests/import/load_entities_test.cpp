@@ -267,10 +267,10 @@ TEST_F(LoadEntitiesTest, RealDwgFile) {
   EXPECT_EQ(calls[9].layer, "0");
 }
 
-// Every real file of R13 to 2018 (2007 is not read yet) imports completely, its inserts
-// expanded, with finite values.
+// Every real file of R13 to 2018 imports completely, its inserts expanded, with finite values.
 TEST_F(LoadEntitiesTest, EveryCorpusFileImports) {
-  for (const fs::path& f : testing::CorpusFiles({"AC1012", "AC1014", "AC1015", "AC1018", "AC1024", "AC1027", "AC1032"})) {
+  for (const fs::path& f :
+       testing::CorpusFiles({"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"})) {
     loader.calls.clear();
     ASSERT_TRUE(c.LoadEntities(f.string(), &loader)) << f;
     ASSERT_FALSE(loader.calls.empty());
@@ -284,7 +284,7 @@ TEST_F(LoadEntitiesTest, EveryCorpusFileImports) {
   EXPECT_GT(loader.calls.size(), 100u);
 }
 
-// The same drawing saved as 2000 and as 2004, 2010, 2013 and 2018 reaches the loader alike.
+// The same drawing saved as 2000 and as 2004, 2007, 2010, 2013 and 2018 reaches the loader alike.
 TEST_F(LoadEntitiesTest, LaterSavesOfADrawingImportAsIts2000Save) {
   auto received = [&](const char* file) {
     loader.calls.clear();
@@ -299,8 +299,9 @@ TEST_F(LoadEntitiesTest, LaterSavesOfADrawingImportAsIts2000Save) {
   };
   const auto reference = received("AC1015/libredwg__example_2000.dwg");
   ASSERT_GT(reference.size(), 1000u);
-  for (const char* later : {"AC1018/libredwg__example_2004.dwg", "AC1024/libredwg__example_2010.dwg",
-                            "AC1027/libredwg__example_2013.dwg", "AC1032/libredwg__example_2018.dwg"})
+  for (const char* later : {"AC1018/libredwg__example_2004.dwg", "AC1021/libredwg__example_2007.dwg",
+                            "AC1024/libredwg__example_2010.dwg", "AC1027/libredwg__example_2013.dwg",
+                            "AC1032/libredwg__example_2018.dwg"})
     EXPECT_EQ(received(later), reference) << later;
 }
 
