@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The command line's import and dump: exact loader calls for a small real file, the JSON form
-with values that read back to the same 32-bit floats, and the failures (exit codes, messages).
+with values that read back to the same 32-bit floats, the 2007 save of a drawing imported and
+rendered as its 2000 save, and the failures (exit codes, messages).
 
 Usage: check_import_cli.py VEXTRANE SHARED_DIR
 """
@@ -72,8 +73,15 @@ def main():
     if r2007.returncode != 0 or r2007.stderr or r2007.stdout != r2000.stdout or len(r2000.stdout) < 1000:
         faults.append(f"2007 file: exit {r2007.returncode}, {r2007.stderr!r}, "
                       f"{len(r2007.stdout)} characters against {len(r2000.stdout)}")
-    # Versions before R13 are refused by name.
+    # Versions before R13 are refused by name; the 2007 save renders as the 2000 save does.
     with tempfile.TemporaryDirectory() as tmp:
+        pictures = []
+        for version, name in (("AC1015", "libredwg__example_2000.dwg"), ("AC1021", "libredwg__example_2007.dwg")):
+            svg = os.path.join(tmp, version + ".svg")
+            r = run(vextrane, "render", f"{corpus}/{version}/{name}", "-o", svg)
+            pictures.append(open(svg).read() if r.returncode == 0 and os.path.exists(svg) else r.stderr)
+        if pictures[0] != pictures[1] or "<svg" not in pictures[0]:
+            faults.append(f"render of the 2007 save: {pictures[1][:200]!r}")
         old = os.path.join(tmp, "r12.dwg")
         with open(old, "wb") as f:
             f.write(b"AC1009" + bytes(250))

@@ -3,7 +3,7 @@
 
 Usage: compare_series.py DWG_ENTITIES VEXTRANE REFERENCE.dwg LATER.dwg...
 
-The reference is the drawing's 2000 save; each later save (2004, 2010, 2013, 2018) must give
+The reference is the drawing's 2000 save; each later save (2004, 2007, 2010, 2013, 2018) must give
 the same entities: matched by handle (entities of anonymous blocks, which a save may number
 anew, by their order in the block), the same kind, layer, colour and geometry (within 1e-9,
 relative to the size of the values), and `vextrane import` must hand the loader the same calls.
