@@ -39,20 +39,34 @@ std::span<const std::uint8_t> Bytes(std::span<const std::uint8_t> file, std::uin
   return file.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(n));
 }
 
-// Decodes `blocks` interleaved codewords (byte i of codeword b at raw[i * blocks + b]) into
-// their data bytes, one codeword after the other. A codeword damaged beyond repair is marked
-// in `lost` and its data bytes are taken as they are. Returns the number of corrected bytes.
-std::size_t DecodeInterleaved(RsCode code, std::span<const std::uint8_t> raw, std::size_t blocks,
-                              std::span<std::uint8_t> out, std::vector<bool>& lost) {
-  const std::size_t k = RsDataSize(code);
-  // The data bytes row by row as they lie (byte i of every codeword), then the damaged
-  // codewords once more, one by one, to correct them.
-  for (std::size_t i = 0; i < k; ++i) {
+// The data bytes of `blocks` interleaved codewords (byte i of codeword b at raw[i * blocks +
+// b]), one codeword after the other, as they lie: eight rows at a time, so that each codeword
+// gets eight bytes at once.
+void Deinterleave(std::size_t k, std::span<const std::uint8_t> raw, std::size_t blocks, std::span<std::uint8_t> out) {
+  constexpr std::size_t kRows = 8;
+  std::size_t i = 0;
+  for (; i + kRows <= k; i += kRows) {
+    const std::uint8_t* rows = raw.data() + i * blocks;
+    for (std::size_t b = 0; b < blocks; ++b) {
+      std::uint8_t* to = out.data() + b * k + i;
+      for (std::size_t r = 0; r < kRows; ++r) to[r] = rows[r * blocks + b];
+    }
+  }
+  for (; i < k; ++i) {
     const std::uint8_t* row = raw.data() + i * blocks;
     for (std::size_t b = 0; b < blocks; ++b) out[b * k + i] = row[b];
   }
-  std::size_t corrected = 0;
+}
+
+// Decodes interleaved codewords into their data bytes (as Deinterleave), correcting the
+// damaged ones. A codeword damaged beyond repair is marked in `lost` and its data bytes are
+// taken as they are. Returns the number of corrected bytes.
+std::size_t DecodeInterleaved(RsCode code, std::span<const std::uint8_t> raw, std::size_t blocks,
+                              std::span<std::uint8_t> out, std::vector<bool>& lost) {
+  const std::size_t k = RsDataSize(code);
+  Deinterleave(k, raw, blocks, out);
   if (RsFindDamaged(code, raw.data(), blocks, lost) == 0) return 0;
+  std::size_t corrected = 0;
   std::array<std::uint8_t, kRsCodewordSize> w{};
   for (std::size_t b = 0; b < blocks; ++b) {
     if (!lost[b]) continue;
@@ -112,6 +126,16 @@ class PageReader {
                                             : padded + std::uint64_t{blocks} * (kRsCodewordSize - k);
     if (coded > where.size) return Lost("its codewords do not fit in the page");
     std::span<const std::uint8_t> raw = file_.subspan(static_cast<std::size_t>(where.address), static_cast<std::size_t>(coded));
+    const auto stored_size = static_cast<std::size_t>(page.compressed);
+    // First the bytes as they lie: an intact page passes its checksum, and only a page that
+    // fails it is decoded codeword by codeword, corrected and opened again.
+    std::span<const std::uint8_t> stored = raw.first(stored_size);
+    if (interleaved) {
+      data_.resize(blocks * k);
+      Deinterleave(k, raw, blocks, data_);
+      stored = std::span<const std::uint8_t>(data_).first(stored_size);
+    }
+    if (Unpack(stored, page, out).empty()) return o;
     data_.resize(blocks * k);
     bool lost_codeword = false;
     if (interleaved) {
@@ -120,19 +144,8 @@ class PageReader {
     } else {
       o.corrected = DataThenParity(raw, static_cast<std::size_t>(padded), blocks, lost_codeword);
     }
-    std::span<const std::uint8_t> stored(data_.data(), static_cast<std::size_t>(page.compressed));
-    const char* damaged = "more bytes are damaged than its code corrects";
-    try {
-      if (page.compressed < page.decompressed) {
-        if (DecompressR2007(stored, out) != out.size()) FormatFail("it decompresses to too few bytes");
-      } else {
-        std::copy_n(stored.begin(), out.size(), out.begin());
-      }
-    } catch (const DwgFormatError& e) {
-      return Lost(lost_codeword ? damaged : e.what());
-    }
-    if (PageChecksumR2007(out, 0) != static_cast<std::uint32_t>(page.checksum))
-      return Lost(lost_codeword ? damaged : "it fails its checksum");
+    const std::string problem = Unpack(std::span<const std::uint8_t>(data_).first(stored_size), page, out);
+    if (!problem.empty()) return Lost(lost_codeword ? "more bytes are damaged than its code corrects" : problem);
     o.uncorrectable = lost_codeword;
     return o;
   }
@@ -142,6 +155,22 @@ class PageReader {
     Outcome o;
     o.problem = std::move(problem);
     return o;
+  }
+
+  // The page's bytes decompressed (or copied) into `out` and checked against its checksum:
+  // empty, or what is wrong.
+  static std::string Unpack(std::span<const std::uint8_t> stored, const R2007PageRecord& page, std::span<std::uint8_t> out) {
+    try {
+      if (page.compressed < page.decompressed) {
+        if (DecompressR2007(stored, out) != out.size()) return "it decompresses to too few bytes";
+      } else {
+        std::copy_n(stored.begin(), out.size(), out.begin());
+      }
+    } catch (const DwgFormatError& e) {
+      return e.what();
+    }
+    if (PageChecksumR2007(out, 0) != static_cast<std::uint32_t>(page.checksum)) return "it fails its checksum";
+    return {};
   }
 
   // The page's data bytes come first, then four parity bytes for each 251 of them; the last,

@@ -189,12 +189,27 @@ class Decompressor {
     if (length > Room()) FormatFail("a literal run reaches beyond the declared size");
     const std::uint8_t* src = in_.data() + at_;
     std::uint8_t* dst = out_.data() + written_;
-    for (; length >= kChunk; length -= kChunk, src += kChunk, dst += kChunk, at_ += kChunk, written_ += kChunk)
-      for (std::size_t i = 0; i < kChunk; ++i) dst[i] = src[kChunkOrder[i]];
-    const Order& order = kTailOrders[length];
-    for (std::size_t i = 0; i < length; ++i) dst[i] = src[order[i]];
     at_ += length;
     written_ += length;
+    for (; length >= kChunk; length -= kChunk, src += kChunk) dst = Put(kChunkLayout, src, dst);
+    Put(kRunLayouts[length], src, dst);
+  }
+
+  // Copies the pieces of a layout (kRunLayouts) from src to dst; returns the end of dst.
+  static std::uint8_t* Put(const RunLayout& layout, const std::uint8_t* src, std::uint8_t* dst) {
+    for (std::size_t p = 0; p < layout.count; ++p) {
+      const std::uint8_t* from = src + layout.pieces[p].from;
+      switch (layout.pieces[p].bytes) {
+        case 1: *dst = from[0]; break;
+        case 2: dst[0] = from[1], dst[1] = from[0]; break;
+        case 3: dst[0] = from[2], dst[1] = from[1], dst[2] = from[0]; break;
+        case 4: std::memcpy(dst, from, 4); break;
+        case 8: std::memcpy(dst, from, 8); break;
+        default: std::memcpy(dst, from + 8, 8), std::memcpy(dst + 8, from, 8); break;  // 16
+      }
+      dst += layout.pieces[p].bytes;
+    }
+    return dst;
   }
 
   void CopyMatch(std::size_t offset, std::size_t length) {
@@ -202,12 +217,18 @@ class Decompressor {
     if (length > Room()) FormatFail("a copy reaches beyond the declared size");
     std::uint8_t* dst = out_.data() + written_;
     const std::uint8_t* src = dst - offset;
+    written_ += length;
     if (offset >= length) {
       std::memcpy(dst, src, length);
-    } else {
-      for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];  // overlapping: a repeated pattern
+      return;
     }
-    written_ += length;
+    // Overlapping: the copy repeats the last `offset` bytes. Eight at a time where they lie
+    // that far back, then byte by byte.
+    constexpr std::size_t kStep = 8;
+    std::size_t i = 0;
+    if (offset >= kStep)
+      for (; i + kStep <= length; i += kStep) std::memcpy(dst + i, src + i, kStep);
+    for (; i < length; ++i) dst[i] = src[i];
   }
 
   std::span<const std::uint8_t> in_;

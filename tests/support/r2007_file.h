@@ -40,7 +40,8 @@ class R2007FileBuilder {
     using namespace drawing::dwg;
     file_.assign(kR2007PagesStart, 0);
     pages_.clear();
-    // The page map comes first; its size depends only on how many pages there are.
+    // The page map comes first: its room depends only on how many pages there are (its data
+    // compressed, or stored when that is not shorter, always fit).
     std::size_t data_pages = 0;
     for (const R2007SectionSpec& s : sections) data_pages += std::max<std::size_t>(1, Pages(s));
     const std::size_t map_entries = data_pages + 4;
@@ -71,7 +72,7 @@ class R2007FileBuilder {
     }
     std::vector<std::uint8_t> pages_bytes(page_map.Data().begin(), page_map.Data().end());
     if (edits.page_map) edits.page_map(pages_bytes);
-    const SystemPage pm = EncodeSystemPage(pages_bytes, false);
+    const SystemPage pm = EncodeSystemPage(pages_bytes, true);
     for (std::size_t copy = 0; copy < 2; ++copy)
       std::copy_n(pm.bytes.begin(), std::min(pm.bytes.size(), map_page), file_.begin() + static_cast<std::ptrdiff_t>(kR2007PagesStart + copy * map_page));
 
