@@ -4,7 +4,8 @@
 # bitnesses:
 #   1. without a display: regsvr32; the C++ client (type library, version resource, exports,
 #      vtable calls, reference counts); the VBScript client through cscript (every method by
-#      name, host objects, a panel job to DWG and back, compared with the command line);
+#      name, host objects, a panel job to DWG and back, compared with the command line, and
+#      LoadEntities of a real 2007 drawing, compared with the command line's import);
 #   2. under Xvfb: the window scenario (gui_driver plays the user, a VBScript host calls Save
 #      twice) with a screenshot kept in build/win-artifacts/;
 #   vextrane.exe (x64) on a job, an import and an info, compared with the Linux tool, and the
@@ -87,6 +88,8 @@ for arch in x64 x86; do
   mkdir -p "$drive_c/vx/$arch/out"
   cp "${build[$arch]}/component/com/Vextrane.dll" "${build[$arch]}"/tests/windows/*.exe "$drive_c/vx/$arch/"
   cat tests/windows/host_objects.vbs tests/windows/api_client.vbs >"$drive_c/vx/$arch/api.vbs"
+  # Real drawings for LoadEntities: a 2007 file (its own container, Reed-Solomon coded pages).
+  cp tests/data/third_party/AC1021/libredwg__example_2007.dwg "$drive_c/vx/$arch/out/read_example_2007.dwg"
   cat tests/windows/host_objects.vbs tests/windows/gui_session.vbs >"$drive_c/vx/$arch/session.vbs"
 done
 check "the x64 DLL needs no MinGW runtime DLLs" \
@@ -101,8 +104,18 @@ registry_mentions() {  # prints the lines of the registry that name our class, i
   iconv -f UTF-16LE -t UTF-8 "$drive_c/vx/registry.reg" 2>/dev/null |
     grep -iE '75CAC68A-B502-422C-87B8-F443D73847B4|FB4F8DE5-2FBE-4A22-B2C5-5176B97BED38|6057E0F5-04B5-4D4F-A357-31A977916169|Vextrane\.cad'
 }
-# Numbers as the command line prints them, to compare texts with different float formatting.
-normalize() { awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^-?[0-9.]+(e-?[0-9]+)?$/) $i = sprintf("%.5f", $i) + 0; print }' "$@"; }
+# Numbers as the 32-bit floats they stand for, to compare texts with different float
+# formatting: a loader receives floats, VBScript prints them as doubles with 15 digits, the
+# command line in the shortest form that reads back to the same float.
+normalize() {
+  /usr/bin/python3 -c '
+import re, struct, sys
+number = re.compile(r"(?<![\w.])-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?(?![\w.])")
+as_float = lambda m: "%.9g" % struct.unpack("f", struct.pack("f", float(m.group(0))))[0]
+for line in (open(sys.argv[1]) if len(sys.argv) > 1 else sys.stdin):
+    print(number.sub(as_float, line.rstrip("\n")))
+' "$@"
+}
 
 echo "== without a display: registration and clients"
 for arch in x64 x86; do
@@ -122,6 +135,10 @@ for arch in x64 x86; do
   else
     not_ok "$arch: the job's DWG and the command line are there to compare"
   fi
+  for read in "$out"/read_*.dwg; do
+    check "$arch: LoadEntities of $(basename "$read") gives the loader what the command line's import prints" \
+      cmp -s <(normalize "$read.loader.txt") <("$cli" import "$read" | normalize)
+  done
 done
 echo "== vextrane.exe and the quick start samples"
 samples="$drive_c/vx/samples"
