@@ -34,6 +34,8 @@ class R2004Container {
  public:
   // Reads the header data, page map and section map of `file` (which must outlive this).
   explicit R2004Container(std::span<const std::uint8_t> file);
+  // A temporary file buffer would be gone before the sections are read.
+  explicit R2004Container(std::vector<std::uint8_t>&&) = delete;
 
   const R2004HeaderData& HeaderData() const { return header_; }
   const std::vector<R2004Section>& Sections() const { return sections_; }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "drawing/dwg/page_checksum.h"
 #include "drawing/dwg/r2004_magic.h"
 #include "drawing/dwg/sentinels.h"
+#include "drawing/dwg/dwg_reader.h"
 #include "tests/support/corpus.h"
+#include "tests/support/r2004_builder.h"
 
 namespace vx::drawing::dwg {
 namespace {
@@ -115,6 +118,29 @@ TEST(R2004Lz77, DecodesEachFormAndRefusesHostileStreams) {
   }
 }
 
+// The test encoder's streams (which the builder of test files uses) decode to their bytes.
+TEST(R2004Lz77, EncodedStreamsDecodeToTheirBytes) {
+  std::vector<Bytes> inputs;
+  std::mt19937 rng(7);
+  Bytes noise(5000);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
+  inputs.push_back(noise);
+  inputs.push_back(Bytes(70000, 0x41));                      // one long run
+  inputs.push_back(Bytes{1, 2, 3, 4});                       // the shortest page
+  Bytes pattern;
+  for (int i = 0; i < 30000; ++i) pattern.push_back(static_cast<std::uint8_t>((i * 7) % 251 < 40 ? i % 5 : i % 97));
+  inputs.push_back(pattern);
+  const Bytes file = testing::FileBytes(testing::CorpusFile("AC1018/libredwg__example_2004.dwg"));
+  R2004Container real(file);
+  inputs.push_back(*real.Read(kSectionObjects));
+  for (const Bytes& in : inputs) {
+    Bytes packed = testing::Lz77Encode(in);
+    Bytes out(in.size());
+    ASSERT_EQ(Lz77Decompress(packed, out), in.size());
+    EXPECT_EQ(out, in);
+  }
+}
+
 bool StartsWith(const std::vector<std::uint8_t>& bytes, const Sentinel& s) {
   return bytes.size() >= s.size() && std::memcmp(bytes.data(), s.data(), s.size()) == 0;
 }
@@ -182,6 +208,30 @@ TEST(R2004Container, DamagedCopiesFailWithAMessageOrWarn) {
   for (std::size_t size : {std::size_t{0x40}, std::size_t{0x180}, good.size() / 2, good.size() - 0x100}) {
     Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
     EXPECT_NE(outcome(cut, "cut"), "read") << size;
+  }
+}
+
+}  // namespace
+}  // namespace vx::drawing::dwg
+
+namespace vx::drawing::dwg {
+namespace {
+
+// A file rebuilt from the sections of a real one reads as the real one does.
+TEST(R2004Container, AFileRebuiltFromItsSectionsReadsTheSame) {
+  for (const char* name : {"AC1018/libredwg__example_2004.dwg", "AC1032/libredwg__example_2018.dwg"}) {
+    Bytes real = testing::FileBytes(testing::CorpusFile(name));
+    Bytes rebuilt = testing::BuildR2004File(reinterpret_cast<const char*>(real.data()), real[kR2004MaintenanceAt],
+                                            testing::DrawingSectionsOf(real));
+    Document a, b;
+    ReadReport ra, rb;
+    ASSERT_TRUE(ReadDwg(a, real, "real.dwg", &ra).ok) << name;
+    FileResult r = ReadDwg(b, rebuilt, "rebuilt.dwg", &rb);
+    ASSERT_TRUE(r.ok) << name << ": " << r.message;
+    EXPECT_TRUE(rb.warnings.empty()) << name << ": " << r.message;
+    EXPECT_EQ(rb.entity_handles, ra.entity_handles) << name;
+    EXPECT_EQ(b.layers.size(), a.layers.size()) << name;
+    EXPECT_EQ(b.blocks.size(), a.blocks.size()) << name;
   }
 }
 

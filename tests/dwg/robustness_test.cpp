@@ -12,6 +12,7 @@
 
 #include "drawing/dwg/dwg_reader.h"
 #include "tests/support/corpus.h"
+#include "tests/support/r2004_builder.h"
 
 namespace vx::drawing {
 namespace {
@@ -76,6 +77,31 @@ TEST(DwgRobustness, HostileCountsAndOffsets) {
       copy[at] = v;
       ExpectCleanOutcome(copy, "header byte " + std::to_string(at));
     }
+}
+
+// Damage inside the sections of 2004 to 2018 files, behind pages whose checksums hold: the
+// container passes the bytes on and the header, class, object map and object readers meet it.
+TEST(DwgRobustness, DamagedSectionsBehindSoundPages) {
+  std::mt19937 rng(20040101);
+  for (const char* name : {"AC1018/libredwg__example_2004.dwg", "AC1024/acadsharp__sample_2010.dwg",
+                           "AC1032/libredwg__sample_2018.dwg"}) {
+    const std::vector<std::uint8_t> real = testing::FileBytes(testing::CorpusFile(name));
+    const std::vector<testing::NamedSection> sections = testing::DrawingSectionsOf(real);
+    ASSERT_EQ(sections.size(), 4u) << name;
+    for (std::size_t target = 0; target < sections.size(); ++target)
+      for (int run = 0; run < kFlipRuns / 4; ++run) {
+        std::vector<testing::NamedSection> copy = sections;
+        std::vector<std::uint8_t>& bytes = copy[target].bytes;
+        std::uniform_int_distribution<std::size_t> pos(0, bytes.size() * 8 - 1);
+        for (int k = 0; k < kFlipsPerRun; ++k) {
+          const std::size_t bit = pos(rng);
+          bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] ^ (0x80 >> (bit % 8)));
+        }
+        if (run % 3 == 2) bytes.resize(bytes.size() * static_cast<std::size_t>(run) / kFlipRuns);
+        ExpectCleanOutcome(testing::BuildR2004File(reinterpret_cast<const char*>(real.data()), real[dwg::kR2004MaintenanceAt], copy),
+                           std::string(name) + " " + copy[target].name + " run " + std::to_string(run));
+      }
+  }
 }
 
 }  // namespace
