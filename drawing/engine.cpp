@@ -272,10 +272,17 @@ std::span<const Vertex> EngineDocument::Vertices(EntityId e) {
   return doc_.VerticesOf(g.vertices);
 }
 
-EngineControl::EngineControl() : document_(std::make_unique<EngineDocument>()) {}
+EngineControl::EngineControl() { NewDocument(); }
+
+void EngineControl::NewDocument() {
+  document_ = std::make_unique<EngineDocument>();
+  // The palette lives in the document, which stays until the next NewDocument.
+  const Palette& palette = document_->Data().palette;
+  ShowPalette(palette.data(), static_cast<std::int16_t>(palette.size()));
+}
 
 void EngineControl::Reset() {
-  if (!document_) document_ = std::make_unique<EngineDocument>();
+  if (!document_) NewDocument();
   view_ = ViewState{};
 }
 

@@ -106,6 +106,8 @@ class EngineControl final : public DrawingControl {
   void Zoom(const std::string& what, const std::string& a, const std::string& b) override;
 
  private:
+  void NewDocument();
+
   std::unique_ptr<EngineDocument> document_;
   ViewState view_;
 };

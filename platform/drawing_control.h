@@ -112,8 +112,28 @@ class DrawingControl {
                                std::int16_t index) = 0;
   // The entry's RGB colour (red in the low byte).
   virtual std::int32_t PaletteEntry(std::int16_t& index) = 0;
+  // PaletteEntry as callers on the hot path make it: a control that keeps its palette as a
+  // plain table shows the table (ShowPalette), and an entry of it is then read in place,
+  // without a call through the interface; any other index, or any other control, goes
+  // through PaletteEntry.
+  std::int32_t ReadPaletteEntry(std::int16_t& index) {
+    if (palette_ != nullptr && index >= 0 && index < palette_size_) return palette_[index];
+    return PaletteEntry(index);
+  }
   // Zoom command: ("A", "", "") shows the whole drawing.
   virtual void Zoom(const std::string& what, const std::string& a, const std::string& b) = 0;
+
+ protected:
+  // The table PaletteEntry reads for indices 0 to size - 1; it must stay where it is, with
+  // the values PaletteEntry gives, for as long as the control lives.
+  void ShowPalette(const std::int32_t* table, std::int16_t size) {
+    palette_ = table;
+    palette_size_ = size;
+  }
+
+ private:
+  const std::int32_t* palette_ = nullptr;
+  std::int16_t palette_size_ = 0;
 };
 
 }  // namespace vx

@@ -72,16 +72,15 @@ bool cad::SetCurrentLayer(std::string& layname) {
 }
 
 std::int16_t cad::NearestColorIndex(std::int32_t color) {
-  std::int16_t red = 0, green = 0, blue = 0;
-  SplitRgb(color, red, green, blue);
+  const Rgb16 c = SplitRgb(color);
   float best_distance = kFarthest;
   std::int16_t best_index = kFirstPaletteIndex;
-  // Read from the control on every call: a palette changed in between counts.
+  // Read from the control on every call: a palette changed in between counts. The reads
+  // are the control's palette reads, made in place where the control shows its table.
+  DrawingControl& control = ThreadDrawingControl();
   for (std::int16_t i = kFirstPaletteIndex; i <= kLastPaletteIndex; ++i) {
-    const std::int32_t entry = ThreadDrawingControl().PaletteEntry(i);
-    std::int16_t r = 0, g = 0, b = 0;
-    SplitRgb(entry, r, g, b);
-    const double dg = green - g, dr = red - r, db = blue - b;
+    const Rgb16 e = SplitRgb(control.ReadPaletteEntry(i));
+    const double dg = c.green - e.green, dr = c.red - e.red, db = c.blue - e.blue;
     const float distance = static_cast<float>(std::sqrt(dg * dg + dr * dr + db * db) / 3.0);
     if (distance < best_distance) {  // strictly less: a tie keeps the lower index
       best_distance = distance;

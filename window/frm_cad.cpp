@@ -26,6 +26,9 @@ class WindowFont final : public FontObject {
 };
 
 thread_local std::unique_ptr<FrmCad> thread_window;
+// The thread's window while it is loaded: every step of every drawing call asks for it, and a
+// plain pointer is one load (the owner above needs a thread exit hook to reach).
+thread_local FrmCad* loaded_window = nullptr;
 
 }  // namespace
 
@@ -34,7 +37,9 @@ FrmCad::FrmCad(std::unique_ptr<Toolkit> toolkit)
   if (!toolkit_) Fail(kNoObject);
 }
 
-FrmCad::~FrmCad() = default;
+FrmCad::~FrmCad() {
+  if (loaded_window == this) loaded_window = nullptr;
+}
 
 void FrmCad::Load() { toolkit_->Create(look_, *this); }
 
@@ -118,7 +123,10 @@ void FrmCad::Form_QueryUnload(bool& cancel, CloseReason reason) {
     cancel = true;
     return;
   }
-  if (!cancel) unloaded_ = true;
+  if (!cancel) {
+    unloaded_ = true;
+    if (loaded_window == this) loaded_window = nullptr;
+  }
 }
 
 void FrmCad::MenuClicked(MenuCommand command) {
@@ -127,12 +135,14 @@ void FrmCad::MenuClicked(MenuCommand command) {
 }
 
 FrmCad& ThreadWindow() {
+  if (loaded_window) return *loaded_window;
   if (thread_window && thread_window->Unloaded()) thread_window.reset();
   if (!thread_window) {
     auto created = std::make_unique<FrmCad>(MakeToolkit());
     created->Load();
     thread_window = std::move(created);
   }
+  if (!thread_window->Unloaded()) loaded_window = thread_window.get();
   return *thread_window;
 }
 

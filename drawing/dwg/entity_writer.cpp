@@ -197,7 +197,7 @@ class SpaceWriter {
     c.color = static_cast<std::uint16_t>(aci);
     c.layer = ctx_.LayerOf(e.layer);
     SetLinetype(c, e.line_style);
-    c.lineweight = DwgLineweightIndex(LineweightOfPenWidth(e.pen_width));
+    c.lineweight = DwgLineweightOfPenWidth(e.pen_width);
     return c;
   }
 

@@ -27,14 +27,70 @@ inline constexpr std::uint8_t kDwgLineweightDefault = 31;
 // Hundredths of a millimetre per unit of pen width.
 inline constexpr double kPenWidthHundredthsMm = 25.4;
 
+// The standard lineweight nearest to a width in hundredths of a millimetre; a tie goes to
+// the thinner one (the first of the table).
+constexpr std::int16_t NearestStandardLineweight(double hundredths) {
+  const auto distance = [hundredths](std::int16_t w) { return w > hundredths ? w - hundredths : hundredths - w; };
+  std::int16_t best = kStandardLineweights[0];
+  for (std::int16_t w : kStandardLineweights)
+    if (distance(w) < distance(best)) best = w;
+  return best;
+}
+
 // DXF lineweight (hundredths of a millimetre, or a special value) of an entity's pen width.
-std::int16_t LineweightOfPenWidth(double pen_width);
+constexpr std::int16_t LineweightOfPenWidthBySearch(double pen_width) {
+  if (!(pen_width > 0)) return kLineweightByLayer;
+  return NearestStandardLineweight(pen_width * kPenWidthHundredthsMm);
+}
 // The same for a layer: a negative pen width is the default lineweight.
-std::int16_t LineweightOfLayerPenWidth(double pen_width);
+constexpr std::int16_t LineweightOfLayerPenWidth(double pen_width) {
+  if (!(pen_width >= 0)) return kLineweightDefault;
+  return NearestStandardLineweight(pen_width * kPenWidthHundredthsMm);
+}
 
 // A DXF lineweight as the DWG index, and back; unknown widths take the nearest standard one.
-std::uint8_t DwgLineweightIndex(std::int16_t lineweight);
+constexpr std::uint8_t DwgLineweightIndex(std::int16_t lineweight) {
+  switch (lineweight) {
+    case kLineweightByLayer: return kDwgLineweightByLayer;
+    case kLineweightByBlock: return kDwgLineweightByBlock;
+    case kLineweightDefault: return kDwgLineweightDefault;
+    default: break;
+  }
+  if (lineweight < 0) return kDwgLineweightDefault;
+  const std::int16_t w = NearestStandardLineweight(lineweight);
+  for (std::size_t i = 0; i < kStandardLineweights.size(); ++i)
+    if (kStandardLineweights[i] == w) return static_cast<std::uint8_t>(i);
+  return kDwgLineweightDefault;
+}
 std::int16_t LineweightOfDwgIndex(std::uint8_t index);
+
+// Every entity of a file gets its pen width mapped, and the widths hosts pass are whole
+// numbers of pixels: those below kTabledPenWidths come from tables made with the functions
+// above, any other width is searched.
+inline constexpr int kTabledPenWidths = 64;
+template <class T, class F>
+constexpr std::array<T, kTabledPenWidths> TableOfWholePenWidths(F map) {
+  std::array<T, kTabledPenWidths> table{};
+  for (int w = 0; w < kTabledPenWidths; ++w) table[static_cast<std::size_t>(w)] = map(static_cast<double>(w));
+  return table;
+}
+inline constexpr std::array<std::int16_t, kTabledPenWidths> kLineweightOfWholePenWidth =
+    TableOfWholePenWidths<std::int16_t>(LineweightOfPenWidthBySearch);
+inline constexpr std::array<std::uint8_t, kTabledPenWidths> kDwgLineweightOfWholePenWidth =
+    TableOfWholePenWidths<std::uint8_t>([](double w) { return DwgLineweightIndex(LineweightOfPenWidthBySearch(w)); });
+
+constexpr bool IsTabledPenWidth(double pen_width) {
+  return pen_width >= 0 && pen_width < kTabledPenWidths && pen_width == static_cast<double>(static_cast<int>(pen_width));
+}
+constexpr std::int16_t LineweightOfPenWidth(double pen_width) {
+  if (IsTabledPenWidth(pen_width)) return kLineweightOfWholePenWidth[static_cast<std::size_t>(pen_width)];
+  return LineweightOfPenWidthBySearch(pen_width);
+}
+// DwgLineweightIndex(LineweightOfPenWidth(pen_width)).
+constexpr std::uint8_t DwgLineweightOfPenWidth(double pen_width) {
+  if (IsTabledPenWidth(pen_width)) return kDwgLineweightOfWholePenWidth[static_cast<std::size_t>(pen_width)];
+  return DwgLineweightIndex(LineweightOfPenWidthBySearch(pen_width));
+}
 
 // The pen width a reader gives an entity for a lineweight (inverse of the mapping above;
 // by layer, by block and default give 0).

@@ -63,6 +63,11 @@ TEST(Lineweights, PenWidthsTakeTheNearestStandardWidth) {
   }
   EXPECT_EQ(DwgLineweightIndex(27), DwgLineweightIndex(25));  // unknown widths: the nearest
   EXPECT_DOUBLE_EQ(PenWidthOfLineweight(LineweightOfPenWidth(2)), 50 / 25.4);
+  // Whole widths come from tables: they agree with the search, as do the widths around them.
+  for (double pen = -2; pen < kTabledPenWidths + 4; pen += 0.25) {
+    EXPECT_EQ(LineweightOfPenWidth(pen), LineweightOfPenWidthBySearch(pen)) << pen;
+    EXPECT_EQ(DwgLineweightOfPenWidth(pen), DwgLineweightIndex(LineweightOfPenWidthBySearch(pen))) << pen;
+  }
 }
 
 TEST(TextEncoding, Utf8BecomesCodePage1252WithEscapesForTheRest) {

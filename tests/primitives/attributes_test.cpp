@@ -9,19 +9,21 @@ using ::testing::ElementsAre;
 
 class AttributeTest : public DrawingCallTest {};
 
+struct ColorCase {
+  std::int32_t color;
+  std::int32_t index;
+};
+const ColorCase kColorCases[] = {
+    {0xFFFFFF, 1}, {0x000000, 16}, {0x808080, 8}, {0x0000FF, 4},
+    {0x000040, 12},  // as far from black (16) as from dark red (12)
+    {0x404040, 8},   // grey (8) rather than black (16)
+    {0xA0A0A0, 8},   // grey (8) rather than light grey (9)
+    {-1, 16},        // a negative colour splits into (-1, 0, 0): next to black
+};
+
 TEST_F(AttributeTest, NearestColorIndexWithTheInitPaletteAndTiesToTheLowerIndex) {
-  const struct {
-    std::int32_t color;
-    std::int32_t index;
-  } cases[] = {
-      {0xFFFFFF, 1}, {0x000000, 16}, {0x808080, 8}, {0x0000FF, 4},
-      {0x000040, 12},  // as far from black (16) as from dark red (12)
-      {0x404040, 8},   // grey (8) rather than black (16)
-      {0xA0A0A0, 8},   // grey (8) rather than light grey (9)
-      {-1, 16},        // a negative colour splits into (-1, 0, 0): next to black
-  };
   Start(1);
-  for (const auto& k : cases) {
+  for (const auto& k : kColorCases) {
     Doc().entities.clear();
     control.calls.clear();
     c.DrawLine(0, 0, 1, 1, k.color, 0, 0);
@@ -39,6 +41,28 @@ TEST_F(AttributeTest, NearestColorReadsThePaletteAsItIsNow) {
   control.engine.SetPaletteEntry(r, g, b, 16);  // entry 16 is no longer black
   c.DrawLine(0, 0, 1, 1, 0x1E140A, 0, 0);
   EXPECT_EQ(Only().color, 16);
+}
+
+// Our engine's palette is read in place rather than through the interface: the same colours
+// come out, and a palette changed in between counts.
+TEST(NearestColorInPlace, TheEnginesOwnReadsGiveTheSameIndices) {
+  drawing::EngineControl engine;
+  ScopedControl scoped{engine};
+  cad c;
+  ASSERT_TRUE(c.Init("", 1));
+  std::vector<drawing::Entity>& entities = engine.Engine().Data().entities;
+  for (const auto& k : kColorCases) {
+    entities.clear();
+    c.DrawLine(0, 0, 1, 1, k.color, 0, 0);
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0].color, k.index) << std::hex << k.color;
+  }
+  std::int16_t r = 10, g = 20, b = 30;
+  engine.SetPaletteEntry(r, g, b, 16);
+  entities.clear();
+  c.DrawLine(0, 0, 1, 1, 0x1E140A, 0, 0);
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(entities[0].color, 16);
 }
 
 TEST_F(AttributeTest, FillStyleGivesFillColourAndPattern) {
