@@ -1,7 +1,8 @@
-// Saving as DWG R2000 (goal: 1,000,000 entities in under a second on one core, memory in
-// proportion to the entities). Two drawings: 1,000,000 lines, and 1,000,000 mixed entities
-// (lines, arcs, circles and 8-vertex polylines on 10 layers). The counters give the file size
-// and how much the peak memory (resident set) grew while the file was made.
+// Encoding a document as DWG R2000 bytes in memory, beside the floor of writing as many bytes
+// to the page cache (goals: 1,000,000 lines in 0.15 s and within 8 times the floor; 1,000,000
+// mixed entities in 0.25 s). Two drawings: 1,000,000 lines, and 1,000,000 mixed entities
+// (lines, arcs, circles and 8-vertex polylines on 10 layers). The counters give the medians,
+// the file size and how much the peak memory (resident set) grew while the file was made.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "bench/floor.h"
 #include "drawing/dwg/dwg_writer.h"
 
 namespace {
@@ -59,15 +61,15 @@ long PeakRssKb() {
 
 void Save(benchmark::State& state, const Document& doc) {
   const long before = PeakRssKb();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
+  const std::size_t bytes = dwg::EncodeDwg(doc).View().size();
+  const long after = PeakRssKb();  // before the floor's own buffers
+  vx::bench::Alternate(state, bytes, vx::bench::FloorKind::kWrite, [&] {
     const dwg::EncodedFile file = dwg::EncodeDwg(doc);
-    bytes = file.View().size();
     benchmark::DoNotOptimize(file.View().data());
-  }
+  });
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["peak_rss_growth_MB"] = static_cast<double>(PeakRssKb() - before) / 1024.0;
-  state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+  state.counters["peak_rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEntities);
 }
 
@@ -80,7 +82,7 @@ void BM_SaveDwgMixed(benchmark::State& state) {
   Save(state, doc);
 }
 
-BENCHMARK(BM_SaveDwgLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveDwgMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveDwgLines)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_SaveDwgMixed)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 }  // namespace
