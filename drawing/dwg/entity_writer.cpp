@@ -140,7 +140,7 @@ class SpaceWriter {
     const Handle last = first + v.size() - 1;
     const Handle seqend = last + 1;
     Polyline3dObject p;
-    p.common = Chained(e, ObjectType::kPolyline3d, index, Aci(e));
+    Chain(p.common, e, ObjectType::kPolyline3d, index, Aci(e));
     p.flags = g.closed ? kPolyline3dClosed : 0;  // bit 0 of the second flags byte
     p.first_vertex = first;
     p.last_vertex = last;
@@ -149,7 +149,7 @@ class SpaceWriter {
     Handle h = first;
     for (const Vertex& point : v) {
       VertexObject o;
-      o.common = Owned(e, ObjectType::kVertex3d, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      Own(o.common, e, ObjectType::kVertex3d, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
       o.flags = kVertexFlags3d;
       o.point = V3(point);
       Bound(o.point);
@@ -157,39 +157,37 @@ class SpaceWriter {
       ++h;
     }
     EndObject s;
-    s.common = Owned(e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
     Emit(s);
   }
 
-  // The common data of chained entity number i (of n) of the current document entity.
   // The standard colour indices an entity and its fill are written with.
   std::int32_t Aci(const Entity& e) const { return EntityAci(e, ctx_.aci); }
   std::int32_t FillAci(const Entity& e) const { return drawing::FillAci(e, ctx_.aci); }
 
-  // `aci` is the standard colour index it is written with.
-  EntityCommon Chained(const Entity& e, ObjectType type, std::uint32_t i, std::int32_t aci) {
-    EntityCommon c = Styled(e, type, base_ + i, aci);
+  // The common data of chained entity number i (of n) of the current document entity, set
+  // in the object's own (new) common data; `aci` is the standard colour index it is written
+  // with.
+  void Chain(EntityCommon& c, const Entity& e, ObjectType type, std::uint32_t i, std::int32_t aci) {
     const Handle h = base_ + i;
+    Style(c, e, type, h, aci);
     c.prev = i == 0 ? prev_ : h - 1;
     c.next = i + 1 < shape_.chained ? h + 1 : (more_after_ ? base_ + shape_.total : 0);
     c.nolinks = c.prev == h - 1 && c.next == h + 1;
-    return c;
   }
 
   // Common data of an entity owned by another entity (polyface vertices, SEQEND).
-  EntityCommon Owned(const Entity& e, ObjectType type, Handle h, Handle owner, Handle prev,
-                     Handle next) {
-    EntityCommon c = Styled(e, type, h, Aci(e));
+  void Own(EntityCommon& c, const Entity& e, ObjectType type, Handle h, Handle owner, Handle prev,
+           Handle next) {
+    Style(c, e, type, h, Aci(e));
     c.entmode = kEntmodeOwned;
     c.owner = owner;
     c.prev = prev;
     c.next = next;
     c.nolinks = prev == h - 1 && next == h + 1;
-    return c;
   }
 
-  EntityCommon Styled(const Entity& e, ObjectType type, Handle h, std::int32_t aci) {
-    EntityCommon c;
+  void Style(EntityCommon& c, const Entity& e, ObjectType type, Handle h, std::int32_t aci) {
     c.prefix.type = Type(type);
     c.prefix.handle = h;
     c.entmode = entmode_;
@@ -198,7 +196,6 @@ class SpaceWriter {
     c.layer = ctx_.LayerOf(e.layer);
     SetLinetype(c, e.line_style);
     c.lineweight = DwgLineweightOfPenWidth(e.pen_width);
-    return c;
   }
 
   void SetLinetype(EntityCommon& c, std::int32_t style) {
@@ -236,7 +233,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const LineGeom& g) {
     LineObject o;
-    o.common = Chained(e, ObjectType::kLine, 0, Aci(e));
+    Chain(o.common, e, ObjectType::kLine, 0, Aci(e));
     o.start = V3(g.start);
     o.end = V3(g.end);
     Bound(o.start), Bound(o.end);
@@ -247,7 +244,7 @@ class SpaceWriter {
     const ArcGeom g = NormalizedArc(given);
     if (ArcIsPoint(g)) return WritePoint(e, g.center);
     ArcObject o;
-    o.common = Chained(e, ObjectType::kArc, 0, Aci(e));
+    Chain(o.common, e, ObjectType::kArc, 0, Aci(e));
     o.center = V3(g.center);
     o.radius = Finite(g.radius);
     o.start_angle = NormalAngle(g.start_angle);
@@ -259,7 +256,7 @@ class SpaceWriter {
 
   void WritePoint(const Entity& e, const Point& at) {
     PointObject p;
-    p.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
+    Chain(p.common, e, ObjectType::kPoint, 0, Aci(e));
     p.location = V3(at);
     Bound(p.location);
     Emit(p);
@@ -267,7 +264,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const CircleGeom& g) {
     CircleObject o;
-    o.common = Chained(e, ObjectType::kCircle, 0, Aci(e));
+    Chain(o.common, e, ObjectType::kCircle, 0, Aci(e));
     o.center = V3(g.center);
     o.radius = std::fabs(Finite(g.radius));
     BoundCircle(o.center, o.radius);
@@ -291,7 +288,7 @@ class SpaceWriter {
       // have a positive axis ratio, so the drawn figure is written instead.
       if (a == 0) return WritePoint(e, g.center);
       LineObject l;
-      l.common = Chained(e, ObjectType::kLine, 0, Aci(e));
+      Chain(l.common, e, ObjectType::kLine, 0, Aci(e));
       l.start = {center.x - axis.x, center.y - axis.y, center.z};
       l.end = {center.x + axis.x, center.y + axis.y, center.z};
       Bound(l.start), Bound(l.end);
@@ -299,7 +296,7 @@ class SpaceWriter {
       return;
     }
     EllipseObject o;
-    o.common = Chained(e, ObjectType::kEllipse, 0, Aci(e));
+    Chain(o.common, e, ObjectType::kEllipse, 0, Aci(e));
     o.center = center;
     o.major_axis = axis;
     o.axis_ratio = b / a;
@@ -326,7 +323,7 @@ class SpaceWriter {
     if (c.z != 0) o.flag |= kLwElevation, o.elevation = c.z;
     for (const Vec2& p : o.points) Bound({p.x, p.y, c.z});
     if (fill_) WriteFill(e, 0);
-    o.common = Chained(e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
     Emit(o);
   }
 
@@ -338,7 +335,8 @@ class SpaceWriter {
     bool closed = g.closed;
     // A closed polyline read from a file repeats its first vertex at the end.
     if (closed && n > 2 && v[n - 1].x == v[0].x && v[n - 1].y == v[0].y) --n;
-    LwpolylineObject& o = polyline_;
+    LwpolylineObject& o = polyline_;  // reused, so that its lists keep their memory
+    o.common = EntityCommon{};
     o.points.clear();
     o.bulges.clear();
     o.widths.clear();
@@ -356,14 +354,14 @@ class SpaceWriter {
       for (std::size_t i = 0; i < n; ++i) o.bulges.push_back(Finite(v[i].bulge));
     }
     if (fill_) WriteFill(e, 0);
-    o.common = Chained(e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
     Emit(o);
   }
 
   // The HATCH of the entity's fill, in the fill colour, as chained entity number `index`.
   void WriteFill(const Entity& e, std::uint32_t index) {
     HatchObject h;
-    h.common = Chained(e, ObjectType::kHatch, index, FillAci(e));
+    Chain(h.common, e, ObjectType::kHatch, index, FillAci(e));
     RecordOfHatch(*fill_, h);
     Emit(h);
   }
@@ -374,7 +372,7 @@ class SpaceWriter {
     Bound(p);
     if (t.kind == TextKind::kMultiline) {
       MtextObject o;
-      o.common = Chained(e, ObjectType::kMtext, 0, e.color);
+      Chain(o.common, e, ObjectType::kMtext, 0, Aci(e));
       o.insertion = p;
       const double r = Finite(g.rotation);
       o.x_axis = {std::cos(r), std::sin(r), 0};
@@ -390,7 +388,7 @@ class SpaceWriter {
       return;
     }
     TextObject o;
-    o.common = Chained(e, ObjectType::kText, 0, e.color);
+    Chain(o.common, e, ObjectType::kText, 0, Aci(e));
     o.elevation = p.z;
     o.insertion = {p.x, p.y};
     o.height = Finite(g.height);
@@ -408,7 +406,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const PointGeom& g) {
     PointObject o;
-    o.common = Chained(e, ObjectType::kPoint, 0, Aci(e));
+    Chain(o.common, e, ObjectType::kPoint, 0, Aci(e));
     o.location = V3(g.location);
     Bound(o.location);
     Emit(o);
@@ -418,7 +416,7 @@ class SpaceWriter {
     if (g.block >= ctx_.blocks.size()) Fail("DWG writer: an insert names a block that does not exist");
     const bool minsert = g.columns > 1 || g.rows > 1;
     InsertObject o;
-    o.common = Chained(e, minsert ? ObjectType::kMinsert : ObjectType::kInsert, 0, Aci(e));
+    Chain(o.common, e, minsert ? ObjectType::kMinsert : ObjectType::kInsert, 0, Aci(e));
     o.insertion = V3(g.insertion);
     o.scale = V3(g.scale);
     o.rotation = Finite(g.rotation);
@@ -438,7 +436,7 @@ class SpaceWriter {
   void Write(const Entity& e, const SolidGeom& g) {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
     SolidObject o;
-    o.common = Chained(e, ObjectType::kSolid, 0, Aci(e));
+    Chain(o.common, e, ObjectType::kSolid, 0, Aci(e));
     for (std::size_t i = 0; i < 4; ++i) {
       const Vertex& c = v.empty() ? Vertex{} : v[std::min(i, v.size() - 1)];
       o.corners[i] = V2(c);
@@ -450,7 +448,7 @@ class SpaceWriter {
 
   void Write(const Entity& e, const HatchGeom& g) {
     HatchObject h;
-    h.common = Chained(e, ObjectType::kHatch, 0, e.fill_color != 0 ? FillAci(e) : Aci(e));
+    Chain(h.common, e, ObjectType::kHatch, 0, e.fill_color != 0 ? FillAci(e) : Aci(e));
     RecordOfHatch(g, h);
     for (const HatchLoop& loop : g.loops) {
       outline_.clear();
@@ -469,7 +467,7 @@ class SpaceWriter {
     const Handle seqend = poly + shape_.total - 1;
     const Handle last = seqend - 1;
     PolyfaceObject p;
-    p.common = Chained(e, ObjectType::kPolylinePface, 0, Aci(e));
+    Chain(p.common, e, ObjectType::kPolylinePface, 0, Aci(e));
     p.num_vertices = static_cast<std::uint16_t>(verts.size());
     p.num_faces = static_cast<std::uint16_t>(faces.size());
     const bool empty = verts.empty() && faces.empty();
@@ -484,7 +482,7 @@ class SpaceWriter {
     for (const Vertex& v : verts) {
       VertexObject o;
       const auto [prev, next] = link(h);
-      o.common = Owned(e, ObjectType::kVertexPface, h, poly, prev, next);
+      Own(o.common, e, ObjectType::kVertexPface, h, poly, prev, next);
       o.flags = kVertexPfaceLocation;
       o.point = V3(v);
       Bound(o.point);
@@ -494,7 +492,7 @@ class SpaceWriter {
     for (const Vertex& f : faces) {
       FaceObject o;
       const auto [prev, next] = link(h);
-      o.common = Owned(e, ObjectType::kVertexPfaceFace, h, poly, prev, next);
+      Own(o.common, e, ObjectType::kVertexPfaceFace, h, poly, prev, next);
       const double idx[4] = {f.x, f.y, f.z, f.bulge};
       for (std::size_t k = 0; k < 4; ++k) {
         const double r = std::round(Finite(idx[k]));
@@ -505,7 +503,7 @@ class SpaceWriter {
       ++h;
     }
     EndObject s;
-    s.common = Owned(e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
     Emit(s);
   }
 
