@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 
+#include "core/decimal_text.h"
+
 namespace vx::cli {
 
 namespace {
@@ -178,58 +180,11 @@ std::string Tokenize(std::string_view line, std::vector<Token>& tokens) {
   return {};
 }
 
-// The value of a real that lies beyond the double range: an infinity when its magnitude is
-// too large, a zero when it is too small (the decimal exponent of its first significant digit
-// tells which), with its sign.
-double OutOfRangeReal(std::string_view word) {
-  const bool negative = !word.empty() && word.front() == '-';
-  if (negative) word.remove_prefix(1);
-  std::int64_t integer_digits = 0;  // significant digits before the point
-  std::int64_t leading_zeros = 0;   // zeros after the point before the first significant digit
-  bool significant = false, after_point = false;
-  std::size_t i = 0;
-  for (; i < word.size() && word[i] != 'e' && word[i] != 'E'; ++i) {
-    const char c = word[i];
-    if (c == '.') {
-      after_point = true;
-    } else if (!after_point) {
-      if (significant || c != '0') {
-        significant = true;
-        ++integer_digits;
-      }
-    } else if (!significant) {
-      if (c == '0') ++leading_zeros;
-      else significant = true;
-    }
-  }
-  std::int64_t exponent = integer_digits > 0 ? integer_digits - 1 : -(leading_zeros + 1);
-  if (i < word.size()) {
-    std::string_view e = word.substr(i + 1);
-    const bool down = !e.empty() && e.front() == '-';
-    if (!e.empty() && (e.front() == '-' || e.front() == '+')) e.remove_prefix(1);
-    constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
-    std::int64_t value = 0;
-    for (char c : e) value = std::min(kSaturated, value * 10 + (c - '0'));
-    exponent += down ? -value : value;
-  }
-  const double magnitude = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  return negative ? -magnitude : magnitude;
-}
-
 // A real: a decimal number (inf and nan as the number reader takes them); one beyond the
 // double range is an infinity (1e999) or a zero (1e-999).
 bool ParseReal(std::string_view word, double& out) {
-  const char* first = word.data();
-  const char* last = word.data() + word.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return false;
-  auto [ptr, ec] = std::from_chars(first, last, out);
-  if (ptr != last) return false;
-  if (ec == std::errc::result_out_of_range) {
-    out = OutOfRangeReal(std::string_view(first, static_cast<std::size_t>(last - first)));
-    return true;
-  }
-  return ec == std::errc();
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  return ReadDecimal(word, out);
 }
 
 // A 32-bit integer: a decimal number within the 32-bit range, or a hexadecimal one (0x...)

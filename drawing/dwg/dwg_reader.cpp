@@ -21,6 +21,7 @@
 #include "drawing/dwg/objects/layer.h"
 #include "drawing/dwg/objects/ltype.h"
 #include "drawing/dxf/insunits.h"
+#include "drawing/model/finite.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -116,7 +117,10 @@ class Reader {
       if (code == -1000) {
         code = kFirstFileLineStyle + static_cast<std::int32_t>(doc_.linetypes.size());
         std::vector<double> dashes;
-        for (const LtypeDash& d : f.dashes) dashes.push_back(d.length);
+        for (const LtypeDash& d : f.dashes) {
+          if (!std::isfinite(d.length)) FormatFail("a dash length is not a finite number");
+          dashes.push_back(d.length);
+        }
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
@@ -166,6 +170,7 @@ class Reader {
       b.handle = f.entry.common.prefix.handle;
       b.name = Text(f.entry.name);
       b.base = Point{f.base.x, f.base.y, f.base.z};
+      if (!IsFinitePoint(b.base)) FormatFail("its base point is not a finite number");
       b.model = EqualsNoCase(b.name, "*MODEL_SPACE");
       b.paper = StartsWithNoCase(b.name, "*PAPER_SPACE");
       // Anonymous blocks are named "*D", "*U", "*X" ... here; their BLOCK entity holds the
@@ -302,6 +307,10 @@ class Reader {
       if (!kept) {
         out.pop_back();
         return;
+      }
+      if (!HoldsOnlyFiniteValues(doc_, out.back())) {
+        out.pop_back();
+        FormatFail("it holds a coordinate or size that is not a finite number");
       }
       if (keep_handles_) handles.push_back(key);
     } catch (const DwgFormatError& ex) {

@@ -1,5 +1,6 @@
 #include "drawing/dxf/dxf_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -11,6 +12,7 @@
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/read_context.h"
+#include "drawing/model/finite.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -101,7 +103,8 @@ void Reader::Header() {
     if (variable == "$ACADVER" && g.code == 1) version = std::string(g.text);
     else if (variable == "$DWGCODEPAGE" && g.code == 3) codepage = UpperAscii(g.text);
     else if (variable == "$INSUNITS" && g.code == 70) cx_.doc.settings.units_per_metre = UnitsPerMetreOf(static_cast<std::int32_t>(g.integer));
-    else if (variable == "$LTSCALE" && g.code == 40) cx_.doc.settings.linetype_scale = g.real == 1 ? std::string() : RealText(g.real);
+    else if (variable == "$LTSCALE" && g.code == 40 && std::isfinite(g.real))
+      cx_.doc.settings.linetype_scale = g.real == 1 ? std::string() : RealText(g.real);
   }
   facts_.version = version;
   facts_.code_page = codepage;
@@ -183,6 +186,11 @@ void Reader::Linetype(const Fields& f) {
   for (const Group& g : f.groups) {
     if (g.code == 49) t.dashes.push_back(g.real);
   }
+  if (!std::all_of(t.dashes.begin(), t.dashes.end(), [](double d) { return std::isfinite(d); })) {
+    t.dashes.clear();
+    cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
+             "linetype \"" + t.name + "\" has a dash length that is not a finite number: drawn solid");
+  }
 }
 
 void Reader::Blocks() {
@@ -204,6 +212,10 @@ void Reader::Blocks() {
     // dropped, as CAD programs keep the first.
     bool keep = !IsModelOrPaperSpace(upper) && !name.empty() && !blocks_.count(upper);
     if (!keep && !IsModelOrPaperSpace(upper)) cx_.Warn(block_at, "block \"" + name + "\" defined again or without a name: skipped");
+    if (keep && !IsFinitePoint(f.Xyz(10))) {
+      keep = false;
+      cx_.Warn(block_at, "block \"" + name + "\" skipped: its base point is not a finite number");
+    }
     std::vector<Entity> entities;
     std::int64_t index = keep ? static_cast<std::int64_t>(cx_.doc.blocks.size()) : -2;
     if (keep) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/color.h"
+#include "drawing/model/finite.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -279,6 +280,21 @@ Entity Insert(ReadContext& cx, const Fields& f, Entity e, std::vector<Entity>& l
   return e;
 }
 
+// A record (and the vertices that follow it) holding a real that is not a finite number is
+// refused before anything is made of it.
+void RefuseNonFinite(std::span<const Group> groups) {
+  for (const Group& g : groups) {
+    if (ValueTypeOf(g.code) == ValueType::kReal && !std::isfinite(g.real))
+      throw RecordError("group " + std::to_string(g.code) + " holds a value that is not a finite number");
+  }
+}
+
+// " (handle 1A)" for an entity with a handle, for messages.
+std::string HandleNote(const Fields& f) {
+  std::string_view h = f.Text(5);
+  return h.empty() ? std::string() : " (handle " + std::string(h) + ")";
+}
+
 }  // namespace
 
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
@@ -298,6 +314,9 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
   if (f.Int(67) != 0) return;  // paper space
 
   try {
+    RefuseNonFinite(f.groups);
+    for (const Follower& v : followers)
+      if (v.type == "VERTEX") RefuseNonFinite(v.groups);
     Entity e = Common(cx, f);
     if (type == "LINE") {
       e.geometry = LineGeom{f.Xyz(10), f.Xyz(11)};
@@ -322,9 +341,16 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     } else {
       e.geometry = OtherGeom{cx.doc.AddText(std::string(type))};
     }
+    // Finite values can still give an infinity on their way into world coordinates.
+    if (!HoldsOnlyFiniteValues(cx.doc, e)) {
+      if (!cx.pending_inserts.empty() && cx.pending_inserts.back().entity == list.size() &&
+          cx.pending_inserts.back().block == block)
+        cx.pending_inserts.pop_back();
+      throw RecordError("it holds a coordinate or size that is not a finite number");
+    }
     list.push_back(std::move(e));
   } catch (const RecordError& error) {
-    cx.Warn(where, std::string(type) + " skipped: " + error.what());
+    cx.Warn(where, std::string(type) + HandleNote(f) + " skipped: " + error.what());
   }
 }
 

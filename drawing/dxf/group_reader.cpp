@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/decimal_text.h"
+
 namespace vx::drawing::dxf {
 
 namespace {
@@ -60,12 +62,12 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A real value: a decimal number. One that is not finite ("nan", "inf", "1e999") is read as
+// what it is; the record that holds it decides (an entity with one is skipped).
 bool ParseReal(std::string_view s, double& value) {
   s = Trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return false;
-  auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-  return result.ec == std::errc() && result.ptr == s.data() + s.size() && std::isfinite(value);
+  return ReadDecimal(s, value);
 }
 
 bool ParseInteger(std::string_view s, std::int64_t& value) {
@@ -237,9 +239,6 @@ bool GroupReader::NextBinary(Group& g) {
       std::uint64_t bits = LittleEndian(bytes_.data() + pos_, 8);
       std::memcpy(&g.real, &bits, sizeof g.real);
       pos_ += 8;
-      if (!std::isfinite(g.real))
-        throw ReadError("byte offset " + std::to_string(g.where) + ": group " + std::to_string(code) +
-                        " holds a value that is not a finite number");
       break;
     }
     case ValueType::kInteger: {

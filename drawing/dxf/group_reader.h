@@ -1,6 +1,7 @@
 #pragma once
 // The group stream of a DXF file, ASCII or binary: one (code, value) pair after another.
-// Every value is checked against the type its code has (text, real, integer, binary chunk);
+// Every value is checked against the type its code has (text, real, integer, binary chunk; a
+// real may be a number that is not finite, which the records check);
 // a value that does not fit, a code no DXF file has (in a binary file, where it would leave
 // the stream without a way on) or a file that ends inside a group raises ReadError naming
 // the line (ASCII) or byte offset (binary).

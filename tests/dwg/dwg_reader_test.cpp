@@ -7,13 +7,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "drawing/dwg/bit_reader.h"
+#include "drawing/dwg/crc16.h"
+#include "drawing/dwg/dwg_file_map.h"
 #include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/dwg_writer.h"
 #include "drawing/files/files.h"
 #include "drawing/model/kinds.h"
 #include "core/color.h"
@@ -183,6 +189,93 @@ TEST(DwgReader, OlderVersionsAreRefusedByName) {
   FileResult r = dwg::ReadDwg(doc, r12, "old.dwg");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("old.dwg: AC1009 (AutoCAD R11/R12) files are not read"), std::string::npos) << r.message;
+}
+
+// The bytes of a document as our DWG writer writes it, with one raw double (as RD and BD values
+// hold it, at any bit position) replaced and the CRC of the object holding it made right
+// again: the file a hostile or damaged writer could make.
+std::vector<std::uint8_t> WithDoubleReplaced(const Document& doc, double from, double to) {
+  const std::string written = dwg::WriteDwg(doc);
+  std::vector<std::uint8_t> bytes(written.begin(), written.end());
+  auto get = [&](std::size_t bit) {  // the 8 bits from `bit` on, first bit highest
+    const unsigned hi = bytes[bit / 8], lo = bit / 8 + 1 < bytes.size() ? bytes[bit / 8 + 1] : 0u;
+    const unsigned shift = bit % 8;
+    return static_cast<std::uint8_t>((hi << shift | lo >> (8 - shift)) & 0xFF);
+  };
+  auto put = [&](std::size_t bit, std::uint8_t v) {
+    for (int k = 0; k < 8; ++k, ++bit) {
+      const auto mask = static_cast<std::uint8_t>(0x80 >> (bit % 8));
+      bytes[bit / 8] = static_cast<std::uint8_t>((v >> (7 - k)) & 1 ? bytes[bit / 8] | mask : bytes[bit / 8] & ~mask);
+    }
+  };
+  std::uint8_t old_bytes[8], new_bytes[8];
+  std::memcpy(old_bytes, &from, 8);
+  std::memcpy(new_bytes, &to, 8);
+  std::vector<std::size_t> found;
+  for (std::size_t bit = 0; bit + 64 <= bytes.size() * 8; ++bit) {
+    bool same = true;
+    for (std::size_t k = 0; k < 8 && same; ++k) same = get(bit + 8 * k) == old_bytes[k];
+    if (same) found.push_back(bit);
+  }
+  EXPECT_EQ(found.size(), 1u) << from;
+  if (found.size() != 1) return bytes;
+  for (std::size_t k = 0; k < 8; ++k) put(found[0] + 8 * k, new_bytes[k]);
+  const dwg::FileMap map = dwg::ReadFileMap(bytes);
+  std::uint32_t offset = 0;
+  for (const dwg::ObjectLocation& o : map.objects)
+    if (o.offset <= found[0] / 8 && o.offset > offset) offset = o.offset;
+  dwg::BitReader head(bytes.data(), std::size_t{offset} * 8, bytes.size() * 8, map.version);
+  const std::size_t size = head.MS(), data_end = head.Position() / 8 + size;
+  const std::uint16_t crc = dwg::Crc16(std::span<const std::uint8_t>(bytes).subspan(offset, data_end - offset), dwg::kCrcSeed);
+  bytes[data_end] = static_cast<std::uint8_t>(crc & 0xFF);
+  bytes[data_end + 1] = static_cast<std::uint8_t>(crc >> 8);
+  return bytes;
+}
+
+// A value that is not a finite number skips its entity (or block) with a warning naming its
+// handle, as the DXF reader does; the rest of the drawing reads and saves.
+TEST(DwgReader, NonFiniteValuesSkipTheirEntityAndTheRestSaves) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+  TextGeom text;
+  text.point = {1, 2, 0};
+  text.height = 3.125;
+  const struct {
+    Geometry geometry;
+    double marked, hostile;
+    const char* why;
+  } cases[] = {
+      {LineGeom{{1234.5678, 0, 0}, {1, 1, 0}}, 1234.5678, kNan, "entity"},
+      {CircleGeom{{0, 0, 0}, 777.25}, 777.25, kInf, "entity"},
+      {ArcGeom{{0, 0, 0}, 2, 0.123456, 1}, 0.123456, -kNan, "entity"},
+      {text, 3.125, -kInf, "entity"},
+      {InsertGeom{}, 4321.125, kNan, "block"},  // the block's base point
+  };
+  const fs::path dir = fs::temp_directory_path() / ("vx_dwg_nonfinite_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const auto& c : cases) {
+    Document doc;
+    doc.AddText("marked");  // the text's, at position 0
+    doc.blocks.push_back(Block{"B", Point{4321.125, 0, 0}, {Entity{LineGeom{{0, 0, 0}, {1, 0, 0}}}}});
+    doc.entities.push_back(Entity{c.geometry});
+    // A long line, so that the drawing's extents (in the header) hold no marked value.
+    doc.entities.push_back(Entity{LineGeom{{-10000, -10000, 0}, {10000, 10000, 0}}});
+    Document read;
+    dwg::ReadReport report;
+    FileResult r = dwg::ReadDwg(read, WithDoubleReplaced(doc, c.marked, c.hostile), "nan.dwg", &report);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_FALSE(report.warnings.empty()) << c.marked;
+    const std::string expected = c.why == std::string("block") ? "its base point is not a finite number"
+                                                                : "it holds a coordinate or size that is not a finite number";
+    EXPECT_EQ(report.warnings[0].rfind(std::string(c.why) + " ", 0), 0u) << report.warnings[0];
+    EXPECT_NE(report.warnings[0].find("skipped: " + expected), std::string::npos) << report.warnings[0];
+    ASSERT_EQ(read.entities.size(), 1u) << c.marked;  // the second line (a block's insert goes with its block)
+    EXPECT_EQ(std::get<LineGeom>(read.entities[0].geometry).end.x, 10000);
+    for (const char* out : {"saved.dwg", "saved.dxf"}) {
+      FileResult saved = SaveFile(read, (dir / out).string());
+      EXPECT_TRUE(saved.ok) << out << ": " << saved.message;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {

@@ -7,6 +7,9 @@
 #include <iterator>
 #include <random>
 
+#include <unistd.h>
+
+#include "drawing/files/files.h"
 #include "tests/dxf/dxf_fixture.h"
 #include "tests/support/corpus.h"
 
@@ -16,6 +19,7 @@ namespace {
 using test::Ascii;
 using test::Binary;
 using test::EntitiesFile;
+using test::GroupList;
 
 TEST(DxfBrokenInput, FailsWithTheFileThePlaceAndTheReason) {
   std::string truncated_binary = Binary(EntitiesFile({{0, "TEXT"}, {1, "abc"}}), true);
@@ -26,7 +30,6 @@ TEST(DxfBrokenInput, FailsWithTheFileThePlaceAndTheReason) {
   } cases[] = {
       {"  0\nSECTION\n  2\nENTITIES\nxx\nLINE\n", "line 5: a group code was expected"},
       {Ascii(EntitiesFile({{0, "LINE"}, {10, "1,5"}})), "line 8: group 10 needs a number, found \"1,5\""},
-      {Ascii(EntitiesFile({{0, "LINE"}, {10, "nan"}})), "line 8: group 10 needs a number"},
       {Ascii(EntitiesFile({{0, "LINE"}, {70, "x"}})), "group 70 needs a whole number"},
       {"  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n", "line 7: the file ends after group code 10"},
       {"  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n", "the file ends inside the ENTITIES section"},
@@ -69,6 +72,55 @@ TEST(DxfBrokenInput, DamagedRecordsAreSkippedWithAWarning) {
   EXPECT_NE(r.message.find("line 5: HATCH skipped"), std::string::npos) << r.message;
   ASSERT_EQ(doc.entities.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<LineGeom>(doc.entities[0].geometry));
+}
+
+// A value that is not a finite number (written as such, or too large for a double) skips its
+// entity with a warning naming the handle; the rest of the drawing reads and saves.
+TEST(DxfBrokenInput, NonFiniteValuesSkipTheirEntityAndTheRestSaves) {
+  const GroupList good{{0, "LINE"}, {5, "2B"}, {10, "1"}, {20, "1"}, {11, "2"}, {21, "2"}};
+  const struct {
+    GroupList entity;
+    bool binary;
+    std::string why;
+  } cases[] = {
+      {{{0, "LINE"}, {5, "1A"}, {10, "nan"}, {20, "0"}, {11, "1"}, {21, "1"}}, false, "group 10 holds a value"},
+      {{{0, "LINE"}, {5, "1A"}, {10, "nan"}, {20, "0"}, {11, "1"}, {21, "1"}}, true, "group 10 holds a value"},
+      {{{0, "CIRCLE"}, {5, "1A"}, {10, "0"}, {20, "0"}, {40, "inf"}}, false, "group 40 holds a value"},
+      {{{0, "ARC"}, {5, "1A"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e999"}, {51, "90"}}, false, "group 50"},
+      {{{0, "LWPOLYLINE"}, {5, "1A"}, {90, "2"}, {10, "0"}, {20, "-inf"}, {10, "1"}, {20, "1"}}, false, "group 20"},
+      {{{0, "POLYLINE"}, {5, "1A"}, {66, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {0, "VERTEX"},
+        {10, "NaN"}, {20, "1"}, {0, "SEQEND"}},
+       false, "group 10"},
+      {{{0, "HATCH"}, {5, "1A"}, {2, "SOLID"}, {70, "1"}, {91, "1"}, {92, "1"}, {93, "1"}, {72, "2"},
+        {10, "0"}, {20, "0"}, {40, "nan"}, {50, "0"}, {51, "90"}, {73, "1"}},
+       false, "group 40"},
+      {{{0, "INSERT"}, {5, "1A"}, {2, "B"}, {10, "0"}, {20, "0"}, {41, "inf"}}, false, "group 41"},
+      {{{0, "TEXT"}, {5, "1A"}, {10, "0"}, {20, "0"}, {40, "-1e400"}, {1, "t"}}, false, "group 40"},
+      // Finite in the file, infinite in the document: the major axis is longer than any double.
+      {{{0, "ELLIPSE"}, {5, "1A"}, {10, "0"}, {20, "0"}, {11, "1e308"}, {21, "1e308"}, {40, "0.5"}}, false,
+       "it holds a coordinate or size that is not a finite number"},
+  };
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vx_dxf_nonfinite_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const auto& c : cases) {
+    GroupList entities = c.entity;
+    entities.insert(entities.end(), good.begin(), good.end());
+    const GroupList file = EntitiesFile(entities);
+    Document doc;
+    FileResult r = test::Read(doc, c.binary ? Binary(file, true) : Ascii(file));
+    const std::string type = c.entity.front().second;
+    ASSERT_TRUE(r.ok) << type << ": " << r.message;
+    EXPECT_NE(r.message.find(type + " (handle 1A) skipped: " + c.why), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("1 warning(s)"), std::string::npos) << r.message;
+    ASSERT_EQ(doc.entities.size(), 1u) << type;
+    EXPECT_TRUE(std::holds_alternative<LineGeom>(doc.entities[0].geometry));
+    for (const char* out : {"saved.dwg", "saved.dxf"}) {
+      FileResult saved = SaveFile(doc, (dir / out).string());
+      EXPECT_TRUE(saved.ok) << type << " " << out << ": " << saved.message;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Cut and bit-flipped copies of the corpus: every read ends, with a result either way.
