@@ -1,8 +1,12 @@
 #pragma once
-// Upper-casing and case-insensitive comparison of texts as the component uses them: ASCII
-// letters only, whatever the locale (names in CAD files, record kinds, template names).
+// Upper-casing of ASCII letters, whatever the locale: for the words of file formats and
+// protocols (code page names, record kinds, number letters). Names and texts that users write
+// are upper-cased and compared by core/text_case.h, beyond ASCII.
 #include <string>
 #include <string_view>
+
+// EqualsNoCase, which files took from here before it compared beyond ASCII, is in text_case.h.
+#include "core/text_case.h"
 
 namespace vx {
 
@@ -12,14 +16,6 @@ inline std::string UpperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperAscii(c);
   return upper;
-}
-
-constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace vx

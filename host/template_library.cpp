@@ -1,4 +1,3 @@
-#include "core/ascii.h"
 #include "host/template_library.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/text_case.h"
 
 namespace vx::host {
 
@@ -78,7 +78,7 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-std::string UpperName(std::string_view name) { return UpperAscii(name); }
+std::string UpperName(std::string_view name) { return UpperText(name); }
 
 void TemplateLibrary::Define(const std::string& name, const std::string& body) {
   std::vector<std::string> lines = Lines(body);

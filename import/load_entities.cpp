@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/ascii.h"
 #include "component/cad.h"
 #include "core/failure.h"
 #include "core/numbers.h"
+#include "core/text_case.h"
 #include "drawing/model/kinds.h"
 
 namespace vx {
@@ -79,7 +79,7 @@ bool cad::LoadEntities(const std::string& filename, Loader* loader, ImportOutcom
       auto i = static_cast<EntityId>(n);
       current = n;
       std::string layer = doc.EntityLayerName(i);
-      std::string type = UpperAscii(doc.Type(i));
+      std::string type = UpperText(doc.Type(i));
       if (type == drawing::kKindLine) {
         ReadPoint(doc.LineStart(i), x1, y1);
         ReadPoint(doc.LineEnd(i), x2, y2);

@@ -1,6 +1,6 @@
-#include "core/ascii.h"
 #include "job/job_text.h"
 
+#include "core/text_case.h"
 #include "platform/string_utility.h"
 
 namespace vx::job {
@@ -51,7 +51,7 @@ std::vector<std::string> SplitAt(std::string_view text, char separator) {
   }
 }
 
-std::string UpperCase(std::string_view text) { return UpperAscii(text); }
+std::string UpperCase(std::string_view text) { return UpperText(text); }
 
 std::string WorkingText(std::string_view line) { return UpperCase(Field(line, kCommentStart, 1)); }
 

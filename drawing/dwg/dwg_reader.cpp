@@ -1,4 +1,3 @@
-#include "core/ascii.h"
 #include "drawing/dwg/dwg_reader.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/text_case.h"
 #include "drawing/dwg/bit_reader.h"
 #include "drawing/dwg/dwg_file_map.h"
 #include "drawing/dwg/dwg_text.h"

@@ -8,6 +8,7 @@
 
 #include "core/color.h"
 #include "core/error.h"
+#include "core/text_case.h"
 #include "drawing/dxf/entity_reader.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
@@ -207,7 +208,7 @@ void Reader::Blocks() {
     cx_.ReadRecord(groups_);
     Fields f{groups_};
     std::string name = cx_.Decode(f.Has(2) ? f.Text(2) : f.Text(3));
-    std::string upper = UpperAscii(name);
+    std::string upper = UpperText(name);
     // Model and paper space are not block definitions; a second definition of a name is
     // dropped, as CAD programs keep the first.
     bool keep = !IsModelOrPaperSpace(upper) && !name.empty() && !blocks_.count(upper);
@@ -252,7 +253,7 @@ void Reader::ResolveInserts() {
         p.block < 0 ? cx_.doc.entities : cx_.doc.blocks[static_cast<std::size_t>(p.block)].entities;
     if (p.entity >= list.size()) continue;
     Entity& e = list[p.entity];
-    auto found = blocks_.find(UpperAscii(p.name));
+    auto found = blocks_.find(UpperText(p.name));
     if (found == blocks_.end()) {
       cx_.Warn(p.where, "INSERT of block \"" + p.name + "\", which the file does not define: kept as an other entity");
       e.geometry = OtherGeom{cx_.doc.AddText("INSERT")};

@@ -1,6 +1,6 @@
-#include "core/ascii.h"
 #include "drawing/dxf/read_context.h"
 
+#include "core/text_case.h"
 #include "drawing/model/line_styles.h"
 
 namespace vx::drawing::dxf {
@@ -10,28 +10,29 @@ constexpr std::size_t kKeptWarnings = 20;
 }
 
 ReadContext::ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {
-  for (std::size_t i = 0; i < doc.layers.size(); ++i) layer_names_.emplace(UpperAscii(doc.layers[i].name), i);
-  for (std::size_t i = 0; i < doc.linetypes.size(); ++i) linetype_names_.emplace(UpperAscii(doc.linetypes[i].name), i);
+  for (std::size_t i = 0; i < doc.layers.size(); ++i) layer_names_.emplace(UpperText(doc.layers[i].name), i);
+  for (std::size_t i = 0; i < doc.linetypes.size(); ++i) linetype_names_.emplace(UpperText(doc.linetypes[i].name), i);
 }
 
-// Layers and linetypes are found through maps rather than the document's own linear search,
-// so that a file with very many names still reads in time proportional to its size.
+// Layers and linetypes are found through maps, first by the raw name as it stands (no text to
+// decode for most entities), then by the decoded name without case, which is how names are
+// the same (the raw bytes are in the file's code page, so they are not upper-cased as UTF-8).
 LayerId ReadContext::LayerOf(std::string_view raw) {
   if (raw.empty()) return 0;
   if (raw == last_layer_raw_) return last_layer_;
-  std::string key = UpperAscii(raw);
+  std::string key(raw);
   auto found = layers_.find(key);
   LayerId id = 0;
   if (found != layers_.end()) {
     id = found->second;
   } else {
     std::string decoded = Decode(raw);
-    auto named = layer_names_.find(UpperAscii(decoded));
+    auto named = layer_names_.find(UpperText(decoded));
     if (named != layer_names_.end()) {
       id = named->second;
     } else {
       id = doc.layers.size();
-      layer_names_.emplace(UpperAscii(decoded), id);
+      layer_names_.emplace(UpperText(decoded), id);
       doc.layers.push_back(drawing::Layer{std::move(decoded)});
     }
     layers_.emplace(std::move(key), id);
@@ -42,7 +43,7 @@ LayerId ReadContext::LayerOf(std::string_view raw) {
 }
 
 drawing::Linetype* ReadContext::FileLinetype(std::string_view decoded) {
-  std::string upper = UpperAscii(decoded);
+  std::string upper = UpperText(decoded);
   auto found = linetype_names_.find(upper);
   if (found != linetype_names_.end()) return &doc.linetypes[found->second];
   linetype_names_.emplace(std::move(upper), doc.linetypes.size());
@@ -51,24 +52,25 @@ drawing::Linetype* ReadContext::FileLinetype(std::string_view decoded) {
 }
 
 std::int32_t ReadContext::LinetypeOf(std::string_view raw) {
-  std::string key = UpperAscii(raw);
+  std::string key(raw);
   auto found = linetypes_.find(key);
   if (found != linetypes_.end()) return found->second;
+  const std::string decoded = Decode(raw);
+  const std::string upper = UpperText(decoded);
   std::int32_t code = kLineStyleSolid;
-  if (key.empty() || key == "BYLAYER") {
+  if (upper.empty() || upper == "BYLAYER") {
     code = kLineStyleByLayer;
-  } else if (key == "BYBLOCK") {
+  } else if (upper == "BYBLOCK") {
     code = kLineStyleByBlock;
   } else {
     bool ours = false;
     for (const LineStyleDef& def : kLineStyles) {
-      if (UpperAscii(def.linetype) == key) {
+      if (UpperText(def.linetype) == upper) {
         code = def.code;
         ours = true;
       }
     }
     if (!ours) {
-      std::string decoded = Decode(raw);
       drawing::Linetype* t = FileLinetype(decoded);
       code = kFirstFileLineStyle + static_cast<std::int32_t>(t - doc.linetypes.data());
     }

@@ -93,12 +93,12 @@ class ReadContext {
   std::size_t WarningCount() const { return warning_count_; }
 
  private:
-  std::unordered_map<std::string, LayerId> layers_;       // upper-cased raw name
+  std::unordered_map<std::string, LayerId> layers_;       // raw name as it stands
   std::unordered_map<std::string, LayerId> layer_names_;  // upper-cased decoded name
   std::unordered_map<std::string, std::size_t> linetype_names_;  // upper-cased decoded name
   std::string last_layer_raw_;                            // most entities share the layer before
   LayerId last_layer_ = 0;
-  std::unordered_map<std::string, std::int32_t> linetypes_;  // upper-cased raw name
+  std::unordered_map<std::string, std::int32_t> linetypes_;  // raw name as it stands
   std::vector<std::string> warnings_;
   std::size_t warning_count_ = 0;
 };

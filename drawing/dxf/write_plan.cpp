@@ -1,9 +1,9 @@
-#include "core/ascii.h"
 #include "drawing/dxf/write_plan.h"
 
 #include <string_view>
 #include <unordered_set>
 
+#include "core/text_case.h"
 #include "drawing/model/line_styles.h"
 
 namespace vx::drawing::dxf {
@@ -28,15 +28,15 @@ std::string CleanName(std::string_view name) {
 std::vector<std::string> FileNames(const std::vector<std::string>& names,
                                    const std::vector<std::string>& taken) {
   std::unordered_set<std::string> used;
-  for (const std::string& t : taken) used.insert(UpperAscii(t));
+  for (const std::string& t : taken) used.insert(UpperText(t));
   auto is_used = [&](const std::string& upper) { return used.count(upper) != 0; };
   std::vector<std::string> out;
   out.reserve(names.size());
   for (const std::string& name : names) {
     std::string clean = CleanName(name);
     std::string candidate = clean;
-    for (int n = 2; is_used(UpperAscii(candidate)); ++n) candidate = clean + "_" + std::to_string(n);
-    used.insert(UpperAscii(candidate));
+    for (int n = 2; is_used(UpperText(candidate)); ++n) candidate = clean + "_" + std::to_string(n);
+    used.insert(UpperText(candidate));
     out.push_back(std::move(candidate));
   }
   return out;

@@ -1,4 +1,3 @@
-#include "core/ascii.h"
 #include "drawing/model/document.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "core/color.h"
 #include "core/error.h"
+#include "core/text_case.h"
 #include "drawing/model/line_styles.h"
 
 namespace vx::drawing {
@@ -67,6 +67,7 @@ void Document::Clear() {
   texts.clear();
   text_layouts.assign(1, TextLayout{});
   settings = Settings{};
+  layer_index_ = LayerIndex{};
 }
 
 PoolRange Document::AddVertices(std::span<const Vertex> list) {
@@ -105,11 +106,31 @@ const TextLayout& Document::LayoutOf(const TextGeom& text) const {
 }
 
 
+void Document::IndexLayers() const {
+  LayerIndex& x = layer_index_;
+  if (x.indexed > layers.size()) x = LayerIndex{};
+  for (; x.indexed < layers.size(); ++x.indexed) x.by_name.emplace(UpperText(layers[x.indexed].name), x.indexed);
+}
+
 std::int64_t Document::FindLayer(std::string_view name) const {
-  for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (EqualsNoCase(layers[i].name, name)) return static_cast<std::int64_t>(i);
+  LayerIndex& x = layer_index_;
+  // Drawing calls ask for the current layer again and again.
+  if (x.last_valid && x.last_name == name && x.last_layer < layers.size() && x.indexed <= layers.size() &&
+      EqualsNoCase(layers[x.last_layer].name, name))
+    return static_cast<std::int64_t>(x.last_layer);
+  IndexLayers();
+  const std::string key = UpperText(name);
+  auto found = x.by_name.find(key);
+  if (found != x.by_name.end() && !EqualsNoCase(layers[found->second].name, name)) {
+    x = LayerIndex{};  // a name changed in place: index again
+    IndexLayers();
+    found = x.by_name.find(key);
   }
-  return -1;
+  if (found == x.by_name.end()) return -1;
+  x.last_name.assign(name);
+  x.last_layer = found->second;
+  x.last_valid = true;
+  return static_cast<std::int64_t>(found->second);
 }
 
 LayerId Document::AddLayer(std::string name) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "drawing/model/entity.h"
@@ -74,10 +76,26 @@ struct Document {
   // The layout of a text (the plain one for a position outside the pool).
   const TextLayout& LayoutOf(const TextGeom& text) const;
 
-  // Layer by name, case-insensitive as in CAD files; -1 when none.
+  // Layer by name, without case as in CAD files (core/text_case.h); the first of that name;
+  // -1 when none. Found through an index, so that drawings with very many layers stay fast.
   std::int64_t FindLayer(std::string_view name) const;
   LayerId AddLayer(std::string name);
   const std::string& LayerNameOf(const Entity& e) const { return layers[e.layer].name; }
+
+ private:
+  // The index of FindLayer over `layers`: it catches up with layers appended since (by
+  // AddLayer or by a reader), and is made anew by Clear, when the list has shrunk or when a
+  // name no longer fits it. So `layers` is only appended to (or emptied by Clear), and a
+  // layer's name is changed in place only to one equal without case.
+  struct LayerIndex {
+    std::unordered_map<std::string, LayerId> by_name;  // upper-cased name -> first layer
+    std::size_t indexed = 0;                           // layers[0, indexed) are in by_name
+    std::string last_name;                             // the name of the last lookup ...
+    LayerId last_layer = 0;                            // ... and its layer
+    bool last_valid = false;
+  };
+  void IndexLayers() const;
+  mutable LayerIndex layer_index_;
 };
 
 // The linetype name a line style code stands for in files: "ByLayer", "ByBlock", one of the

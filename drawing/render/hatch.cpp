@@ -1,10 +1,10 @@
-#include "core/ascii.h"
 #include "drawing/render/hatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "core/text_case.h"
 #include "drawing/model/geometry.h"
 
 namespace vx::drawing {

@@ -21,6 +21,10 @@ TEST(TemplateLibrary, SectionsOfOneFile) {
   EXPECT_EQ(lib.Var("EMPTY"), "");
   EXPECT_EQ(lib.Var("NOSUCH"), "");
   EXPECT_EQ(lib.NameOf(lib.Var("EDGE")), "EDGE");
+  // Names are upper-cased beyond ASCII, as the job text is.
+  lib.Define("Tür", "LI,7,0,0,1,1");
+  EXPECT_EQ(lib.Var("TÜR"), "LI,7,0,0,1,1");
+  EXPECT_EQ(lib.NameOf(lib.Var("tür")), "TÜR");
 }
 
 TEST(TemplateLibrary, MistakesAreNamed) {

@@ -20,6 +20,19 @@ std::string Lines(std::initializer_list<const char*> lines) {
   return text.substr(0, text.size() - 2);
 }
 
+// The job text is upper-cased beyond ASCII: the header shows the name in capitals, the
+// template store is asked for the capital name, and 'ß' (no capital of its own) stays.
+TEST(Job, UpperCaseBeyondAsciiInTheHeaderAndTheTemplateNames) {
+  JobRun run;
+  run.templates.texts = {{"TÜR", "TX,found,{X},0"}};
+  const drawing::Document& doc = run.Run(Lines({"I,Tür ßé,600,400,18", "1,tür,X=5"}));
+  EXPECT_EQ(run.templates.asked, (std::vector<std::string>{"ORIGIN", "HEADER", "TÜR"}));
+  auto texts = TextsOf(doc);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "TÜR ßÉ   600x400x18");
+  EXPECT_EQ(texts[1].text, "found");
+}
+
 TEST(Job, TheShelfExampleAsAWholeJob) {
   JobRun run;
   run.templates.texts = {{"HOLE5", kHole5}, {"EDGE", "LI,4,{X},{Y},{X+10},{Y}"}};
