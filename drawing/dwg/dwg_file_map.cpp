@@ -111,8 +111,14 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> bytes, s
     std::uint64_t handle = 0;
     std::int64_t offset = 0;
     while (io.Remaining() >= 16) {
-      handle += io.UMC();
-      offset += io.MC();
+      const std::size_t entry_at = io.Position() / 8;
+      try {
+        handle += io.UMC();
+        offset += io.MC();
+      } catch (const DwgFormatError& e) {
+        FormatFail("object map page at " + HexText(at) + ": " + e.what() + " in its entry at " + HexText(entry_at) +
+                   " (after handle " + HexText(handle) + ")");
+      }
       if (offset < 0 || static_cast<std::uint64_t>(offset) >= limit)
         FormatFail("object map page at " + HexText(at) + " places handle " + HexText(handle) +
                    " outside the objects");

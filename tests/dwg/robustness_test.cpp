@@ -4,12 +4,14 @@
 // message that names the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <vector>
 
+#include "drawing/dwg/dwg_file_map.h"
 #include "drawing/dwg/dwg_reader.h"
 #include "tests/support/corpus.h"
 #include "tests/support/r2004_builder.h"
@@ -101,6 +103,41 @@ TEST(DwgRobustness, DamagedSectionsBehindSoundPages) {
         ExpectCleanOutcome(testing::BuildR2004File(reinterpret_cast<const char*>(real.data()), real[dwg::kR2004MaintenanceAt], copy),
                            std::string(name) + " " + copy[target].name + " run " + std::to_string(run));
       }
+  }
+}
+
+// A damaged object map: every message says where (the page, and the entry that is cut short).
+TEST(DwgRobustness, ObjectMapFailuresNameTheirPlace) {
+  const std::vector<std::uint8_t> all = testing::FileBytes(testing::CorpusFile("AC1015/libredwg__sample_2000.dwg"));
+  const dwg::FileMap map = dwg::ReadFileMap(all);
+  constexpr std::uint8_t kObjectMapLocator = 2;  // record 2 of the file header's locators
+  std::size_t at = 0;
+  for (const dwg::Locator& l : map.locators)
+    if (l.number == kObjectMapLocator) at = l.seeker;
+  ASSERT_GT(at, 0u);
+  const std::size_t page = static_cast<std::size_t>(all[at]) << 8 | all[at + 1];
+  const auto hex = [](std::size_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%zX", v);
+    return std::string(buf);
+  };
+  const struct {
+    std::size_t byte;
+    std::uint8_t value;
+    std::string message;
+  } cases[] = {
+      // The last byte of the page's last entry goes on as a modular number would.
+      {at + page - 1, 0xFF, "object map page at " + hex(at) + ": data cut short in its entry at 0x"},
+      {at, 0xFF, "object map page at " + hex(at) + " has an impossible size"},
+      {at + 4, 0x7F, "object map page at " + hex(at) + " places handle"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> copy = all;
+    copy[c.byte] = c.value;
+    Document doc;
+    FileResult r = dwg::ReadDwg(doc, copy, "map.dwg");
+    EXPECT_FALSE(r.ok) << c.message;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
   }
 }
 
