@@ -1,7 +1,9 @@
 // The dimension entries (QX, QY), filed for the dimension marks at the end of the job, and
 // texts (TX). Each numbered item is a unit of its own.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "component/cad.h"
 #include "core/failure.h"
@@ -20,15 +22,38 @@ constexpr double kKeyScale = 100;
 constexpr double kTextSize = 24;
 constexpr std::int32_t kTextColor = 0xFFFFFF;  // passed as it is, not as a job colour code
 
-// A whole number, rounded with halves away from zero, written with at least `digits` digits
-// and a "-" before the zeros of a negative value.
-std::string ZeroPadded(double value, int digits) {
-  double rounded = std::round(value);
-  if (!std::isfinite(rounded) || std::fabs(rounded) >= 1e18) Fail(kOverflow);
+// The decimal digits of a whole number of at least kLargestExactKey: the 15 significant digits
+// the number writing rule gives it, followed by zeros up to its full length (1e19 is
+// "10000000000000000000"), the same on every machine.
+constexpr double kLargestExactKey = 1e18;
+constexpr int kKeySignificantDigits = 15;
+
+std::string LargeWholeDigits(double magnitude) {
   char buffer[32];
-  long long whole = static_cast<long long>(rounded);
-  std::snprintf(buffer, sizeof buffer, "%s%0*lld", whole < 0 ? "-" : "", digits, whole < 0 ? -whole : whole);
-  return buffer;
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                          kKeySignificantDigits - 1);
+  if (error != std::errc{}) Fail(kOverflow);
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));  // "d.dddde+XX"
+  const std::size_t e = text.find('e');
+  int exponent = 0;
+  std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);  // never negative here
+  std::string digits(1, text[0]);
+  digits.append(text.substr(2, e - 2));
+  digits.resize(static_cast<std::size_t>(exponent) + 1, '0');
+  return digits;
+}
+
+// A whole number, rounded with halves away from zero, written with at least `digits` digits
+// and a "-" before the zeros of a negative value. A value with more digits than that is
+// written in full, however many (from 1e18 on with its 15 significant digits and zeros).
+std::string ZeroPadded(double value, int digits) {
+  const double rounded = std::round(value);
+  if (!std::isfinite(rounded)) Fail(kOverflow);
+  const double magnitude = std::fabs(rounded);
+  std::string whole = magnitude < kLargestExactKey ? std::to_string(static_cast<long long>(magnitude))
+                                                   : LargeWholeDigits(magnitude);
+  if (whole.size() < static_cast<std::size_t>(digits)) whole.insert(0, static_cast<std::size_t>(digits) - whole.size(), '0');
+  return rounded < 0 ? "-" + whole : whole;
 }
 
 // Extends a dimension list when the count has passed its last index.

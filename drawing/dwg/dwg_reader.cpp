@@ -21,6 +21,7 @@
 #include "drawing/dwg/objects/layer.h"
 #include "drawing/dwg/objects/ltype.h"
 #include "drawing/dxf/insunits.h"
+#include "drawing/model/block_names.h"
 #include "drawing/model/finite.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -186,6 +187,9 @@ class Reader {
       }
       blocks_.push_back(std::move(b));
     });
+    NumberAnonymousBlocks(doc_.blocks);
+    for (BlockInfo& b : blocks_)
+      if (b.index >= 0) b.name = doc_.blocks[static_cast<std::size_t>(b.index)].name;
     report_.block_handles.assign(doc_.blocks.size(), {});
   }
 

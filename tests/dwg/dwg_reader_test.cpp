@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -20,6 +22,7 @@
 #include "drawing/dwg/dwg_file_map.h"
 #include "drawing/dwg/dwg_reader.h"
 #include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/object_source.h"
 #include "drawing/files/files.h"
 #include "drawing/model/kinds.h"
 #include "core/color.h"
@@ -191,45 +194,60 @@ TEST(DwgReader, OlderVersionsAreRefusedByName) {
   EXPECT_NE(r.message.find("old.dwg: AC1009 (AutoCAD R11/R12) files are not read"), std::string::npos) << r.message;
 }
 
-// The bytes of a document as our DWG writer writes it, with one raw double (as RD and BD values
-// hold it, at any bit position) replaced and the CRC of the object holding it made right
-// again: the file a hostile or damaged writer could make.
-std::vector<std::uint8_t> WithDoubleReplaced(const Document& doc, double from, double to) {
-  const std::string written = dwg::WriteDwg(doc);
-  std::vector<std::uint8_t> bytes(written.begin(), written.end());
+// A file of our DWG writer, patched as a hostile or damaged writer could have made it: every
+// place where the bytes `from` stand (at any bit position, as raw values and text characters
+// are stored) inside the objects of the given types (all objects when none are given) gets
+// `to`, and the CRC of each object patched is made right again. Expects `count` places.
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, const std::string& from, const std::string& to,
+                                  std::size_t count, std::initializer_list<std::uint16_t> types = {}) {
   auto get = [&](std::size_t bit) {  // the 8 bits from `bit` on, first bit highest
     const unsigned hi = bytes[bit / 8], lo = bit / 8 + 1 < bytes.size() ? bytes[bit / 8 + 1] : 0u;
     const unsigned shift = bit % 8;
-    return static_cast<std::uint8_t>((hi << shift | lo >> (8 - shift)) & 0xFF);
+    return static_cast<char>((hi << shift | lo >> (8 - shift)) & 0xFF);
   };
-  auto put = [&](std::size_t bit, std::uint8_t v) {
+  auto put = [&](std::size_t bit, char v) {
     for (int k = 0; k < 8; ++k, ++bit) {
       const auto mask = static_cast<std::uint8_t>(0x80 >> (bit % 8));
-      bytes[bit / 8] = static_cast<std::uint8_t>((v >> (7 - k)) & 1 ? bytes[bit / 8] | mask : bytes[bit / 8] & ~mask);
+      const bool one = (static_cast<unsigned char>(v) >> (7 - k)) & 1;
+      bytes[bit / 8] = static_cast<std::uint8_t>(one ? bytes[bit / 8] | mask : bytes[bit / 8] & ~mask);
     }
   };
-  std::uint8_t old_bytes[8], new_bytes[8];
-  std::memcpy(old_bytes, &from, 8);
-  std::memcpy(new_bytes, &to, 8);
-  std::vector<std::size_t> found;
-  for (std::size_t bit = 0; bit + 64 <= bytes.size() * 8; ++bit) {
-    bool same = true;
-    for (std::size_t k = 0; k < 8 && same; ++k) same = get(bit + 8 * k) == old_bytes[k];
-    if (same) found.push_back(bit);
-  }
-  EXPECT_EQ(found.size(), 1u) << from;
-  if (found.size() != 1) return bytes;
-  for (std::size_t k = 0; k < 8; ++k) put(found[0] + 8 * k, new_bytes[k]);
   const dwg::FileMap map = dwg::ReadFileMap(bytes);
-  std::uint32_t offset = 0;
-  for (const dwg::ObjectLocation& o : map.objects)
-    if (o.offset <= found[0] / 8 && o.offset > offset) offset = o.offset;
-  dwg::BitReader head(bytes.data(), std::size_t{offset} * 8, bytes.size() * 8, map.version);
-  const std::size_t size = head.MS(), data_end = head.Position() / 8 + size;
-  const std::uint16_t crc = dwg::Crc16(std::span<const std::uint8_t>(bytes).subspan(offset, data_end - offset), dwg::kCrcSeed);
-  bytes[data_end] = static_cast<std::uint8_t>(crc & 0xFF);
-  bytes[data_end + 1] = static_cast<std::uint8_t>(crc >> 8);
+  const dwg::reading::ObjectSource source(map);
+  std::size_t places = 0;
+  for (std::size_t i = 0; i < source.Count(); ++i) {
+    if (types.size() > 0 && std::find(types.begin(), types.end(), source.TypeAt(i)) == types.end()) continue;
+    const std::size_t offset = map.objects[i].offset;
+    dwg::BitReader head(bytes.data(), offset * 8, bytes.size() * 8, map.version);
+    const std::size_t size = head.MS(), data_begin = head.Position() / 8, data_end = data_begin + size;
+    bool patched = false;
+    for (std::size_t bit = data_begin * 8; bit + 8 * from.size() <= data_end * 8; ++bit) {
+      bool same = true;
+      for (std::size_t k = 0; k < from.size() && same; ++k) same = get(bit + 8 * k) == from[k];
+      if (!same) continue;
+      for (std::size_t k = 0; k < to.size(); ++k) put(bit + 8 * k, to[k]);
+      patched = true;
+      ++places;
+    }
+    if (!patched) continue;
+    const std::uint16_t crc =
+        dwg::Crc16(std::span<const std::uint8_t>(bytes).subspan(offset, data_end - offset), dwg::kCrcSeed);
+    bytes[data_end] = static_cast<std::uint8_t>(crc & 0xFF);
+    bytes[data_end + 1] = static_cast<std::uint8_t>(crc >> 8);
+  }
+  EXPECT_EQ(places, count) << from;
   return bytes;
+}
+
+std::vector<std::uint8_t> Written(const Document& doc) {
+  const std::string written = dwg::WriteDwg(doc);
+  return std::vector<std::uint8_t>(written.begin(), written.end());
+}
+
+std::string RawDouble(double v) {
+  std::string raw(sizeof v, '\0');
+  std::memcpy(raw.data(), &v, sizeof v);
+  return raw;
 }
 
 // A value that is not a finite number skips its entity (or block) with a warning naming its
@@ -261,7 +279,7 @@ TEST(DwgReader, NonFiniteValuesSkipTheirEntityAndTheRestSaves) {
     doc.entities.push_back(Entity{LineGeom{{-10000, -10000, 0}, {10000, 10000, 0}}});
     Document read;
     dwg::ReadReport report;
-    FileResult r = dwg::ReadDwg(read, WithDoubleReplaced(doc, c.marked, c.hostile), "nan.dwg", &report);
+    FileResult r = dwg::ReadDwg(read, Patched(Written(doc), RawDouble(c.marked), RawDouble(c.hostile), 1), "nan.dwg", &report);
     ASSERT_TRUE(r.ok) << r.message;
     ASSERT_FALSE(report.warnings.empty()) << c.marked;
     const std::string expected = c.why == std::string("block") ? "its base point is not a finite number"
@@ -276,6 +294,32 @@ TEST(DwgReader, NonFiniteValuesSkipTheirEntityAndTheRestSaves) {
     }
   }
   fs::remove_all(dir);
+}
+
+// Two anonymous blocks that a file names with their bare prefix ("*U", in the block record and
+// in the block entity) come out with names of their own, numbered as CAD programs number them.
+TEST(DwgReader, AnonymousBlocksOfOneBareNameGetNamesOfTheirOwn) {
+  Document doc;
+  for (const char* name : {"*U", "*V", "*U5"})
+    doc.blocks.push_back(Block{name, Point{}, {Entity{LineGeom{{0, 0, 0}, {1, 0, 0}}}}});
+  for (std::uint32_t b = 0; b < 3; ++b) {
+    InsertGeom g;
+    g.block = b;
+    doc.entities.push_back(Entity{g});
+  }
+  // Our writer writes "*" as "_" (its own blocks are not anonymous); this file says "*U" in the
+  // block records and block entities of the first two blocks.
+  const std::initializer_list<std::uint16_t> types{dwg::reading::kBlockHeader, dwg::reading::kBlock};
+  std::vector<std::uint8_t> bytes = Patched(Written(doc), "_U", "*U", 4, types);
+  bytes = Patched(bytes, "_V", "*U", 2, types);
+  Document read;
+  FileResult r = dwg::ReadDwg(read, bytes, "anon.dwg");
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(read.blocks.size(), 3u);
+  EXPECT_EQ(read.blocks[0].name, "*U1");
+  EXPECT_EQ(read.blocks[1].name, "*U2");
+  EXPECT_EQ(read.blocks[2].name, "*U5");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(As<InsertGeom>(read.entities.at(i).geometry).block, i);
 }
 
 TEST(OpenFile, FailureLeavesTheDocumentAsItWas) {

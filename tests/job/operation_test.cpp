@@ -273,5 +273,32 @@ TEST(DimensionEntries, QxAndQy) {
   EXPECT_EQ(p.QyList().size(), 103u);  // the 52nd entry grows the list to 0..102
 }
 
+// A key with more digits than its pattern is written in full, however many.
+TEST(DimensionEntries, KeysOfEighteenDigitsAndMoreAreWrittenInFull) {
+  const struct {
+    const char* record;
+    int face;
+    std::string entry;
+  } cases[] = {
+      {"QX,1e15,2", 1, "100000000000000000; 1; 2"},
+      {"QX,1e16,2", 1, "1000000000000000000; 1; 2"},
+      {"QX,1e17,2", 1, "10000000000000000000; 1; 2"},
+      {"QX,-1e17,0", 1, "-10000000000000000000; 1; 0"},
+      {"QX,123456789012345678,0", 1, "12345678901234600000; 1; 0"},  // through its 15-digit text
+      {"QX,1e300,0", 1, "1" + std::string(302, '0') + "; 1; 0"},
+      {"QX,1.5e-300,0", 1, "00000000; 1; 0"},
+      {"QY,3,1e17", 2, " 2;10000000000000000000; 3"},
+      {"QY,3,-1e25", 1, " 1;-1000000000000000000000000000; 3"},
+  };
+  for (const auto& c : cases) {
+    Probe p;
+    p.Draw(c.face, c.record);
+    const bool x = std::string(c.record).substr(0, 2) == "QX";
+    const TextList& list = x ? p.QxList() : p.QyList();
+    ASSERT_GT(list.size(), 1u) << c.record;
+    EXPECT_EQ(list[1], c.entry) << c.record;
+  }
+}
+
 }  // namespace
 }  // namespace vx::job
