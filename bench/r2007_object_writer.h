@@ -1,12 +1,13 @@
 #pragma once
-// Writes objects in the layout of DWG 2007 (AC1021) files through the same field lists the
-// reader uses (drawing/dwg/objects/*.h), for the benchmark's input: the product writes R2000
-// only. The three streams of an object are kept apart while its fields are written — the data
-// (with the RL bit size the 2007 layout still has), the texts (UTF-16, read backwards from the
-// end of the data) and the handle references — and put together as the format lays them out:
+// Writes objects in the layout of DWG 2007 and later files (AC1021 to AC1032) through the same
+// field lists the reader uses (drawing/dwg/objects/*.h), for the benchmarks' input: the product
+// writes R2000 only. The three streams of an object are kept apart while its fields are
+// written — the data (with the RL bit size of 2007; from 2010 the type is bit-coded and the
+// frame gives the handle stream's size instead), the texts (UTF-16, read backwards from the end
+// of the data) and the handle references — and put together as the format lays them out:
 //
-//   MS size | data | texts | text size (RS, and a second RS when it needs 16 bits or more) |
-//   flag "has texts" | handles | CRC-16 over the size and all that follows it
+//   MS size | (2010+: UMC handle stream bits) | data | texts | text size (RS, and a second RS
+//   when it needs 16 bits or more) | flag "has texts" | handles | CRC-16 over all before it
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,9 +28,11 @@ class R2007ObjectWriter {
   using Vec3 = drawing::dwg::Vec3;
 
   static constexpr bool kReading = false;
-  Version version = Version::R2007;
+  Version version;
 
-  R2007ObjectWriter() { data_.version = strings_.version = handles_.version = version; }
+  explicit R2007ObjectWriter(Version v = Version::R2007) : version(v) {
+    data_.version = strings_.version = handles_.version = version;
+  }
 
   void B(bool v) { data_.B(v); }
   void BB(std::uint8_t v) { data_.BB(v); }
@@ -106,10 +109,13 @@ class R2007ObjectWriter {
     all.B(has_strings_);
     const std::uint64_t bitsize = all.BitPosition();
     CopyBits(handles_, all);
-    for (int i = 0; i < 4; ++i)
-      all.PatchBits(bitsize_at_ + 8 * static_cast<std::uint64_t>(i), static_cast<std::uint32_t>((bitsize >> (8 * i)) & 0xFF), 8);
+    if (version < Version::R2010)
+      for (int i = 0; i < 4; ++i)
+        all.PatchBits(bitsize_at_ + 8 * static_cast<std::uint64_t>(i), static_cast<std::uint32_t>((bitsize >> (8 * i)) & 0xFF), 8);
     BitWriter framed;
     framed.MS(static_cast<std::uint32_t>(all.ByteSize()));
+    // The handle stream runs to the object's last byte, the padding bits included.
+    if (version >= Version::R2010) framed.UMC(8 * std::uint64_t{all.ByteSize()} - bitsize);
     framed.Bytes(all.Data().data(), all.ByteSize());
     std::string out(reinterpret_cast<const char*>(framed.Data().data()), framed.ByteSize());
     const std::uint16_t crc = drawing::dwg::Crc16(drawing::dwg::kCrcSeed, framed.Data().data(), framed.ByteSize());

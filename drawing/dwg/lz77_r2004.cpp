@@ -19,6 +19,28 @@ constexpr std::size_t kLiteralLengthBase = 3, kLiteralLongBase = 0x0F;
 constexpr std::size_t kLongRunStep = 0xFF;
 constexpr std::size_t kFarLongLengthBase = 9, kNearLongLengthBase = 0x21;
 
+constexpr std::size_t kWord = 8, kHalfWord = 4;
+
+// Copies n bytes forward in whole words (fixed-size copies the compiler turns into single moves,
+// where a call to memcpy would cost more than the few bytes most literal runs and copies move).
+// `src` may overlap `dst` only from kWord bytes behind it: every word read was written before.
+inline void CopyWords(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  if (n < kWord) {
+    if (n < kHalfWord) {
+      for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+      // Two half words, the second ending where the copy ends.
+      std::memcpy(dst, src, kHalfWord);
+      std::memcpy(dst + n - kHalfWord, src + n - kHalfWord, kHalfWord);
+    }
+    return;
+  }
+  std::size_t i = 0;
+  for (; i + kWord <= n; i += kWord) std::memcpy(dst + i, src + i, kWord);
+  // The last word ends where the copy ends and rewrites bytes the loop already wrote alike.
+  if (i < n) std::memcpy(dst + n - kWord, src + n - kWord, kWord);
+}
+
 class Decoder {
  public:
   Decoder(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) : in_(in), out_(out) {}
@@ -94,7 +116,7 @@ class Decoder {
   void Literals(std::size_t n) {
     if (n > in_.size() - read_) FormatFail("compressed data cut short in a literal run");
     if (n > out_.size() - written_) FormatFail("compressed data that expands beyond its page");
-    std::memcpy(out_.data() + written_, in_.data() + read_, n);
+    CopyWords(out_.data() + written_, in_.data() + read_, n);
     read_ += n;
     written_ += n;
   }
@@ -104,10 +126,10 @@ class Decoder {
     if (length > out_.size() - written_) FormatFail("compressed data that expands beyond its page");
     std::uint8_t* dst = out_.data() + written_;
     const std::uint8_t* src = dst - offset;
-    if (offset >= length) {
-      std::memcpy(dst, src, length);
+    if (offset >= kWord) {
+      CopyWords(dst, src, length);
     } else {
-      // The copy overlaps what it writes (a repeated pattern): byte by byte.
+      // A pattern shorter than a word repeated: byte by byte.
       for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
     }
     written_ += length;
