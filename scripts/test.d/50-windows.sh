@@ -5,7 +5,7 @@
 #   1. without a display: regsvr32; the C++ client (type library, version resource, exports,
 #      vtable calls, reference counts); the VBScript client through cscript (every method by
 #      name, host objects, a panel job to DWG and back, compared with the command line, and
-#      LoadEntities of a real 2007 drawing, compared with the command line's import);
+#      LoadEntities of real 2007 and 2018 drawings, compared with the command line's import);
 #   2. under Xvfb: the window scenario (gui_driver plays the user, a VBScript host calls Save
 #      twice) with a screenshot kept in build/win-artifacts/;
 #   vextrane.exe (x64) on a job, an import and an info, compared with the Linux tool, and the
@@ -88,8 +88,10 @@ for arch in x64 x86; do
   mkdir -p "$drive_c/vx/$arch/out"
   cp "${build[$arch]}/component/com/Vextrane.dll" "${build[$arch]}"/tests/windows/*.exe "$drive_c/vx/$arch/"
   cat tests/windows/host_objects.vbs tests/windows/api_client.vbs >"$drive_c/vx/$arch/api.vbs"
-  # Real drawings for LoadEntities: a 2007 file (its own container, Reed-Solomon coded pages).
+  # Real drawings for LoadEntities: a 2007 file (its own container, Reed-Solomon coded pages)
+  # and a 2018 file (the 2004 container, the 2010+ object framing).
   cp tests/data/third_party/AC1021/libredwg__example_2007.dwg "$drive_c/vx/$arch/out/read_example_2007.dwg"
+  cp tests/data/third_party/AC1032/libredwg__example_2018.dwg "$drive_c/vx/$arch/out/read_example_2018.dwg"
   cat tests/windows/host_objects.vbs tests/windows/gui_session.vbs >"$drive_c/vx/$arch/session.vbs"
 done
 check "the x64 DLL needs no MinGW runtime DLLs" \

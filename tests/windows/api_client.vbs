@@ -112,9 +112,9 @@ Check loaded.Arcs >= 4, "the two bores reach the loader as arcs", loaded.Arcs
 WriteText out & "\panel.loader.txt", loaded.Received
 Set jobCad = Nothing
 
-'' Real drawings of other programs, put in the output folder by the suite as read_*.dwg (a 2007
-' file among them): LoadEntities reads each; the suite compares what the loader received with
-' the command line's import.
+'' Real drawings of other programs, put in the output folder by the suite as read_*.dwg (2007
+' and 2018 files among them): LoadEntities reads each; the suite compares what the loader
+' received with the command line's import.
 Dim file, readCount : readCount = 0
 For Each file In CreateObject("Scripting.FileSystemObject").GetFolder(out).Files
   If LCase(Left(file.Name, 5)) = "read_" And LCase(Right(file.Name, 4)) = ".dwg" Then
