@@ -15,6 +15,9 @@
 
 #include "core/error.h"
 #include "drawing/dwg/file_sections.h"
+#include "drawing/dwg/preview.h"
+#include "drawing/render/thumbnail.h"
+#include "drawing/render/view.h"
 #include "drawing/dwg/objects/appid.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/block_header.h"
@@ -168,6 +171,9 @@ class FileWriter {
     ctx_.aci = AciTable(doc_.palette);
     PlanTables();
     WriteBlocks();
+    // The drawing's extents are those of model space: the blocks' contents, written first,
+    // do not count where they are defined.
+    ctx_.extents = Extents{};
     const ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
     WriteSpaceRecords(model);
     WriteBlockRecords();
@@ -276,12 +282,24 @@ class FileWriter {
   }
 
   void WriteSpaceRecords(ChainResult model) {
-    Extents saved = ctx_.extents;  // block contents do not count for the drawing's extents
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
                      Point{}, model, fixed::kModelLayout, kEntmodeModel);
     WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
                      Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper);
-    ctx_.extents = saved;
+  }
+
+  // The model space's extents in the drawing's plane, for the preview. The extents gathered
+  // while the entities were written hold an insert by its insertion point: a drawing with
+  // inserts is measured again, its blocks' contents where the inserts place them.
+  ViewBox PreviewExtents() const {
+    for (const Entity& e : doc_.entities)
+      if (Holds<InsertGeom>(e.geometry)) return DrawingExtents(doc_);
+    ViewBox box;
+    if (!ctx_.extents.Empty()) {
+      box.Add(ctx_.extents.min_x, ctx_.extents.min_y);
+      box.Add(ctx_.extents.max_x, ctx_.extents.max_y);
+    }
+    return box;
   }
 
   void WriteControl(ObjectType type, Handle h, std::vector<Handle> entries, Handle extra1 = 0,
@@ -547,7 +565,6 @@ class FileWriter {
 
   EncodedFile Assemble() {
     std::array<SectionLocator, kLocatorCount> loc{};
-    const std::string preview = EmptyPreview();
     BitWriter header_bits;
     HeaderVariables vars = Header();
     Fields(header_bits, vars);
@@ -558,6 +575,7 @@ class FileWriter {
     const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
     const std::size_t aux_at = kFileHeaderSize;
     const std::size_t preview_at = aux_at + aux.size();
+    const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), static_cast<std::uint32_t>(preview_at));
     const std::size_t header_at = preview_at + preview.size();
     const std::size_t classes_at = header_at + header.size();
     const std::size_t objects_at = classes_at + classes.size() + 4;

@@ -27,9 +27,10 @@ class EncodedFile {
 };
 
 // Room kept in front of the objects, which are encoded first, for the sections that precede
-// them and are made last (file header, AuxHeader, preview, header variables, classes; about
-// 1 KB). Sections that do not fit are put together with the objects in a new buffer.
-inline constexpr std::size_t kRoomBeforeObjects = 16384;
+// them and are made last (file header, AuxHeader, preview, header variables, classes: about
+// 1 KB and the preview's picture, at most 180 x 180 pixels of one byte). Sections that do not
+// fit are put together with the objects in a new buffer.
+inline constexpr std::size_t kRoomBeforeObjects = 65536;
 
 // The whole file. Raises CadError when the document cannot be written (a value that is not
 // finite, a broken pool reference, more objects than the format can address).

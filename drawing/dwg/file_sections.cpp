@@ -129,15 +129,6 @@ std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const J
   return a;
 }
 
-std::string EmptyPreview() {
-  std::string p;
-  Append(p, kPreviewBegin);
-  AppendRl(p, 1);  // what follows up to the end sentinel: the image count
-  p.push_back(0);
-  Append(p, kPreviewEnd);
-  return p;
-}
-
 std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Sentinel& end) {
   std::string s;
   Append(s, begin);

@@ -1,7 +1,7 @@
 #pragma once
 // The sections around the objects of an R2000 file: the file header with its section
-// locators, the preview, the framed header-variables and classes sections, the object map,
-// the second header and the template.
+// locators, the framed header-variables and classes sections, the object map, the second
+// header and the template (the preview is in preview.h).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,9 +47,6 @@ std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLoc
 // The AuxHeader (no sentinels): versions, save counts, the creation and update dates (those of
 // the header variables) and the next free handle again.
 std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const JulianTime& updated);
-
-// A preview section without images.
-std::string EmptyPreview();
 
 // Sentinel, RL size, the data, CRC-16 over size and data, end sentinel.
 std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Sentinel& end);

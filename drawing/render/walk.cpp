@@ -44,8 +44,8 @@ void MapPath(Path& path, const Affine& m) {
 
 class Walker {
  public:
-  Walker(const Document& doc, std::int32_t background, ShapeSink& sink)
-      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)) {}
+  Walker(const Document& doc, std::int32_t background, ShapeSink& sink, const ExpansionLimits& limits)
+      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {}
 
   ViewReport Run() {
     Context top;
@@ -383,8 +383,9 @@ class Walker {
 
 }  // namespace
 
-ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink) {
-  return Walker(doc, background, sink).Run();
+ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
+                        const ExpansionLimits& limits) {
+  return Walker(doc, background, sink, limits).Run();
 }
 
 }  // namespace vx::drawing

@@ -42,8 +42,10 @@ class ShapeSink {
 };
 
 // Walks every shown entity of the document into `sink`. The inserts expand under the caps of
-// drawing/model/expansion.h, counted over the whole walk: an insert that passes them is cut
-// there, and the walk goes on with the entities after it (whose inserts have nothing left).
-ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink);
+// drawing/model/expansion.h (or narrower ones), counted over the whole walk: an insert that
+// passes them is cut there, and the walk goes on with the entities after it (whose inserts
+// have nothing left).
+ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
+                        const ExpansionLimits& limits = {});
 
 }  // namespace vx::drawing

@@ -102,7 +102,7 @@ TEST(RenderCommand, PicturesOfHostileFilesStayWithinBoundedMemory) {
   const std::string fixtures = std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/";
   fs::path minsert = Temp("minsert.dwg");
   ASSERT_EQ(RunLimited("convert " + fixtures + "minsert_32767.dxf " + minsert.string()).exit_code, 0);
-  EXPECT_LT(fs::file_size(minsert), 8000u);
+  EXPECT_LT(fs::file_size(minsert), 8000u + 34000u);  // the drawing and its preview picture
   for (const std::string& file : {minsert.string(), fixtures + "self_insert.dxf"}) {
     SCOPED_TRACE(file);
     fs::path png = Temp("hostile.png");

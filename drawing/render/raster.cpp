@@ -1,0 +1,90 @@
+#include "drawing/render/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vx::drawing {
+
+namespace {
+
+// Cuts the segment a-b to the box [lo, hi] in both axes (Liang and Barsky); false when nothing
+// of it is inside.
+bool Clip(ViewPoint& a, ViewPoint& b, double lo_x, double lo_y, double hi_x, double hi_y) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - lo_x, hi_x - a.x, a.y - lo_y, hi_y - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const ViewPoint start = a;
+  a = {start.x + t0 * dx, start.y + t0 * dy};
+  b = {start.x + t1 * dx, start.y + t1 * dy};
+  return true;
+}
+
+}  // namespace
+
+IndexedRaster::IndexedRaster(int width, int height, std::uint8_t background)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), background) {}
+
+void IndexedRaster::Line(ViewPoint a, ViewPoint b, std::uint8_t index) {
+  const auto inside = [&](const ViewPoint& p) { return p.x >= 0 && p.y >= 0 && p.x < width_ && p.y < height_; };
+  if (!(inside(a) && inside(b))) {
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;
+    if (!Clip(a, b, 0, 0, width_, height_)) return;
+  }
+  // From the pixel of one end to the pixel of the other, one pixel for each step along the
+  // longer axis (Bresenham's rule).
+  int x = static_cast<int>(std::floor(a.x)), y = static_cast<int>(std::floor(a.y));
+  const int x1 = static_cast<int>(std::floor(b.x)), y1 = static_cast<int>(std::floor(b.y));
+  const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+  const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    Set(x, y, index);
+    if (x == x1 && y == y1) return;
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, x += sx;
+    if (twice <= dx) error += dx, y += sy;
+  }
+}
+
+void IndexedRaster::Fill(std::span<const std::vector<ViewPoint>> loops, std::uint8_t index) {
+  double lo = height_, hi = 0;
+  for (const std::vector<ViewPoint>& loop : loops)
+    for (const ViewPoint& p : loop) {
+      if (!(std::isfinite(p.x) && std::isfinite(p.y))) return;
+      lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    }
+  lo = std::clamp(std::floor(lo), 0.0, static_cast<double>(height_));
+  hi = std::clamp(std::ceil(hi), 0.0, static_cast<double>(height_ - 1));
+  const int first = static_cast<int>(lo), last = static_cast<int>(hi);
+  for (int row = first; row <= last; ++row) {
+    const double y = row + 0.5;
+    crossings_.clear();
+    for (const std::vector<ViewPoint>& loop : loops)
+      for (std::size_t i = 0; i < loop.size(); ++i) {
+        const ViewPoint& p = loop[i];
+        const ViewPoint& q = loop[(i + 1) % loop.size()];
+        if ((p.y <= y) != (q.y <= y)) crossings_.push_back(p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
+      }
+    std::sort(crossings_.begin(), crossings_.end());
+    for (std::size_t i = 0; i + 1 < crossings_.size(); i += 2) {
+      // The pixels whose centres lie between the two crossings.
+      const double from = std::clamp(std::ceil(crossings_[i] - 0.5), 0.0, static_cast<double>(width_));
+      const double to = std::clamp(std::floor(crossings_[i + 1] - 0.5), -1.0, width_ - 1.0);
+      for (int x = static_cast<int>(from); x <= static_cast<int>(to); ++x) Set(x, row, index);
+    }
+  }
+}
+
+}  // namespace vx::drawing
