@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <vector>
 
 #include "drawing/files/files.h"
 
@@ -35,37 +35,43 @@ void BinaryMode(std::FILE* stream) {
 std::string InputName(const std::string& name) { return IsStandardStream(name) ? "standard input" : name; }
 
 bool ReadInput(const std::string& name, std::string& bytes, std::string& why) {
-  if (IsStandardStream(name)) {
-    BinaryMode(stdin);
-    bytes.clear();
-    char buffer[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, n);
-    if (std::ferror(stdin)) {
-      why = "cannot be read: " + drawing::SystemReason();
+  // A device (/dev/zero) would never end, nor does a pipe that is fed without end: a whole
+  // input is at most as large as the largest file the commands read.
+  constexpr std::size_t kMaxInputBytes = std::size_t{2} << 30;
+  const std::string too_large = "is larger than " + std::to_string(kMaxInputBytes >> 30) + " GiB, more than any input we read";
+  std::ifstream file;
+  if (!IsStandardStream(name)) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(drawing::PathFromUtf8(name), ec);
+    if (fs::is_character_file(status) || fs::is_block_file(status)) {
+      why = "is a device, not a file";
       return false;
     }
-    return true;
+    if (!OpenInput(name, file, why)) return false;
+  } else {
+    BinaryMode(stdin);
   }
-  const fs::path path = drawing::PathFromUtf8(name);
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    why = "is a folder, not a file";
-    return false;
+  bytes.clear();
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    std::size_t n = 0;
+    if (IsStandardStream(name)) {
+      n = std::fread(buffer.data(), 1, buffer.size(), stdin);
+    } else {
+      file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      n = static_cast<std::size_t>(file.gcount());
+    }
+    if (n == 0) break;
+    if (bytes.size() + n > kMaxInputBytes) {
+      why = too_large;
+      return false;
+    }
+    bytes.append(buffer.data(), n);
   }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot be opened: " + drawing::SystemReason();
-    return false;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) {
+  if (IsStandardStream(name) ? std::ferror(stdin) != 0 : file.bad()) {
     why = "cannot be read: " + drawing::SystemReason();
     return false;
   }
-  bytes = std::move(all).str();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/ascii.h"
+#include "core/utf8.h"
 
 namespace vx {
 
@@ -24,58 +25,6 @@ constexpr CaseRun kUpperCaseRuns[] = {
 static_assert(std::is_sorted(std::begin(kUpperCaseRuns), std::end(kUpperCaseRuns),
                              [](const CaseRun& a, const CaseRun& b) { return a.first < b.first; }),
               "the runs must be sorted for the search");
-
-constexpr char32_t kLargestCodePoint = 0x10FFFF;
-
-// One step through UTF-8 text from `i`: the code point of a valid sequence, or the byte at
-// `i` alone when it begins none (`valid` false). `i` moves past what was taken.
-char32_t NextCharacter(std::string_view s, std::size_t& i, bool& valid) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  valid = true;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  std::size_t length = 0;
-  char32_t c = 0, smallest = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) length = 2, c = b0 & 0x1F, smallest = 0x80;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3, c = b0 & 0x0F, smallest = 0x800;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4, c = b0 & 0x07, smallest = 0x10000;
-  bool ok = length > 0 && i + length <= s.size();
-  for (std::size_t k = 1; ok && k < length; ++k) {
-    const unsigned char b = byte(i + k);
-    ok = (b & 0xC0) == 0x80;
-    c = c << 6 | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values beyond Unicode are no valid UTF-8.
-  ok = ok && c >= smallest && c <= kLargestCodePoint && !(c >= 0xD800 && c <= 0xDFFF);
-  if (!ok) {
-    valid = false;
-    ++i;
-    return b0;
-  }
-  i += length;
-  return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -100,9 +49,8 @@ std::string UpperText(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
-    bool valid = true;
-    const char32_t c = NextCharacter(text, i, valid);
-    if (!valid) out += text[start];
+    const char32_t c = NextUtf8(text, i);
+    if (c == kNotUtf8) out += text[start];
     else AppendUtf8(out, UpperCodePoint(c));
   }
   return out;

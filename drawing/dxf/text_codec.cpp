@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
+#include "core/utf8.h"
+
 namespace vx::drawing::dxf {
 
 namespace {
 
-constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
 constexpr char kCaret = '^';
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
@@ -34,69 +35,6 @@ int ToCp1252(char32_t cp) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at text[i]; advances i. Invalid sequences give kNoCodePoint
-// and advance by one byte.
-char32_t NextUtf8(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int length = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2;
-    cp = b0 & 0x1Fu;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3;
-    cp = b0 & 0x0Fu;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4;
-    cp = b0 & 0x07u;
-  } else {
-    ++i;
-    return kNoCodePoint;
-  }
-  if (i + static_cast<std::size_t>(length) > text.size()) {
-    ++i;
-    return kNoCodePoint;
-  }
-  for (int k = 1; k < length; ++k) {
-    unsigned char b = byte(i + static_cast<std::size_t>(k));
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kNoCodePoint;
-    }
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[static_cast<std::size_t>(length)] || cp > 0x10FFFF ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kNoCodePoint;
-  }
-  i += static_cast<std::size_t>(length);
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 void AppendEscape(std::string& out, char32_t unit) {
   constexpr const char* kHex = "0123456789ABCDEF";
@@ -134,7 +72,7 @@ std::string EncodeText(std::string_view utf8) {
   while (i < utf8.size()) {
     std::size_t at = i;
     char32_t cp = NextUtf8(utf8, i);
-    if (cp == kNoCodePoint) cp = FromCp1252(static_cast<unsigned char>(utf8[at]));
+    if (cp == kNotUtf8) cp = FromCp1252(static_cast<unsigned char>(utf8[at]));
     if (cp < kFirstPrintable) {
       out += kCaret;
       out += static_cast<char>(cp + 0x40);
@@ -210,7 +148,7 @@ std::string DecodeText(std::string_view raw, TextEncoding encoding) {
     } else if (encoding.code_page == nullptr) {
       std::size_t at = i;
       char32_t cp = NextUtf8(raw, i);
-      if (cp == kNoCodePoint) cp = FromCp1252(static_cast<unsigned char>(raw[at]));
+      if (cp == kNotUtf8) cp = FromCp1252(static_cast<unsigned char>(raw[at]));
       AppendUtf8(out, cp);
     } else {
       AppendUtf8(out, FromCodePage(*encoding.code_page, b));

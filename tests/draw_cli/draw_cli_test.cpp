@@ -223,13 +223,27 @@ TEST(DrawCommand, ABadScriptExitsOneNamingTheLine) {
   EXPECT_EQ(r.out.find("\"entities\""), std::string::npos);  // nothing was drawn or printed
 }
 
-TEST(DrawCommand, HostileScriptsAreRefusedWithTheirReason) {
-  const CommandRun zero = Vextrane("draw /dev/zero --json");
-  EXPECT_EQ(zero.exit_code, 1);
-  EXPECT_NE(zero.out.find("/dev/zero: line 1: it holds a NUL byte"), std::string::npos) << zero.out;
-  const CommandRun folder = Vextrane("draw " + std::filesystem::temp_directory_path().string() + " --json");
-  EXPECT_EQ(folder.exit_code, 1);
-  EXPECT_NE(folder.out.find("is a folder, not a file"), std::string::npos) << folder.out;
+// Inputs that never end or are no files: each command refuses them at once with its reason,
+// and none reads without end.
+TEST(DrawCommand, HostileInputsAreRefusedWithTheirReason) {
+  const std::string lib = std::string(VX_SOURCE_DIR) + "/examples/templates/furniture.lib";
+  const std::string job = std::string(VX_SOURCE_DIR) + "/examples/jobs/shelf.job";
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"draw /dev/zero --json", "/dev/zero: line 1: it holds a NUL byte"},
+      {"draw " + folder + " --json", "is a folder, not a file"},
+      {"job /dev/zero --templates " + lib + " --json", "/dev/zero: the job file is a device, not a file"},
+      {"job " + job + " --templates /dev/zero --json", "/dev/zero: is not a regular file, so it cannot be a template library"},
+      {"dump /dev/zero --json", "/dev/zero"},
+      {"import /dev/zero", "/dev/zero"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun r = Vextrane(c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+  }
   const CommandRun piped = Shell("printf 'Init \"\" 1\\nDrawLine 0 0 1 1 0 0 0\\n' | " VX_CLI " draw - --json");
   EXPECT_EQ(piped.exit_code, 0) << piped.out;
   EXPECT_NE(piped.out.find("\"kind\": \"VDLINE\""), std::string::npos) << piped.out;
