@@ -302,9 +302,13 @@ class Reader {
       // The entity is made in place at the end of the list, and taken back when it is not kept.
       out.push_back(Entity{OtherGeom{}});
       bool kept = false;
+      // What the entity brings along (the attributes of an insert) goes with it, or not at all.
+      std::vector<EntityReader::Follower> followers;
       try {
         kept = entities_->Read(i, type, out.back(), next);
+        followers.swap(entities_->Followers());
       } catch (...) {
+        entities_->Followers().clear();
         out.pop_back();
         throw;
       }
@@ -317,6 +321,15 @@ class Reader {
         FormatFail("it holds a coordinate or size that is not a finite number");
       }
       if (keep_handles_) handles.push_back(key);
+      // The attributes of an insert follow it.
+      for (EntityReader::Follower& f : followers) {
+        if (!HoldsOnlyFiniteValues(doc_, f.entity)) {
+          Warn("entity " + Hex(f.handle) + " skipped: it holds a coordinate or size that is not a finite number");
+          continue;
+        }
+        out.push_back(std::move(f.entity));
+        if (keep_handles_) handles.push_back(f.handle);
+      }
     } catch (const DwgFormatError& ex) {
       Warn("entity " + Hex(key) + " skipped: " + ex.what());
     }

@@ -6,6 +6,7 @@
 #include "drawing/dwg/dwg_text.h"
 #include "drawing/dwg/file_colors.h"
 #include "drawing/dwg/hatch_records.h"
+#include "drawing/dwg/objects/attrib.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/circle.h"
 #include "drawing/dwg/objects/ellipse.h"
@@ -147,15 +148,16 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       TextObject o = objects_.Read<TextObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      Ocs ocs = OcsOf(P(o.extrusion));
-      TextGeom g;
-      g.text = doc_.AddText(Text(o.text));
-      g.point = ocs.ToWorld(P(o.insertion, o.elevation));
-      g.height = o.height;
-      g.rotation = ocs.AngleToWorld(o.rotation);
-      g.layout = doc_.AddTextLayout(LineLayoutOf(o.horizontal, o.vertical, o.generation,
-                                                 ocs.ToWorld(P(o.alignment, o.elevation)), o.width_factor, o.oblique));
-      e.geometry = g;
+      TextLayout layout;
+      e.geometry = LineText(o, layout);
+      return true;
+    }
+    case kAttdef: {
+      AttribObject o = objects_.Read<AttribObject>(i);
+      next = NextOf(o.text.common);
+      SetAttributes(e, o.text.common);
+      if (o.type != kAttribSingleLine) e.geometry = OtherGeom{TypeNameText(objects_.DxfNameOf(type))};
+      else e.geometry = Attribute(o, TextKind::kAttributeDefinition);
       return true;
     }
     case kMText: {
@@ -172,7 +174,8 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       e.geometry = g;
       return true;
     }
-    case kSolid: {
+    case kSolid:
+    case kTrace: {
       SolidObject o = objects_.Read<SolidObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
@@ -182,7 +185,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         Point p = ocs.ToWorld(P(o.corners[k], o.elevation));
         corners[k] = Vertex{p.x, p.y, p.z, 0};
       }
-      e.geometry = SolidGeom{doc_.AddVertices(corners)};
+      e.geometry = SolidGeom{doc_.AddVertices(corners), type == kTrace};
       return true;
     }
     case kInsert:
@@ -207,6 +210,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         g.row_spacing = o.row_spacing;
       }
       e.geometry = g;
+      if (o.has_attribs) Attributes(o);
       return true;
     }
     case kLwPolyline: {
@@ -246,6 +250,67 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       SetAttributes(e, o.common);
       e.geometry = OtherGeom{TypeNameText(objects_.DxfNameOf(type))};
       return true;
+    }
+  }
+}
+
+// A single-line text from its TEXT fields, its layout from `layout` (kind, attribute fields)
+// and the fields' justification.
+TextGeom EntityReader::LineText(const TextObject& o, TextLayout layout) {
+  Ocs ocs = OcsOf(P(o.extrusion));
+  TextGeom g;
+  g.text = doc_.AddText(Text(o.text));
+  g.point = ocs.ToWorld(P(o.insertion, o.elevation));
+  g.height = o.height;
+  g.rotation = ocs.AngleToWorld(o.rotation);
+  TextLayout placed = LineLayoutOf(o.horizontal, o.vertical, o.generation, ocs.ToWorld(P(o.alignment, o.elevation)),
+                                   o.width_factor, o.oblique);
+  placed.kind = layout.kind;
+  placed.tag = layout.tag;
+  placed.prompt = layout.prompt;
+  placed.attribute_flags = layout.attribute_flags;
+  placed.field_length = layout.field_length;
+  g.layout = doc_.AddTextLayout(placed);
+  return g;
+}
+
+TextGeom EntityReader::Attribute(const AttribObject& o, TextKind kind) {
+  TextLayout layout;
+  layout.kind = kind;
+  layout.tag = doc_.AddText(Text(o.tag));
+  if (kind == TextKind::kAttributeDefinition) layout.prompt = doc_.AddText(Text(o.prompt));
+  layout.attribute_flags = o.flags;
+  layout.field_length = o.field_length;
+  return LineText(o.text, layout);
+}
+
+// The ATTRIBs of an insert, which follow it in the document: listed (R2004+), or chained from
+// the first to the last. An attribute that cannot be read ends them; the insert stays.
+void EntityReader::Attributes(const InsertObject& insert) {
+  std::vector<std::uint64_t> handles = insert.attribs;
+  const bool chained = handles.empty();
+  std::uint64_t h = chained ? insert.first_attrib : 0;
+  std::ptrdiff_t hint = -1;
+  for (std::size_t k = 0; k <= objects_.Count(); ++k) {
+    if (chained && h == 0) return;
+    if (!chained && k >= handles.size()) return;
+    const std::uint64_t handle = chained ? h : handles[k];
+    std::ptrdiff_t at = objects_.FindNear(handle, hint);
+    if (at < 0 || objects_.TypeAt(static_cast<std::size_t>(at)) != kAttrib ||
+        !objects_.Claim(static_cast<std::size_t>(at)))
+      return;
+    hint = at;
+    Follower f;
+    try {
+      AttribObject o = objects_.Read<AttribObject>(static_cast<std::size_t>(at));
+      if (chained) h = handle == insert.last_attrib ? 0 : NextOf(o.text.common);
+      if (o.type != kAttribSingleLine) continue;  // multi-line attributes (2018+) are not read
+      SetAttributes(f.entity, o.text.common);
+      f.entity.geometry = Attribute(o, TextKind::kAttribute);
+      f.handle = handle;
+      followers_.push_back(std::move(f));
+    } catch (const DwgFormatError&) {
+      return;
     }
   }
 }

@@ -10,7 +10,9 @@
 
 #include "drawing/model/document.h"
 #include "drawing/dwg/object_source.h"
+#include "drawing/dwg/objects/attrib.h"
 #include "drawing/dwg/objects/common.h"
+#include "drawing/dwg/objects/insert.h"
 
 namespace vx::drawing::dwg::reading {
 
@@ -35,6 +37,14 @@ class EntityReader {
   // Raises DwgFormatError when the entity cannot be read.
   bool Read(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
 
+  // Entities read with the last one that belong after it in its list (the attributes of an
+  // insert), with their handles; the caller takes them.
+  struct Follower {
+    Entity entity{OtherGeom{}};
+    std::uint64_t handle = 0;
+  };
+  std::vector<Follower>& Followers() { return followers_; }
+
  private:
   // The layer, colour, line style and pen width of an entity.
   void SetAttributes(Entity& e, const EntityCommon& c);
@@ -45,6 +55,9 @@ class EntityReader {
   // A text of the file as the document keeps it.
   std::string Text(std::string_view raw) const;
   bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
+  TextGeom LineText(const TextObject& o, TextLayout layout);
+  TextGeom Attribute(const AttribObject& o, TextKind kind);
+  void Attributes(const InsertObject& insert);
   bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
 
   ObjectSource& objects_;
@@ -52,6 +65,7 @@ class EntityReader {
   const TableLookups& tables_;
   std::unordered_map<std::string, std::uint32_t> type_names_;
   std::vector<Vertex> scratch_;
+  std::vector<Follower> followers_;
   std::uint64_t last_layer_handle_ = 0;
   LayerId last_layer_ = 0;
   std::uint64_t last_linetype_handle_ = ~std::uint64_t{0};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "drawing/dwg/objects/attrib.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/circle.h"
 #include "drawing/dwg/objects/ellipse.h"
@@ -76,22 +77,40 @@ class SpaceWriter {
     }
     for (std::size_t i = 0; i < entities.size(); ++i) {
       more_after_ = i < last_written;
+      const std::size_t attributes = AttributesAfter(entities, i);
+      attributes_ = entities.subspan(i + 1, attributes);
       WriteOne(entities[i]);
+      attributes_ = {};
+      i += attributes;
     }
     return result_;
   }
 
  private:
+  // How many attributes follow the insert at list[i] (0 for any other entity).
+  std::size_t AttributesAfter(std::span<const Entity> list, std::size_t i) const {
+    if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+    std::size_t n = 0;
+    for (std::size_t k = i + 1; k < list.size(); ++k, ++n) {
+      const TextGeom* t = AsIf<TextGeom>(&list[k].geometry);
+      if (t == nullptr || ctx_.doc.LayoutOf(*t).kind != TextKind::kAttribute) break;
+    }
+    return n;
+  }
+
   // How many file entities the entity becomes, given the hatch of its fill (if any).
   Shape ShapeOf(const Entity& e, const std::optional<HatchGeom>& fill) const {
     return VisitGeometry(
         [&](const auto& g) -> Shape {
           using G = std::decay_t<decltype(g)>;
           const std::uint32_t filled = fill ? 1 : 0;
-          if constexpr (std::is_same_v<G, LineGeom> || std::is_same_v<G, CircleGeom> ||
-                        std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
-                        std::is_same_v<G, PointGeom> || std::is_same_v<G, InsertGeom> ||
-                        std::is_same_v<G, SolidGeom>) {
+          if constexpr (std::is_same_v<G, InsertGeom>) {
+            // Its attributes and their SEQEND are owned by it, outside the chain.
+            const auto attributes = static_cast<std::uint32_t>(attributes_.size());
+            return {1, 1 + attributes + (attributes > 0 ? 1 : 0)};
+          } else if constexpr (std::is_same_v<G, LineGeom> || std::is_same_v<G, CircleGeom> ||
+                               std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
+                               std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
             return {1 + filled, 1 + filled};
@@ -219,6 +238,7 @@ class SpaceWriter {
   void Emit(T& object) {
     ctx_.stream.Add(object, object.common.prefix.handle);
   }
+  void Emit(AttribObject& object) { ctx_.stream.Add(object, object.text.common.prefix.handle); }
 
   void WriteOne(const Entity& e) {
     fill_ = FillHatchOf(ctx_.doc, e);
@@ -367,13 +387,12 @@ class SpaceWriter {
   }
 
   void Write(const Entity& e, const TextGeom& g) {
-    const Vec3 p = V3(g.point);
     const TextLayout& t = ctx_.doc.LayoutOf(g);
-    Bound(p);
     if (t.kind == TextKind::kMultiline) {
       MtextObject o;
       Chain(o.common, e, ObjectType::kMtext, 0, Aci(e));
-      o.insertion = p;
+      o.insertion = V3(g.point);
+      Bound(o.insertion);
       const double r = Finite(g.rotation);
       o.x_axis = {std::cos(r), std::sin(r), 0};
       o.text_height = Finite(g.height);
@@ -387,8 +406,23 @@ class SpaceWriter {
       Emit(o);
       return;
     }
-    TextObject o;
+    if (t.kind == TextKind::kAttributeDefinition) {
+      AttribObject o = Attribute(g, t);
+      Chain(o.text.common, e, ObjectType::kAttdef, 0, Aci(e));
+      Emit(o);
+      return;
+    }
+    // A text, or an attribute without its insert (written as the text it shows).
+    TextObject o = TextFields(g, t);
     Chain(o.common, e, ObjectType::kText, 0, Aci(e));
+    Emit(o);
+  }
+
+  // The TEXT fields of a single-line text (of any kind).
+  TextObject TextFields(const TextGeom& g, const TextLayout& t) {
+    const Vec3 p = V3(g.point);
+    Bound(p);
+    TextObject o;
     o.elevation = p.z;
     o.insertion = {p.x, p.y};
     o.height = Finite(g.height);
@@ -401,7 +435,18 @@ class SpaceWriter {
     o.oblique = Finite(t.oblique);
     o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
     o.style = fixed::kStyleStandard;
-    Emit(o);
+    return o;
+  }
+
+  // The fields of an ATTRIB or ATTDEF.
+  AttribObject Attribute(const TextGeom& g, const TextLayout& t) {
+    AttribObject o;
+    o.text = TextFields(g, t);
+    o.tag = ToAnsi1252(ctx_.doc.TextOf(t.tag));
+    if (t.kind == TextKind::kAttributeDefinition) o.prompt = ToAnsi1252(ctx_.doc.TextOf(t.prompt));
+    o.flags = t.attribute_flags;
+    o.field_length = t.field_length;
+    return o;
   }
 
   void Write(const Entity& e, const PointGeom& g) {
@@ -412,6 +457,8 @@ class SpaceWriter {
     Emit(o);
   }
 
+  // An insert, with the attributes that follow it in the list (attributes_): INSERT with its
+  // ATTRIBs (owned by it, chained among themselves) and a SEQEND.
   void Write(const Entity& e, const InsertGeom& g) {
     if (g.block >= ctx_.blocks.size()) Fail("DWG writer: an insert names a block that does not exist");
     const bool minsert = g.columns > 1 || g.rows > 1;
@@ -430,13 +477,33 @@ class SpaceWriter {
     o.block_header = ctx_.blocks[g.block].header;
     ctx_.blocks[g.block].inserts.push_back(base_);
     Bound(o.insertion);
+    const Handle insert = base_, first = base_ + 1, last = base_ + attributes_.size(), seqend = last + 1;
+    o.has_attribs = !attributes_.empty();
+    if (o.has_attribs) {
+      o.first_attrib = first;
+      o.last_attrib = last;
+      o.seqend = seqend;
+      for (Handle h = first; h <= last; ++h) o.attribs.push_back(h);
+    }
     Emit(o);
+    if (!o.has_attribs) return;
+    Handle h = first;
+    for (const Entity& a : attributes_) {
+      const TextGeom& t = As<TextGeom>(a.geometry);
+      AttribObject attrib = Attribute(t, ctx_.doc.LayoutOf(t));
+      Own(attrib.text.common, a, ObjectType::kAttrib, h, insert, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      Emit(attrib);
+      ++h;
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, insert, 0, 0);
+    Emit(s);
   }
 
   void Write(const Entity& e, const SolidGeom& g) {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
     SolidObject o;
-    Chain(o.common, e, ObjectType::kSolid, 0, Aci(e));
+    Chain(o.common, e, g.trace ? ObjectType::kTrace : ObjectType::kSolid, 0, Aci(e));
     for (std::size_t i = 0; i < 4; ++i) {
       const Vertex& c = v.empty() ? Vertex{} : v[std::min(i, v.size() - 1)];
       o.corners[i] = V2(c);
@@ -526,6 +593,7 @@ class SpaceWriter {
   Handle prev_ = 0;
   ChainResult result_;
   LwpolylineObject polyline_;
+  std::span<const Entity> attributes_;  // of the insert being written
 };
 
 }  // namespace

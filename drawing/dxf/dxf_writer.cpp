@@ -140,10 +140,8 @@ WritePlan MakePlan(const Document& doc) {
   p.dict_plotstylename = take();
   p.placeholder_normal = take();
   p.first_entity = next;
-  for (const Block& b : doc.blocks) {
-    for (const Entity& e : b.entities) next += HandlesOf(doc, e);
-  }
-  for (const Entity& e : doc.entities) next += HandlesOf(doc, e);
+  for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
+  next += HandlesOf(doc, doc.entities);
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
@@ -470,7 +468,7 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
     const Block& b = doc.blocks[i];
     BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i]};
-    for (const Entity& e : b.entities) WriteEntity(to, e);
+    WriteEntities(to, b.entities);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
   }
   EndSection(w);
@@ -479,7 +477,7 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
 void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next) {
   Section(w, "ENTITIES");
   EntityOut to{doc, plan, w, next, plan.record_model};
-  for (const Entity& e : doc.entities) WriteEntity(to, e);
+  WriteEntities(to, doc.entities);
   EndSection(w);
 }
 

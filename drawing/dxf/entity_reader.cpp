@@ -1,5 +1,6 @@
 #include "drawing/dxf/entity_reader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/color.h"
@@ -211,6 +212,36 @@ Entity Ellipse(const Fields& f, Entity e) {
   return e;
 }
 
+// The vertical justification of a single-line text is group 73 of TEXT, 74 of ATTRIB and
+// ATTDEF (whose 73 is the field length).
+constexpr int kTextVertical = 73;
+constexpr int kAttributeVertical = 74;
+
+// A single-line text's geometry, its layout from `layout` (kind, attribute fields) and the
+// record's justification (`vertical`: its vertical justification code).
+TextGeom LineText(ReadContext& cx, const Fields& f, TextLayout layout, std::int64_t vertical) {
+  Ocs ocs = OcsOf(ExtrusionOf(f));
+  TextGeom g;
+  g.height = f.Real(40);
+  g.text = cx.doc.AddText(cx.Decode(f.Text(1)));
+  Point insertion = f.Xyz(10);
+  g.point = ocs.ToWorld(insertion);
+  g.rotation = ocs.AngleToWorld(Radians(f.Real(50)));
+  // The alignment point lies at the insertion point's elevation.
+  Point alignment = f.Xyz(11, insertion);
+  alignment.z = insertion.z;
+  TextLayout placed = LineLayoutOf(static_cast<int>(f.Int(72)), static_cast<int>(vertical),
+                                   static_cast<int>(f.Int(71)), ocs.ToWorld(alignment), f.Real(41, 1),
+                                   Radians(f.Real(51)));
+  placed.kind = layout.kind;
+  placed.tag = layout.tag;
+  placed.prompt = layout.prompt;
+  placed.attribute_flags = layout.attribute_flags;
+  placed.field_length = layout.field_length;
+  g.layout = cx.doc.AddTextLayout(placed);
+  return g;
+}
+
 Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
   TextGeom g;
   g.height = f.Real(40);
@@ -232,23 +263,38 @@ Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
       g.rotation = std::atan2(d.y, d.x);
     }
   } else {
-    Ocs ocs = OcsOf(ExtrusionOf(f));
-    g.text = cx.doc.AddText(cx.Decode(f.Text(1)));
-    Point insertion = f.Xyz(10);
-    g.point = ocs.ToWorld(insertion);
-    g.rotation = ocs.AngleToWorld(Radians(f.Real(50)));
-    // The alignment point lies at the insertion point's elevation.
-    Point alignment = f.Xyz(11, insertion);
-    alignment.z = insertion.z;
-    g.layout = cx.doc.AddTextLayout(LineLayoutOf(static_cast<int>(f.Int(72)), static_cast<int>(f.Int(73)),
-                                                 static_cast<int>(f.Int(71)), ocs.ToWorld(alignment), f.Real(41, 1),
-                                                 Radians(f.Real(51))));
+    g = LineText(cx, f, TextLayout{}, f.Int(kTextVertical));
   }
   e.geometry = g;
   return e;
 }
 
-Entity Solid(ReadContext& cx, const Fields& f, Entity e) {
+// ATTRIB (the value of an attribute, after its INSERT) and ATTDEF (its definition, in a block):
+// a single-line text with its tag, flags and, for a definition, its prompt. Its text groups are
+// those before its attribute subclass (R2018 multi-line attributes repeat some codes after
+// it), its attribute groups those before an embedded MTEXT (101).
+Entity Attribute(ReadContext& cx, const Fields& all, Entity e, TextKind kind) {
+  constexpr int kSubclass = 100, kEmbeddedObject = 101;
+  std::size_t own = 0, text = all.groups.size();
+  for (; own < all.groups.size() && all.groups[own].code != kEmbeddedObject; ++own) {
+    const Group& g = all.groups[own];
+    if (g.code == kSubclass && (g.text == "AcDbAttribute" || g.text == "AcDbAttributeDefinition") &&
+        text == all.groups.size())
+      text = own;
+  }
+  const Fields f{all.groups.first(own)};
+  const Fields text_fields{all.groups.first(std::min(text, own))};
+  TextLayout layout;
+  layout.kind = kind;
+  layout.tag = cx.doc.AddText(cx.Decode(f.Text(2)));
+  if (kind == TextKind::kAttributeDefinition) layout.prompt = cx.doc.AddText(cx.Decode(f.Text(3)));
+  layout.attribute_flags = static_cast<std::uint8_t>(f.Int(70) & 0xFF);
+  layout.field_length = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(73), 0, 0xFFFF));
+  e.geometry = LineText(cx, text_fields, layout, f.Int(kAttributeVertical));
+  return e;
+}
+
+Entity Solid(ReadContext& cx, const Fields& f, Entity e, bool trace) {
   Ocs ocs = OcsOf(ExtrusionOf(f));
   Vertex corners[4];
   Point third = f.Xyz(12);
@@ -256,7 +302,7 @@ Entity Solid(ReadContext& cx, const Fields& f, Entity e) {
     Point p = ocs.ToWorld(k == 3 ? f.Xyz(13, third) : f.Xyz(10 + k));
     corners[k] = Vertex{p.x, p.y, p.z, 0};
   }
-  e.geometry = SolidGeom{cx.doc.AddVertices(corners)};
+  e.geometry = SolidGeom{cx.doc.AddVertices(corners), trace};
   return e;
 }
 
@@ -332,8 +378,10 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = OldPolyline(cx, f, e, followers);
     } else if (type == "TEXT" || type == "MTEXT") {
       e = Text(cx, f, e, type == "MTEXT");
-    } else if (type == "SOLID") {
-      e = Solid(cx, f, e);
+    } else if (type == "ATTDEF") {
+      e = Attribute(cx, f, e, TextKind::kAttributeDefinition);
+    } else if (type == "SOLID" || type == "TRACE") {
+      e = Solid(cx, f, e, type == "TRACE");
     } else if (type == "INSERT") {
       e = Insert(cx, f, e, list, block, where);
     } else if (type == "HATCH") {
@@ -351,6 +399,22 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     list.push_back(std::move(e));
   } catch (const RecordError& error) {
     cx.Warn(where, std::string(type) + HandleNote(f) + " skipped: " + error.what());
+    return;
+  }
+  // The attributes of an insert follow it.
+  if (type != "INSERT") return;
+  for (const Follower& r : followers) {
+    Fields af{r.groups};
+    if (af.Int(67) != 0) continue;
+    try {
+      RefuseNonFinite(af.groups);
+      Entity attribute = Attribute(cx, af, Common(cx, af), TextKind::kAttribute);
+      if (!HoldsOnlyFiniteValues(cx.doc, attribute))
+        throw RecordError("it holds a coordinate or size that is not a finite number");
+      list.push_back(std::move(attribute));
+    } catch (const RecordError& error) {
+      cx.Warn(r.where, "ATTRIB" + HandleNote(af) + " skipped: " + std::string(error.what()));
+    }
   }
 }
 

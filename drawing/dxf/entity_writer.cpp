@@ -346,7 +346,10 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Real(44, t.line_spacing);
     return;
   }
-  Begin(to, "TEXT", StyleOf(to, e));
+  // An attribute is written as one after its insert (WriteEntities); one on its own as a TEXT.
+  const bool definition = t.kind == TextKind::kAttributeDefinition;
+  const bool attribute = t.kind == TextKind::kAttribute && to.in_insert;
+  Begin(to, definition ? "ATTDEF" : attribute ? "ATTRIB" : "TEXT", StyleOf(to, e));
   w.Raw(100, "AcDbText");
   w.Xyz(10, g.point);
   w.Real(40, g.height);
@@ -358,16 +361,27 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   if (GenerationOf(t) != 0) w.Int(71, GenerationOf(t));
   if (t.align != TextAlign::kLeft) w.Int(72, static_cast<int>(t.align));
   if (t.Justified()) w.Xyz(11, t.alignment);
-  w.Raw(100, "AcDbText");
-  if (t.baseline != TextBaseline::kBaseline) w.Int(73, static_cast<int>(t.baseline));
+  if (!definition && !attribute) {
+    w.Raw(100, "AcDbText");
+    if (t.baseline != TextBaseline::kBaseline) w.Int(73, static_cast<int>(t.baseline));
+    return;
+  }
+  // Attributes: the vertical justification is 74, 73 their field length.
+  w.Raw(100, definition ? "AcDbAttributeDefinition" : "AcDbAttribute");
+  if (definition) w.Text(3, to.doc.TextOf(t.prompt));
+  w.Text(2, to.doc.TextOf(t.tag));
+  w.Int(70, t.attribute_flags);
+  if (t.field_length != 0) w.Int(73, t.field_length);
+  if (t.baseline != TextBaseline::kBaseline) w.Int(74, static_cast<int>(t.baseline));
 }
 
-void WriteInsert(EntityOut& to, const Entity& e, const InsertGeom& g) {
+void WriteInsert(EntityOut& to, const Entity& e, const InsertGeom& g, bool attributes) {
   if (g.block >= to.plan.block_names.size()) Fail("DXF: an insert refers to a block that does not exist");
   GroupWriter& w = to.out;
   bool grid = g.columns > 1 || g.rows > 1;
   Begin(to, "INSERT", StyleOf(to, e));
   w.Raw(100, grid ? "AcDbMInsertBlock" : "AcDbBlockReference");
+  if (attributes) w.Int(66, 1);
   w.Raw(2, to.plan.block_names[g.block]);
   w.Xyz(10, g.insertion);
   if (g.scale.x != 1) w.Real(41, g.scale.x);
@@ -421,7 +435,7 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
 void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
   std::span<const Vertex> c = to.doc.VerticesOf(g.corners);
   if (c.size() != 4) Fail("DXF: a solid without four corners");
-  Begin(to, "SOLID", StyleOf(to, e));
+  Begin(to, g.trace ? "TRACE" : "SOLID", StyleOf(to, e));
   to.out.Raw(100, "AcDbTrace");
   for (int k = 0; k < 4; ++k) to.out.Xyz(10 + k, Point{c[k].x, c[k].y, c[k].z});
 }
@@ -433,7 +447,48 @@ void WriteHatch(EntityOut& to, const Entity& e, const HatchGeom& g) {
   HatchRecord(to, s, g);
 }
 
+bool IsAttribute(const Document& doc, const Entity& e) {
+  const TextGeom* t = AsIf<TextGeom>(&e.geometry);
+  return t != nullptr && doc.LayoutOf(*t).kind == TextKind::kAttribute;
+}
+
+// How many attributes follow the insert at list[i] (0 for any other entity).
+std::size_t AttributesAfter(const Document& doc, std::span<const Entity> list, std::size_t i) {
+  if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+  std::size_t n = 0;
+  while (i + 1 + n < list.size() && IsAttribute(doc, list[i + 1 + n])) ++n;
+  return n;
+}
+
 }  // namespace
+
+void WriteEntities(EntityOut& to, std::span<const Entity> list) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::size_t attributes = AttributesAfter(to.doc, list, i);
+    if (attributes == 0) {
+      WriteEntity(to, list[i]);
+      continue;
+    }
+    // INSERT with 66, its ATTRIBs and a SEQEND, all owned by the INSERT.
+    const Handle insert = to.next_handle;
+    WriteInsert(to, list[i], As<InsertGeom>(list[i].geometry), true);
+    OwnedBy parts(to, insert);
+    to.in_insert = true;
+    for (std::size_t k = 1; k <= attributes; ++k) WriteEntity(to, list[i + k]);
+    to.in_insert = false;
+    Seqend(to, list[i]);
+    i += attributes;
+  }
+}
+
+Handle HandlesOf(const Document& doc, std::span<const Entity> list) {
+  Handle n = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    n += HandlesOf(doc, list[i]);
+    if (AttributesAfter(doc, list, i) > 0) ++n;  // the SEQEND after the attributes
+  }
+  return n;
+}
 
 void WriteEntity(EntityOut& to, const Entity& e) {
   VisitGeometry(
@@ -447,7 +502,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, PolylineGeom>) WritePolyline(to, e, g);
         else if constexpr (std::is_same_v<G, TextGeom>) WriteText(to, e, g);
         else if constexpr (std::is_same_v<G, PointGeom>) WritePoint(to, e, g.location);
-        else if constexpr (std::is_same_v<G, InsertGeom>) WriteInsert(to, e, g);
+        else if constexpr (std::is_same_v<G, InsertGeom>) WriteInsert(to, e, g, false);
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) WritePolyface(to, e, g);
         else if constexpr (std::is_same_v<G, SolidGeom>) WriteSolid(to, e, g);
         else if constexpr (std::is_same_v<G, HatchGeom>) WriteHatch(to, e, g);

@@ -14,8 +14,13 @@ struct EntityOut {
   GroupWriter& out;
   Handle& next_handle;  // the handle of the next record
   Handle owner;         // block record of the space or block
+  bool in_insert = false;  // writing the attributes of an insert
 };
 
+// The records of one entity.
 void WriteEntity(EntityOut& to, const Entity& e);
+// The records of a space's or block's entities: an insert with the attributes that follow it
+// in the list as INSERT (66 set), ATTRIBs and SEQEND.
+void WriteEntities(EntityOut& to, std::span<const Entity> list);
 
 }  // namespace vx::drawing::dxf

@@ -50,7 +50,9 @@ std::vector<std::string> FileNames(const std::vector<std::string>& names,
 const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code);
 
 
-// How many handles the records of an entity take (0 for one that is not written).
+// How many handles the records of an entity take (0 for one that is not written), and those
+// of a list (with the SEQENDs after inserts' attributes).
 Handle HandlesOf(const Document& doc, const Entity& e);
+Handle HandlesOf(const Document& doc, std::span<const Entity> list);
 
 }  // namespace vx::drawing::dxf

@@ -287,7 +287,10 @@ class Writer {
     }
     Field("faces", s + "]");
   }
-  void Geometry(const SolidGeom& g) { Field("corners", PointList(Pool(g.corners))); }
+  void Geometry(const SolidGeom& g) {
+    Field("corners", PointList(Pool(g.corners)));
+    if (g.trace) Flag("trace", true);
+  }
   void Geometry(const HatchGeom& g) { out_ += HatchJsonFields(g); }
   void Geometry(const OtherGeom& g) { Text("type", g.type_name); }
 

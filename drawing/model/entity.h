@@ -92,6 +92,7 @@ struct PolyfaceGeom {
 // A solid (filled triangle or quadrilateral): four corners in the vertex pool.
 struct SolidGeom {
   PoolRange corners;
+  bool trace = false;  // a TRACE: the same filled quadrilateral, kept as what it was
 };
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.

@@ -172,6 +172,16 @@ class Expander {
           Step();
           if (const InsertGeom* nested = AsIf<InsertGeom>(&part.geometry)) {
             Insert(*nested, from.For(part), map, depth + 1);
+          } else if (const TextGeom* definition = AttributeDefinition(part)) {
+            // An insert shows its own attributes (after it in the list), not the block's
+            // definitions of them, but a constant attribute's value as a text.
+            TextLayout layout = doc_.LayoutOf(*definition);
+            if (!(layout.attribute_flags & kAttributeConstant) || layout.Invisible()) continue;
+            layout.kind = TextKind::kLine;
+            Entity e = part;
+            As<TextGeom>(e.geometry).layout = doc_.AddTextLayout(layout);
+            Inherit(e, from);
+            Append(Mapped(std::move(e), map));
           } else {
             Entity e = part;
             Inherit(e, from);
@@ -198,6 +208,11 @@ class Expander {
   bool appended = false;
 
  private:
+  const TextGeom* AttributeDefinition(const Entity& e) const {
+    const TextGeom* t = AsIf<TextGeom>(&e.geometry);
+    return t != nullptr && doc_.LayoutOf(*t).kind == TextKind::kAttributeDefinition ? t : nullptr;
+  }
+
   // Parts on layer "0" take the insert's layer; colour and line style "by block" take the
   // insert's.
   static void Inherit(Entity& e, const Inherited& from) {

@@ -18,7 +18,7 @@ std::string_view KindText(const Entity& e) {
         else if constexpr (std::is_same_v<G, PointGeom>) return kKindPoint;
         else if constexpr (std::is_same_v<G, InsertGeom>) return kKindInsert;
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) return kKindPolyface;
-        else if constexpr (std::is_same_v<G, SolidGeom>) return kKindSolid;
+        else if constexpr (std::is_same_v<G, SolidGeom>) return g.trace ? kKindTrace : kKindSolid;
         else if constexpr (std::is_same_v<G, HatchGeom>) return kKindHatch;
         else return kKindOther;
       },

@@ -18,6 +18,7 @@ inline constexpr std::string_view kKindPoint = "VDPOINT";
 inline constexpr std::string_view kKindInsert = "VDINSERT";  // composite
 inline constexpr std::string_view kKindPolyface = "VDPOLYFACE";
 inline constexpr std::string_view kKindSolid = "VDSOLID";
+inline constexpr std::string_view kKindTrace = "VDTRACE";
 inline constexpr std::string_view kKindHatch = "VDHATCH";
 inline constexpr std::string_view kKindOther = "VDOTHER";
 

@@ -126,6 +126,16 @@ class Walker {
     const std::string* text = Text(g.text);
     if (text == nullptr) return;
     const TextLayout& layout = doc_.LayoutOf(g);
+    if (layout.Invisible()) return;
+    if (layout.kind == TextKind::kAttributeDefinition) {
+      // A definition shows its tag where it stands in the drawing; through an insert it shows
+      // nothing (the insert's attributes show their values), unless it is constant: then every
+      // insert shows its value.
+      const bool constant = (layout.attribute_flags & kAttributeConstant) != 0;
+      if (ctx.depth > 0 && !constant) return;
+      if (ctx.depth == 0) text = Text(layout.tag);
+      if (text == nullptr) return;
+    }
     if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_);
     else LayOutText(g, layout, PlainText(*text), runs_);
     for (PlacedRun& r : runs_) {

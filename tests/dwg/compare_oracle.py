@@ -171,7 +171,12 @@ def compare_geometry(c, h, ours, theirs):
     elif t == "POINT":
         if not points_close(ours["location"], theirs["location"]):
             c.fault(h, f"point {ours['location']} against {theirs['location']}")
-    elif t in ("TEXT", "MTEXT"):
+    elif t in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"):
+        if t in ("ATTRIB", "ATTDEF") and "tag" in theirs and ours.get("tag") != theirs["tag"]:
+            c.fault(h, f"tag {ours.get('tag')!r} against {theirs['tag']!r}")
+        if "text" not in theirs:
+            c.limit(f"{c.oracle}: gives an attribute without its text")
+            return
         text = theirs["text"]
         if c.oracle == "libdxfrw-web" and text != ours["text"] and decode_escapes(text) == ours["text"]:
             c.limit("libdxfrw-web: gives the characters beyond ASCII of 2007+ texts as \\U+XXXX escapes")
@@ -192,7 +197,7 @@ def compare_geometry(c, h, ours, theirs):
               and close_angle_deg(ours["rotation"], theirs["rotation"]))
         if not ok:
             c.fault(h, f"insert {ours} against {theirs}")
-    elif t == "SOLID":
+    elif t in ("SOLID", "TRACE"):
         corners = theirs.get("corners", [])
         if len(corners) != len(ours["corners"]):
             c.fault(h, "corner count")
@@ -345,12 +350,16 @@ def main():
                 c.limit(f"{oracle}: names a dynamic block by its true name")
                 o = alt[0]
                 key = (o["space"], o["handle"])
+        multiline = ("ours: multi-line attributes of 2018 files (with an embedded MTEXT) are not read: a "
+                     "definition is kept as an entity of the other kind, a value is left out")
+        if o is None and t["type"] == "ATTRIB" and c.version >= "AC1032":
+            c.limit(multiline)
+            continue
+        if o is not None and t["type"] == "ATTDEF" and "tag" not in o and c.version >= "AC1032":
+            c.limit(multiline)
+            seen.add(key)
+            continue
         if o is None:
-            # libredwg lists the attributes of an INSERT as entities of their own; we read them
-            # with their insert (they are no geometry the import hands over).
-            if t["type"] == "ATTRIB":
-                c.limit("ATTRIB records listed on their own (we keep them with their INSERT)")
-                continue
             c.fault(t["handle"], f"{t['type']} in {t['space']} which we did not read")
             continue
         seen.add(key)

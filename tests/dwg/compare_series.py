@@ -36,7 +36,16 @@ FILE_DIFFERENCES = {
 
 # Entities only a later save holds: file -> (count, why).
 ADDED = {
-    "acadsharp__sample_2018.dwg": (12, "the 2018 save of this drawing adds texts, an MTEXT, two inserts and the block my_block_v2"),
+    "acadsharp__sample_2018.dwg": (14, "the 2018 save of this drawing adds texts, an MTEXT, two inserts (one with two "
+                                       "attributes) and the block my_block_v2"),
+}
+
+# Entities of a later save that our reader takes in otherwise, by what it does not read:
+# (file name prefix, handle) -> why.
+NOT_READ = {
+    (prefix, handle): "ours: a multi-line attribute of a 2018 save (with an embedded MTEXT) is not read: its "
+                      "definition is kept as an entity of the other kind, its value left out"
+    for prefix in ("acadsharp__sample_AC1032", "acadsharp__sample_2018") for handle in ("796", "79D")
 }
 
 
@@ -116,12 +125,18 @@ def main():
                     continue
                 why = next((w for (prefix, h, f), w in FILE_DIFFERENCES.items()
                             if name.startswith(prefix) and h == r["handle"] and f == field), None)
+                why = why or next((w for (prefix, h), w in NOT_READ.items()
+                                   if name.startswith(prefix) and h == r["handle"]), None)
                 if why:
                     known[why] += 1
                 else:
                     faults.append(f"{name} {r['handle']} {r['type']} {field}: {str(a)[:80]} against {str(b)[:80]}")
         for r in missing:
-            faults.append(f"{name}: the {r['type']} {r['handle']} in {r['space']} is missing")
+            why = next((w for (prefix, h), w in NOT_READ.items() if name.startswith(prefix) and h == r["handle"]), None)
+            if why:
+                known[why] += 1
+            else:
+                faults.append(f"{name}: the {r['type']} {r['handle']} in {r['space']} is missing")
         added_count, added_why = ADDED.get(name, (0, ""))
         if len(extra) == added_count and added_count:
             known[added_why] += 1

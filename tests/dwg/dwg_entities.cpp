@@ -79,9 +79,12 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
           }
           out += "]";
         } else if constexpr (std::is_same_v<G, TextGeom>) {
-          out += std::string(",\"type\":\"") + (doc.LayoutOf(g).kind == TextKind::kMultiline ? "MTEXT" : "TEXT") + "\",\"text\":" +
+          const TextLayout& t = doc.LayoutOf(g);
+          static constexpr const char* kTypes[] = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"};
+          out += std::string(",\"type\":\"") + kTypes[static_cast<int>(t.kind)] + "\",\"text\":" +
                  Json(doc.TextOf(g.text)) + ",\"insert\":" + Pt(g.point) + ",\"height\":" + Num(g.height) +
                  ",\"rotation\":" + Num(Deg(g.rotation));
+          if (t.IsAttribute()) out += ",\"tag\":" + Json(doc.TextOf(t.tag));
         } else if constexpr (std::is_same_v<G, PointGeom>) {
           out += ",\"type\":\"POINT\",\"location\":" + Pt(g.location);
         } else if constexpr (std::is_same_v<G, InsertGeom>) {
@@ -93,7 +96,7 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
           out += ",\"type\":\"POLYFACE\",\"vertex_count\":" + std::to_string(g.vertices.count) +
                  ",\"face_count\":" + std::to_string(g.faces.count);
         } else if constexpr (std::is_same_v<G, SolidGeom>) {
-          out += ",\"type\":\"SOLID\",\"corners\":[";
+          out += std::string(",\"type\":\"") + (g.trace ? "TRACE" : "SOLID") + "\",\"corners\":[";
           bool first = true;
           for (const Vertex& v : doc.VerticesOf(g.corners)) {
             out += (first ? "[" : ",[") + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "]";

@@ -1,7 +1,7 @@
 // Corpus files read, written again (DWG and DXF) and read back: every text keeps its placement
 // (content, point, height, rotation, justification, alignment point, width factor, slant,
-// mirrors; the attachment, width and line spacing of multi-line texts), in model space and in
-// every block.
+// mirrors; the attachment, width and line spacing of multi-line texts), and attributes their
+// tags, prompts and flags after their inserts, in model space and in every block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +19,7 @@ struct TextRecord {
   Point point;
   double height, rotation;
   TextLayout layout;
+  std::string tag, prompt;  // of attributes
 };
 
 // The texts of the document with their layouts, space by space in order.
@@ -29,7 +30,10 @@ std::vector<TextRecord> Texts(const Document& doc) {
       const TextGeom* g = AsIf<TextGeom>(&e.geometry);
       if (g == nullptr) continue;
       TextLayout layout = doc.LayoutOf(*g);
-      out.push_back({where, doc.TextOf(g->text), g->point, g->height, g->rotation, layout});
+      TextRecord r{where, doc.TextOf(g->text), g->point, g->height, g->rotation, layout, {}, {}};
+      if (layout.IsAttribute()) r.tag = doc.TextOf(layout.tag);
+      if (layout.kind == TextKind::kAttributeDefinition) r.prompt = doc.TextOf(layout.prompt);
+      out.push_back(std::move(r));
     }
   };
   add("model space", doc.entities);
@@ -70,6 +74,10 @@ void ExpectSameTexts(const Document& was, const Document& back, const std::strin
     EXPECT_EQ(s.line_spacing_style, t.line_spacing_style);
     EXPECT_TRUE(Near(s.width, t.width));
     EXPECT_TRUE(Near(s.line_spacing, t.line_spacing));
+    EXPECT_EQ(x.tag, y.tag);
+    EXPECT_EQ(x.prompt, y.prompt);
+    EXPECT_EQ(s.attribute_flags, t.attribute_flags);
+    EXPECT_EQ(s.field_length, t.field_length);
   }
 }
 
@@ -81,10 +89,10 @@ Document Reread(const Document& doc, FileFormat format, const std::string& name)
   return back;
 }
 
-TEST(CorpusRoundTrip, EveryTextKeepsItsPlacementThroughDwgAndDxf) {
+TEST(CorpusRoundTrip, EveryTextAndAttributeKeepsItsPlacementThroughDwgAndDxf) {
   std::vector<std::filesystem::path> files = testing::CorpusFiles({"AC1012", "AC1014", "AC1015"});
   for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
-  std::size_t texts = 0, justified = 0, multiline = 0;
+  std::size_t texts = 0, justified = 0, multiline = 0, attributes = 0;
   for (const std::filesystem::path& file : files) {
     Document doc;
     FileResult opened = OpenFile(doc, file.string());
@@ -93,6 +101,7 @@ TEST(CorpusRoundTrip, EveryTextKeepsItsPlacementThroughDwgAndDxf) {
       ++texts;
       justified += t.layout.Justified();
       multiline += t.layout.kind == TextKind::kMultiline;
+      attributes += t.layout.IsAttribute();
     }
     const std::string name = file.filename().string();
     ExpectSameTexts(doc, Reread(doc, FileFormat::kDwg, name + " as DWG"), name + " to DWG");
@@ -102,6 +111,7 @@ TEST(CorpusRoundTrip, EveryTextKeepsItsPlacementThroughDwgAndDxf) {
   EXPECT_GT(texts, 300u);
   EXPECT_GT(justified, 40u);
   EXPECT_GT(multiline, 50u);
+  EXPECT_GT(attributes, 20u);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(DxfReader, InsertsFindBlocksDefinedAfterThemAndKeepTheirGrid) {
   ASSERT_EQ(doc.blocks.size(), 2u);
   EXPECT_EQ(doc.blocks[1].base, (Point{5, 6, 0}));
   EXPECT_EQ(As<InsertGeom>(doc.blocks[0].entities[0].geometry).block, 1u);
-  ASSERT_EQ(doc.entities.size(), 2u);
+  ASSERT_EQ(doc.entities.size(), 3u);
   const auto& ins = As<InsertGeom>(doc.entities[0].geometry);
   EXPECT_EQ(ins.block, 0u);
   EXPECT_EQ(ins.scale, (Point{2, 1, 1}));
@@ -168,7 +168,12 @@ TEST(DxfReader, InsertsFindBlocksDefinedAfterThemAndKeepTheirGrid) {
   EXPECT_EQ(ins.columns, 3);
   EXPECT_EQ(ins.rows, 2);
   EXPECT_EQ(ins.row_spacing, 6);
-  EXPECT_EQ(doc.TextOf(std::get<OtherGeom>(doc.entities[1].geometry).type_name), "INSERT");
+  // Its attribute follows it.
+  const auto& attribute = As<TextGeom>(doc.entities[1].geometry);
+  EXPECT_EQ(doc.LayoutOf(attribute).kind, TextKind::kAttribute);
+  EXPECT_EQ(doc.TextOf(attribute.text), "value");
+  EXPECT_EQ(doc.TextOf(doc.LayoutOf(attribute).tag), "TAG");
+  EXPECT_EQ(doc.TextOf(std::get<OtherGeom>(doc.entities[2].geometry).type_name), "INSERT");
 }
 
 TEST(DxfReader, TextsHatchesSolidsAndOtherKinds) {

@@ -172,6 +172,33 @@ inline Document FileKindsDocument() {
     doc.entities.push_back(Make(t));
     y -= 10;
   }
+
+  // An attribute: its definition in OUTER, its value after an insert of OUTER; and a trace.
+  TextLayout definition = LineLayoutOf(1, 0, 0, Point{2, 3, 0}, 1, 0);
+  definition.kind = TextKind::kAttributeDefinition;
+  definition.tag = doc.AddText("PART_NO");
+  definition.prompt = doc.AddText("Part number?");
+  definition.attribute_flags = kAttributePreset;
+  TextGeom field;
+  field.text = doc.AddText("0");
+  field.point = {1, 3, 0};
+  field.height = 1.5;
+  field.layout = doc.AddTextLayout(definition);
+  doc.blocks[1].entities.push_back(Make(field));
+  InsertGeom numbered;
+  numbered.block = 1;
+  numbered.insertion = {300, 0, 0};
+  doc.entities.push_back(Make(numbered));
+  TextLayout value = definition;
+  value.kind = TextKind::kAttribute;
+  value.prompt = 0;
+  value.alignment = Point{302, 3, 0};
+  field.text = doc.AddText("A-17");
+  field.point = {301, 3, 0};
+  field.layout = doc.AddTextLayout(value);
+  doc.entities.push_back(Make(field, 2));
+  const Vertex trace[] = {{0, -200, 0, 0}, {10, -200, 0, 0}, {0, -199, 0, 0}, {10, -199, 0, 0}};
+  doc.entities.push_back(Make(SolidGeom{doc.AddVertices(trace), true}, 6));
   return doc;
 }
 

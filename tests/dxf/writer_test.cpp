@@ -73,17 +73,18 @@ TEST(DxfWriter, HandlesAreUniqueOwnersExistAndTheSeedIsAboveThemAll) {
     }
     ASSERT_FALSE(handles.empty());
     EXPECT_GT(seed, *handles.rbegin());
-    std::string polyline;
+    std::string parent;  // the last POLYLINE or INSERT
     for (const auto& [section, r] : records) {
       auto range = r.groups.equal_range(330);
       for (auto it = range.first; it != range.second; ++it) {
         std::uint64_t owner = HandleOf(std::string(it->second.text));
         EXPECT_TRUE(owner == 0 || handles.count(owner)) << r.type << " owned by missing " << it->second.text;
       }
-      // The vertices and the end of a POLYLINE belong to it.
-      if (r.type == "POLYLINE") polyline = r.Text(5);
-      if (r.type == "VERTEX" || r.type == "SEQEND") {
-        EXPECT_EQ(r.Text(330), polyline) << r.type;
+      // The vertices and the end of a POLYLINE belong to it, the attributes and the end of
+      // an INSERT to it.
+      if (r.type == "POLYLINE" || r.type == "INSERT") parent = r.Text(5);
+      if (r.type == "VERTEX" || r.type == "SEQEND" || r.type == "ATTRIB") {
+        EXPECT_EQ(r.Text(330), parent) << r.type;
       }
     }
   }

@@ -27,8 +27,10 @@ def gdal_type(exp):
         return "POLYLINE3D"
     return exp["type"]
 # Kinds a reader decodes but its dump does not list (the libredwg-web converter has no
-# polyface meshes; its object list shows them decoded), as (type, subtype).
-NOT_LISTED = {"libredwg_web": {("POLYLINE", "_pface")}}
+# polyface meshes nor traces; its object list shows them decoded), or does not read (libdxfrw's
+# DWG reader skips attributes and their definitions), as (type, subtype).
+NOT_LISTED = {"libredwg_web": {("POLYLINE", "_pface"), ("TRACE", None)},
+              "libdxfrw_web": {("ATTRIB", None), ("ATTDEF", None)}}
 
 
 def within_reader_limits(oracle, exp):

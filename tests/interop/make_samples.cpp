@@ -426,6 +426,39 @@ bool FileKinds(const std::string& dir) {
   every.color = 2;
   d.entities.push_back(every);
   x.Add("HATCH", "Parts", 2, HatchFields(vx::drawing::test::EveryEdgeKind(), true));
+  // A title block: a block with an attribute definition, inserted with the attribute's value
+  // (which follows its insert), and a trace.
+  TextLayout definition = LineLayoutOf(0, 0, 0, Point{}, 1, 0);
+  definition.kind = TextKind::kAttributeDefinition;
+  definition.tag = d.AddText("NAME");
+  definition.prompt = d.AddText("Panel name?");
+  TextGeom field;
+  field.text = d.AddText("none");
+  field.point = {1, 1, 0};
+  field.height = 1;
+  field.layout = d.AddTextLayout(definition);
+  Block title;
+  title.name = "Title";
+  title.entities = {Entity{field}};
+  d.blocks.push_back(title);
+  x.Add("ATTDEF", "0", 256, "\"tag\":\"NAME\",\"text\":\"none\",\"insert\":[1,1],\"height\":1", "block:Title");
+  InsertGeom titled;
+  titled.block = 1;
+  titled.insertion = {80, 30, 0};
+  add(titled, parts, 256);
+  x.Add("INSERT", "Parts", 256, "\"name\":\"Title\",\"insert\":" + Pt(80, 30) + ",\"scale\":[1,1,1]");
+  TextLayout value = definition;
+  value.kind = TextKind::kAttribute;
+  value.prompt = 0;
+  TextGeom valued = field;
+  valued.text = d.AddText("Shelf 3");
+  valued.point = {81, 31, 0};
+  valued.layout = d.AddTextLayout(value);
+  add(valued, parts, 3);
+  x.Add("ATTRIB", "Parts", 3, "\"tag\":\"NAME\",\"text\":\"Shelf 3\",\"insert\":[81,31],\"height\":1");
+  const Vertex trace[] = {{90, 0, 0, 0}, {95, 0, 0, 0}, {90, 1, 0, 0}, {95, 1, 0, 0}};
+  add(SolidGeom{d.AddVertices(trace), true}, parts, 4);
+  x.Add("TRACE", "Parts", 4, "\"corners\":[[90,0,0],[95,0,0],[90,1,0],[95,1,0]]");
   return Save(d, x, dir, "file_kinds");
 }
 

@@ -25,7 +25,7 @@ KNOWN = {
 
 KIND_OF_TYPE = {"LINE": "VDLINE", "ARC": "VDARC", "CIRCLE": "VDCIRCLE", "ELLIPSE": "VDELLIPSE",
                 "POINT": "VDPOINT", "SOLID": "VDSOLID", "HATCH": "VDHATCH", "INSERT": "VDINSERT",
-                "TEXT": "VDTEXT", "MTEXT": "VDTEXT"}
+                "TEXT": "VDTEXT", "MTEXT": "VDTEXT", "ATTRIB": "VDTEXT", "ATTDEF": "VDTEXT", "TRACE": "VDTRACE"}
 
 
 class Ocs:
@@ -130,15 +130,20 @@ def expected_from_ezdxf(r, decode):
             x["xy_only"] = True  # the polyline's elevation is not in the dump
         kind = "VDBULGEPOLYLINE" if any(b for _, b in v) else "VDPOLYLINE"
         return kind, x
-    elif t == "TEXT":
+    elif t in ("TEXT", "ATTRIB", "ATTDEF"):
         x.update(text=decode(r.get("text", "")), point=ocs.world(r["insert"]), height=r.get("height"),
                  rotation=ocs.angle(r.get("rotation", 0.0)))
         x.update(text_placement(r, ocs))
+        if t != "TEXT":
+            x.update(tag=decode(r.get("tag", "")), attribute_flags=r.get("flags", 0),
+                     attribute=True if t == "ATTRIB" else None, attribute_definition=True if t == "ATTDEF" else None)
+        if t == "ATTDEF":
+            x["prompt"] = decode(r.get("prompt", ""))
     elif t == "MTEXT":
         x.update(text=mtext_lines(decode(r.get("text", ""))), point=r["insert"], height=r.get("height"),
                  rotation=r.get("rotation", 0.0), attachment=r.get("attachment") or 1,
                  width=r.get("width") or 0.0, line_spacing=r.get("line_spacing", 1.0))
-    elif t == "SOLID":
+    elif t in ("SOLID", "TRACE"):
         corners = [c for c in r["corners"]]
         if corners[3] is None:
             corners[3] = corners[2]

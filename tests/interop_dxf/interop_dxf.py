@@ -207,6 +207,17 @@ def as_libdxfrw_reads(r):
     return r
 
 
+def as_listed_by(oracle_name, want):
+    """The records of a space as a reader lists them: libdxfrw and GDAL read no attributes
+    (ATTRIB, ATTDEF), GDAL gives a TRACE as a SOLID."""
+    if oracle_name not in ("libdxfrw", "gdal"):
+        return want
+    listed = [r for r in want if r["type"] not in ("ATTRIB", "ATTDEF")]
+    if oracle_name == "gdal":
+        listed = [dict(r, type="SOLID") if r["type"] == "TRACE" else r for r in listed]
+    return listed
+
+
 def expected_records(doc, stored):
     palette = doc["palette"]
 
@@ -293,7 +304,11 @@ def expected_records(doc, stored):
                 out.append(r)
                 fill(e, out)
             elif k == "VDTEXT":
-                r = base(e, "MTEXT" if e.get("mtext") else "TEXT")
+                kind = ("MTEXT" if e.get("mtext") else "ATTRIB" if e.get("attribute") else
+                        "ATTDEF" if e.get("attribute_definition") else "TEXT")
+                r = base(e, kind)
+                if kind in ("ATTRIB", "ATTDEF"):
+                    r.update(tag=e["tag"], flags=e["attribute_flags"])
                 r.update(text=e["text"], insert=e["point"], height=e["height"], rotation=math.degrees(e["rotation"]))
                 if e.get("mtext"):
                     r.update(attachment=e["attachment"], width=e["width"], line_spacing=e["line_spacing"])
@@ -319,8 +334,8 @@ def expected_records(doc, stored):
                 r = base(e, "POLYLINE")
                 r.update(vertex_records=len(e["vertices"]) + len(e["faces"]))
                 out.append(r)
-            elif k == "VDSOLID":
-                r = base(e, "SOLID")
+            elif k in ("VDSOLID", "VDTRACE"):
+                r = base(e, "TRACE" if e.get("trace") else "SOLID")
                 r.update(corners=e["corners"])
                 out.append(r)
             elif k == "VDHATCH":
@@ -342,6 +357,10 @@ FIELDS = {
               "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
               "TEXT": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width", "oblique",
                        "generation"],
+              "ATTRIB": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width",
+                         "oblique", "generation", "tag", "flags"],
+              "ATTDEF": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width",
+                         "oblique", "generation", "tag", "flags"],
               "MTEXT": ["text", "insert", "height", "rotation", "attachment", "width", "line_spacing"],
               "POINT": ["location"], "INSERT": ["name", "insert", "scale", "rotation"], "SOLID": ["corners"],
               "HATCH": ["pattern", "solid", "paths", "pattern_angle", "pattern_scale", "pattern_lines", "loops",
@@ -376,6 +395,7 @@ def check_written(f, oracle_name, name, want_spaces, records):
                 continue  # GDAL lists model space only
             # GDAL gives each copy of a MINSERT grid as a feature of its own.
             want = [w for r in want for w in ([dict(r, type="AcDbMInsertBlock")] * r["grid"] if "grid" in r else [r])]
+        want = as_listed_by(oracle_name, want)
         got = got_spaces.get(space, [])
         where = f"{oracle_name} {name} {space}"
         if [w["type"] for w in want] != [g["type"] for g in got]:

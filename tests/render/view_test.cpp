@@ -324,3 +324,45 @@ TEST(ViewShapes, PointsPolyfaceEdgesAndSolids) {
 
 }  // namespace
 }  // namespace vx::drawing
+
+namespace vx::drawing {
+namespace {
+
+// An attribute (or its definition) on its own: the text "value" with the tag "TAG".
+Entity AttributeText(Document& doc, TextKind kind, std::uint8_t flags, double y) {
+  TextLayout t = LineLayoutOf(0, 0, 0, Point{}, 1, 0);
+  t.kind = kind;
+  t.tag = doc.AddText("TAG");
+  t.attribute_flags = flags;
+  TextGeom g;
+  g.text = doc.AddText("value");
+  g.point = Point{0, y, 0};
+  g.height = 1;
+  g.layout = doc.AddTextLayout(t);
+  return Entity{g};
+}
+
+TEST(ViewAttributes, InsertsShowTheirValuesDefinitionsShowTheirTagsAndInvisibleOnesNothing) {
+  Document doc;
+  doc.blocks.push_back(Block{"TITLE", Point{}, {}});
+  std::vector<Entity>& block = doc.blocks[0].entities;
+  block.push_back(AttributeText(doc, TextKind::kAttributeDefinition, 0, 0));                   // not shown
+  block.push_back(AttributeText(doc, TextKind::kAttributeDefinition, kAttributeConstant, 5));  // its value
+  block.push_back(AttributeText(doc, TextKind::kAttributeDefinition, kAttributeConstant | kAttributeInvisible, 6));
+  InsertGeom insert;
+  insert.insertion = Point{100, 0, 0};
+  doc.entities.push_back(Entity{insert});
+  doc.entities.push_back(AttributeText(doc, TextKind::kAttribute, 0, 10));                    // shown
+  doc.entities.push_back(AttributeText(doc, TextKind::kAttribute, kAttributeInvisible, 11));  // hidden
+  doc.entities.push_back(AttributeText(doc, TextKind::kAttributeDefinition, 0, 20));          // its tag
+  ViewPrimitives v = MakeView(doc);
+  ASSERT_EQ(v.texts.size(), 3u);
+  EXPECT_EQ(v.texts[0].text, "value");  // the constant definition through the insert
+  EXPECT_NEAR(v.texts[0].position.x, 100, 1e-12);
+  EXPECT_EQ(v.texts[1].text, "value");  // the attribute of the insert
+  EXPECT_NEAR(v.texts[1].position.y, 10, 1e-12);
+  EXPECT_EQ(v.texts[2].text, "TAG");  // the definition on its own
+}
+
+}  // namespace
+}  // namespace vx::drawing

@@ -1,5 +1,5 @@
 #pragma once
-// SOLID (31): four corners in the plane at the elevation.
+// SOLID (31): four corners in the plane at the elevation. TRACE (32) has the same fields.
 #include <array>
 
 #include "drawing/dwg/objects/common.h"

@@ -47,9 +47,9 @@ inline std::uint8_t TextDataFlags(const TextObject& o) {
   return f;
 }
 
+// The data of a text after the common entity data, which ATTRIB and ATTDEF share (attrib.h).
 template <class IO>
-void Fields(IO& io, TextObject& o) {
-  EntityData(io, o.common);
+void TextData(IO& io, TextObject& o) {
   if (io.version >= Version::R2000) {
     std::uint8_t f = IO::kReading ? 0 : TextDataFlags(o);
     io.RC(f);
@@ -81,6 +81,12 @@ void Fields(IO& io, TextObject& o) {
     io.BS(o.horizontal);
     io.BS(o.vertical);
   }
+}
+
+template <class IO>
+void Fields(IO& io, TextObject& o) {
+  EntityData(io, o.common);
+  TextData(io, o);
   io.HandleStream();
   EntityHandles(io, o.common);
   io.H(o.style, RefCode::kHardPointer);
