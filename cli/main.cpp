@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/formats.h"
 #include "cli/report.h"
+#include "cli/source_date.h"
 #include "vextrane/version.h"
 
 #ifdef _WIN32
@@ -77,6 +78,7 @@ int Main(const std::vector<std::string>& arguments) {
   for (auto& [sub, run] : runners) {
     if (!sub->parsed()) continue;
     SetCommandName(sub->get_name());
+    if (const std::optional<std::string> wrong = ApplySourceDateEpoch()) return BadUsage(*wrong);
     return run();
   }
   return BadUsage("no command");

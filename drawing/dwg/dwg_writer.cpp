@@ -6,16 +6,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <unordered_set>
 
 #include "core/error.h"
 #include "drawing/dwg/file_sections.h"
 #include "drawing/dwg/preview.h"
+#include "drawing/dwg/save_stamp.h"
 #include "drawing/render/thumbnail.h"
 #include "drawing/render/view.h"
 #include "drawing/dwg/objects/appid.h"
@@ -120,36 +119,6 @@ std::uint16_t InsUnits(double units_per_metre) {
   for (const Unit& u : kUnits)
     if (std::fabs(units_per_metre / u.per_metre - 1) < 1e-6) return u.code;
   return 0;
-}
-
-// The current time as a Julian day and milliseconds into the day (TDCREATE, TDUPDATE).
-JulianTime Now() {
-  using namespace std::chrono;
-  constexpr std::int64_t kJulianDayOfUnixEpoch = 2440588;
-  constexpr std::int64_t kMsPerDay = 86'400'000;
-  const std::int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  return {static_cast<std::uint32_t>(kJulianDayOfUnixEpoch + ms / kMsPerDay),
-          static_cast<std::uint32_t>(ms % kMsPerDay)};
-}
-
-// A new GUID in braces ("{8-4-4-4-12}" hex digits), random (version 4).
-std::string NewGuid() {
-  std::random_device rd;
-  std::uint8_t b[16];
-  for (std::size_t i = 0; i < 16; i += 4) {
-    const std::uint32_t r = rd();
-    for (std::size_t k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
-  }
-  b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
-  b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string g = "{";
-  for (std::size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) g += '-';
-    g += kHex[b[i] >> 4];
-    g += kHex[b[i] & 15];
-  }
-  return g + "}";
 }
 
 double LinetypeScale(const std::string& text) {
@@ -504,12 +473,15 @@ class FileWriter {
     stream_.Add(l, h);
   }
 
-  HeaderVariables Header() const {
+  HeaderVariables Header() {
     HeaderVariables h;
     h.handseed = ctx_.next;
-    h.tdcreate = h.tdupdate = Now();
-    h.fingerprint_guid = NewGuid();
-    h.version_guid = NewGuid();
+    // The dates and GUIDs of this save (those of a reproducible save follow from the objects).
+    const SaveStamp stamp = StampOfSave(stream_.Writer().Data().subspan(stream_.Room(), stream_.Size()));
+    h.tdcreate = stamp.created;
+    h.tdupdate = stamp.updated;
+    h.fingerprint_guid = stamp.fingerprint_guid;
+    h.version_guid = stamp.version_guid;
     h.clayer = fixed::kLayer0;
     h.textstyle = fixed::kStyleStandard;
     h.celtype = fixed::kLtypeByLayer;

@@ -92,6 +92,41 @@ TEST(JobCommand, LfAndCrLfJobsGiveTheSameDrawing) {
   fs::remove_all(dir);
 }
 
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// With SOURCE_DATE_EPOCH set, the same job gives the same bytes, dated as it says (the day
+// and milliseconds of the AuxHeader's creation date); without it, two runs differ in their
+// dates and GUIDs.
+TEST(JobCommand, SourceDateEpochGivesTheSameFileEachTime) {
+  fs::path dir = TempDir("epoch");
+  const std::string job = "job examples/jobs/door.job " + kLibrary + " -o ";
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  for (const char* name : {"a.dwg", "b.dwg"}) EXPECT_EQ(Vextrane(job + (dir / name).string()).exit_code, 0);
+  setenv("SOURCE_DATE_EPOCH", "yesterday", 1);
+  const Ran wrong = Vextrane(job + (dir / "d.dwg").string());
+  unsetenv("SOURCE_DATE_EPOCH");
+  const std::string a = Bytes(dir / "a.dwg");
+  EXPECT_EQ(a, Bytes(dir / "b.dwg"));
+  constexpr std::size_t kAuxCreated = 0x61 + 63;
+  ASSERT_GT(a.size(), kAuxCreated + 8);
+  auto rl = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(a[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  EXPECT_EQ(rl(kAuxCreated), 2440588u + 19675u);  // 2023-11-14
+  EXPECT_EQ(rl(kAuxCreated + 4), 80'000'000u);    // 22:13:20
+  ASSERT_EQ(Vextrane(job + (dir / "c.dwg").string()).exit_code, 0);
+  EXPECT_NE(a, Bytes(dir / "c.dwg"));
+  EXPECT_EQ(wrong.exit_code, 2);
+  EXPECT_NE(wrong.out.find("SOURCE_DATE_EPOCH must be a whole number of seconds"), std::string::npos) << wrong.out;
+  EXPECT_FALSE(fs::exists(dir / "d.dwg"));
+  fs::remove_all(dir);
+}
+
 TEST(JobCommand, FailuresAreExplained) {
   struct Case {
     std::string arguments;
