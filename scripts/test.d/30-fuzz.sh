@@ -2,8 +2,8 @@
 # A short fuzz run: builds the "fuzz" preset (clang, libFuzzer with the address and
 # undefined-behaviour sanitizers) and runs every fuzzer for FUZZ_SECONDS (default 30) seconds.
 # Seeds: the real drawings of tests/data/third_party in the format a fuzzer reads
-# (fuzz_dwg_reader: the DWG files of every version; fuzz_dwg_r2007: the 2007 ones;
-# fuzz_dxf_reader: the DXF files) and
+# (fuzz_dwg_reader: the DWG files of every version; fuzz_dwg_r2004: the 2004 to 2018 ones;
+# fuzz_dwg_r2007: the 2007 ones; fuzz_dxf_reader: the DXF files) and
 # fuzz/seeds/<fuzzer>/ where it exists; a fuzzer of a file format without its seeds fails.
 # Inputs that the run finds go to a scratch folder and are thrown away; a crash leaves its
 # input in build/fuzz/crashes/.
@@ -29,11 +29,13 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
       for d in "$corpus"/AC1*; do [ -d "$d" ] && seeds+=("$d"); done ;;
     fuzz_dxf_reader)
       [ -d "$corpus/dxf" ] && seeds+=("$corpus/dxf") ;;
+    fuzz_dwg_r2004)
+      for v in AC1018 AC1024 AC1027 AC1032; do [ -d "$corpus/$v" ] && seeds+=("$corpus/$v"); done ;;
     fuzz_dwg_r2007)
       [ -d "$corpus/AC1021" ] && seeds+=("$corpus/AC1021") ;;
   esac
   case "$name" in
-    fuzz_dwg_reader|fuzz_dxf_reader|fuzz_dwg_r2007)
+    fuzz_dwg_reader|fuzz_dxf_reader|fuzz_dwg_r2004|fuzz_dwg_r2007)
       if [ ${#seeds[@]} -eq 0 ]; then
         echo "FAIL: $name: test data missing, no seed folders in $corpus"
         status=1
