@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/utf8.h"
 #include "drawing/dwg/dwg_version.h"
-#include "drawing/dwg/utf8.h"
 #include "platform/values.h"
 
 namespace vx::drawing::dwg {

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "drawing/dwg/utf8.h"
+#include "core/unicode_escape.h"
+#include "core/utf8.h"
 
 namespace vx::drawing::dwg {
 
@@ -15,44 +16,16 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "\U+XXXX": a character the code page lacks, written as its Unicode number.
-constexpr std::string_view kUnicodeEscape = "\\U+";
-constexpr std::size_t kUnicodeDigits = 4;
-
-bool UnicodeEscapeAt(std::string_view s, std::size_t i, char32_t& c) {
-  if (s.compare(i, kUnicodeEscape.size(), kUnicodeEscape) != 0) return false;
-  if (i + kUnicodeEscape.size() + kUnicodeDigits > s.size()) return false;
-  char32_t v = 0;
-  for (std::size_t k = 0; k < kUnicodeDigits; ++k) {
-    int d = HexDigit(s[i + kUnicodeEscape.size() + k]);
-    if (d < 0) return false;
-    v = v * 16 + static_cast<char32_t>(d);
-  }
-  c = v;
-  return true;
-}
-
 }  // namespace
 
 std::string TextFromUnicodeFile(std::string_view utf8) {
-  if (utf8.find(kUnicodeEscape) == std::string_view::npos) return std::string(utf8);
+  if (utf8.find('\\') == std::string_view::npos) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  for (std::size_t i = 0; i < utf8.size();) {
     char32_t u;
-    if (UnicodeEscapeAt(utf8, i, u)) {
-      AppendUtf8(out, u);
-      i += kUnicodeEscape.size() + kUnicodeDigits - 1;
-    } else {
-      out.push_back(utf8[i]);
-    }
+    if (ReadUnicodeEscape(utf8, i, u)) AppendUtf8(out, u);
+    else out.push_back(utf8[i++]);
   }
   return out;
 }
@@ -67,14 +40,15 @@ std::string TextFromFile(std::string_view bytes) {
   if (plain) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char ch = bytes[i];
-    auto b = static_cast<std::uint8_t>(ch);
+  for (std::size_t i = 0; i < bytes.size();) {
     char32_t u;
-    if (UnicodeEscapeAt(bytes, i, u)) {
+    if (ReadUnicodeEscape(bytes, i, u)) {
       AppendUtf8(out, u);
-      i += kUnicodeEscape.size() + kUnicodeDigits - 1;
-    } else if (b < 0x80) out.push_back(ch);
+      continue;
+    }
+    char ch = bytes[i++];
+    auto b = static_cast<std::uint8_t>(ch);
+    if (b < 0x80) out.push_back(ch);
     else if (b < 0xA0) AppendUtf8(out, kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : char32_t{b});
     else AppendUtf8(out, b);
   }

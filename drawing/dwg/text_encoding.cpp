@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+
+#include "core/unicode_escape.h"
 
 namespace vx::drawing::dwg {
 namespace {
@@ -27,9 +28,7 @@ void AppendCodePoint(std::string& out, std::uint32_t cp) {
       return;
     }
   }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(cp));
-  out += buf;
+  AppendUnicodeEscape(out, cp);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/unicode_escape.h"
 #include "core/utf8.h"
 
 namespace vx::drawing::dxf {
@@ -35,34 +36,6 @@ int ToCp1252(char32_t cp) {
   return -1;
 }
 
-
-void AppendEscape(std::string& out, char32_t unit) {
-  constexpr const char* kHex = "0123456789ABCDEF";
-  out += "\\U+";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// A \U+XXXX escape at raw[i]: its UTF-16 unit, or -1.
-long EscapeAt(std::string_view raw, std::size_t i) {
-  if (i + 7 > raw.size() || raw[i] != '\\' || (raw[i + 1] != 'U' && raw[i + 1] != 'u') ||
-      raw[i + 2] != '+')
-    return -1;
-  long unit = 0;
-  for (std::size_t k = 3; k < 7; ++k) {
-    int h = HexValue(raw[i + k]);
-    if (h < 0) return -1;
-    unit = unit * 16 + h;
-  }
-  return unit;
-}
-
 }  // namespace
 
 std::string EncodeText(std::string_view utf8) {
@@ -85,12 +58,8 @@ std::string EncodeText(std::string_view utf8) {
     int byte = cp == kDelete ? -1 : ToCp1252(cp);
     if (byte >= 0) {
       out += static_cast<char>(byte);
-    } else if (cp < 0x10000) {
-      AppendEscape(out, cp);
     } else {
-      char32_t v = cp - 0x10000;
-      AppendEscape(out, 0xD800 + (v >> 10));
-      AppendEscape(out, 0xDC00 + (v & 0x3FF));
+      AppendUnicodeEscape(out, cp);
     }
   }
   return out;
@@ -123,22 +92,9 @@ std::string DecodeText(std::string_view raw, TextEncoding encoding) {
         continue;
       }
     }
-    long unit = EscapeAt(raw, i);
-    if (unit >= 0) {
-      char32_t cp = static_cast<char32_t>(unit);
-      i += 7;
-      if (cp >= 0xD800 && cp <= 0xDBFF) {
-        long low = EscapeAt(raw, i);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
-          i += 7;
-        } else {
-          cp = 0xFFFD;
-        }
-      } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-        cp = 0xFFFD;
-      }
-      AppendUtf8(out, cp);
+    char32_t escaped;
+    if (ReadUnicodeEscape(raw, i, escaped)) {
+      AppendUtf8(out, escaped);
       continue;
     }
     auto b = static_cast<unsigned char>(c);

@@ -250,6 +250,23 @@ std::string RawDouble(double v) {
   return raw;
 }
 
+// Before 2007 a character beyond code page 1252 is written as \U+XXXX escapes of its UTF-16
+// units (two for one beyond the basic plane): a saved text reads back as it was, and an escape
+// of a surrogate half without its partner reads as U+FFFD.
+TEST(DwgReader, TextsBeyondTheCodePageComeBackFromAnR2000File) {
+  const std::string texts[] = {"\xC3\x84 \xE2\x82\xAC \xE2\x86\x92 \xF0\x9F\x98\x80 \xE6\x97\xA5", "\\U+D83D alone",
+                               "\\U+DE00 alone", "\\u+00b0"};
+  const std::string expected[] = {texts[0], "\xEF\xBF\xBD alone", "\xEF\xBF\xBD alone", "\xC2\xB0"};
+  Document doc;
+  for (const std::string& t : texts)
+    doc.entities.push_back(Entity{TextGeom{.text = doc.AddText(t), .point = {0, 0, 0}, .height = 1}});
+  Document back;
+  ASSERT_TRUE(dwg::ReadDwg(back, Written(doc), "texts.dwg").ok);
+  ASSERT_EQ(back.entities.size(), std::size(texts));
+  for (std::size_t i = 0; i < std::size(texts); ++i)
+    EXPECT_EQ(back.TextOf(std::get<TextGeom>(back.entities[i].geometry).text), expected[i]) << i;
+}
+
 // A value that is not a finite number skips its entity (or block) with a warning naming its
 // handle, as the DXF reader does; the rest of the drawing reads and saves.
 TEST(DwgReader, NonFiniteValuesSkipTheirEntityAndTheRestSaves) {

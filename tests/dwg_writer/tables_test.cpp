@@ -75,7 +75,7 @@ TEST(TextEncoding, Utf8BecomesCodePage1252WithEscapesForTheRest) {
   EXPECT_EQ(ToAnsi1252("Panel 3"), "Panel 3");
   EXPECT_EQ(ToAnsi1252("\xC3\x84\xE2\x82\xAC"), "\xC4\x80");           // Ä €
   EXPECT_EQ(ToAnsi1252("\xE2\x86\x92"), "\\U+2192");                    // →
-  EXPECT_EQ(ToAnsi1252("\xF0\x9F\x98\x80"), "\\U+1F600");
+  EXPECT_EQ(ToAnsi1252("\xF0\x9F\x98\x80"), "\\U+D83D\\U+DE00");  // two UTF-16 units
   EXPECT_EQ(ToAnsi1252("a\xFF" "b"), "a\xFF" "b");                       // not UTF-8: kept
   EXPECT_EQ(ToAnsi1252("\xC3"), "\xC3");                                 // cut short: kept
 }
