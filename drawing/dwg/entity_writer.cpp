@@ -283,6 +283,7 @@ class SpaceWriter {
   }
 
   void Write(const Entity& e, const CircleGeom& g) {
+    if (CircleIsPoint(g)) return WritePoint(e, g.center);
     CircleObject o;
     Chain(o.common, e, ObjectType::kCircle, 0, Aci(e));
     o.center = V3(g.center);

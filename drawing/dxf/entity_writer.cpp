@@ -208,6 +208,7 @@ void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
 }
 
 void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
+  if (CircleIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "CIRCLE", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
   to.out.Xyz(10, g.center);

@@ -58,6 +58,7 @@ HatchLoop PolygonLoop(std::span<const Vertex> v) {
 }  // namespace
 
 bool ArcIsPoint(const ArcGeom& arc) { return arc.radius == 0; }
+bool CircleIsPoint(const CircleGeom& circle) { return circle.radius == 0; }
 
 std::optional<HatchGeom> FillHatchOf(const Document& doc, const Entity& e) {
   if (e.fill_pattern == kNotFilled) return std::nullopt;

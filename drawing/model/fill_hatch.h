@@ -15,8 +15,10 @@ namespace vx::drawing {
 // stays.
 std::optional<HatchGeom> FillHatchOf(const Document& doc, const Entity& e);
 
-// An arc of radius 0 draws one point. CAD programs never write such an ARC (strict readers
-// refuse it or make a unit circle of it), so the writers write a POINT at its centre.
+// An arc or a circle of radius 0 draws one point. CAD programs never write such an ARC or
+// CIRCLE (strict readers refuse it or make a unit circle of it), so the writers write a POINT
+// at its centre.
 bool ArcIsPoint(const ArcGeom& arc);
+bool CircleIsPoint(const CircleGeom& circle);
 
 }  // namespace vx::drawing

@@ -147,6 +147,41 @@ TEST(HatchFiles, DrawnFillsComeBackAsTheHatchesTheyDraw) {
   }
 }
 
+// What CAD programs never write is written as what is drawn: an arc, a pie or a circle of
+// radius 0 as a POINT at its centre; a fill without area without its hatch (the outline stays).
+TEST(DegenerateEntities, AreWrittenAsStrictReadersAcceptThem) {
+  Document doc;
+  auto add = [&](Geometry g, std::int32_t pattern) {
+    Entity e{std::move(g)};
+    e.color = 2;
+    e.fill_color = 3;
+    e.fill_pattern = pattern;
+    doc.entities.push_back(e);
+  };
+  add(ArcGeom{{1, 2, 0}, 0, 0, 1}, kNotFilled);            // a zero arc
+  add(ArcGeom{{3, 4, 0}, 0, 0, 1}, kFillSolid);            // a zero pie
+  add(CircleGeom{{5, 6, 0}, 0}, kNotFilled);               // a zero circle (from a file)
+  add(RectangleGeom{{0, 0, 0}, 10, 0, 0}, kFillSolid);     // a flat filled rectangle
+  const Vertex along[] = {{0, 0, 0, 0}, {5, 5, 0, 0}, {10, 10, 0, 0}};
+  add(PolylineGeom{doc.AddVertices(along)}, 3);            // a filled polygon along a line
+  HatchGeom flat;
+  flat.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, {{0, 0, 0}, {4, 0, 0}, {2, 0, 0}}, {}});
+  add(flat, kNotFilled);                                    // a hatch of a file without area
+  for (Format f : {Format::kDwg, Format::kDxf}) {
+    SCOPED_TRACE(f == Format::kDwg ? "DWG" : "DXF");
+    const Document back = WrittenAndRead(doc, f);
+    ASSERT_EQ(back.entities.size(), 5u);
+    const Point points[] = {{1, 2, 0}, {3, 4, 0}, {5, 6, 0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+      ASSERT_TRUE(Holds<PointGeom>(back.entities[i].geometry)) << i;
+      EXPECT_EQ(As<PointGeom>(back.entities[i].geometry).location, points[i]);
+      EXPECT_EQ(back.entities[i].color, 2);
+    }
+    EXPECT_TRUE(Holds<PolylineGeom>(back.entities[3].geometry));  // the outlines, no hatches
+    EXPECT_TRUE(Holds<PolylineGeom>(back.entities[4].geometry));
+  }
+}
+
 // The hatch of a corpus file with the given pattern name.
 const HatchGeom* PatternNamed(const Document& doc, const std::string& name) {
   for (const Entity& e : doc.entities)

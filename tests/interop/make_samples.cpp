@@ -287,6 +287,19 @@ bool DrawingCalls(const std::string& dir) {
         HatchFields(FillOf({{60, 40, 0}, {70, 40, 0.5}, {70, 48, 0}, {60, 48, -0.25}}, "LINE", {0}, 90), false));
   x.Add("LWPOLYLINE", "Fills", 7, "\"closed\":false,\"vertices\":[[60,40,0],[70,40,0.5],[70,48,0],[60,48,-0.25]]");
 
+  // What CAD programs never write: a pie of radius 0 is the POINT it draws, a filled
+  // rectangle without height its outline without a hatch.
+  e = d.AddArc(Point{80, 30, 0}, 0, 0, 1);
+  d.SetFillColor(e, 5);
+  d.SetFillPattern(e, 1);
+  on(e, "Pies", 6);
+  x.Add("POINT", "Pies", 6, "\"location\":" + Pt(80, 30));
+  e = d.AddRectangle(Point{80, 0, 0}, 5, 0);
+  d.SetFillColor(e, 3);
+  d.SetFillPattern(e, 1);
+  on(e, "Rects", 2);
+  x.Add("LWPOLYLINE", "Rects", 2, "\"closed\":true,\"vertices\":[[80,0,0],[85,0,0],[85,0,0],[80,0,0]]");
+
   e = d.AddText("Panel 12 / 3", Point{5, 60, 0}, 2.5);
   d.SetTextRotation(e, 0.3);
   on(e, "Texts", 6);
