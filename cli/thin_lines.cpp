@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "drawing/render/raster.h"
+
 namespace vx::cli {
 
 namespace {
@@ -17,28 +19,6 @@ constexpr double kDotCoverage = 0.785398163;
 constexpr double kClipMargin = 2;
 
 double Fraction(double v) { return v - std::floor(v); }
-
-// Liang-Barsky: cuts the line a-b to the box; false when nothing of it is inside.
-bool Clip(ViewPoint& a, ViewPoint& b, double x0, double y0, double x1, double y1) {
-  double t0 = 0, t1 = 1;
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  const ViewPoint start{a.x + t0 * dx, a.y + t0 * dy};
-  b = ViewPoint{a.x + t1 * dx, a.y + t1 * dy};
-  a = start;
-  return true;
-}
 
 // A pixel 0x00RRGGBB blended towards `source` (the same form) by alpha / 256.
 inline std::uint32_t Blend(std::uint32_t pixel, std::uint32_t source, std::uint32_t alpha) {
@@ -86,7 +66,7 @@ void PixelCanvas::Dot(ViewPoint p, std::int32_t rgb) {
 // pixels across it; scaled by the line's length a step so that slanted lines are as dark as
 // straight ones, and partial at the two ends.
 void PixelCanvas::Line(ViewPoint a, ViewPoint b, std::int32_t rgb) {
-  if (!Clip(a, b, -kClipMargin, -kClipMargin, width_ + kClipMargin, height_ + kClipMargin)) return;
+  if (!drawing::ClipSegment(a, b, -kClipMargin, -kClipMargin, width_ + kClipMargin, height_ + kClipMargin)) return;
   // Pixel centres on whole numbers.
   const double x0 = a.x - 0.5, y0 = a.y - 0.5, x1 = b.x - 0.5, y1 = b.y - 0.5;
   if (std::fabs(y1 - y0) > std::fabs(x1 - x0)) Steps<true>(y0, x0, y1, x1, rgb);

@@ -5,11 +5,8 @@
 
 namespace vx::drawing {
 
-namespace {
-
-// Cuts the segment a-b to the box [lo, hi] in both axes (Liang and Barsky); false when nothing
-// of it is inside.
-bool Clip(ViewPoint& a, ViewPoint& b, double lo_x, double lo_y, double hi_x, double hi_y) {
+bool ClipSegment(ViewPoint& a, ViewPoint& b, double lo_x, double lo_y, double hi_x, double hi_y) {
+  // Liang and Barsky: the part of the line's parameter range inside each of the four sides.
   double t0 = 0, t1 = 1;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -30,8 +27,6 @@ bool Clip(ViewPoint& a, ViewPoint& b, double lo_x, double lo_y, double hi_x, dou
   return true;
 }
 
-}  // namespace
-
 IndexedRaster::IndexedRaster(int width, int height, std::uint8_t background)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), background) {}
@@ -40,7 +35,7 @@ void IndexedRaster::Line(ViewPoint a, ViewPoint b, std::uint8_t index) {
   const auto inside = [&](const ViewPoint& p) { return p.x >= 0 && p.y >= 0 && p.x < width_ && p.y < height_; };
   if (!(inside(a) && inside(b))) {
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;
-    if (!Clip(a, b, 0, 0, width_, height_)) return;
+    if (!ClipSegment(a, b, 0, 0, width_, height_)) return;
   }
   // From the pixel of one end to the pixel of the other, one pixel for each step along the
   // longer axis (Bresenham's rule).

@@ -11,6 +11,10 @@
 
 namespace vx::drawing {
 
+// Cuts the segment a-b to the box [lo_x, hi_x] x [lo_y, hi_y]; false when nothing of it is
+// inside.
+bool ClipSegment(ViewPoint& a, ViewPoint& b, double lo_x, double lo_y, double hi_x, double hi_y);
+
 class IndexedRaster {
  public:
   IndexedRaster(int width, int height, std::uint8_t background);

@@ -107,15 +107,18 @@ TEST(HatchFiles, EveryBoundaryAndThePatternComeBack) {
   }
 }
 
+// Adds an entity of colour 2 with a fill of the pattern in colour 3.
+void AddFilled(Document& doc, Geometry g, std::int32_t pattern) {
+  Entity e{std::move(g)};
+  e.color = 2;
+  e.fill_color = 3;
+  e.fill_pattern = pattern;
+  doc.entities.push_back(e);
+}
+
 TEST(HatchFiles, DrawnFillsComeBackAsTheHatchesTheyDraw) {
   Document doc;
-  auto filled = [&](Geometry g, std::int32_t pattern) {
-    Entity e{std::move(g)};
-    e.color = 1;
-    e.fill_color = 3;
-    e.fill_pattern = pattern;
-    doc.entities.push_back(e);
-  };
+  auto filled = [&](Geometry g, std::int32_t pattern) { AddFilled(doc, std::move(g), pattern); };
   filled(ArcGeom{{50, 50, 0}, 20, -6.2821853, 0}, kFillSolid);      // a pie of nearly a full turn
   const Vertex bulged[] = {{0, 0, 0, 0}, {40, 0, 0, 0.4}, {40, 30, 0, 0}, {0, 30, 0, -0.2}, {0, 0, 0, 0}};
   filled(PolylineGeom{doc.AddVertices(bulged)}, kFillSolid);         // a polygon with arcs
@@ -151,13 +154,7 @@ TEST(HatchFiles, DrawnFillsComeBackAsTheHatchesTheyDraw) {
 // radius 0 as a POINT at its centre; a fill without area without its hatch (the outline stays).
 TEST(DegenerateEntities, AreWrittenAsStrictReadersAcceptThem) {
   Document doc;
-  auto add = [&](Geometry g, std::int32_t pattern) {
-    Entity e{std::move(g)};
-    e.color = 2;
-    e.fill_color = 3;
-    e.fill_pattern = pattern;
-    doc.entities.push_back(e);
-  };
+  auto add = [&](Geometry g, std::int32_t pattern) { AddFilled(doc, std::move(g), pattern); };
   add(ArcGeom{{1, 2, 0}, 0, 0, 1}, kNotFilled);            // a zero arc
   add(ArcGeom{{3, 4, 0}, 0, 0, 1}, kFillSolid);            // a zero pie
   add(CircleGeom{{5, 6, 0}, 0}, kNotFilled);               // a zero circle (from a file)
