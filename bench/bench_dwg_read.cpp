@@ -1,5 +1,5 @@
-// Reading a DWG R2000 file of 1,000,000 lines into a document (goal: under 0.5 s on one core,
-// peak memory under 200 MB). The file is written once by a child process (so that its making
+// Reading a DWG R2000 file of 1,000,000 lines into a document, beside the floor of reading as
+// many bytes from the page cache (goals: 0.2 s on one core, peak memory 130 MB). The file is written once by a child process (so that its making
 // does not count towards this process's peak memory) with our DWG writer; where the writer is
 // not built in, the largest R2000 file of the corpus is read instead.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/floor.h"
 #include "drawing/files/files.h"
 
 #if __has_include("drawing/dwg/dwg_writer.h")
@@ -53,23 +54,27 @@ std::string BenchFile() {
 void BM_ReadDwg(benchmark::State& state) {
   std::string file = BenchFile();
   std::size_t entities = 0;
-  for (auto _ : state) {
+  bool failed = false;
+  auto read = [&] {
     vx::drawing::Document doc;
     vx::drawing::FileResult r = vx::drawing::OpenFile(doc, file);
-    if (!r.ok) {
-      state.SkipWithError(r.message.c_str());
-      return;
-    }
+    failed = failed || !r.ok;
     entities = doc.entities.size();
     benchmark::DoNotOptimize(doc.entities.data());
-  }
+  };
+  read();  // the peak memory of a read, before the floor's own buffers
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  if (failed) {
+    state.SkipWithError("the file cannot be read");
+    return;
+  }
+  vx::bench::Alternate(state, static_cast<std::size_t>(fs::file_size(file)), vx::bench::FloorKind::kRead, read);
   state.counters["entities"] = static_cast<double>(entities);
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
   state.SetLabel(fs::path(file).filename().string());
 }
-BENCHMARK(BM_ReadDwg)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadDwg)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 }  // namespace

@@ -6,6 +6,8 @@
 // The method names are the DWG data type codes (B, BB, BS, BL, BD, RC, RS, RL, RD, MC, MS, H,
 // TV, DD, BT, BE, CMC, 2RD as RD2, 3BD as BD3, ...), each in two forms: returning the value,
 // and storing it into a reference (the form the field lists of the objects use).
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -54,8 +56,12 @@ inline std::uint64_t Resolve(const HandleRef& ref, std::uint64_t self) {
 class BitReader {
  public:
   // Reads the bits [begin_bit, end_bit) of `data`; end_bit must not lie beyond the data.
-  BitReader(const std::uint8_t* data, std::size_t begin_bit, std::size_t end_bit, Version v)
-      : version(v), data_(data), pos_(begin_bit), end_(end_bit) {}
+  // `readable` bytes from `data` on may be loaded (never used beyond the end): given the
+  // size of the whole buffer, the last bits of a range are read a word at a time too.
+  BitReader(const std::uint8_t* data, std::size_t begin_bit, std::size_t end_bit, Version v,
+            std::size_t readable = 0)
+      : version(v), data_(data), pos_(begin_bit), end_(end_bit),
+        readable_(std::max(readable, (end_bit + 7) >> 3)) {}
 
   Version version;
 
@@ -68,40 +74,14 @@ class BitReader {
   }
 
   // Raw values.
-  VX_DWG_INLINE bool B() {
-    Need(1);
-    bool b = (data_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1;
-    ++pos_;
-    return b;
-  }
-  VX_DWG_INLINE std::uint8_t BB() {
-    std::uint8_t hi = B();
-    return static_cast<std::uint8_t>((hi << 1) | static_cast<std::uint8_t>(B()));
-  }
-  VX_DWG_INLINE std::uint8_t RC() {
-    Need(8);
-    std::size_t byte = pos_ >> 3;
-    unsigned shift = pos_ & 7;
-    std::uint8_t v = shift == 0 ? data_[byte]
-                                : static_cast<std::uint8_t>((data_[byte] << shift) |
-                                                            (data_[byte + 1] >> (8 - shift)));
-    pos_ += 8;
-    return v;
-  }
-  VX_DWG_INLINE std::uint16_t RS() {
-    std::uint16_t lo = RC();
-    return static_cast<std::uint16_t>(lo | (RC() << 8));
-  }
-  VX_DWG_INLINE std::uint32_t RL() {
-    std::uint32_t lo = RS();
-    return lo | (static_cast<std::uint32_t>(RS()) << 16);
-  }
+  VX_DWG_INLINE bool B() { return Take(1) != 0; }
+  VX_DWG_INLINE std::uint8_t BB() { return static_cast<std::uint8_t>(Take(2)); }
+  VX_DWG_INLINE std::uint8_t RC() { return static_cast<std::uint8_t>(Take(8)); }
+  VX_DWG_INLINE std::uint16_t RS() { return static_cast<std::uint16_t>(Stored(Take(16), 2)); }
+  VX_DWG_INLINE std::uint32_t RL() { return static_cast<std::uint32_t>(Stored(Take(32), 4)); }
   VX_DWG_INLINE double RD() {
-    std::uint8_t bytes[8];
-    ReadBytes(bytes, 8);
-    double d;
-    std::memcpy(&d, bytes, 8);
-    return d;
+    const std::uint64_t low = Stored(Take(32), 4);
+    return std::bit_cast<double>(low | (Stored(Take(32), 4) << 32));
   }
   VX_DWG_INLINE void ReadBytes(std::uint8_t* out, std::size_t n) {
     Need(n * 8);
@@ -130,7 +110,7 @@ class BitReader {
       default: return 256;
     }
   }
-  std::uint32_t BL() {
+  VX_DWG_INLINE std::uint32_t BL() {
     switch (BB()) {
       case 0: return RL();
       case 1: return RC();
@@ -146,31 +126,25 @@ class BitReader {
       default: FormatFail("an invalid bit-double code");
     }
   }
-  // A bit double with a default: the stored bytes replace parts of the default's.
-  double DD(double def) {
-    std::uint8_t bytes[8];
+  // A bit double with a default: the stored bytes replace parts of the default's (the low
+  // four; or the fifth and sixth, then the low four).
+  VX_DWG_INLINE double DD(double def) {
+    const std::uint64_t d = std::bit_cast<std::uint64_t>(def);
     switch (BB()) {
       case 0: return def;
-      case 1:
-        std::memcpy(bytes, &def, 8);
-        ReadBytes(bytes, 4);
-        break;
-      case 2:
-        std::memcpy(bytes, &def, 8);
-        ReadBytes(bytes + 4, 2);
-        ReadBytes(bytes, 4);
-        break;
+      case 1: return std::bit_cast<double>((d & 0xFFFFFFFF00000000ull) | Stored(Take(32), 4));
+      case 2: {
+        const std::uint64_t middle = Stored(Take(16), 2);
+        return std::bit_cast<double>((d & 0xFFFF000000000000ull) | (middle << 32) | Stored(Take(32), 4));
+      }
       default: return RD();
     }
-    double d;
-    std::memcpy(&d, bytes, 8);
-    return d;
   }
-  double BT() {
+  VX_DWG_INLINE double BT() {
     if (version >= Version::R2000 && B()) return 0.0;
     return BD();
   }
-  Point BE() {
+  VX_DWG_INLINE Point BE() {
     if (version >= Version::R2000 && B()) return Point{0, 0, 1};
     return BD3();
   }
@@ -193,21 +167,21 @@ class BitReader {
     return v;
   }
   // Colour index (R13 to R2000 store the index only).
-  std::int32_t CMC() { return static_cast<std::int16_t>(BS()); }
-  Point RD2() {
+  VX_DWG_INLINE std::int32_t CMC() { return static_cast<std::int16_t>(BS()); }
+  VX_DWG_INLINE Point RD2() {
     double x = RD();
     return Point{x, RD(), 0};
   }
-  Point BD3() {
+  VX_DWG_INLINE Point BD3() {
     double x = BD();
     double y = BD();
     return Point{x, y, BD()};
   }
-  Point BD2() {
+  VX_DWG_INLINE Point BD2() {
     double x = BD();
     return Point{x, BD(), 0};
   }
-  Point DD2(const Point& def) {
+  VX_DWG_INLINE Point DD2(const Point& def) {
     double x = DD(def.x);
     return Point{x, DD(def.y), 0};
   }
@@ -235,7 +209,7 @@ class BitReader {
     }
     FormatFail("a modular number that does not end");
   }
-  std::uint32_t MS() {
+  VX_DWG_INLINE std::uint32_t MS() {
     std::uint32_t v = 0;
     for (unsigned shift = 0; shift < 30; shift += 15) {
       std::uint16_t w = RS();
@@ -245,13 +219,19 @@ class BitReader {
     FormatFail("an object size that does not end");
   }
 
-  HandleRef H() {
-    std::uint8_t head = RC();
+  VX_DWG_INLINE HandleRef H() {
+    const auto head = static_cast<std::uint8_t>(Take(8));
     HandleRef r;
     r.code = static_cast<std::uint8_t>(head >> 4);
-    unsigned count = head & 0x0F;
+    const unsigned count = head & 0x0F;
     if (count > 8) FormatFail("a handle of more than 8 bytes");
-    for (unsigned i = 0; i < count; ++i) r.value = (r.value << 8) | RC();
+    if (count == 0) return r;
+    if (count < 8) {
+      r.value = Take(8 * count);
+    } else {
+      const std::uint64_t high = Take(32);
+      r.value = (high << 32) | Take(32);
+    }
     return r;
   }
 
@@ -311,9 +291,34 @@ class BitReader {
   VX_DWG_INLINE void Need(std::size_t bits) const {
     if (bits > end_ - pos_) FormatFail("data cut short");
   }
+  // The next n bits (1 to 57), most significant first. Where the eight bytes from the
+  // position's byte may be loaded they are read as one word; near the end of the buffer, byte
+  // by byte.
+  VX_DWG_INLINE std::uint64_t Take(unsigned n) {
+    Need(n);
+    const std::size_t byte = pos_ >> 3;
+    const unsigned skip = static_cast<unsigned>(pos_ & 7);
+    std::uint64_t word;
+    if (byte + 8 <= readable_) {
+      std::memcpy(&word, data_ + byte, 8);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    } else {
+      word = 0;
+      for (std::size_t i = 0; i < 8; ++i) word = (word << 8) | (byte + i < readable_ ? data_[byte + i] : 0u);
+    }
+    pos_ += n;
+    return (word << skip) >> (64 - n);
+  }
+  // A raw value of `bytes` bytes, taken in file order, as the little-endian number it is.
+  static constexpr std::uint64_t Stored(std::uint64_t taken, unsigned bytes) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < bytes; ++i, taken >>= 8) v = (v << 8) | (taken & 0xFF);
+    return v;
+  }
 
   const std::uint8_t* data_;
   std::size_t pos_, end_;
+  std::size_t readable_;
 };
 
 }  // namespace vx::drawing::dwg

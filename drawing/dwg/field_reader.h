@@ -25,15 +25,17 @@ class FieldReader {
   // The object's bits [begin_bit, end_bit): type, data and handle stream, without its size.
   // Where the handle stream starts comes from the framing (R2010+: `handles_bit`) or from the
   // data's bit size (io.BitSize()).
+  // `readable`: the size of the buffer `file` points into (BitReader).
   FieldReader(const std::uint8_t* file, std::size_t begin_bit, std::size_t end_bit, Version v,
-              std::size_t handles_bit = kHandlesFromBitSize)
+              std::size_t handles_bit = kHandlesFromBitSize, std::size_t readable = 0)
       : version(v),
         file_(file),
         begin_(begin_bit),
         end_(end_bit),
-        data_(file, begin_bit, end_bit, v),
-        handles_(file, end_bit, end_bit, v),
-        strings_(file, end_bit, end_bit, v) {
+        readable_(readable),
+        cur_(file, begin_bit, end_bit, v, readable),
+        handles_(file, end_bit, end_bit, v, readable),
+        strings_(file, end_bit, end_bit, v, readable) {
     if (handles_bit != kHandlesFromBitSize) {
       if (handles_bit < begin_bit || handles_bit > end_bit) FormatFail("its handle stream lies outside the object");
       SplitAt(handles_bit);
@@ -42,7 +44,8 @@ class FieldReader {
 
   Version version;
 
-  VX_DWG_INLINE BitReader& Stream() { return in_handles_ ? handles_ : data_; }
+  // The stream being read: the data, then from io.HandleStream() on the handles.
+  VX_DWG_INLINE BitReader& Stream() { return cur_; }
   Handle Self() const { return self_; }
 
   VX_DWG_INLINE void B(bool& v) { v = Stream().B(); }
@@ -62,7 +65,7 @@ class FieldReader {
   VX_DWG_INLINE void H(Handle& h, RefCode code) {
     // Apart (the header of R2007+), references are in the handle stream; the next free
     // handle, coded as an object's own, stays in the data.
-    HandleRef r = (apart_ && code != RefCode::kSelf) ? handles_.H() : Stream().H();
+    HandleRef r = (apart_ && !in_handles_ && code != RefCode::kSelf) ? handles_.H() : Stream().H();
     if (code == RefCode::kSelf && !have_self_) {
       self_ = r.value;
       have_self_ = true;
@@ -115,10 +118,15 @@ class FieldReader {
     if (bits > end_ - begin_) FormatFail("its data size reaches beyond the object");
     SplitAt(begin_ + bits);
   }
-  void HandleStream() { in_handles_ = true; }
+  void HandleStream() {
+    if (in_handles_) return;
+    data_rest_ = cur_.Remaining();
+    cur_ = handles_;
+    in_handles_ = true;
+  }
   void HandlesApart() { apart_ = true; }
   // Bits left in the data stream (which, from R2007, ends where the texts begin).
-  std::size_t DataRemaining() const { return data_.Remaining(); }
+  std::size_t DataRemaining() const { return in_handles_ ? data_rest_ : cur_.Remaining(); }
   [[noreturn]] void Unsupported(const char* what) { FormatFail(std::string("an unsupported ") + what); }
 
  private:
@@ -128,9 +136,9 @@ class FieldReader {
   // whether the object has texts; if so, the short before it is their size in bits (with its
   // top bit set, the short before that holds the high part), and they end there.
   void SplitAt(std::size_t bit) {
-    handles_ = BitReader(file_, bit, end_, version);
+    handles_ = BitReader(file_, bit, end_, version, readable_);
     if (version < Version::R2007) return;
-    const std::size_t from = data_.Position();
+    const std::size_t from = cur_.Position();
     if (bit <= from) FormatFail("its data leave no room for its text flag");
     const std::size_t flag = bit - 1;
     std::size_t data_end = flag;
@@ -147,19 +155,21 @@ class FieldReader {
       }
       if (size > at - from) FormatFail("its texts reach before its data");
       data_end = at - size;
-      strings_ = BitReader(file_, data_end, at, version);
+      strings_ = BitReader(file_, data_end, at, version, readable_);
       has_strings_ = true;
     }
-    data_ = BitReader(file_, from, data_end, version);
+    cur_ = BitReader(file_, from, data_end, version, readable_);
   }
 
   const std::uint8_t* file_;
   std::size_t begin_, end_;
-  BitReader data_;
+  std::size_t readable_;
+  BitReader cur_;
   BitReader handles_;
   BitReader strings_;
   bool has_strings_ = false;
   bool in_handles_ = false;
+  std::size_t data_rest_ = 0;  // bits the data stream had left when the handles began
   bool apart_ = false;
   bool have_self_ = false;
   Handle self_ = 0;

@@ -68,7 +68,8 @@ std::ptrdiff_t ObjectSource::FindNear(std::uint64_t h, std::ptrdiff_t hint) cons
 
 FieldReader ObjectSource::Open(std::size_t i) const {
   std::uint32_t offset = map_.objects[i].offset;
-  BitReader head(bytes_.data(), static_cast<std::size_t>(offset) * 8, bytes_.size() * 8, map_.version);
+  BitReader head(bytes_.data(), static_cast<std::size_t>(offset) * 8, bytes_.size() * 8, map_.version,
+                 bytes_.size());
   std::uint32_t size = head.MS();
   const bool handle_stream_size = map_.version >= Version::R2010;
   std::uint64_t handle_bits = handle_stream_size ? head.UMC() : 0;
@@ -78,10 +79,12 @@ FieldReader ObjectSource::Open(std::size_t i) const {
   std::size_t data_end = data_begin + size;
   std::uint16_t stored = static_cast<std::uint16_t>(bytes_[data_end] | bytes_[data_end + 1] << 8);
   if (Crc16(bytes_.subspan(offset, data_end - offset), kCrcSeed) != stored) FormatFail("it fails its CRC check");
-  if (!handle_stream_size) return FieldReader(bytes_.data(), data_begin * 8, data_end * 8, map_.version);
+  if (!handle_stream_size)
+    return FieldReader(bytes_.data(), data_begin * 8, data_end * 8, map_.version, FieldReader::kHandlesFromBitSize,
+                       bytes_.size());
   if (handle_bits > std::uint64_t{size} * 8) FormatFail("its handle stream is larger than the object");
   return FieldReader(bytes_.data(), data_begin * 8, data_end * 8, map_.version,
-                     data_end * 8 - static_cast<std::size_t>(handle_bits));
+                     data_end * 8 - static_cast<std::size_t>(handle_bits), bytes_.size());
 }
 
 }  // namespace vx::drawing::dwg::reading

@@ -63,10 +63,12 @@ class ObjectSource {
 
   // Opens object i for its field list.
   FieldReader Open(std::size_t i) const;
-  // Reads object i with the field list of T.
+  // Reads object i with the field list of T, compiled into this call whole so that the
+  // reading position stays in registers.
   template <class T>
-  T Read(std::size_t i) const {
-    FieldReader io = Open(i);
+  [[gnu::flatten]] T Read(std::size_t i) const {
+    const FieldReader opened = Open(i);
+    FieldReader io = opened;  // a copy whose address no other function sees
     T object;
     Fields(io, object);
     return object;

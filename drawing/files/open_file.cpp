@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -31,7 +32,13 @@ constexpr std::string_view kDwgCodePages[] = {
     "ANSI_1361", "UTF16",     "ANSI_1258",
 };
 
-bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& error) {
+// The file's bytes, in a buffer that is not cleared first (every byte of it is read into).
+struct FileBytesRead {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+};
+
+bool ReadWholeFile(const std::string& file, FileBytesRead& bytes, std::string& error) {
   std::error_code ec;
   const std::filesystem::path path = PathFromUtf8(file);
   if (std::filesystem::is_directory(path, ec)) {
@@ -55,8 +62,9 @@ bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, st
     return false;
   }
   in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+  bytes.size = static_cast<std::size_t>(size);
+  bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data.get()), static_cast<std::streamsize>(size))) {
     error = file + ": the file cannot be read: " + SystemReason();
     return false;
   }
@@ -117,10 +125,10 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
 }
 
 FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts) {
-  std::vector<std::uint8_t> bytes;
+  FileBytesRead bytes;
   std::string error;
   if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error};
-  return OpenBytes(doc, bytes, file, facts);
+  return OpenBytes(doc, std::span<const std::uint8_t>(bytes.data.get(), bytes.size), file, facts);
 }
 
 }  // namespace vx::drawing
