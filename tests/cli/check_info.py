@@ -18,6 +18,11 @@ import sys
 
 import ezdxf
 
+# node with the WebAssembly code compiled once, without background tier-up: on a loaded
+# machine node otherwise waits at exit for that compilation to finish (minutes seen in CI).
+NODE = ["node", "--no-wasm-tier-up"]
+
+
 
 EZDXF_ADDS_LAYERS = {"DEFPOINTS"}
 
@@ -67,7 +72,7 @@ def our_view(vextrane, path):
 
 def libredwg_layers(oracles, path):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "interop", "dwg_tables.mjs")
-    r = subprocess.run(["node", script, oracles, path], capture_output=True, text=True, timeout=300)
+    r = subprocess.run(NODE + [script, oracles, path], capture_output=True, text=True, timeout=300)
     if r.returncode == 3:
         raise SystemExit(f"FAIL: libredwg-web is missing (scripts/install-deps.sh; ORACLES_NODE_DIR): {r.stderr}")
     if r.returncode != 0:

@@ -17,6 +17,11 @@ import subprocess
 import tempfile
 import sys
 
+# node with the WebAssembly code compiled once, without background tier-up: on a loaded
+# machine node otherwise waits at exit for that compilation to finish (minutes seen in CI).
+NODE = ["node", "--no-wasm-tier-up"]
+
+
 TOL = 1e-9
 
 # Which of our records a record type of the oracles corresponds to.
@@ -312,7 +317,7 @@ def main():
             return 1
         print("  agree")
         return 0
-    rc, oout, oerr = run(["timeout", "120", "node", oracle_script, dwg])
+    rc, oout, oerr = run(["timeout", "120"] + NODE + [oracle_script, dwg])
     if rc == 3:
         print(f"FAIL: the oracle's node packages are missing (ORACLES_NODE_DIR={env_dir!r})")
         return 1

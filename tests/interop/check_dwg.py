@@ -15,6 +15,11 @@ import subprocess
 import sys
 import tempfile
 
+# node with the WebAssembly code compiled once, without background tier-up: on a loaded
+# machine node otherwise waits at exit for that compilation to finish (minutes seen in CI).
+NODE = ["node", "--no-wasm-tier-up"]
+
+
 TOL = 1e-9
 # Colours of the standard indices 1 to 6 as GDAL reports them.
 GDAL_RGB = {1: "#FF0000", 2: "#FFFF00", 3: "#00FF00", 4: "#00FFFF", 5: "#0000FF", 6: "#FF00FF"}
@@ -115,7 +120,7 @@ def run_oracle(oracles, oracle, path, allow_fail=False):
     if oracle == "gdal":
         cmd = ["/usr/bin/python3", os.path.join(oracles, "dump_gdal.py"), path]
     else:
-        cmd = ["node", os.path.join(oracles, "dump_%s.mjs" % oracle), path]
+        cmd = NODE + [os.path.join(oracles, "dump_%s.mjs" % oracle), path]
     # The dump goes to a file, not a pipe: node may end a process before a pipe took all of
     # its output (seen under load as entities missing from the end of the dump).
     with tempfile.TemporaryFile(mode="w+") as out:
@@ -137,7 +142,7 @@ def check_tables(oracles, samples, name):
         expected = json.load(f)
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "dwg_tables.mjs")
     with tempfile.TemporaryFile(mode="w+") as out:
-        p = subprocess.run(["timeout", "300", "node", script, oracles, path], stdout=out,
+        p = subprocess.run(["timeout", "300"] + NODE + [script, oracles, path], stdout=out,
                            stderr=subprocess.PIPE, text=True)
         out.seek(0)
         stdout = out.read()

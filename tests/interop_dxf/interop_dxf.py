@@ -22,6 +22,11 @@ import subprocess
 import tempfile
 import sys
 
+# node with the WebAssembly code compiled once, without background tier-up: on a loaded
+# machine node otherwise waits at exit for that compilation to finish (minutes seen in CI).
+NODE = ["node", "--no-wasm-tier-up"]
+
+
 TOL = 1e-9
 FILL_PATTERNS = {1: "SOLID", 2: "LINE", 3: "ANSI31", 4: "ANSI31", 5: "LINE", 6: "NET", 7: "ANSI37"}
 # The angle (degrees) of each fill code's pattern, the families of lines of each pattern (their
@@ -73,7 +78,7 @@ def oracle(oracles, name, path, extra=()):
     elif name == "gdal":
         cmd = ["/usr/bin/python3", os.path.join(oracles, "dump_gdal.py"), path]
     elif name == "libdxfrw":
-        cmd = ["timeout", "120", "node", os.path.join(oracles, "dump_libdxfrw_web.mjs"), path]
+        cmd = ["timeout", "120"] + NODE + [os.path.join(oracles, "dump_libdxfrw_web.mjs"), path]
     else:
         raise ValueError(name)
     code, out, err = run(cmd + list(extra), env=env)
