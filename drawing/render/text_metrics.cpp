@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
+
 namespace vx::drawing {
 
 namespace {
@@ -64,47 +66,8 @@ double XHeightPerCap() { return static_cast<double>(metrics::kFont.x_height) / m
 double DescenderPerCap() { return static_cast<double>(metrics::kFont.descender) / metrics::kFont.cap_height; }
 
 char32_t NextCharacter(std::string_view s, std::size_t& at) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(at);
-  const std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-  if (n == 0 || at + n > s.size()) {
-    ++at;
-    return kReplacement;
-  }
-  char32_t c = n == 1 ? b0 : n == 2 ? (b0 & 0x1Fu) : n == 3 ? (b0 & 0x0Fu) : (b0 & 0x07u);
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(at + k) & 0xC0) != 0x80) {
-      ++at;
-      return kReplacement;
-    }
-    c = (c << 6) | (byte(at + k) & 0x3Fu);
-  }
-  // Shortest forms only, no surrogates, nothing beyond U+10FFFF.
-  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++at;
-    return kReplacement;
-  }
-  at += n;
-  return c;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  const char32_t c = NextUtf8(s, at);
+  return c == kNotUtf8 ? kReplacement : c;
 }
 
 }  // namespace vx::drawing

@@ -48,7 +48,4 @@ double DescenderPerCap();
 // valid sequence.
 char32_t NextCharacter(std::string_view text, std::size_t& at);
 
-// Appends the UTF-8 form of a character.
-void AppendUtf8(char32_t c, std::string& out);
-
 }  // namespace vx::drawing

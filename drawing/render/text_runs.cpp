@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/utf8.h"
 #include "drawing/render/text_metrics.h"
 
 namespace vx::drawing {
@@ -32,7 +33,7 @@ std::size_t SpecialCharacter(std::string_view text, std::size_t i, std::string& 
     int value = 0;
     auto [end, error] = std::from_chars(text.data() + i + 2, text.data() + std::min(text.size(), i + 5), value);
     if (error == std::errc{} && end == text.data() + i + 5 && value >= 32 && value < 256) {
-      AppendUtf8(static_cast<char32_t>(value), out);
+      AppendUtf8(out, static_cast<char32_t>(value));
       return 5;
     }
   }
@@ -46,7 +47,7 @@ std::size_t UnicodeEscape(std::string_view text, std::size_t i, std::string& out
   unsigned value = 0;
   auto [end, error] = std::from_chars(text.data() + i + 3, text.data() + i + kLength, value, 16);
   if (error != std::errc{} || end != text.data() + i + kLength) return 0;
-  AppendUtf8(static_cast<char32_t>(value), out);
+  AppendUtf8(out, static_cast<char32_t>(value));
   return kLength;
 }
 
