@@ -3,7 +3,7 @@
 with values that read back to the same 32-bit floats, the 2007 save of a drawing imported and
 rendered as its 2000 save, and the failures (exit codes, messages).
 
-Usage: check_import_cli.py VEXTRANE SHARED_DIR
+Usage: check_import_cli.py VEXTRANE CORPUS_DIR
 """
 import json
 import os

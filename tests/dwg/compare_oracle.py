@@ -4,7 +4,7 @@
 Usage: compare_oracle.py OURS_TOOL ORACLE_SCRIPT FILE.dwg
 
 OURS_TOOL is tests/dwg/dwg_entities (our reader, records in the oracle form); ORACLE_SCRIPT one of
-the dump scripts of the shared oracles folder. Entities are matched by handle, in model space and
+the dump scripts of tests/oracles. Entities are matched by handle, in model space and
 in block definitions (GDAL gives no handles: each entity it lists must be one of ours). For each: the kind, the layer, the colour and the geometry (within 1e-9,
 relative to the size of the values) must agree. A difference that is a documented limit of that
 reader is counted and listed as such; any other difference fails. A missing oracle fails too.
