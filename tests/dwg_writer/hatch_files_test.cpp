@@ -1,7 +1,8 @@
 // Hatches through our files: every boundary kind, the pattern with its lines, scale and
-// angle, and the seed points come back from a DWG and a DXF as they were written; the
+// angle, and the seed points come back from a DWG and a DXF as they were written, also when a
+// file of one format is saved in the other (with a multi-line text's attachment); the
 // hatches a pie, a bulged polygon and a patterned rectangle draw come back as drawn; and the
-// patterned hatches of real files survive a conversion.
+// patterned hatches of real DWG and DXF files survive a conversion.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +13,12 @@
 #include "drawing/dwg/dwg_writer.h"
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/dxf_writer.h"
+#include "drawing/files/files.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/fill_patterns.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
+#include "drawing/model/text_layout.h"
 #include "tests/support/corpus.h"
 #include "tests/support/hatch_samples.h"
 
@@ -150,6 +153,49 @@ TEST(HatchFiles, DrawnFillsComeBackAsTheHatchesTheyDraw) {
   }
 }
 
+const char* NameOf(Format f) { return f == Format::kDwg ? "DWG" : "DXF"; }
+
+// The hatches of a document's model space, in order.
+std::vector<const HatchGeom*> HatchesOf(const Document& doc) {
+  std::vector<const HatchGeom*> out;
+  for (const Entity& e : doc.entities)
+    if (const HatchGeom* h = AsIf<HatchGeom>(&e.geometry)) out.push_back(h);
+  return out;
+}
+
+// A drawing saved in one format, read, saved in the other (or the same) and read again:
+// DWG to DWG, DWG to DXF, DXF to DWG. The hatch of every boundary kind, the hatch of a
+// patterned pie and a middle-centre MTEXT come back from the second file as they were drawn.
+TEST(HatchFiles, RoundTripsAcrossTheFormatsKeepHatchesAndMultilineTexts) {
+  Document doc;
+  doc.entities.push_back(Entity{test::EveryEdgeKind()});
+  AddFilled(doc, ArcGeom{{50, 50, 0}, 20, 0.5, 2.5}, 3);  // a pie filled with ANSI31
+  constexpr int kMiddleCentre = 5;
+  TextGeom mtext{doc.AddText("Two\\Plines"), doc.AddTextLayout(MultilineLayoutOf(kMiddleCentre, 30, 2, 1.5, 1)),
+                 {10, 20, 0}, 2.5, 0.25};
+  doc.entities.push_back(Entity{mtext});
+  const HatchGeom pie = *FillHatchOf(doc, doc.entities[1]);
+  const std::pair<Format, Format> chains[] = {
+      {Format::kDwg, Format::kDwg}, {Format::kDwg, Format::kDxf}, {Format::kDxf, Format::kDwg}};
+  for (const auto& [first, second] : chains) {
+    SCOPED_TRACE(std::string(NameOf(first)) + " to " + NameOf(second));
+    const Document back = WrittenAndRead(WrittenAndRead(doc, first), second);
+    const std::vector<const HatchGeom*> hatches = HatchesOf(back);
+    ASSERT_EQ(hatches.size(), 2u);
+    ExpectSameHatch(As<HatchGeom>(doc.entities[0].geometry), *hatches[0]);
+    ExpectSameHatch(pie, *hatches[1]);
+    const TextGeom* text = nullptr;
+    for (const Entity& e : back.entities)
+      if (!text) text = AsIf<TextGeom>(&e.geometry);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(back.TextOf(text->text), doc.TextOf(mtext.text));
+    EXPECT_EQ(back.LayoutOf(*text), doc.LayoutOf(mtext));
+    EXPECT_EQ(text->point, mtext.point);
+    EXPECT_EQ(text->height, mtext.height);
+    EXPECT_NEAR(text->rotation, mtext.rotation, kAngleTolerance);
+  }
+}
+
 // What CAD programs never write is written as what is drawn: an arc, a pie or a circle of
 // radius 0 as a POINT at its centre; a fill without area without its hatch (the outline stays).
 TEST(DegenerateEntities, AreWrittenAsStrictReadersAcceptThem) {
@@ -198,18 +244,20 @@ TEST(HatchFiles, PatternedHatchesOfRealFilesSurviveAConversion) {
   } cases[] = {
       {"AC1015/acadsharp__sample_2000.dwg", "AR-PARQ1", 14, 1},
       {"AC1015/libredwg__example_2000.dwg", "ANGLE", 2, 2},
+      {"dxf/libredwg__example_2000.dxf", "ANGLE", 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::vector<std::uint8_t> bytes = testing::FileBytes(testing::CorpusFile(c.file));
     Document doc;
-    ASSERT_TRUE(dwg::ReadDwg(doc, bytes, c.file).ok);
+    const FileResult opened = OpenFile(doc, testing::CorpusFile(c.file).string());
+    ASSERT_TRUE(opened.ok) << opened.message;
     const HatchGeom* h = PatternNamed(doc, c.pattern);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->pattern.lines.size(), c.lines);
     EXPECT_EQ(h->pattern.scale, c.scale);
     EXPECT_FALSE(h->seeds.empty());
     for (Format f : {Format::kDwg, Format::kDxf}) {
+      SCOPED_TRACE(NameOf(f));
       const Document back = WrittenAndRead(doc, f);
       const HatchGeom* b = PatternNamed(back, c.pattern);
       ASSERT_TRUE(b);
