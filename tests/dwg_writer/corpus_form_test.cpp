@@ -2,7 +2,8 @@
 // part: BLOCK and ENDBLK with their links stored and null, every table record marked as
 // referenced, the second header's size counting every byte between its sentinels, the
 // AuxHeader's dates those of the header, every hatch with a seed point, the variables
-// dictionary, and the objects each kind of file holds.
+// dictionary, entities that store their links only when they cannot imply them, and the
+// objects each kind of file holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,6 +53,10 @@ struct Form {
   bool aux_dates_of_header = false;  // the AuxHeader's dates are the header's, and set
   bool hatches_seeded = true;        // every hatch has a seed point
   bool variables = false;            // AcDbVariableDictionary holds DICTIONARYVAR objects
+  // No entity stores previous and next links that are the handles beside its own (the "no
+  // links" bit implies those); how many imply them.
+  bool links_stored_only_when_needed = true;
+  std::size_t implied_links = 0;
   std::set<std::string> kinds;       // object kinds (fixed types by number, classes by name)
 };
 
@@ -83,6 +88,13 @@ Form FormOf(const std::vector<std::uint8_t>& f) {
       form.records_referenced = form.records_referenced && objects.Read<TableEntry>(i).flag64;
     } else if (t == reading::kHatch) {
       form.hatches_seeded = form.hatches_seeded && !objects.Read<HatchObject>(i).seeds.empty();
+    }
+    if (objects.IsEntityType(t) && t != reading::kBlock && t != reading::kEndblk) {
+      const EntityCommon e = objects.Read<EntityOnlyObject>(i).common;
+      const Handle h = objects.HandleAt(i);
+      form.implied_links += e.nolinks;
+      form.links_stored_only_when_needed =
+          form.links_stored_only_when_needed && (e.nolinks || e.prev != h - 1 || e.next != h + 1);
     }
   }
   // The variables dictionary, named by the named object dictionary (handle 0xC).
@@ -131,7 +143,10 @@ TEST(CorpusForm, OurFilesHaveTheFormOfCadProgramsFiles) {
   EXPECT_TRUE(ours.aux_dates_of_header);
   EXPECT_TRUE(ours.hatches_seeded);
   EXPECT_TRUE(ours.variables);
+  EXPECT_TRUE(ours.links_stored_only_when_needed);
+  EXPECT_GT(ours.implied_links, 0u);
   std::set<std::string> kinds;
+  std::size_t implied_links = 0;
   for (const auto& file : testing::CorpusFiles({"AC1015"})) {
     SCOPED_TRACE(file.filename().string());
     const Form theirs = FormOf(testing::FileBytes(file));
@@ -140,8 +155,12 @@ TEST(CorpusForm, OurFilesHaveTheFormOfCadProgramsFiles) {
     EXPECT_TRUE(theirs.second_header_size_exact);
     EXPECT_TRUE(theirs.aux_dates_of_header);
     EXPECT_TRUE(theirs.hatches_seeded);
+    EXPECT_TRUE(theirs.links_stored_only_when_needed);
+    implied_links += theirs.implied_links;
     kinds.insert(theirs.kinds.begin(), theirs.kinds.end());
   }
+  // CAD programs imply links wherever they can, as we do.
+  EXPECT_GT(implied_links, 500u);
   // Every kind of object we write is one that CAD programs write in R2000 files too.
   for (const std::string& kind : ours.kinds) EXPECT_TRUE(kinds.count(kind)) << kind;
 }
