@@ -5,7 +5,8 @@
 #   1. without a display: regsvr32; the C++ client (type library, version resource, exports,
 #      vtable calls, reference counts); the VBScript client through cscript (every method by
 #      name, host objects, a panel job to DWG and back, compared with the command line, and
-#      LoadEntities of real 2007 and 2018 drawings, compared with the command line's import);
+#      LoadEntities of every 2004 to 2018 drawing of the corpus, compared with the command line's
+#      import);
 #   2. under Xvfb: the window scenario (gui_driver plays the user, a VBScript host calls Save
 #      twice) with a screenshot kept in build/win-artifacts/;
 #   vextrane.exe (x64) on a job, an import and an info, compared with the Linux tool, and the
@@ -88,10 +89,11 @@ for arch in x64 x86; do
   mkdir -p "$drive_c/vx/$arch/out"
   cp "${build[$arch]}/component/com/Vextrane.dll" "${build[$arch]}"/tests/windows/*.exe "$drive_c/vx/$arch/"
   cat tests/windows/host_objects.vbs tests/windows/api_client.vbs >"$drive_c/vx/$arch/api.vbs"
-  # Real drawings for LoadEntities: a 2007 file (its own container, Reed-Solomon coded pages)
-  # and a 2018 file (the 2004 container, the 2010+ object framing).
-  cp tests/data/third_party/AC1021/libredwg__example_2007.dwg "$drive_c/vx/$arch/out/read_example_2007.dwg"
-  cp tests/data/third_party/AC1032/libredwg__example_2018.dwg "$drive_c/vx/$arch/out/read_example_2018.dwg"
+  # Real drawings for LoadEntities: every 2004 to 2018 file of the corpus (the 2004 container;
+  # 2007 with its own container and Reed-Solomon coded pages; the 2010+ object framing).
+  for read in tests/data/third_party/AC10{18,21,24,27,32}/*.dwg; do
+    cp "$read" "$drive_c/vx/$arch/out/read_$(basename "$read")"
+  done
   cat tests/windows/host_objects.vbs tests/windows/gui_session.vbs >"$drive_c/vx/$arch/session.vbs"
 done
 check "the x64 DLL needs no MinGW runtime DLLs" \
@@ -108,12 +110,13 @@ registry_mentions() {  # prints the lines of the registry that name our class, i
 }
 # Numbers as the 32-bit floats they stand for, to compare texts with different float
 # formatting: a loader receives floats, VBScript prints them as doubles with 15 digits, the
-# command line in the shortest form that reads back to the same float.
+# command line in the shortest form that reads back to the same float. A zero is a zero:
+# VBScript prints -0 (a mirrored y of 0) without its sign.
 normalize() {
   /usr/bin/python3 -c '
 import re, struct, sys
 number = re.compile(r"(?<![\w.])-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?(?![\w.])")
-as_float = lambda m: "%.9g" % struct.unpack("f", struct.pack("f", float(m.group(0))))[0]
+as_float = lambda m: "%.9g" % (struct.unpack("f", struct.pack("f", float(m.group(0))))[0] + 0.0)
 for line in (open(sys.argv[1]) if len(sys.argv) > 1 else sys.stdin):
     print(number.sub(as_float, line.rstrip("\n")))
 ' "$@"

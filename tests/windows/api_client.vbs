@@ -112,15 +112,15 @@ Check loaded.Arcs >= 4, "the two bores reach the loader as arcs", loaded.Arcs
 WriteText out & "\panel.loader.txt", loaded.Received
 Set jobCad = Nothing
 
-'' Real drawings of other programs, put in the output folder by the suite as read_*.dwg (2007
-' and 2018 files among them): LoadEntities reads each; the suite compares what the loader
-' received with the command line's import.
+'' Real drawings of other programs, put in the output folder by the suite as read_*.dwg (its
+' 2004 to 2018 files, an empty drawing among them): LoadEntities reads each; the suite compares
+' what the loader received, call by call, with the command line's import.
 Dim file, readCount : readCount = 0
 For Each file In CreateObject("Scripting.FileSystemObject").GetFolder(out).Files
   If LCase(Left(file.Name, 5)) = "read_" And LCase(Right(file.Name, 4)) = ".dwg" Then
     Set loaded = New Loader
     r = cad.LoadEntities(file.Path, loaded)
-    Check r = True And loaded.Cleared = 1 And loaded.Lines > 0, "LoadEntities of " & file.Name, r & " " & loaded.Lines
+    Check r = True And loaded.Cleared = 1, "LoadEntities of " & file.Name, r & " " & loaded.Lines
     WriteText out & "\" & file.Name & ".loader.txt", loaded.Received
     readCount = readCount + 1
   End If
