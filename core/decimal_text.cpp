@@ -66,4 +66,9 @@ bool ReadDecimal(std::string_view text, double& value) {
   return true;
 }
 
+double DecimalValue(std::string_view text) {
+  double value = 0;
+  return ReadDecimal(text, value) ? value : 0.0;
+}
+
 }  // namespace vx

@@ -11,4 +11,9 @@ namespace vx {
 // caller's to take off, as each format decides).
 bool ReadDecimal(std::string_view text, double& value);
 
+// The value of a text known to have the decimal form (an optional "-", digits with at most
+// one point, an optional exponent): the nearest double, an infinity beyond the range, a zero
+// or a subnormal below it, as strtod gives, in any locale. A text of another form gives 0.
+double DecimalValue(std::string_view text);
+
 }  // namespace vx

@@ -3,9 +3,9 @@
 
 #include <cmath>
 #include <charconv>
-#include <cstdlib>
 #include <vector>
 
+#include "core/decimal_text.h"
 #include "core/number_text.h"
 #include "platform/string_utility.h"
 
@@ -199,8 +199,7 @@ class Parser {
         pos_ = p;
       }
     }
-    std::string number(text_.substr(start, pos_ - start));
-    return Finite(std::strtod(number.c_str(), nullptr), start);
+    return Finite(DecimalValue(text_.substr(start, pos_ - start)), start);
   }
   double NameOrCall() {
     std::size_t start = pos_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "core/decimal_text.h"
 #include "core/error.h"
 #include "core/numbers.h"
 
@@ -116,8 +116,7 @@ class Evaluator {
         pos_ = p;
       }
     }
-    std::string number(text_.substr(start, pos_ - start));
-    return CheckFinite(std::strtod(number.c_str(), nullptr));
+    return CheckFinite(DecimalValue(text_.substr(start, pos_ - start)));
   }
 
   static constexpr int kMaxDepth = 200;
