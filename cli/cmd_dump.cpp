@@ -23,8 +23,7 @@ int RunDump(DumpOptions& o) {
   std::string why;
   if (!OpenDrawing(o.file, doc, progress, why)) return Failed(why);
   progress.Finish();
-  if (!WriteOutput(std::string(kStandardStream), drawing::DocumentJson(doc) + "\n", why))
-    return Failed("standard output: " + why);
+  if (!WriteJsonOutput(doc, why)) return Failed("standard output: " + why);
   return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli/streams.h"
 #include "core/error.h"
+#include "drawing/files/json.h"
 
 namespace vx::cli {
 
@@ -67,6 +68,14 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
     return "standard output: " + std::string(e.what());
   }
   return WriteOutput(name, bytes, why) ? std::string() : "standard output: " + why;
+}
+
+bool WriteJsonOutput(const drawing::Document& doc, std::string& why) {
+  OutputFile out;
+  if (!out.Open(std::string(kStandardStream), why)) return false;
+  drawing::WriteDocumentJson(doc, [&](std::string_view piece) { out.Write(piece); });
+  out.Write("\n");
+  return out.Finish(why);
 }
 
 }  // namespace vx::cli

@@ -20,4 +20,8 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
                           Progress& progress, const PictureOptions& picture = {});
 
+// Writes the document as JSON and a line end to standard output, piece by piece as it is
+// made. On failure `why` is the reason.
+bool WriteJsonOutput(const drawing::Document& doc, std::string& why);
+
 }  // namespace vx::cli

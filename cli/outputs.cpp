@@ -56,9 +56,8 @@ bool WriteOutputs(const drawing::Document& doc, const DrawingOutputs& outputs, P
   write(outputs.svg, OutputFormat::kSvg);
   write(outputs.png, OutputFormat::kPng);
   if (outputs.json) {
-    const std::string json = drawing::DocumentJson(doc) + "\n";
     std::string why;
-    if (!WriteOutput(std::string(kStandardStream), json, why)) {
+    if (!WriteJsonOutput(doc, why)) {
       Failed("standard output: " + why);
       ok = false;
     }

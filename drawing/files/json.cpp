@@ -60,9 +60,23 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+// Integers written in place (std::to_chars), as every number of the document is.
+template <class Integer>
+void AppendInteger(std::string& out, Integer value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
 class Writer {
  public:
-  explicit Writer(const Document& doc) : doc_(doc) {}
+  // With a sink, the text goes to it in pieces of about kPiece bytes as entities are written,
+  // so that a large drawing's JSON is never held whole.
+  explicit Writer(const Document& doc, const JsonSink* sink = nullptr) : doc_(doc), sink_(sink) {
+    layer_names_.reserve(doc.layers.size());
+    for (const Layer& l : doc.layers) layer_names_.push_back(JsonString(l.name));
+    if (sink_) out_.reserve(2 * kPiece);
+  }
 
   std::string Run() {
     out_ += "{\n  \"layers\": [";
@@ -101,10 +115,16 @@ class Writer {
       out_ += "\n  ]";
     }
     out_ += "\n}\n";
+    if (sink_) {
+      (*sink_)(out_);
+      out_.clear();
+    }
     return std::move(out_);
   }
 
  private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+
   static std::string_view Bool(bool value) { return value ? "true" : "false"; }
   static std::string PointText(const Point& p) {
     return Cat({"[", JsonNumber(p.x), ", ", JsonNumber(p.y), ", ", JsonNumber(p.z), "]"});
@@ -122,23 +142,50 @@ class Writer {
       out_ += indent;
       out_ += "  ";
       One(list[i]);
+      if (sink_ && out_.size() >= kPiece) {
+        (*sink_)(out_);
+        out_.clear();
+      }
     }
     out_ += "\n";
     out_ += indent;
     out_ += "]";
   }
 
-  void Field(std::string_view name, const std::string& value) {
+  void Name(std::string_view name) {
     out_ += ", \"";
     out_ += name;
     out_ += "\": ";
+  }
+  void Field(std::string_view name, std::string_view value) {
+    Name(name);
     out_ += value;
   }
-  void Number(std::string_view name, double value) { Field(name, JsonNumber(value)); }
-  void Integer(std::string_view name, std::int64_t value) { Field(name, std::to_string(value)); }
+  void Number(std::string_view name, double value) {
+    Name(name);
+    AppendJsonNumber(out_, value);
+  }
+  void Integer(std::string_view name, std::int64_t value) {
+    Name(name);
+    AppendInteger(out_, value);
+  }
   void Flag(std::string_view name, bool value) { Field(name, value ? "true" : "false"); }
+  void PointField(std::string_view name, const Point& p) {
+    Name(name);
+    AppendPoint(p);
+  }
+  void AppendPoint(const Point& p) {
+    out_ += '[';
+    AppendJsonNumber(out_, p.x);
+    out_ += ", ";
+    AppendJsonNumber(out_, p.y);
+    out_ += ", ";
+    AppendJsonNumber(out_, p.z);
+    out_ += ']';
+  }
   void Text(std::string_view name, std::uint32_t pool_index) {
-    Field(name, JsonString(pool_index < doc_.texts.size() ? doc_.texts[pool_index] : std::string()));
+    Name(name);
+    AppendJsonString(out_, pool_index < doc_.texts.size() ? std::string_view(doc_.texts[pool_index]) : std::string_view());
   }
 
   // Vertices of a pool range (a range outside the pool gives none rather than reading past it).
@@ -146,13 +193,14 @@ class Writer {
     if (r.first > doc_.vertices.size() || r.count > doc_.vertices.size() - r.first) return {};
     return doc_.VerticesOf(r);
   }
-  std::string PointList(std::span<const Vertex> list) const {
-    std::string s = "[";
+  void PointList(std::string_view name, std::span<const Vertex> list) {
+    Name(name);
+    out_ += '[';
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (i) s += ", ";
-      s += PointText(list[i]);
+      if (i) out_ += ", ";
+      AppendPoint(Point{list[i].x, list[i].y, list[i].z});
     }
-    return s + "]";
+    out_ += ']';
   }
 
   static bool TakesFill(const Geometry& g) {
@@ -163,8 +211,8 @@ class Writer {
 
   void One(const Entity& e) {
     out_ += "{\"kind\": ";
-    out_ += JsonString(KindText(e));
-    Field("layer", JsonString(e.layer < doc_.layers.size() ? doc_.layers[e.layer].name : std::string()));
+    AppendJsonString(out_, KindText(e));
+    Field("layer", e.layer < layer_names_.size() ? std::string_view(layer_names_[e.layer]) : std::string_view("\"\""));
     Integer("color", e.color);
     if (e.standard_colors) Field("standard_color", "true");
     if (e.true_color != kNoTrueColor) Integer("true_color", e.true_color);
@@ -179,21 +227,21 @@ class Writer {
   }
 
   void Geometry(const LineGeom& g) {
-    Field("start", PointText(g.start));
-    Field("end", PointText(g.end));
+    PointField("start", g.start);
+    PointField("end", g.end);
   }
   void Geometry(const ArcGeom& g) {
-    Field("center", PointText(g.center));
+    PointField("center", g.center);
     Number("radius", g.radius);
     Number("start_angle", g.start_angle);
     Number("end_angle", g.end_angle);
   }
   void Geometry(const CircleGeom& g) {
-    Field("center", PointText(g.center));
+    PointField("center", g.center);
     Number("radius", g.radius);
   }
   void Geometry(const EllipseGeom& g) {
-    Field("center", PointText(g.center));
+    PointField("center", g.center);
     if (g.from_file) {
       Field("semi_axes", Cat({"[", JsonNumber(g.semi_major), ", ", JsonNumber(g.semi_minor), "]"}));
       Number("rotation", g.rotation);
@@ -205,14 +253,14 @@ class Writer {
     }
   }
   void Geometry(const RectangleGeom& g) {
-    Field("corner", PointText(g.corner));
+    PointField("corner", g.corner);
     Number("width", g.width);
     Number("height", g.height);
     Number("rotation", g.rotation);
   }
   void Geometry(const PolylineGeom& g) {
     const auto list = Pool(g.vertices);
-    Field("vertices", PointList(list));
+    PointList("vertices", list);
     bool any_bulge = false;
     for (const Vertex& v : list) any_bulge = any_bulge || v.bulge != 0;
     if (any_bulge) {
@@ -228,7 +276,7 @@ class Writer {
   }
   void Geometry(const TextGeom& g) {
     Text("text", g.text);
-    Field("point", PointText(g.point));
+    PointField("point", g.point);
     Number("height", g.height);
     Number("rotation", g.rotation);
     const TextLayout& t = doc_.LayoutOf(g);
@@ -252,7 +300,7 @@ class Writer {
     if (t.Justified()) {
       Field("justify", JsonString(std::string(kAlign[static_cast<int>(t.align)]) + " " +
                                   kBaseline[static_cast<int>(t.baseline)]));
-      Field("alignment", PointText(t.alignment));
+      PointField("alignment", t.alignment);
     }
     if (t.width_factor != 1) Number("width_factor", t.width_factor);
     if (t.oblique != 0) Number("oblique", t.oblique);
@@ -264,20 +312,20 @@ class Writer {
       Integer("attribute_flags", t.attribute_flags);
     }
   }
-  void Geometry(const PointGeom& g) { Field("point", PointText(g.location)); }
+  void Geometry(const PointGeom& g) { PointField("point", g.location); }
   void Geometry(const InsertGeom& g) {
     Field("block", JsonString(g.block < doc_.blocks.size() ? doc_.blocks[g.block].name : std::string()));
-    Field("insertion", PointText(g.insertion));
-    Field("scale", PointText(g.scale));
+    PointField("insertion", g.insertion);
+    PointField("scale", g.scale);
     Number("rotation", g.rotation);
-    Field("extrusion", PointText(g.extrusion));
+    PointField("extrusion", g.extrusion);
     Integer("columns", g.columns);
     Integer("rows", g.rows);
     Number("column_spacing", g.column_spacing);
     Number("row_spacing", g.row_spacing);
   }
   void Geometry(const PolyfaceGeom& g) {
-    Field("vertices", PointList(Pool(g.vertices)));
+    PointList("vertices", Pool(g.vertices));
     std::string s = "[";
     const auto faces = Pool(g.faces);
     for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -288,28 +336,44 @@ class Writer {
     Field("faces", s + "]");
   }
   void Geometry(const SolidGeom& g) {
-    Field("corners", PointList(Pool(g.corners)));
+    PointList("corners", Pool(g.corners));
     if (g.trace) Flag("trace", true);
   }
   void Geometry(const HatchGeom& g) { out_ += HatchJsonFields(g); }
   void Geometry(const OtherGeom& g) { Text("type", g.type_name); }
 
   const Document& doc_;
+  const JsonSink* sink_;
+  std::vector<std::string> layer_names_;  // as JSON strings, made once
   std::string out_;
 };
 
 }  // namespace
 
-std::string JsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
+void AppendJsonNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  out.append(buffer, result.ptr);
+}
+
+std::string JsonNumber(double value) {
+  std::string out;
+  AppendJsonNumber(out, value);
+  return out;
 }
 
 std::string JsonString(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
+  AppendJsonString(out, text);
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -339,9 +403,10 @@ std::string JsonString(std::string_view text) {
     }
   }
   out += '"';
-  return out;
 }
 
 std::string DocumentJson(const Document& doc) { return Writer(doc).Run(); }
+
+void WriteDocumentJson(const Document& doc, const JsonSink& sink) { Writer(doc, &sink).Run(); }
 
 }  // namespace vx::drawing
