@@ -24,55 +24,79 @@ namespace vx::cli {
 
 namespace {
 
-// Shortest decimal form of a float that reads back to it.
-std::string FloatText(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  if (ec != std::errc{}) return "null";
-  return std::string(buf, end);
-}
-
-// A loader that prints every call it receives.
+// A loader that prints every call it receives, into a buffer given to standard output in
+// pieces of about kPiece bytes (and at the end, by Flush).
 class PrintingLoader final : public Loader {
  public:
-  explicit PrintingLoader(bool json) : json_(json) {}
+  explicit PrintingLoader(bool json) : json_(json) { line_.reserve(2 * kPiece); }
+  ~PrintingLoader() override { Flush(); }
+  PrintingLoader(const PrintingLoader&) = delete;
+  PrintingLoader& operator=(const PrintingLoader&) = delete;
 
-  void Clear() override { Emit("Clear", nullptr, {}); }
+  void Clear() override {
+    Begin("Clear", nullptr);
+    End();
+  }
   void AddLine(std::string& layer, float& x1, float y1, float& x2, float y2) override {
-    Emit("AddLine", &layer, {FloatText(x1), FloatText(y1), FloatText(x2), FloatText(y2)});
+    Begin("AddLine", &layer);
+    for (float v : {x1, y1, x2, y2}) Argument(v);
+    End();
   }
   void AddArc(std::string& layer, float& cx, float cy, float& radius, Angle start, float end) override {
-    std::string start_text = std::holds_alternative<std::int16_t>(start)
-                                 ? std::to_string(std::get<std::int16_t>(start))
-                                 : FloatText(std::get<float>(start));
-    Emit("AddArc", &layer, {FloatText(cx), FloatText(cy), FloatText(radius), start_text, FloatText(end)});
+    Begin("AddArc", &layer);
+    for (float v : {cx, cy, radius}) Argument(v);
+    if (std::holds_alternative<std::int16_t>(start)) Argument(std::get<std::int16_t>(start));
+    else Argument(std::get<float>(start));
+    Argument(end);
+    End();
+  }
+  void Flush() {
+    if (!line_.empty()) std::fwrite(line_.data(), 1, line_.size(), stdout);
+    line_.clear();
   }
 
  private:
-  void Emit(const char* call, const std::string* layer, std::initializer_list<std::string> args) {
-    std::string line;
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+  void Begin(const char* call, const std::string* layer) {
+    first_argument_ = true;
+    with_arguments_ = layer != nullptr;
     if (json_) {
-      line = std::string("{\"call\": \"") + call + "\"";
+      line_ += "{\"call\": \"";
+      line_ += call;
+      line_ += '"';
       if (layer) {
-        line += ", \"layer\": " + drawing::JsonString(*layer) + ", \"args\": [";
-        bool first = true;
-        for (const std::string& a : args) {
-          line += (first ? "" : ", ") + a;
-          first = false;
-        }
-        line += "]";
+        line_ += ", \"layer\": ";
+        drawing::AppendJsonString(line_, *layer);
+        line_ += ", \"args\": [";
       }
-      line += "}";
     } else {
-      line = call;
-      if (layer) line += " " + drawing::JsonString(*layer);
-      for (const std::string& a : args) line += " " + a;
+      line_ += call;
+      if (layer) {
+        line_ += ' ';
+        drawing::AppendJsonString(line_, *layer);
+      }
     }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  // A 32-bit value in the shortest decimal form that reads back to it, or an integer.
+  template <class Value>
+  void Argument(Value v) {
+    line_ += json_ ? (first_argument_ ? "" : ", ") : " ";
+    first_argument_ = false;
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc{}) line_ += "null";
+    else line_.append(buf, end);
+  }
+  void End() {
+    if (json_) line_ += with_arguments_ ? "]}" : "}";
+    line_ += '\n';
+    if (line_.size() >= kPiece) Flush();
   }
 
   bool json_;
+  bool first_argument_ = true, with_arguments_ = false;
+  std::string line_;
 };
 
 // Standard input is kept in a temporary file for the import, which opens files by name.
@@ -131,6 +155,7 @@ int RunImport(ImportOptions& o) {
   cad importer;
   ImportOutcome outcome;
   const bool ok = importer.LoadEntities(file, &loader, &outcome);
+  loader.Flush();
   SetThreadDrawingControl(nullptr);
   progress.Finish();
   std::fflush(stdout);
