@@ -18,11 +18,28 @@
 #include "core/error.h"
 #include "drawing/files/files.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vx::cli {
 
 namespace {
 
 constexpr int kMostThreads = 256;
+
+// Each job takes and frees about the same memory as the one before it on its thread. The C
+// library would give the freed top of a thread's heap back to the system after every job, and
+// serve its larger blocks by mapping and unmapping: each of these makes every core running a
+// thread of the process flush its address cache, and each page is faulted in again by the
+// next job. Kept, the memory is reused; the batch's peak is not raised by it.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  constexpr int kTrimAbove = 256 << 20, kMapAbove = 16 << 20;
+  mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+  mallopt(M_MMAP_THRESHOLD, kMapAbove);
+#endif
+}
 
 struct BatchOptions {
   std::string templates, outdir;
@@ -58,6 +75,7 @@ int RunBatch(BatchOptions& o) {
     return Failed(e.what());
   }
 
+  KeepFreedMemoryForReuse();
   // The library is only read while the jobs run; each job's result has its own slot.
   std::vector<std::string> errors(o.jobs.size());
   std::atomic<std::size_t> next{0}, done{0}, failed_so_far{0};

@@ -41,13 +41,24 @@ bool ReadInput(const std::string& name, std::string& bytes, std::string& why) {
   const std::string too_large = "is larger than " + std::to_string(kMaxInputBytes >> 30) + " GiB, more than any input we read";
   std::ifstream file;
   if (!IsStandardStream(name)) {
+    // One look at the file tells a device and a folder (the file's own open says the rest).
+    const fs::path path = drawing::PathFromUtf8(name);
     std::error_code ec;
-    const fs::file_status status = fs::status(drawing::PathFromUtf8(name), ec);
+    const fs::file_status status = fs::status(path, ec);
     if (fs::is_character_file(status) || fs::is_block_file(status)) {
       why = "is a device, not a file";
       return false;
     }
-    if (!OpenInput(name, file, why)) return false;
+    if (fs::is_directory(status)) {
+      why = "is a folder, not a file";
+      return false;
+    }
+    errno = 0;
+    file.open(path, std::ios::binary);
+    if (!file) {
+      why = "cannot be opened: " + drawing::SystemReason();
+      return false;
+    }
   } else {
     BinaryMode(stdin);
   }

@@ -81,16 +81,23 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
   if (file.empty()) return FileResult{false, "no file name given"};
   fs::path target = PathFromUtf8(file);
   std::error_code ec;
-  // A link is saved through: the file it names is replaced, the link stays.
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+  // One look at the target (a save usually makes a new file): a link is saved through (the
+  // file it names is replaced, the link stays); only a plain file is replaced, and a
+  // read-only one stays as it is.
+  fs::file_status st = fs::symlink_status(target, ec);
+  if (fs::is_symlink(st)) {
     fs::path real = fs::weakly_canonical(target, ec);
     if (!ec) target = real;
+    st = fs::status(target, ec);
   }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) return Failed(file, "the folder does not exist");
-  const fs::file_status st = fs::status(target, ec);
+  // A missing folder is told apart when the file cannot be made in it (not looked at first,
+  // as it is nearly always there).
+  const auto missing_folder = [&] {
+    std::error_code folder_ec;
+    return !fs::is_directory(folder, folder_ec);
+  };
   if (fs::exists(st)) {
-    // Only a plain file is replaced; a read-only file stays as it is.
     if (!fs::is_regular_file(st)) return Failed(file, "is not a plain file");
     if (!Writable(st.permissions())) return Failed(file, "the file is read-only");
   }
@@ -116,6 +123,7 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
   const fs::path temp = TemporaryBeside(target.has_parent_path() ? target : folder / target);
   if (!WriteAll(temp, bytes)) {
     const std::string why = SystemReason();
+    if (missing_folder()) return Failed(file, "the folder does not exist");
     fs::remove(temp, ec);
     return Failed(file, "could not write the file: " + why);
   }
