@@ -2,7 +2,6 @@
 // thread has its own export window and drawing document; each job gets a fresh variable set.
 #include <CLI/CLI.hpp>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,35 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "cli/batch_runner.h"
 #include "cli/commands.h"
 #include "cli/formats.h"
-#include "cli/job_runner.h"
 #include "cli/report.h"
 #include "core/error.h"
 #include "drawing/files/files.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace vx::cli {
 
 namespace {
 
 constexpr int kMostThreads = 256;
-
-// Each job takes and frees about the same memory as the one before it on its thread. The C
-// library would give the freed top of a thread's heap back to the system after every job, and
-// serve its larger blocks by mapping and unmapping: each of these makes every core running a
-// thread of the process flush its address cache, and each page is faulted in again by the
-// next job. Kept, the memory is reused; the batch's peak is not raised by it.
-void KeepFreedMemoryForReuse() {
-#if defined(__GLIBC__)
-  constexpr int kTrimAbove = 256 << 20, kMapAbove = 16 << 20;
-  mallopt(M_TRIM_THRESHOLD, kTrimAbove);
-  mallopt(M_MMAP_THRESHOLD, kMapAbove);
-#endif
-}
 
 struct BatchOptions {
   std::string templates, outdir;
@@ -75,24 +57,16 @@ int RunBatch(BatchOptions& o) {
     return Failed(e.what());
   }
 
-  KeepFreedMemoryForReuse();
-  // The library is only read while the jobs run; each job's result has its own slot.
-  std::vector<std::string> errors(o.jobs.size());
-  std::atomic<std::size_t> next{0}, done{0}, failed_so_far{0};
+  // On a terminal the count is shown as it grows; elsewhere (--progress) a line for about
+  // every hundredth of the jobs, not one for each.
   Progress progress;
-  auto worker = [&] {
-    for (std::size_t i = next++; i < o.jobs.size(); i = next++) {
-      JobRunResult run = RunJobFile(o.jobs[i], library, outputs[i], false);
-      errors[i] = run.error;
-      if (!run.error.empty()) ++failed_so_far;
-      progress.Show(std::to_string(++done) + "/" + std::to_string(o.jobs.size()) + " jobs, " +
-                    std::to_string(failed_so_far.load()) + " failed");
-    }
-  };
-  std::vector<std::thread> pool;
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(threads), o.jobs.size());
-  for (std::size_t t = 0; t < count; ++t) pool.emplace_back(worker);
-  for (std::thread& t : pool) t.join();
+  const std::size_t total = o.jobs.size(), step = std::max<std::size_t>(1, total / 100);
+  const std::vector<std::string> errors =
+      RunJobs(o.jobs, outputs, library, threads, [&](std::size_t done, std::size_t failed_so_far) {
+        if (done % step != 0 && done != total) return;
+        progress.Show(std::to_string(done) + "/" + std::to_string(total) + " jobs, " +
+                      std::to_string(failed_so_far) + " failed");
+      });
   progress.Finish();
 
   std::size_t failed = 0;

@@ -3,10 +3,10 @@
 // failure leaves an existing target as it was and removes the temporary file.
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -41,18 +41,23 @@ FileResult Failed(const std::string& file, const std::string& why) {
   return FileResult{false, file + ": " + why};
 }
 
-// A name in the target's folder that no file has: ".<name>.<n>.vxtmp".
+// A name in the target's folder that no other save uses: ".<name>.<n>.vxtmp", n a number
+// drawn at random once for the process plus a count of its saves. It is not looked up first:
+// in a folder that many threads save into, each look-up of a name that is not there waits for
+// the folder's lock behind every file being made or renamed in it.
 fs::path TemporaryBeside(const fs::path& target) {
+  static const unsigned long long process_number = [] {
+    std::random_device device;
+    return (static_cast<unsigned long long>(device()) << 32) ^ device();
+  }();
   static std::atomic<unsigned long long> counter{0};
-  const auto stamp = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
-  for (;;) {
-    const unsigned long long n = stamp + counter.fetch_add(1);
-    fs::path candidate = target.parent_path() /
-                         ("." + target.filename().string() + "." + std::to_string(n) + ".vxtmp");
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
-  }
+  const unsigned long long n = process_number + counter.fetch_add(1);
+  std::string name = ".";
+  name += target.filename().string();
+  name += '.';
+  name += std::to_string(n);
+  name += ".vxtmp";
+  return target.parent_path() / name;
 }
 
 bool Writable(fs::perms p) {

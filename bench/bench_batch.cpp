@@ -1,0 +1,163 @@
+// Batch export as `vextrane batch` runs it: 1,000 typical panel jobs (bench_job's) read from job
+// files and saved as DWG files into one folder, on 1 and on N threads, timed alternately in one
+// run. The figure is the N-thread time against ideal scaling (the 1-thread time / N); beside it
+// the floor: the same number of files of the same size written by N threads into one folder as
+// a save writes them (under a temporary name, then renamed). The folder is VX_BENCH_DIR, by
+// default /dev/shm (a RAM file system, so that no disk decides); set it to a disk-backed
+// folder to measure one.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/batch_runner.h"
+#include "floor.h"
+#include "host/template_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kLibrary = R"([BORE]
+FO,9,{X-D/2},{Y-D/2},{X+D/2},{Y+D/2}
+[EDGEBORE]
+FO,12,{X-D/2},{Y-D/2},{X+D/2},{Y+D/2}
+[PINROW5]
+FO,9,{X-2.5},{Y-2.5},{X+2.5},{Y+2.5}
+FO,9,{X+32-2.5},{Y-2.5},{X+32+2.5},{Y+2.5}
+FO,9,{X+64-2.5},{Y-2.5},{X+64+2.5},{Y+2.5}
+FO,9,{X+96-2.5},{Y-2.5},{X+96+2.5},{Y+2.5}
+FO,9,{X+128-2.5},{Y-2.5},{X+128+2.5},{Y+2.5}
+QX,{X},{Y}
+QY,{X},{Y}
+[HINGEPLATE]
+FO,9,{X-2.5},{Y-16-2.5},{X+2.5},{Y-16+2.5}
+FO,9,{X-2.5},{Y+16-2.5},{X+2.5},{Y+16+2.5}
+[GROOVE]
+BX,3,0,{Y},{TOTX},{Y+W}
+LI,3;1;0,0,{Y+W/2},{TOTX},{Y+W/2}
+QY,{TOTX},{Y}
+[HEADER]
+TX,{TOTX} x {TOTY} x {TOTZ} mm,0,{TOTY+40}
+QX,{TOTX},0
+QY,{TOTX},{TOTY}
+[ORIGIN]
+1
+2,X-
+)";
+
+const char* kJob =
+    "I,Side,720,560,18,S   // a cabinet side\r\n"
+    "1,PINROW5,X=69,Y=37\r\n1,PINROW5,X=229,Y=37\r\n1,PINROW5,X=69,Y=523\r\n1,PINROW5,X=229,Y=523\r\n"
+    "2,PINROW5,X=69,Y=37\r\n2,PINROW5,X=229,Y=37\r\n2,PINROW5,X=69,Y=523\r\n2,PINROW5,X=229,Y=523\r\n"
+    "1,HINGEPLATE,X=100,Y=37\r\n1,HINGEPLATE,X=620,Y=37\r\n1,GROOVE,Y=540,W=8\r\n"
+    "3,EDGEBORE,X=9,Y=37,D=8\r\n3,EDGEBORE,X=9,Y=523,D=8\r\n4,EDGEBORE,X=9,Y=37,D=8\r\n"
+    "4,EDGEBORE,X=9,Y=523,D=8\r\n5,EDGEBORE,X=50,Y=9,D=8\r\n5,EDGEBORE,X=670,Y=9,D=8\r\n"
+    "6,EDGEBORE,X=50,Y=9,D=8\r\n6,EDGEBORE,X=670,Y=9,D=8\r\n1,BORE,X=360,Y=280,D=35\r\n";
+
+constexpr int kJobs = 1000;
+
+fs::path BenchFolder() {
+  const char* dir = std::getenv("VX_BENCH_DIR");
+  std::error_code ec;
+  if (dir) return fs::path(dir);
+  if (fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
+// The job files, and the output folders made afresh for each run.
+class BatchFolder {
+ public:
+  BatchFolder() : root_(BenchFolder() / "vx_bench_batch") {
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "jobs");
+    for (int i = 0; i < kJobs; ++i) {
+      const fs::path job = root_ / "jobs" / ("j" + std::to_string(i) + ".job");
+      std::ofstream(job, std::ios::binary) << kJob;
+      jobs_.push_back(job.string());
+    }
+  }
+  ~BatchFolder() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const std::vector<std::string>& Jobs() const { return jobs_; }
+  // A fresh, empty output folder and the job's file names in it.
+  std::vector<std::string> Outputs(const std::string& run, const char* extension) {
+    const fs::path out = root_ / run;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<std::string> names;
+    for (int i = 0; i < kJobs; ++i) names.push_back((out / ("j" + std::to_string(i) + extension)).string());
+    return names;
+  }
+
+ private:
+  fs::path root_;
+  std::vector<std::string> jobs_;
+};
+
+// The floor: each file written under a temporary name beside it and renamed, on N threads.
+void WriteFiles(const std::vector<std::string>& names, const std::string& bytes, int threads) {
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i = next++; i < names.size(); i = next++) {
+      const std::string temp = names[i] + ".tmp";
+      {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      }
+      std::error_code ec;
+      fs::rename(temp, names[i], ec);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (std::thread& t : pool) t.join();
+}
+
+void BM_BatchOfJobs(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  vx::host::TemplateLibrary library = vx::host::TemplateLibrary::Parse(kLibrary, "bench");
+  BatchFolder folder;
+  // One job's file, for the floor's bytes.
+  std::vector<std::string> one = folder.Outputs("size", ".dwg");
+  vx::cli::RunJobs({folder.Jobs()[0]}, {one[0]}, library, 1);
+  std::string bytes;
+  {
+    std::ifstream in(one[0], std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<double> serial, parallel, floors;
+  std::size_t failed = 0;
+  for (auto _ : state) {
+    std::vector<std::string> out = folder.Outputs("one", ".dwg");
+    serial.push_back(vx::bench::Seconds([&] {
+      for (const std::string& e : vx::cli::RunJobs(folder.Jobs(), out, library, 1)) failed += !e.empty();
+    }));
+    out = folder.Outputs("many", ".dwg");
+    const double s = vx::bench::Seconds([&] {
+      for (const std::string& e : vx::cli::RunJobs(folder.Jobs(), out, library, threads)) failed += !e.empty();
+    });
+    parallel.push_back(s);
+    state.SetIterationTime(s);
+    out = folder.Outputs("floor", ".dwg");
+    floors.push_back(vx::bench::Seconds([&] { WriteFiles(out, bytes, threads); }));
+  }
+  const double one_thread = vx::bench::Median(serial), many = vx::bench::Median(parallel);
+  const double ideal = one_thread / threads;
+  state.counters["one_thread_ms"] = 1000 * one_thread;
+  state.counters["median_ms"] = 1000 * many;
+  state.counters["ideal_ms"] = 1000 * ideal;
+  state.counters["x_ideal"] = many / ideal;
+  state.counters["floor_write_ms"] = 1000 * vx::bench::Median(floors);
+  state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+  state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_BatchOfJobs)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

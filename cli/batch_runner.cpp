@@ -1,0 +1,57 @@
+#include "cli/batch_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "cli/job_runner.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace vx::cli {
+
+namespace {
+
+// Each job takes and frees about the same memory as the one before it on its thread. The C
+// library would give the freed top of a thread's heap back to the system after every job, and
+// serve its larger blocks by mapping and unmapping: each of these makes every core running a
+// thread of the process flush its address cache, and each page is faulted in again by the
+// next job. Kept, the memory is reused; the batch's peak is not raised by it.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  constexpr int kTrimAbove = 256 << 20, kMapAbove = 16 << 20;
+  mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+  mallopt(M_MMAP_THRESHOLD, kMapAbove);
+#endif
+}
+
+}  // namespace
+
+std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
+                                 host::TemplateLibrary& library, int threads, const BatchProgress& progress) {
+  KeepFreedMemoryForReuse();
+  // Each job's result has its own slot; only the counters and the progress are shared.
+  std::vector<std::string> errors(jobs.size());
+  std::atomic<std::size_t> next{0};
+  std::mutex progress_mutex;
+  std::size_t done = 0, failed = 0;
+  auto worker = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      errors[i] = RunJobFile(jobs[i], library, outputs[i], false).error;
+      std::lock_guard<std::mutex> lock(progress_mutex);
+      ++done;
+      if (!errors[i].empty()) ++failed;
+      if (progress) progress(done, failed);
+    }
+  };
+  std::vector<std::thread> pool;
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), jobs.size());
+  for (std::size_t t = 0; t < count; ++t) pool.emplace_back(worker);
+  for (std::thread& t : pool) t.join();
+  return errors;
+}
+
+}  // namespace vx::cli
