@@ -64,5 +64,33 @@ TEST(DocumentJson, WritesEntitiesInListOrderWithTheirKindFields) {
   EXPECT_EQ(json.find("\"blocks\""), std::string::npos);  // none in this document
 }
 
+TEST(DocumentJson, GivenInPiecesIsTheSameText) {
+  // Enough entities for several pieces, in the model space and in a block, one of them on a
+  // layer the document does not have (a damaged file's), which is written with no name.
+  Document doc;
+  doc.AddLayer("Holes");
+  for (int i = 0; i < 3000; ++i) {
+    Entity line{LineGeom{{i * 0.1, -i * 1e-7, 0}, {i * 1e20, 1.0 / (i + 1), -0.0}}};
+    line.layer = i % 3 == 0 ? 1 : 0;
+    doc.entities.push_back(line);
+  }
+  doc.entities[7].layer = 99;
+  Block block;
+  block.name = "B";
+  block.entities.assign(doc.entities.begin(), doc.entities.begin() + 1000);
+  doc.blocks.push_back(block);
+
+  std::string joined;
+  int pieces = 0;
+  WriteDocumentJson(doc, [&](std::string_view piece) {
+    joined += piece;
+    ++pieces;
+  });
+  const std::string whole = DocumentJson(doc);
+  EXPECT_GT(pieces, 2);
+  EXPECT_EQ(joined, whole);
+  EXPECT_NE(whole.find("\"layer\": \"\", \"color\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vx::drawing
