@@ -81,6 +81,8 @@ class Reader {
       HeaderVariables h;
       Fields(io, h);
       doc_.settings.units_per_metre = dxf::UnitsPerMetreOf(h.insunits);
+      const double arrow = h.dimasz * (h.dimscale > 0 ? h.dimscale : 1);
+      if (std::isfinite(arrow) && arrow > 0) tables_.arrow_size = arrow;
       doc_.settings.linetype_scale.clear();
       if (h.ltscale != 1 && std::isfinite(h.ltscale)) {
         char buf[32];

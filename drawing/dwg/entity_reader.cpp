@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/dwg/annotation_records.h"
 #include "drawing/dwg/dwg_text.h"
 #include "drawing/dwg/file_colors.h"
 #include "drawing/dwg/hatch_records.h"
@@ -241,7 +242,24 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       e.geometry = HatchOfRecord(o, objects_.FileVersion());
       return true;
     }
+    case kLeader: {
+      LeaderObject o = objects_.Read<LeaderObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = LeaderOfRecord(o, tables_.arrow_size);
+      return true;
+    }
     default: {
+      if (type >= kDimensionFirst && type <= kDimensionLast) {
+        DimensionObject o = objects_.Read<DimensionObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        auto it = tables_.blocks.find(o.block);
+        DimensionGeom g = DimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
+        g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
       EntityOnlyObject o = objects_.Read<EntityOnlyObject>(i);
       next = NextOf(o.common);
       if (type == kVertex2d || type == kVertex3d || type == kVertexMesh || type == kVertexPface ||

@@ -22,6 +22,7 @@ struct TableLookups {
   std::unordered_map<std::uint64_t, LayerId> layers;
   std::unordered_map<std::uint64_t, std::int32_t> linetypes;
   std::unordered_map<std::uint64_t, std::uint32_t> blocks;
+  double arrow_size = kDefaultArrowSize;  // of leaders: DIMASZ times DIMSCALE
 
   // The line style code of a linetype handle ("by layer" for one the file does not have).
   std::int32_t LineStyleOf(std::uint64_t handle) const;

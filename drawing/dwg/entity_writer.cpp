@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "drawing/dwg/annotation_records.h"
 #include "drawing/dwg/objects/attrib.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/circle.h"
@@ -124,6 +125,11 @@ class SpaceWriter {
             return CoversNoArea(g) ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
             return {1, 2 + g.vertices.count + g.faces.count};
+          } else if constexpr (std::is_same_v<G, DimensionGeom>) {
+            // A dimension is written with the block that draws it, or not at all.
+            return g.block < ctx_.blocks.size() ? Shape{1, 1} : Shape{0, 0};
+          } else if constexpr (std::is_same_v<G, LeaderGeom>) {
+            return g.vertices.empty() ? Shape{0, 0} : Shape{1, 1};
           } else {
             return {0, 0};
           }
@@ -448,6 +454,28 @@ class SpaceWriter {
     o.flags = t.attribute_flags;
     o.field_length = t.field_length;
     return o;
+  }
+
+  // A DIMENSION with its points, its text and the block that draws it, in the standard
+  // dimension style (the only one the file has).
+  void Write(const Entity& e, const DimensionGeom& g) {
+    DimensionObject o;
+    RecordOfDimension(g, o);
+    Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
+    o.user_text = ToAnsi1252(g.text);
+    o.dimstyle = fixed::kDimstyleStandard;
+    o.block = ctx_.blocks[g.block].header;
+    Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const LeaderGeom& g) {
+    LeaderObject o;
+    RecordOfLeader(g, o);
+    Chain(o.common, e, ObjectType::kLeader, 0, Aci(e));
+    for (const Vec3& p : o.points) Bound(p);
+    o.dimstyle = fixed::kDimstyleStandard;
+    Emit(o);
   }
 
   void Write(const Entity& e, const PointGeom& g) {

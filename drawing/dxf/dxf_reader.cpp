@@ -104,6 +104,8 @@ void Reader::Header() {
     if (variable == "$ACADVER" && g.code == 1) version = std::string(g.text);
     else if (variable == "$DWGCODEPAGE" && g.code == 3) codepage = UpperAscii(g.text);
     else if (variable == "$INSUNITS" && g.code == 70) cx_.doc.settings.units_per_metre = UnitsPerMetreOf(static_cast<std::int32_t>(g.integer));
+    else if (variable == "$DIMASZ" && g.code == 40 && std::isfinite(g.real) && g.real > 0) cx_.arrow_size = g.real;
+    else if (variable == "$DIMSCALE" && g.code == 40 && std::isfinite(g.real) && g.real > 0) cx_.dimscale = g.real;
     else if (variable == "$LTSCALE" && g.code == 40 && std::isfinite(g.real))
       cx_.doc.settings.linetype_scale = g.real == 1 ? std::string() : RealText(g.real);
   }
@@ -254,12 +256,14 @@ void Reader::ResolveInserts() {
     if (p.entity >= list.size()) continue;
     Entity& e = list[p.entity];
     auto found = blocks_.find(UpperText(p.name));
+    if (found == blocks_.end() && Holds<DimensionGeom>(e.geometry)) continue;  // drawn by nothing, kept
     if (found == blocks_.end()) {
       cx_.Warn(p.where, "INSERT of block \"" + p.name + "\", which the file does not define: kept as an other entity");
       e.geometry = OtherGeom{cx_.doc.AddText("INSERT")};
       continue;
     }
-    As<InsertGeom>(e.geometry).block = static_cast<std::uint32_t>(found->second);
+    if (DimensionGeom* dimension = AsIf<DimensionGeom>(&e.geometry)) dimension->block = static_cast<std::uint32_t>(found->second);
+    else As<InsertGeom>(e.geometry).block = static_cast<std::uint32_t>(found->second);
   }
 }
 

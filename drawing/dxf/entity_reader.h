@@ -22,5 +22,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
 
 // The hatch of an entity's groups: loops, pattern and seed points, in the drawing's plane.
 HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs);
+// A DIMENSION without its block (which the caller resolves by name) and a LEADER.
+DimensionGeom ReadDimension(ReadContext& cx, const Fields& f);
+LeaderGeom ReadLeader(ReadContext& cx, const Fields& f);
 
 }  // namespace vx::drawing::dxf

@@ -448,6 +448,92 @@ void WriteHatch(EntityOut& to, const Entity& e, const HatchGeom& g) {
   HatchRecord(to, s, g);
 }
 
+// The subclass of each kind of dimension, in the order of DimensionKind.
+constexpr std::string_view kDimensionSubclasses[] = {
+    "AcDbAlignedDimension",   "AcDbAlignedDimension",       "AcDb2LineAngularDimension", "AcDbDiametricDimension",
+    "AcDbRadialDimension",    "AcDb3PointAngularDimension", "AcDbOrdinateDimension",
+};
+
+// A DIMENSION with its points, its text and the block that draws it, in the standard
+// dimension style (the only one the file has).
+void WriteDimension(EntityOut& to, const Entity& e, const DimensionGeom& g) {
+  if (g.block >= to.plan.block_names.size()) return;
+  GroupWriter& w = to.out;
+  Begin(to, "DIMENSION", StyleOf(to, e));
+  w.Raw(100, "AcDbDimension");
+  w.Raw(2, to.plan.block_names[g.block]);
+  w.Xyz(10, g.definition);
+  w.Xyz(11, g.text_middle);
+  if (g.clone_insertion != Point{}) w.Xyz(12, g.clone_insertion);
+  w.Int(70, static_cast<std::int64_t>(g.kind) | g.flags);
+  if (!g.text.empty()) w.Text(1, g.text);
+  w.Int(71, g.attachment);
+  w.Int(72, g.line_spacing_style);
+  w.Real(41, g.line_spacing);
+  w.Real(42, g.measurement);
+  if (g.text_rotation != 0) w.Real(53, Degrees(g.text_rotation));
+  if (g.horizontal_direction != 0) w.Real(51, Degrees(g.horizontal_direction));
+  w.Xyz(210, g.extrusion);
+  w.Raw(3, "Standard");
+  const auto kind = static_cast<std::size_t>(g.kind);
+  w.Raw(100, kDimensionSubclasses[kind < std::size(kDimensionSubclasses) ? kind : 0]);
+  switch (g.kind) {
+    case DimensionKind::kRotated:
+    case DimensionKind::kAligned:
+      w.Xyz(13, g.points[0]);
+      w.Xyz(14, g.points[1]);
+      if (g.kind == DimensionKind::kAligned) {
+        if (g.extension_rotation != 0) w.Real(52, Degrees(g.extension_rotation));
+        break;
+      }
+      w.Real(50, Degrees(g.rotation));
+      if (g.extension_rotation != 0) w.Real(52, Degrees(g.extension_rotation));
+      w.Raw(100, "AcDbRotatedDimension");
+      break;
+    case DimensionKind::kAngular:
+      w.Xyz(13, g.points[0]);
+      w.Xyz(14, g.points[1]);
+      w.Xyz(15, g.points[2]);
+      w.Xyz(16, g.arc_point);
+      break;
+    case DimensionKind::kAngular3Point:
+      w.Xyz(13, g.points[0]);
+      w.Xyz(14, g.points[1]);
+      w.Xyz(15, g.points[2]);
+      break;
+    case DimensionKind::kDiameter:
+    case DimensionKind::kRadius:
+      w.Xyz(15, g.points[2]);
+      w.Real(40, g.leader_length);
+      break;
+    case DimensionKind::kOrdinate:
+      w.Xyz(13, g.points[0]);
+      w.Xyz(14, g.points[1]);
+      break;
+  }
+}
+
+void WriteLeader(EntityOut& to, const Entity& e, const LeaderGeom& g) {
+  if (g.vertices.empty()) return;
+  GroupWriter& w = to.out;
+  Begin(to, "LEADER", StyleOf(to, e));
+  w.Raw(100, "AcDbLeader");
+  w.Raw(3, "Standard");
+  w.Int(71, g.arrowhead ? 1 : 0);
+  w.Int(72, g.spline ? 1 : 0);
+  w.Int(73, static_cast<std::int64_t>(g.annotation));
+  w.Int(74, g.hookline_along_x ? 1 : 0);
+  w.Int(75, g.hookline ? 1 : 0);
+  w.Real(40, g.text_height);
+  w.Real(41, g.text_width);
+  w.Int(76, static_cast<std::int64_t>(g.vertices.size()));
+  for (const Point& p : g.vertices) w.Xyz(10, p);
+  w.Xyz(210, g.extrusion);
+  w.Xyz(211, g.x_direction);
+  w.Xyz(212, g.block_offset);
+  w.Xyz(213, g.annotation_offset);
+}
+
 bool IsAttribute(const Document& doc, const Entity& e) {
   const TextGeom* t = AsIf<TextGeom>(&e.geometry);
   return t != nullptr && doc.LayoutOf(*t).kind == TextKind::kAttribute;
@@ -507,6 +593,8 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) WritePolyface(to, e, g);
         else if constexpr (std::is_same_v<G, SolidGeom>) WriteSolid(to, e, g);
         else if constexpr (std::is_same_v<G, HatchGeom>) WriteHatch(to, e, g);
+        else if constexpr (std::is_same_v<G, DimensionGeom>) WriteDimension(to, e, g);
+        else if constexpr (std::is_same_v<G, LeaderGeom>) WriteLeader(to, e, g);
         // Entities of other kinds carry no geometry we could write.
       },
       e.geometry);
@@ -531,6 +619,10 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return CoversNoArea(g) ? 0 : 1;
         } else if constexpr (std::is_same_v<G, OtherGeom>) {
           return 0;
+        } else if constexpr (std::is_same_v<G, DimensionGeom>) {
+          return g.block < doc.blocks.size() ? 1 : 0;
+        } else if constexpr (std::is_same_v<G, LeaderGeom>) {
+          return g.vertices.empty() ? 0 : 1;
         } else {
           return 1;
         }

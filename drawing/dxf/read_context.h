@@ -67,7 +67,9 @@ class ReadContext {
   Document& doc;
   GroupReader& in;
   TextEncoding encoding = CodePageText(1252);
-  std::vector<PendingInsert> pending_inserts;
+  std::vector<PendingInsert> pending_inserts;  // of INSERTs and of DIMENSIONs' blocks
+  double arrow_size = kDefaultArrowSize;       // of leaders: $DIMASZ times $DIMSCALE
+  double dimscale = 1;
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
 
   std::string Decode(std::string_view raw) const {

@@ -341,6 +341,35 @@ class Writer {
   }
   void Geometry(const HatchGeom& g) { out_ += HatchJsonFields(g); }
   void Geometry(const OtherGeom& g) { Text("type", g.type_name); }
+  void String(std::string_view name, std::string_view value) {
+    Name(name);
+    AppendJsonString(out_, value);
+  }
+  void Geometry(const DimensionGeom& g) {
+    String("type", "DIMENSION");
+    String("block", g.block < doc_.blocks.size() ? std::string_view(doc_.blocks[g.block].name) : std::string_view());
+    Integer("dimension_type", static_cast<std::int32_t>(g.kind));
+    PointField("definition", g.definition);
+    PointField("text_middle", g.text_middle);
+    Number("measurement", g.measurement);
+    if (!g.text.empty()) String("text", g.text);
+  }
+  void Geometry(const LeaderGeom& g) {
+    String("type", "LEADER");
+    Name("vertices");
+    out_ += '[';
+    for (std::size_t i = 0; i < g.vertices.size(); ++i) {
+      if (i) out_ += ", ";
+      AppendPoint(g.vertices[i]);
+    }
+    out_ += ']';
+    Flag("arrowhead", g.arrowhead);
+    if (g.spline) Flag("spline", true);
+    Integer("annotation_type", static_cast<std::int32_t>(g.annotation));
+    if (g.hookline) Flag("hookline", true);
+    Number("text_height", g.text_height);
+    Number("text_width", g.text_width);
+  }
 
   const Document& doc_;
   const JsonSink* sink_;

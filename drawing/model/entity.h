@@ -2,7 +2,7 @@
 // The entities of a drawing document: plain data, one geometry record per kind.
 // Variable-length parts (vertices, texts) live in pools of the document and are referred to
 // by position, so that an entity stays small and a million of them stay cheap. The large and
-// rare records (ellipse, insert, hatch) are kept in a box on the heap for the same reason: the
+// rare records (ellipse, insert, hatch, dimension, leader) are kept in a box on the heap for the same reason: the
 // geometry variant takes the size of its largest alternative.
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "drawing/model/annotation.h"
 #include "drawing/model/hatch.h"
 #include "platform/drawing_control.h"
 #include "platform/values.h"
@@ -95,6 +96,7 @@ struct SolidGeom {
   bool trace = false;  // a TRACE: the same filled quadrilateral, kept as what it was
 };
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
+// Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
 struct OtherGeom {
   std::uint32_t type_name = 0;
@@ -125,12 +127,14 @@ class Boxed {
 
 using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>, RectangleGeom,
                               PolylineGeom, TextGeom, PointGeom, Boxed<InsertGeom>, PolyfaceGeom,
-                              SolidGeom, Boxed<HatchGeom>, OtherGeom>;
+                              SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
+                              Boxed<LeaderGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
 using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom> ||
-                                        std::is_same_v<T, HatchGeom>,
+                                        std::is_same_v<T, HatchGeom> || std::is_same_v<T, DimensionGeom> ||
+                                        std::is_same_v<T, LeaderGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

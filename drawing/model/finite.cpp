@@ -104,6 +104,17 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
           return FinitePool(doc, g.corners);
         } else if constexpr (std::is_same_v<G, HatchGeom>) {
           return FiniteHatch(g);
+        } else if constexpr (std::is_same_v<G, DimensionGeom>) {
+          return IsFinitePoint(g.definition) && IsFinitePoint(g.text_middle) && IsFinitePoint(g.clone_insertion) &&
+                 IsFinitePoint(g.points[0]) && IsFinitePoint(g.points[1]) && IsFinitePoint(g.points[2]) &&
+                 IsFinitePoint(g.arc_point) && IsFinitePoint(g.extrusion) && IsFinitePoint(g.block_scale) &&
+                 AllFinite({g.text_rotation, g.horizontal_direction, g.extension_rotation, g.rotation,
+                            g.leader_length, g.measurement, g.block_rotation, g.line_spacing});
+        } else if constexpr (std::is_same_v<G, LeaderGeom>) {
+          for (const Point& p : g.vertices)
+            if (!IsFinitePoint(p)) return false;
+          return IsFinitePoint(g.extrusion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.block_offset) &&
+                 IsFinitePoint(g.annotation_offset) && AllFinite({g.text_height, g.text_width, g.arrow_size});
         } else {
           static_assert(std::is_same_v<G, OtherGeom>, "a kind whose numbers are not checked");
           return true;

@@ -85,9 +85,16 @@ class Streamer final : public ShapeSink {
       loops_.push_back({first, static_cast<std::uint32_t>(points_.size()) - first});
     }
     const HatchFamilies& families = FamiliesOf(look.pattern);
-    bool solid = look.solid || families.angles_degrees.empty();
+    bool solid = look.solid || (families.angles_degrees.empty() && look.lines.empty());
     segments_.clear();
-    if (!solid) {
+    if (!solid && !look.lines.empty()) {
+      const HatchDensity density{kDensestHatchPixels * units_per_pixel_, kShortestDashPeriodPixels * units_per_pixel_,
+                                 units_per_pixel_};
+      for (const HatchPatternLine& line : look.lines) {
+        const HatchLineFamily family{line.angle, {line.base.x, line.base.y}, {line.offset.x, line.offset.y}, line.dashes};
+        ClipPatternLines(points_, loops_, family, density, segments_);
+      }
+    } else if (!solid) {
       double spacing = std::max(look.spacing, kDensestHatchPixels * units_per_pixel_);
       for (double angle : families.angles_degrees)
         ClipHatchLines(points_, loops_, look.angle_degrees + angle, spacing, segments_);

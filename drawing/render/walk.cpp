@@ -9,6 +9,7 @@
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
+#include "drawing/model/ocs.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_layout.h"
@@ -17,6 +18,9 @@
 namespace vx::drawing {
 
 namespace {
+
+// The standard arrowhead is three times as long as it is wide.
+constexpr double kArrowWidthRatio = 3;
 
 // What an insert hands down to the entities of its block.
 struct Context {
@@ -285,9 +289,47 @@ class Walker {
             Area(loops_, 1, area, ctx);
           } else if constexpr (std::is_same_v<G, HatchGeom>) {
             Hatch(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, DimensionGeom>) {
+            Dimension(g, layer, look, ctx);
+          } else if constexpr (std::is_same_v<G, LeaderGeom>) {
+            Leader(g, look, ctx);
           }
         },
         e.geometry);
+  }
+
+  // A dimension is the picture its block holds, where the block's entities stand (moved by
+  // the insertion point of clones when there is one), as CAD programs show it.
+  void Dimension(const DimensionGeom& g, const Layer& layer, const OutlineLook& look, const Context& ctx) {
+    if (g.block >= doc_.blocks.size()) return;
+    const Point base = doc_.blocks[g.block].base;
+    const Point at = OcsOf(g.extrusion).ToWorld(g.clone_insertion);
+    InsertGeom insert;
+    insert.block = g.block;
+    insert.insertion = Point{at.x + base.x, at.y + base.y, at.z + base.z};
+    Insert(insert, layer, look, ctx);
+  }
+
+  // A leader: its path, and the standard arrowhead (a filled triangle as long as the arrow
+  // size and a third of it wide) with its tip on the first vertex, along the first segment.
+  void Leader(const LeaderGeom& g, const OutlineLook& look, const Context& ctx) {
+    if (g.vertices.size() < 2) return;
+    Path& path = Loop(0);
+    path.Reset(At(g.vertices[0]));
+    for (std::size_t i = 1; i < g.vertices.size(); ++i) path.LineTo(At(g.vertices[i]));
+    Outline(path, look, ctx);
+    if (!g.arrowhead) return;
+    const ViewPoint tip = At(g.vertices[0]), next = At(g.vertices[1]);
+    const double dx = next.x - tip.x, dy = next.y - tip.y, length = std::hypot(dx, dy);
+    if (!(length > 0) || !(g.arrow_size > 0)) return;
+    const double ux = dx / length, uy = dy / length;
+    const double back = g.arrow_size, half = g.arrow_size / kArrowWidthRatio / 2;
+    path.Reset(tip, true);
+    path.LineTo({tip.x + ux * back - uy * half, tip.y + uy * back + ux * half});
+    path.LineTo({tip.x + ux * back + uy * half, tip.y + uy * back - ux * half});
+    AreaLook area;
+    area.rgb = look.rgb;
+    Area(loops_, 1, area, ctx);
   }
 
   void Polyface(const PolyfaceGeom& g, const OutlineLook& look, const Context& ctx) {
@@ -378,6 +420,25 @@ class Walker {
     area.solid = g.pattern.solid;
     area.pattern = g.pattern.name.empty() ? std::string_view("ANSI31") : std::string_view(g.pattern.name);
     area.spacing = kDefaultHatchSpacing;
+    area.lines = g.pattern.lines;
+    if (ctx.mapped && !g.pattern.lines.empty()) {
+      // The pattern goes where the insert puts the boundary: bases placed, offsets, directions
+      // and dash lengths turned and scaled with it.
+      pattern_scratch_.clear();
+      for (const HatchPatternLine& line : g.pattern.lines) {
+        const ViewPoint base = ctx.map.Apply(ViewPoint{line.base.x, line.base.y});
+        const ViewPoint offset = ctx.map.Turn(ViewPoint{line.offset.x, line.offset.y});
+        const ViewPoint dir = ctx.map.Turn(ViewPoint{std::cos(line.angle), std::sin(line.angle)});
+        const double stretch = std::hypot(dir.x, dir.y);
+        HatchPatternLine mapped;
+        mapped.angle = std::atan2(dir.y, dir.x);
+        mapped.base = {base.x, base.y};
+        mapped.offset = {offset.x, offset.y};
+        for (double d : line.dashes) mapped.dashes.push_back(d * stretch);
+        pattern_scratch_.push_back(std::move(mapped));
+      }
+      area.lines = pattern_scratch_;
+    }
     Area(loops_, loops, area, ctx);
   }
 
@@ -389,6 +450,7 @@ class Walker {
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;
+  std::vector<HatchPatternLine> pattern_scratch_;
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ struct AreaLook {
   std::string_view pattern;  // hatched areas: the pattern name (see hatch.h)
   double angle_degrees = 0;  // hatch angle
   double spacing = 0;        // hatch line spacing, drawing units
+  // A file's pattern lines (drawing units, in the picture's plane): when given, the area is
+  // hatched with them rather than with the families of the pattern's name.
+  std::span<const HatchPatternLine> lines;
 };
 
 struct TextShape {

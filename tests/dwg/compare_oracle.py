@@ -216,6 +216,11 @@ def compare_geometry(c, h, ours, theirs):
                 z_lost = True
         if z_lost:
             c.limit(f"{c.oracle}: SOLID corners come 2D")
+    elif t == "DIMENSION":
+        if "block" in theirs and ours["block"] != theirs["block"]:
+            c.fault(h, f"dimension block {ours['block']!r} against {theirs['block']!r}")
+        if theirs.get("measurement") is not None and not close(ours["measurement"], theirs["measurement"]):
+            c.fault(h, f"dimension measurement {ours['measurement']} against {theirs['measurement']}")
     elif t == "HATCH":
         if "pattern" not in theirs:
             c.limit(f"{c.oracle}: gives no HATCH pattern or paths")

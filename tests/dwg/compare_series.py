@@ -116,7 +116,7 @@ def main():
                 a, b = r.get(field), o.get(field)
                 if field == "space" and anonymous(a or "") and anonymous(b or ""):
                     continue  # anonymous blocks may be numbered anew
-                if field == "name" and str(a).startswith("*") and str(b).startswith("*"):
+                if field in ("name", "block") and str(a).startswith("*") and str(b).startswith("*"):
                     continue
                 if field == "true_color" and a is None:
                     known["the 2000 save holds no true colours (those of later saves are compared with the oracles)"] += 1

@@ -110,6 +110,14 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
                  ",\"pattern_angle\":" + Num(g.pattern.angle * 180 / std::numbers::pi);
         } else if constexpr (std::is_same_v<G, OtherGeom>) {
           out += ",\"type\":" + Json(doc.TextOf(g.type_name));
+        } else if constexpr (std::is_same_v<G, DimensionGeom>) {
+          out += ",\"type\":\"DIMENSION\",\"block\":" +
+                 Json(g.block < doc.blocks.size() ? doc.blocks[g.block].name : std::string()) +
+                 ",\"measurement\":" + Num(g.measurement) + ",\"definition\":" + Pt(g.definition);
+        } else if constexpr (std::is_same_v<G, LeaderGeom>) {
+          out += ",\"type\":\"LEADER\",\"vertices\":[";
+          for (std::size_t k = 0; k < g.vertices.size(); ++k) out += (k ? "," : "") + Pt(g.vertices[k]);
+          out += "]";
         } else {
           out += ",\"type\":\"?\"";
         }
