@@ -1,7 +1,9 @@
 // Corpus files read, written again (DWG and DXF) and read back: every text keeps its placement
 // (content, point, height, rotation, justification, alignment point, width factor, slant,
 // mirrors; the attachment, width and line spacing of multi-line texts), and attributes their
-// tags, prompts and flags after their inserts, in model space and in every block.
+// tags, prompts and flags after their inserts, in model space and in every block; every
+// dimension its points, values, text and block, every leader its path and flags, every trace
+// its corners.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +114,92 @@ TEST(CorpusRoundTrip, EveryTextAndAttributeKeepsItsPlacementThroughDwgAndDxf) {
   EXPECT_GT(justified, 40u);
   EXPECT_GT(multiline, 50u);
   EXPECT_GT(attributes, 20u);
+}
+
+// A dimension, leader or trace as the values a save must keep, with where it stands.
+struct AnnotationRecord {
+  std::string where;
+  const Entity* entity;
+};
+
+std::vector<AnnotationRecord> Annotations(const Document& doc) {
+  std::vector<AnnotationRecord> out;
+  auto add = [&](const std::string& where, const std::vector<Entity>& list) {
+    for (const Entity& e : list) {
+      const SolidGeom* solid = AsIf<SolidGeom>(&e.geometry);
+      if (Holds<DimensionGeom>(e.geometry) || Holds<LeaderGeom>(e.geometry) || (solid && solid->trace))
+        out.push_back({where, &e});
+    }
+  };
+  add("model space", doc.entities);
+  for (std::size_t i = 0; i < doc.blocks.size(); ++i) add("block " + std::to_string(i), doc.blocks[i].entities);
+  return out;
+}
+
+void ExpectSameAnnotations(const Document& was, const Document& back, const std::string& how) {
+  const std::vector<AnnotationRecord> a = Annotations(was), b = Annotations(back);
+  ASSERT_EQ(a.size(), b.size()) << how;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(how + ", " + a[i].where + ", annotation " + std::to_string(i));
+    EXPECT_EQ(a[i].where, b[i].where);
+    const Geometry &x = a[i].entity->geometry, &y = b[i].entity->geometry;
+    ASSERT_EQ(x.index(), y.index());
+    if (const DimensionGeom* d = AsIf<DimensionGeom>(&x)) {
+      const DimensionGeom& e = As<DimensionGeom>(y);
+      EXPECT_EQ(d->block, e.block);  // blocks keep their places (their names may change)
+      EXPECT_EQ(d->kind, e.kind);
+      EXPECT_EQ(d->flags, e.flags);
+      for (auto [p, q] : {std::pair{d->definition, e.definition}, {d->text_middle, e.text_middle},
+                          {d->clone_insertion, e.clone_insertion}, {d->points[0], e.points[0]},
+                          {d->points[1], e.points[1]}, {d->points[2], e.points[2]}, {d->extrusion, e.extrusion}}) {
+        EXPECT_TRUE(Near(p, q));
+      }
+      if (d->kind == DimensionKind::kAngular) {
+        EXPECT_TRUE(Near(d->arc_point, e.arc_point));
+      }
+      EXPECT_TRUE(Near(d->measurement, e.measurement));
+      EXPECT_TRUE(SameAngle(d->text_rotation, e.text_rotation));
+      EXPECT_TRUE(SameAngle(d->rotation, e.rotation));
+      EXPECT_TRUE(Near(d->leader_length, e.leader_length));
+      EXPECT_EQ(d->attachment, e.attachment);
+      EXPECT_EQ(d->text, e.text);
+    } else if (const LeaderGeom* l = AsIf<LeaderGeom>(&x)) {
+      const LeaderGeom& m = As<LeaderGeom>(y);
+      ASSERT_EQ(l->vertices.size(), m.vertices.size());
+      for (std::size_t k = 0; k < l->vertices.size(); ++k) EXPECT_TRUE(Near(l->vertices[k], m.vertices[k]));
+      EXPECT_EQ(l->arrowhead, m.arrowhead);
+      EXPECT_EQ(l->spline, m.spline);
+      EXPECT_EQ(l->annotation, m.annotation);
+      EXPECT_EQ(l->hookline, m.hookline);
+    } else {
+      const std::span<const Vertex> p = was.VerticesOf(std::get<SolidGeom>(x).corners);
+      const std::span<const Vertex> q = back.VerticesOf(std::get<SolidGeom>(y).corners);
+      ASSERT_EQ(p.size(), q.size());
+      for (std::size_t k = 0; k < p.size(); ++k) EXPECT_TRUE(Near(Point{p[k].x, p[k].y, p[k].z}, Point{q[k].x, q[k].y, q[k].z}));
+    }
+  }
+}
+
+TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf) {
+  std::vector<std::filesystem::path> files = testing::CorpusFiles(
+      {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
+  for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
+  std::size_t dimensions = 0, leaders = 0;
+  for (const std::filesystem::path& file : files) {
+    Document doc;
+    FileResult opened = OpenFile(doc, file.string());
+    ASSERT_TRUE(opened.ok) << opened.message;
+    for (const AnnotationRecord& r : Annotations(doc)) {
+      dimensions += Holds<DimensionGeom>(r.entity->geometry);
+      leaders += Holds<LeaderGeom>(r.entity->geometry);
+    }
+    const std::string name = file.filename().string();
+    ExpectSameAnnotations(doc, Reread(doc, FileFormat::kDwg, name + " as DWG"), name + " to DWG");
+    ExpectSameAnnotations(doc, Reread(doc, FileFormat::kDxf, name + " as DXF"), name + " to DXF");
+  }
+  // The corpus has dimensions of every kind and leaders to carry.
+  EXPECT_GT(dimensions, 100u);
+  EXPECT_GT(leaders, 5u);
 }
 
 }  // namespace

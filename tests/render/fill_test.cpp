@@ -144,6 +144,56 @@ TEST(Fills, HatchesOfFilesKeepTheirHoles) {
   EXPECT_NEAR(HatchLength(v, v.fills[0]) * 3, 8100 - 900, 8100 * 0.05);
 }
 
+TEST(Fills, PatternLinesOfFilesDrawWhereThePatternPutsThemWithTheirDashes) {
+  // A square 0..100 hatched by horizontal lines through y = 5 + 10 k, dashed 6 on, 4 off from
+  // x = 2 + 3 k on (the offset moves each line's dashes 3 along), and one shown inside an insert.
+  EngineDocument d;
+  Document& doc = d.Data();
+  HatchGeom h;
+  h.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}}, {}});
+  h.pattern.name = "DASHED_LINES";
+  h.pattern.solid = false;
+  h.pattern.lines.push_back(HatchPatternLine{0, {2, 5}, {3, 10}, {6, -4}});
+  doc.entities.push_back(Entity{h});
+  ViewPrimitives v = MakeView(doc, ViewOptions{1000, 1000});
+  ASSERT_EQ(v.fills.size(), 1u);
+  auto s = v.PointsOf(v.fills[0].hatch);
+  ASSERT_EQ(s.size() % 2, 0u);
+  std::size_t dashes = 0;
+  for (std::size_t i = 0; i < s.size(); i += 2) {
+    const double y = s[i].y, k = std::round((y - 5) / 10);
+    EXPECT_NEAR(y, 5 + 10 * k, 1e-9);
+    EXPECT_NEAR(s[i + 1].y, y, 1e-9);
+    EXPECT_GE(s[i].x, -1e-9);
+    EXPECT_LE(s[i + 1].x, 100 + 1e-9);
+    // Every dash starts where the pattern starts one (or at the boundary) and is at most 6 long.
+    const double phase = std::fmod(std::fmod(s[i].x - (2 + 3 * k), 10) + 10, 10);
+    EXPECT_TRUE(phase < 1e-6 || phase > 10 - 1e-6 || s[i].x < 1e-9) << s[i].x << " on line " << k;
+    EXPECT_LE(s[i + 1].x - s[i].x, 6 + 1e-9);
+    ++dashes;
+  }
+  EXPECT_GE(dashes, 100u);  // 10 lines of about 10 dashes
+  EXPECT_NEAR(HatchLength(v, v.fills[0]), 10 * 100 * 0.6, 10 * 6);
+
+  // Through an insert turned a quarter and scaled by 2, the lines turn and spread with it.
+  Document placed;
+  placed.blocks.push_back(Block{"H", {}, {Entity{h}}});
+  InsertGeom insert;
+  insert.block = 0;
+  insert.rotation = kPi / 2;
+  insert.scale = {2, 2, 1};
+  placed.entities.push_back(Entity{insert});
+  ViewPrimitives w = MakeView(placed, ViewOptions{1000, 1000});
+  ASSERT_EQ(w.fills.size(), 1u);
+  auto t = w.PointsOf(w.fills[0].hatch);
+  ASSERT_FALSE(t.empty());
+  for (std::size_t i = 0; i < t.size(); i += 2) {
+    EXPECT_NEAR(t[i].x, t[i + 1].x, 1e-9);  // vertical now, at x = -(5 + 10 k) * 2
+    const double k = std::round((-t[i].x / 2 - 5) / 10);
+    EXPECT_NEAR(t[i].x, -2 * (5 + 10 * k), 1e-9);
+  }
+}
+
 TEST(Fills, HatchesFarFromTheOriginEnd) {
   // So far out that adding one line spacing no longer changes a coordinate.
   EngineDocument d;

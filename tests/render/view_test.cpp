@@ -364,5 +364,40 @@ TEST(ViewAttributes, InsertsShowTheirValuesDefinitionsShowTheirTagsAndInvisibleO
   EXPECT_EQ(v.texts[2].text, "TAG");  // the definition on its own
 }
 
+TEST(View, DimensionsDrawTheirBlockAndLeadersTheirPathWithAnArrowhead) {
+  Document doc;
+  // The dimension's block holds its lines where they stand in the drawing.
+  doc.blocks.push_back(Block{"*D1", {}, {Entity{LineGeom{{0, 0, 0}, {40, 0, 0}}}}});
+  DimensionGeom dimension;
+  dimension.block = 0;
+  doc.entities.push_back(Entity{dimension});
+  DimensionGeom unblocked;  // names no block it could be drawn by: nothing
+  doc.entities.push_back(Entity{unblocked});
+  LeaderGeom leader;
+  leader.vertices = {{0, 10, 0}, {20, 30, 0}, {40, 30, 0}};
+  leader.arrow_size = 3;
+  doc.entities.push_back(Entity{leader});
+  ViewPrimitives v = MakeView(doc, ViewOptions{800, 800});
+  auto lines = test::Lines(v);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (std::vector<ViewPoint>{{0, 0}, {40, 0}}));
+  EXPECT_EQ(lines[1], (std::vector<ViewPoint>{{0, 10}, {20, 30}, {40, 30}}));
+  // The arrowhead: a filled triangle with its tip on the first vertex, 3 long along the first
+  // segment and 1 wide.
+  ASSERT_EQ(v.fills.size(), 1u);
+  EXPECT_TRUE(v.fills[0].solid);
+  auto tri = v.PointsOf(v.loops[v.fills[0].loops.first]);
+  ASSERT_EQ(tri.size(), 3u);
+  EXPECT_EQ(tri[0], (ViewPoint{0, 10}));
+  const double r = 3 / std::sqrt(2.0);
+  EXPECT_NEAR((tri[1].x + tri[2].x) / 2, r, 1e-9);
+  EXPECT_NEAR((tri[1].y + tri[2].y) / 2, 10 + r, 1e-9);
+  EXPECT_NEAR(std::hypot(tri[1].x - tri[2].x, tri[1].y - tri[2].y), 1, 1e-9);
+  EXPECT_NEAR(std::fabs(test::LoopArea(tri)), 1.5, 1e-9);
+  // Without its arrowhead flag the leader is its path alone.
+  As<LeaderGeom>(doc.entities[2].geometry).arrowhead = false;
+  EXPECT_TRUE(MakeView(doc, ViewOptions{800, 800}).fills.empty());
+}
+
 }  // namespace
 }  // namespace vx::drawing
