@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "component/cad.h"
@@ -246,6 +248,44 @@ TEST_F(FrmCadTest, TheWindowFontIsOneObjectWithTheDefaultSize) {
   auto font = ThreadWindow().Font();
   EXPECT_EQ(font, ThreadWindow().Font());
   EXPECT_EQ(font->Size(), headless::kDefaultFontPoints);
+}
+
+// A MINSERT of 32767 x 32767 cells and a block that inserts itself ten times, loaded into the
+// window: it paints the parts up to the caps (and says so in the view), in bounded memory.
+TEST_F(FrmCadTest, HostileFilesLoadedIntoTheWindowPaintInBoundedMemory) {
+  const auto dir = TempDir();
+  const std::string fixtures = std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/";
+  for (const char* name : {"minsert_32767", "self_insert"}) {
+    SCOPED_TRACE(name);
+    drawing::Document hostile;
+    ASSERT_TRUE(drawing::OpenFile(hostile, fixtures + name + ".dxf").ok);
+    const std::string file = (dir / name).string();
+    ASSERT_TRUE(drawing::SaveFile(hostile, file + ".DWG").ok);
+    pid_t child = fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer reserves far more address space than it uses
+      constexpr rlim_t kAddressSpace = 512u << 20;
+      rlimit limit{kAddressSpace, kAddressSpace};
+      setrlimit(RLIMIT_AS, &limit);
+#endif
+      ThreadUser().Script({TypeName(file + ".dwg"), Pick(MenuCommand::Load), CloseWindow()});
+      cad c;
+      c.Init("", 1);
+      std::string proposed = "x";
+      c.Save(proposed);
+      const auto& seen = ThreadUser().Seen();
+      // Painted at Attiva and again after the Load, the second time cut at the caps.
+      const bool ok = seen.paints >= 2 && seen.paint_cut && seen.painted_primitives > 1000 && seen.messages.empty();
+      std::fflush(stdout);
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the window's process was ended (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(usage.ru_maxrss, 300L * 1024);  // kilobytes
+  }
 }
 
 }  // namespace

@@ -1,14 +1,35 @@
 #include "window/headless/scripted_user.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/error.h"
 #include "core/failure.h"
+#include "drawing/render/view.h"
+#include "window/frm_cad.h"
 
 namespace vx::window::headless {
 
 namespace {
 thread_local ScriptedUser thread_user;
+
+// The primitives of a paint, counted.
+class CountingSink final : public drawing::ViewSink {
+ public:
+  void Begin(const drawing::ViewFrame&) override {}
+  void Polyline(std::span<const drawing::ViewPoint>, bool, const drawing::ViewPen&, const drawing::ViewDash&) override {
+    ++count;
+  }
+  void Fill(std::span<const drawing::ViewPoint>, std::span<const drawing::ViewRange>,
+            std::span<const drawing::ViewPoint>, std::int32_t, bool) override {
+    ++count;
+  }
+  void Text(const drawing::ViewText&) override { ++count; }
+  std::size_t count = 0;
+};
+
+// The drawing view's size in pixels at the headless screen's 15 twips a pixel.
+constexpr std::int32_t kTwipsPerPixel = 15;
 }
 
 ScriptedUser& ThreadUser() { return thread_user; }
@@ -89,7 +110,21 @@ class HeadlessToolkit final : public Toolkit {
       ++user.record_.unanswered_messages;
   }
 
-  void InvalidateDrawing() override {}
+  // Paints the drawing view the way the window does (the same walk, caps and view), into a
+  // sink that counts what it is given.
+  void InvalidateDrawing() override {
+    auto* form = dynamic_cast<FrmCad*>(events_);
+    if (form == nullptr) return;
+    drawing::ViewOptions options;
+    options.width = std::max(1, inner_width_ / kTwipsPerPixel);
+    options.height = std::max(1, inner_height_ / kTwipsPerPixel);
+    CountingSink sink;
+    const drawing::ViewReport report = drawing::DrawView(form->vdSt().Engine().Data(), options, sink);
+    Record& seen = ThreadUser().record_;
+    ++seen.paints;
+    seen.painted_primitives = sink.count;
+    seen.paint_cut = report.cut;
+  }
   double DefaultFontPoints() override { return kDefaultFontPoints; }
 
  private:

@@ -63,6 +63,10 @@ struct Record {
   int windows_created = 0;
   int windows_destroyed = 0;  // unloaded by the code or closed by the system
   int unanswered_messages = 0;  // boxes that no Answer action pressed (OK was pressed anyway)
+  // The drawing view painted as the window paints it (the primitives counted, not drawn).
+  int paints = 0;
+  std::size_t painted_primitives = 0;  // of the last paint
+  bool paint_cut = false;              // the last paint met the caps of the inserts
 };
 
 class ScriptedUser {
