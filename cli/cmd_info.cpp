@@ -40,6 +40,8 @@ KindCounts CountKinds(const drawing::Document& doc, const std::vector<drawing::E
   for (const drawing::Entity& e : entities) {
     std::string kind(drawing::KindText(e));
     if (const auto* other = std::get_if<drawing::OtherGeom>(&e.geometry)) kind += " " + doc.TextOf(other->type_name);
+    else if (drawing::Holds<drawing::DimensionGeom>(e.geometry)) kind += " DIMENSION";
+    else if (drawing::Holds<drawing::LeaderGeom>(e.geometry)) kind += " LEADER";
     ++counts[kind];
   }
   return counts;
