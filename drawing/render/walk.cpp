@@ -21,6 +21,8 @@ namespace {
 
 // The standard arrowhead is three times as long as it is wide.
 constexpr double kArrowWidthRatio = 3;
+// Chords of each span of a spline leader.
+constexpr int kSplineLeaderSteps = 16;
 
 // What an insert hands down to the entities of its block.
 struct Context {
@@ -316,7 +318,24 @@ class Walker {
     if (g.vertices.size() < 2) return;
     Path& path = Loop(0);
     path.Reset(At(g.vertices[0]));
-    for (std::size_t i = 1; i < g.vertices.size(); ++i) path.LineTo(At(g.vertices[i]));
+    const std::size_t n = g.vertices.size();
+    for (std::size_t i = 1; i < n; ++i) {
+      if (g.spline && n > 2) {
+        // A spline leader: a smooth curve through its vertices (Catmull-Rom spans, the ends
+        // continued along their segments).
+        const ViewPoint p1 = At(g.vertices[i - 1]), p2 = At(g.vertices[i]);
+        const ViewPoint p0 = i >= 2 ? At(g.vertices[i - 2]) : ViewPoint{2 * p1.x - p2.x, 2 * p1.y - p2.y};
+        const ViewPoint p3 = i + 1 < n ? At(g.vertices[i + 1]) : ViewPoint{2 * p2.x - p1.x, 2 * p2.y - p1.y};
+        for (int k = 1; k < kSplineLeaderSteps; ++k) {
+          const double t = static_cast<double>(k) / kSplineLeaderSteps, t2 = t * t, t3 = t2 * t;
+          auto blend = [&](double a, double b, double c, double d) {
+            return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
+          };
+          path.LineTo({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
+        }
+      }
+      path.LineTo(At(g.vertices[i]));
+    }
     Outline(path, look, ctx);
     if (!g.arrowhead) return;
     const ViewPoint tip = At(g.vertices[0]), next = At(g.vertices[1]);

@@ -397,6 +397,11 @@ TEST(View, DimensionsDrawTheirBlockAndLeadersTheirPathWithAnArrowhead) {
   // Without its arrowhead flag the leader is its path alone.
   As<LeaderGeom>(doc.entities[2].geometry).arrowhead = false;
   EXPECT_TRUE(MakeView(doc, ViewOptions{800, 800}).fills.empty());
+  // A spline leader runs smoothly through the same vertices.
+  As<LeaderGeom>(doc.entities[2].geometry).spline = true;
+  auto curve = test::Lines(MakeView(doc, ViewOptions{800, 800}))[1];
+  EXPECT_GT(curve.size(), 3u);
+  for (const ViewPoint& vertex : lines[1]) EXPECT_NE(std::find(curve.begin(), curve.end(), vertex), curve.end());
 }
 
 }  // namespace
