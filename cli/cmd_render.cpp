@@ -1,8 +1,10 @@
 // vextrane render FILE -o OUT.svg|OUT.png [--format svg|png] [--size WxH] [--background white|black]
-// A picture of a DWG or DXF file, zoomed to the whole drawing.
+//                 [--window XMIN,YMIN,XMAX,YMAX]
+// A picture of a DWG or DXF file, zoomed to the whole drawing or to a window of it.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "cli/commands.h"
@@ -13,7 +15,7 @@ namespace vx::cli {
 namespace {
 
 struct RenderOptions {
-  std::string input, output, size, background = "white";
+  std::string input, output, size, background = "white", window;
   WriteOptions write;
 };
 
@@ -35,11 +37,31 @@ bool ParseSize(const std::string& text, PictureOptions& options) {
   return true;
 }
 
+// XMIN,YMIN,XMAX,YMAX in drawing units: four finite numbers, each maximum above its minimum.
+bool ParseWindow(const std::string& text, drawing::ViewBox& window) {
+  double v[4] = {};
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',', at) : text.size();
+    if (comma == std::string::npos) return false;
+    const char* first = text.data() + at;
+    const char* last = text.data() + comma;
+    auto [end, error] = std::from_chars(first, last, v[i]);
+    if (error != std::errc{} || end != last || !std::isfinite(v[i])) return false;
+    at = comma + 1;
+  }
+  if (!(v[2] > v[0]) || !(v[3] > v[1])) return false;
+  window = drawing::ViewBox{v[0], v[1], v[2], v[3], false};
+  return true;
+}
+
 int RunRender(RenderOptions& o) {
   PictureOptions picture;
   if (!o.size.empty() && !ParseSize(o.size, picture))
     return BadUsage("--size needs WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxPictureSide));
   picture.black_background = o.background == "black";
+  if (!o.window.empty() && !ParseWindow(o.window, picture.window))
+    return BadUsage("--window needs XMIN,YMIN,XMAX,YMAX in drawing units, each maximum above its minimum");
   std::string why;
   const std::optional<OutputFormat> format = ResolveFormat(o.output, o.write, kPictureFormats, why);
   if (!format) return BadUsage(why);
@@ -65,6 +87,9 @@ Runner SetUpRender(CLI::App& sub) {
   sub.add_option("--background", o->background, "The background colour")
       ->check(CLI::IsMember({"white", "black"}))
       ->type_name("white|black");
+  sub.add_option("--window", o->window,
+                 "The part of the drawing to show, in drawing units (default: the whole drawing)")
+      ->type_name("XMIN,YMIN,XMAX,YMAX");
   return [o] { return RunRender(*o); };
 }
 

@@ -22,6 +22,7 @@ std::string MakePicture(const drawing::Document& doc, const std::string& name, O
   view_options.width = options.width;
   view_options.height = options.height;
   view_options.background = options.black_background ? drawing::kRgbBlack : drawing::kRgbWhite;
+  view_options.window = options.window;
   OutputFile out;
   std::string why;
   if (!out.Open(name, why)) return why;

@@ -1,10 +1,11 @@
 #pragma once
 // Pictures of a document for the command line: SVG always, PNG where the build has Cairo.
-// The drawing is zoomed to its whole extents; see drawing/render/view.h.
+// The drawing is zoomed to its whole extents or to a window of it; see drawing/render/view.h.
 #include <string>
 
 #include "cli/formats.h"
 #include "drawing/model/document.h"
+#include "drawing/render/viewport.h"
 
 namespace vx::cli {
 
@@ -14,6 +15,7 @@ inline constexpr int kMaxPictureSide = 16384;
 struct PictureOptions {
   int width = 1600, height = 1200;  // pixels (PNG) or view box size (SVG)
   bool black_background = false;
+  drawing::ViewBox window;  // the part of the drawing shown; empty: the whole drawing
 };
 
 // Makes the picture and writes it to the file or to standard output ("-") as it is drawn, so

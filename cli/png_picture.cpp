@@ -28,6 +28,9 @@ using namespace vx::drawing;
 constexpr double kDotPixels = 0.01;
 // Texts drawn smaller than this (font size in pixels) cannot be read and are left out.
 constexpr double kSmallestFontPixels = 0.5;
+// Texts drawn larger than this (a window of the drawing zoomed far into one) are left out too:
+// FreeType fails on such sizes, and with it the whole picture.
+constexpr double kLargestFontPixels = 16384;
 // A text whose frame is this flat (square pixels a square capital height) or this far off the
 // picture is left out: Cairo refuses such matrices and would fail the whole picture.
 constexpr double kSmallestTextFrame = 1e-6;
@@ -101,7 +104,8 @@ class Painter final : public ViewSink {
     UseCairo();
     Stroke();
     const double s = fit_.scale;
-    if (!(t.Height() * s / kCapHeightShare >= kSmallestFontPixels)) return;
+    const double font_pixels = t.Height() * s / kCapHeightShare;
+    if (!(font_pixels >= kSmallestFontPixels) || font_pixels > kLargestFontPixels) return;
     // Text space (x along, y down, capitals 1 high) to pixels through the run's frame.
     cairo_matrix_t m;
     cairo_matrix_init(&m, s * t.x_axis.x, -s * t.x_axis.y, -s * t.y_axis.x, s * t.y_axis.y, fit_.PixelX(t.position.x),

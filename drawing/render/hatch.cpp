@@ -106,7 +106,8 @@ void ClipPatternLines(std::span<const ViewPoint> points, std::span<const ViewRan
     for (std::size_t i = 0; i + 1 < hits.size(); i += 2) {
       const double from = hits[i], to = hits[i + 1];
       if (!(to > from)) continue;
-      if (!dashed) {
+      // A dash pattern repeated more often than lines are drawn in an area is drawn solid.
+      if (!dashed || (to - from) / period > kMostHatchLines) {
         segments.push_back(point(from, level));
         segments.push_back(point(to, level));
         continue;

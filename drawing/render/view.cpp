@@ -199,8 +199,9 @@ ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
   frame.width = std::max(options.width, 1);
   frame.height = std::max(options.height, 1);
   frame.background = options.background & 0xFFFFFF;
-  frame.extents = extents;
-  frame.fit = FitView(extents, PixelRect{0, 0, static_cast<double>(frame.width), static_cast<double>(frame.height)});
+  frame.extents = options.window.empty ? extents : options.window;
+  const PixelRect rect{0, 0, static_cast<double>(frame.width), static_cast<double>(frame.height)};
+  frame.fit = options.window.empty ? FitView(extents, rect) : FitWindow(options.window, rect);
   double tolerance_pixels = options.tolerance_pixels > 0 ? options.tolerance_pixels : ViewOptions{}.tolerance_pixels;
   frame.tolerance = tolerance_pixels * frame.fit.UnitsPerPixel();
   return frame;
@@ -220,7 +221,7 @@ ViewBox DrawingExtents(const Document& doc) {
 
 ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink) {
   ExtentsSink extents;
-  WalkDocument(doc, options.background & 0xFFFFFF, extents);
+  if (options.window.empty) WalkDocument(doc, options.background & 0xFFFFFF, extents);
   ViewFrame frame = FrameOf(extents.box, options);
   sink.Begin(frame);
   Streamer streamer(doc, frame, sink);

@@ -42,6 +42,9 @@ struct ViewOptions {
   // Background colour. A colour that equals it (palette white on white, black on black) is
   // drawn in the contrast colour instead, the way CAD programs show colour 7.
   std::int32_t background = kRgbWhite;
+  // The part of the drawing the picture shows (drawing units), centred at one scale for both
+  // axes; empty: the whole drawing with a margin.
+  ViewBox window{};
 };
 
 struct ViewPoint {

@@ -25,7 +25,10 @@ void ViewBox::Add(const ViewBox& other) {
   Add(other.max_x, other.max_y);
 }
 
-ViewTransform FitView(const ViewBox& extents, const PixelRect& rect) {
+namespace {
+
+// The mapping that shows `extents` in `rect` less a margin of `margin_share` of its shorter side.
+ViewTransform Fit(const ViewBox& extents, const PixelRect& rect, double margin_share) {
   ViewBox box = extents;
   if (box.empty) box = ViewBox{0, 0, 1, 1, false};
   double w = box.Width(), h = box.Height();
@@ -38,7 +41,7 @@ ViewTransform FitView(const ViewBox& extents, const PixelRect& rect) {
   if (!(h > 0)) h = side;
 
   double pw = std::max(rect.width, 1.0), ph = std::max(rect.height, 1.0);
-  double margin = std::min(pw, ph) * kViewMarginShare;
+  double margin = std::min(pw, ph) * margin_share;
   double inner_w = std::max(pw - 2 * margin, 1.0), inner_h = std::max(ph - 2 * margin, 1.0);
   ViewTransform t;
   t.scale = std::min(inner_w / w, inner_h / h);
@@ -47,5 +50,11 @@ ViewTransform FitView(const ViewBox& extents, const PixelRect& rect) {
   t.offset_y = rect.top + ph / 2 + cy * t.scale;
   return t;
 }
+
+}  // namespace
+
+ViewTransform FitView(const ViewBox& extents, const PixelRect& rect) { return Fit(extents, rect, kViewMarginShare); }
+
+ViewTransform FitWindow(const ViewBox& window, const PixelRect& rect) { return Fit(window, rect, 0); }
 
 }  // namespace vx::drawing

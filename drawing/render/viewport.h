@@ -40,5 +40,7 @@ struct ViewTransform {
 // square at the origin; a box without width or height (a single point, a horizontal line)
 // is widened to a square around its middle. A rectangle without area maps onto one pixel.
 ViewTransform FitView(const ViewBox& extents, const PixelRect& rect);
+// The same without a margin: `window` fills `rect` along one axis and is centred along the other.
+ViewTransform FitWindow(const ViewBox& window, const PixelRect& rect);
 
 }  // namespace vx::drawing

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -132,6 +133,17 @@ TEST(RenderCommand, TextsThatCannotBeShownDoNotFailThePicture) {
   fs::remove_all(script.parent_path());
 }
 
+// A window of the drawing fills the picture along one axis and is centred along the other.
+TEST(RenderCommand, AWindowShowsThatPartOfTheDrawing) {
+  fs::path svg = Temp("window.svg");
+  ASSERT_EQ(RunRender(kFixture + " -o " + svg.string() + " --size 400x200 --window=10,20,30,30"), 0);
+  std::ifstream in(svg);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // 20 x 10 units in 400 x 200 pixels: 20 pixels a unit, x = 10 at pixel 0 and y = 30 at pixel 0.
+  EXPECT_NE(text.find("matrix(20 0 0 -20 -200 600)"), std::string::npos) << text.substr(0, 600);
+  fs::remove_all(svg.parent_path());
+}
+
 TEST(RenderCommand, AnswersBadUsageAndFailuresWithTheirExitCodes) {
   fs::path out = Temp("x.png");
   struct Case {
@@ -145,6 +157,10 @@ TEST(RenderCommand, AnswersBadUsageAndFailuresWithTheirExitCodes) {
       {kFixture + " -o " + out.string() + " --size 100", 2},
       {kFixture + " -o " + out.string() + " --background grey", 2},
       {kFixture + " -o " + out.string() + " --frobnicate", 2},
+      {kFixture + " -o " + out.string() + " --window 0,0,10", 2},
+      {kFixture + " -o " + out.string() + " --window 10,0,0,10", 2},  // its maximum below its minimum
+      {kFixture + " -o " + out.string() + " --window 0,0,nan,10", 2},
+      {kFixture + " -o " + out.string() + " --window 0,0,1e999,10", 2},
       {"/nonexistent/drawing.dxf -o " + out.string(), 1},
       {kFixture + " -o " + Temp("x.bmp").string(), 2},  // no format we write
       {kFixture + " -o /nonexistent/dir/x.png", 1},

@@ -9,9 +9,10 @@ background). A file passes when at most MAX_APART of either picture's ink is apa
 other's: lines, curves, fills, texts, attributes, dimensions and hatches at their places, while
 the two programs' fonts, pen widths and flattening may differ by a few pixels.
 
-Usage: compare_pictures.py VEXTRANE OUT_DIR FILE[=SAME.dxf][:MAX_APART] ...
+Usage: compare_pictures.py VEXTRANE OUT_DIR FILE[=SAME.dxf][@XMIN,YMIN,XMAX,YMAX][:MAX_APART] ...
 FILE is what we draw; ezdxf draws FILE, or SAME.dxf when FILE is a DWG file (ezdxf reads DXF
-only) and SAME.dxf the same drawing saved as DXF.
+only) and SAME.dxf the same drawing saved as DXF. A window (drawing units) shows that part of
+the drawing rather than the whole (whose view a far-away entity may shrink to nothing).
 Writes OUT_DIR/NAME.ours.png, NAME.ezdxf.png and NAME.diff.png (black: both, red: ours only,
 blue: ezdxf's only) for a person to look at.
 """
@@ -66,17 +67,19 @@ def main(argv):
     for arg in argv[3:]:
         files, _, limit = arg.partition(":")
         limit = float(limit) if limit else MAX_APART
+        files, _, window = files.partition("@")
         path, _, same = files.partition("=")
         same = same or path
         name = os.path.basename(path).replace(".", "_")
         ours, svg = os.path.join(out_dir, name + ".ours.png"), os.path.join(out_dir, name + ".ours.svg")
         theirs = os.path.join(out_dir, name + ".ezdxf.png")
         size = f"{WIDTH}x{HEIGHT}"
+        shown = ["--window=" + window] if window else []
         for target in (ours, svg):
-            subprocess.run([vextrane, "-q", "render", path, "-o", target, "--size", size], check=True)
-        window = window_of_svg(svg)
+            subprocess.run([vextrane, "-q", "render", path, "-o", target, "--size", size] + shown, check=True)
+        view = window_of_svg(svg)
         subprocess.run(["/usr/bin/python3", os.path.join(HERE, "draw_ezdxf.py"), same, theirs, str(WIDTH),
-                        str(HEIGHT)] + [repr(v) for v in window], check=True)
+                        str(HEIGHT)] + [repr(v) for v in view], check=True)
         a, b = ink(ours), ink(theirs)
         ours_apart, theirs_apart = apart(a, b), apart(b, a)
         diff = np.full((HEIGHT, WIDTH, 3), 255, dtype=np.uint8)
