@@ -28,9 +28,10 @@ using namespace vx::drawing;
 constexpr double kDotPixels = 0.01;
 // Texts drawn smaller than this (font size in pixels) cannot be read and are left out.
 constexpr double kSmallestFontPixels = 0.5;
-// Texts drawn larger than this (a window of the drawing zoomed far into one) are left out too:
+// Texts drawn larger than this (font size in pixels: a window of the drawing zoomed far into
+// one; a whole drawing of one text stays below it) are left out too:
 // FreeType fails on such sizes, and with it the whole picture.
-constexpr double kLargestFontPixels = 16384;
+constexpr double kLargestFontPixels = 32768;
 // A text whose frame is this flat (square pixels a square capital height) or this far off the
 // picture is left out: Cairo refuses such matrices and would fail the whole picture.
 constexpr double kSmallestTextFrame = 1e-6;

@@ -141,6 +141,11 @@ TEST(RenderCommand, AWindowShowsThatPartOfTheDrawing) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // 20 x 10 units in 400 x 200 pixels: 20 pixels a unit, x = 10 at pixel 0 and y = 30 at pixel 0.
   EXPECT_NE(text.find("matrix(20 0 0 -20 -200 600)"), std::string::npos) << text.substr(0, 600);
+  // Zoomed so far into the fixture's text (5 units high at 5,5) that its font would be larger
+  // than FreeType can draw: the PNG leaves it out and is made.
+  fs::path png = Temp("window.png");
+  EXPECT_EQ(RunRender(kFixture + " -o " + png.string() + " --size 400x400 --window=5,5,5.001,5.001"), 0);
+  EXPECT_EQ(PngSize(png), (std::pair<int, int>{400, 400}));
   fs::remove_all(svg.parent_path());
 }
 
