@@ -4,8 +4,8 @@
 Each file is drawn by `vextrane render` (PNG, and SVG for the view it chose) and by ezdxf's
 drawing add-on (draw_ezdxf.py) at the same size over the same window of the drawing. Both are
 reduced to their ink (pixels that are not the white background); an ink pixel of one picture
-agrees when the other has ink within TOLERANCE pixels of it (a distance transform of the other's
-background). A file passes when at most MAX_APART of either picture's ink is apart from the
+agrees when the other has ink within TOLERANCE pixels of it (the other's ink dilated by a disc of
+that radius). A file passes when at most MAX_APART of either picture's ink is apart from the
 other's: lines, curves, fills, texts, attributes, dimensions and hatches at their places, while
 the two programs' fonts, pen widths and flattening may differ by a few pixels.
 
@@ -23,7 +23,6 @@ import sys
 
 import numpy as np
 from PIL import Image
-from scipy import ndimage
 
 WIDTH, HEIGHT = 800, 600
 TOLERANCE = 4.0       # pixels
@@ -47,14 +46,26 @@ def ink(path):
     return (255 - a).max(axis=2) > INK_LEVEL
 
 
+def near(ink_mask):
+    """The pixels within TOLERANCE of some ink (the ink dilated by a disc of that radius)."""
+    r = int(TOLERANCE)
+    h, w = ink_mask.shape
+    padded = np.pad(ink_mask, r)
+    out = np.zeros_like(ink_mask)
+    for dy in range(-r, r + 1):
+        for dx in range(-r, r + 1):
+            if dx * dx + dy * dy <= TOLERANCE * TOLERANCE:
+                out |= padded[r + dy:r + dy + h, r + dx:r + dx + w]
+    return out
+
+
 def apart(mine, theirs):
     """Share of `mine`'s ink farther than TOLERANCE from `theirs`'s ink."""
     if not mine.any():
         return 0.0
     if not theirs.any():
         return 1.0
-    distance = ndimage.distance_transform_edt(~theirs)
-    return float((distance[mine] > TOLERANCE).mean())
+    return float((mine & ~near(theirs)).sum() / mine.sum())
 
 
 def main(argv):
