@@ -209,6 +209,19 @@ class BitWriter {
   void HandlesApart() { Unsupported("a separate handle stream"); }
   [[noreturn]] static void Unsupported(const char* what);
 
+  // Appends the bits another writer holds (a stream kept apart while an object was written).
+  void AppendBits(const BitWriter& from) {
+    const std::uint64_t bits = from.BitPosition();
+    const std::span<const std::uint8_t> bytes = from.Data();
+    const auto whole = static_cast<std::size_t>(bits / 8);
+    Bytes(bytes.data(), whole);
+    if (const auto rest = static_cast<unsigned>(bits % 8)) Put(bytes[whole] >> (8 - rest), rest);
+  }
+  // Overwrites n bytes at a byte position already written.
+  void PokeBytes(std::size_t at, const void* bytes, std::size_t n) {
+    Flush();
+    std::memcpy(data_ + at, bytes, n);
+  }
   // Pads with zero bits to the next byte boundary.
   void Align() {
     Flush();

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "core/error.h"
+#include "drawing/dwg/container_r2004_writer.h"
 #include "drawing/dwg/file_sections.h"
 #include "drawing/dwg/preview.h"
 #include "drawing/dwg/save_stamp.h"
@@ -31,6 +32,8 @@
 #include "drawing/dwg/objects/mlinestyle.h"
 #include "drawing/dwg/objects/style.h"
 #include "drawing/dwg/objects/vport.h"
+#include "drawing/dwg/r2004_records.h"
+#include "drawing/dwg/split_writer.h"
 #include "drawing/dwg/text_encoding.h"
 #include "drawing/dwg/writer_context.h"
 #include "drawing/model/line_styles.h"
@@ -129,11 +132,49 @@ double LinetypeScale(const std::string& text) {
   return v;
 }
 
+// What the file header of each version of the R2004 family says of the program that saved it
+// (the values of AutoCAD's own files of that version).
+struct FamilyVersion {
+  Version version;
+  std::uint8_t maintenance, app_version, app_maintenance;
+};
+constexpr FamilyVersion kFamilyVersions[] = {
+    {Version::R2004, 104, 0x21, 0xE4},
+    {Version::R2010, 226, 0x21, 0xE4},
+    {Version::R2013, 125, 0x21, 0xE4},
+    {Version::R2018, 0, 0x21, 0x00},
+};
+constexpr std::uint8_t kLastMaintenanceWithoutHighSize = 3;
+
+const FamilyVersion& FamilyOf(Version v) {
+  for (const FamilyVersion& f : kFamilyVersions)
+    if (f.version == v) return f;
+  Fail("DWG writer: version not written");
+}
+
+// From R2004 a colour of an object says its method beside the index.
+CmColor ObjectColor(std::int32_t index, Version v) {
+  CmColor c = IndexColor(static_cast<std::uint16_t>(index));
+  if (v < Version::R2004) return c;
+  const std::uint32_t method = index == kColorByLayer   ? kColorMethodByLayer
+                               : index == kColorByBlock ? kColorMethodByBlock
+                                                        : kColorMethodIndex;
+  c.value = method << 24 | (method == kColorMethodIndex ? static_cast<std::uint32_t>(index) & 0xFF : 0);
+  return c;
+}
+
+void CheckWritten(Version v) {
+  for (const WrittenVersion& w : kWrittenVersions)
+    if (w.version == v) return;
+  Fail("DWG writer: this version is not written; write " + WrittenVersionList());
+}
+
 class FileWriter {
  public:
-  FileWriter(const Document& doc, std::size_t room)
+  FileWriter(const Document& doc, std::size_t room, Version version)
       : doc_(doc),
-        stream_(ExpectedBytes(doc), room),
+        version_((CheckWritten(version), version)),
+        stream_(ExpectedBytes(doc), std::max<std::size_t>(room, kObjectsMarkerSize), version),
         ctx_(doc, stream_) {}
 
   EncodedFile Write() {
@@ -143,8 +184,8 @@ class FileWriter {
     // The drawing's extents are those of model space: the blocks' contents, written first,
     // do not count where they are defined.
     ctx_.extents = Extents{};
-    const ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
-    WriteSpaceRecords(model);
+    ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
+    WriteSpaceRecords(std::move(model));
     WriteBlockRecords();
     WriteTables();
     WriteDictionaries();
@@ -210,7 +251,7 @@ class FileWriter {
   }
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
-                        const Point& base, ChainResult contents, Handle layout,
+                        const Point& base, ChainResult&& contents, Handle layout,
                         std::uint8_t entmode, std::vector<Handle> inserts = {}) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
@@ -219,6 +260,7 @@ class FileWriter {
     h.block_entity = block;
     h.first_entity = contents.first;
     h.last_entity = contents.last;
+    h.entities = std::move(contents.entities);
     h.endblk_entity = endblk;
     h.layout = layout;
     stream_.Add(h, header);
@@ -235,10 +277,10 @@ class FileWriter {
   void WriteBlocks() {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
-      const ChainResult contents =
-          WriteEntities(ctx_, doc_.blocks[i].entities, bh.header, kEntmodeOwned);
+      ChainResult contents = WriteEntities(ctx_, doc_.blocks[i].entities, bh.header, kEntmodeOwned);
       bh.first = contents.first;
       bh.last = contents.last;
+      bh.entities = std::move(contents.entities);
     }
   }
 
@@ -246,13 +288,13 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
-                       ChainResult{bh.first, bh.last}, 0, kEntmodeOwned, bh.inserts);
+                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts);
     }
   }
 
-  void WriteSpaceRecords(ChainResult model) {
+  void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
-                     Point{}, model, fixed::kModelLayout, kEntmodeModel);
+                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel);
     WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
                      Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper);
   }
@@ -314,7 +356,7 @@ class FileWriter {
       v = static_cast<std::uint16_t>(
           v | (DwgLineweightIndex(LineweightOfLayerPenWidth(l.pen_width)) << kLayerLineweightShift));
       o.values = v;
-      o.color.index = static_cast<std::uint16_t>(LayerAci(l));
+      o.color = ObjectColor(LayerAci(l), version_);
       o.plotstyle = fixed::kPlotStyleNormal;
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);
@@ -516,11 +558,33 @@ class FileWriter {
     h.ltype_bylayer = fixed::kLtypeByLayer;
     h.ltype_byblock = fixed::kLtypeByBlock;
     h.ltype_continuous = fixed::kLtypeContinuous;
+    for (CmColor* c : {&h.cecolor, &h.dimclrd, &h.dimclre, &h.dimclrt, &h.dimtfillclr, &h.interferecolor})
+      *c = ObjectColor(c->index, version_);
     return h;
   }
 
-  static BitWriter Classes() {
+  // The classes' records (from R2004 with a head naming the highest class number).
+  BitWriter Classes() const {
     BitWriter w;
+    w.version = version_;
+    BitWriter strings;
+    if (version_ >= Version::R2007) {
+      SplitWriter split(std::move(w), strings);
+      ClassFields(split);
+      split.Finish();
+      w = std::move(static_cast<BitWriter&>(split));
+    } else {
+      ClassFields(w);
+    }
+    w.Align();
+    return w;
+  }
+
+  template <class IO>
+  static void ClassFields(IO& w) {
+    ClassesHead head;
+    head.max_number = kTypeDictionaryVar;
+    Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
          "ACDBDICTIONARYWDFLT", false, kClassIsObject},
@@ -531,17 +595,70 @@ class FileWriter {
          kClassIsObject},
     };
     for (ClassRecord& r : records) Fields(w, r);
+  }
+
+  // The header variables' section data.
+  BitWriter HeaderBits(HeaderVariables& vars) const {
+    BitWriter w;
+    w.version = version_;
+    if (version_ >= Version::R2007) {
+      BitWriter strings, handles;
+      SplitWriter split(std::move(w), strings, &handles);
+      Fields(split, vars);
+      split.Finish();
+      w = std::move(static_cast<BitWriter&>(split));
+    } else {
+      Fields(w, vars);
+    }
     w.Align();
     return w;
   }
 
-  EncodedFile Assemble() {
-    std::array<SectionLocator, kLocatorCount> loc{};
-    BitWriter header_bits;
+  EncodedFile Assemble() { return version_ >= Version::R2004 ? AssembleR2004() : AssembleR2000(); }
+
+  // R2004 and later: the sections in the paged container. The object map's offsets count from
+  // the start of the objects section, which starts with the same marker as in R2000.
+  EncodedFile AssembleR2004() {
+    const FamilyVersion& family = FamilyOf(version_);
+    const bool high_size = version_ >= Version::R2018 ||
+                           (version_ >= Version::R2010 && family.maintenance > kLastMaintenanceWithoutHighSize);
     HeaderVariables vars = Header();
-    Fields(header_bits, vars);
-    header_bits.Align();
-    const std::string header = FramedSection(kHeaderBegin, header_bits, kHeaderEnd);
+    const std::string header = FramedSection(kHeaderBegin, HeaderBits(vars), kHeaderEnd, high_size);
+    const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd, high_size);
+    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
+    const std::string map = ObjectMap(stream_.Map(), kObjectsMarkerSize);
+    const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
+    // The marker goes into the room kept in front of the first object.
+    BitWriter& w = stream_.Writer();
+    const std::size_t objects_at = stream_.Room() - kObjectsMarkerSize;
+    std::uint8_t marker[kObjectsMarkerSize];
+    for (std::size_t i = 0; i < kObjectsMarkerSize; ++i) marker[i] = static_cast<std::uint8_t>(kObjectsMarker >> (8 * i));
+    w.PokeBytes(objects_at, marker, kObjectsMarkerSize);
+    const std::span<const std::uint8_t> objects = w.Data().subspan(objects_at);
+    auto bytes = [](const std::string& s) {
+      return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    const SectionToWrite sections[] = {
+        {kSectionHeader, bytes(header)},     {kSectionAuxHeader, bytes(aux)},
+        {kSectionClasses, bytes(classes)},   {kSectionHandles, bytes(map)},
+        {kSectionTemplate, bytes(tmpl)},     {kSectionObjects, objects},
+    };
+    ContainerHeader head;
+    const WrittenVersion* written = nullptr;
+    for (const WrittenVersion& v : kWrittenVersions)
+      if (v.version == version_) written = &v;
+    head.magic = written->magic;
+    head.maintenance = family.maintenance;
+    head.app_version = family.app_version;
+    head.app_maintenance = family.app_maintenance;
+    head.codepage = kCodepageAnsi1252;
+    return EncodedFile(WriteR2004Container(head, sections));
+  }
+
+  EncodedFile AssembleR2000() {
+    std::array<SectionLocator, kLocatorCount> loc{};
+    HeaderVariables vars = Header();
+    const std::string header = FramedSection(kHeaderBegin, HeaderBits(vars), kHeaderEnd);
     const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd);
 
     const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
@@ -595,7 +712,10 @@ class FileWriter {
     return EncodedFile(std::move(file), 0, size);
   }
 
+  static constexpr std::size_t kObjectsMarkerSize = 4;
+
   const Document& doc_;
+  Version version_;
   ObjectStream stream_;
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
@@ -604,8 +724,28 @@ class FileWriter {
 
 }  // namespace
 
-EncodedFile EncodeDwg(const Document& doc, std::size_t room) { return FileWriter(doc, room).Write(); }
+std::optional<Version> WrittenVersionOf(std::string_view year) {
+  for (const WrittenVersion& w : kWrittenVersions)
+    if (w.year == year) return w.version;
+  return std::nullopt;
+}
 
-std::string WriteDwg(const Document& doc) { return std::string(EncodeDwg(doc).View()); }
+std::string WrittenVersionList() {
+  std::string out;
+  constexpr std::size_t n = std::size(kWrittenVersions);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) out += i + 1 == n ? " or " : ", ";
+    out += kWrittenVersions[i].year;
+  }
+  return out;
+}
+
+EncodedFile EncodeDwg(const Document& doc, std::size_t room, Version version) {
+  return FileWriter(doc, room, version).Write();
+}
+
+std::string WriteDwg(const Document& doc, Version version) {
+  return std::string(EncodeDwg(doc, version).View());
+}
 
 }  // namespace vx::drawing::dwg

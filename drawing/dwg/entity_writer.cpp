@@ -170,6 +170,8 @@ class SpaceWriter {
     p.first_vertex = first;
     p.last_vertex = last;
     p.seqend = seqend;
+    if (ListsOwned())
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
     Emit(p);
     Handle h = first;
     for (const Vertex& point : v) {
@@ -185,6 +187,9 @@ class SpaceWriter {
     Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
     Emit(s);
   }
+
+  // From R2004 owners list what they own (a block its entities, a polyline its vertices).
+  bool ListsOwned() const { return ctx_.stream.FileVersion() >= Version::R2004; }
 
   // The standard colour indices an entity and its fill are written with.
   std::int32_t Aci(const Entity& e) const { return EntityAci(e, ctx_.aci); }
@@ -254,6 +259,8 @@ class SpaceWriter {
     VisitGeometry([&](const auto& g) { Write(e, g); }, e.geometry);
     if (result_.first == 0) result_.first = base_;
     result_.last = base_ + shape_.chained - 1;
+    if (ListsOwned())
+      for (std::uint32_t k = 0; k < shape_.chained; ++k) result_.entities.push_back(base_ + k);
     prev_ = result_.last;
   }
 
@@ -570,6 +577,8 @@ class SpaceWriter {
     p.first_vertex = empty ? 0 : first;
     p.last_vertex = empty ? 0 : last;
     p.seqend = seqend;
+    if (ListsOwned() && !empty)
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
     Emit(p);
     Handle h = first;
     auto link = [&](Handle at) {

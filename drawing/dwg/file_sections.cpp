@@ -129,11 +129,12 @@ std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const J
   return a;
 }
 
-std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Sentinel& end) {
+std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Sentinel& end, bool high_size) {
   std::string s;
   Append(s, begin);
   const std::size_t size_at = s.size();
   AppendRl(s, Checked32(data.ByteSize()));
+  if (high_size) AppendRl(s, 0);
   s.append(reinterpret_cast<const char*>(data.Data().data()), data.ByteSize());
   AppendRs(s, CrcOf(s, size_at, s.size()));
   Append(s, end);

@@ -48,8 +48,11 @@ std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLoc
 // the header variables) and the next free handle again.
 std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const JulianTime& updated);
 
-// Sentinel, RL size, the data, CRC-16 over size and data, end sentinel.
-std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Sentinel& end);
+// Sentinel, RL size, the data, CRC-16 over size and data, end sentinel. With `high_size`
+// (2018 files, and 2010 and 2013 files of a later maintenance release) a second RL, the high
+// half of the size, follows the first.
+std::string FramedSection(const Sentinel& begin, const BitWriter& data, const Sentinel& end,
+                          bool high_size = false);
 
 // The object map: pages of (handle, offset) deltas, offsets absolute (objects_start added).
 std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start);

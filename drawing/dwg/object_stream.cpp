@@ -4,7 +4,8 @@
 
 namespace vx::drawing::dwg {
 
-ObjectStream::ObjectStream(std::size_t expected_bytes, std::size_t room) : first_(room) {
+ObjectStream::ObjectStream(std::size_t expected_bytes, std::size_t room, Version version) : first_(room) {
+  out_.version = version;
   out_.Reserve(room + expected_bytes);
   out_.SkipBytes(room);
 }

@@ -186,10 +186,13 @@ inline void MaskDataPageHeader(std::uint8_t* header, std::uint64_t address) {
   for (std::size_t i = 0; i < kDataPageHeaderSize; ++i) header[i] ^= static_cast<std::uint8_t>(mask >> (8 * (i % 4)));
 }
 
-// The names of the sections the reader uses.
+// The names of the sections the reader uses, and those the writer adds.
 inline constexpr const char* kSectionHeader = "AcDb:Header";
 inline constexpr const char* kSectionClasses = "AcDb:Classes";
 inline constexpr const char* kSectionHandles = "AcDb:Handles";
 inline constexpr const char* kSectionObjects = "AcDb:AcDbObjects";
+inline constexpr const char* kSectionAuxHeader = "AcDb:AuxHeader";
+inline constexpr const char* kSectionTemplate = "AcDb:Template";
+inline constexpr const char* kSectionPreview = "AcDb:Preview";
 
 }  // namespace vx::drawing::dwg

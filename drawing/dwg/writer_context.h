@@ -74,6 +74,7 @@ struct Extents {
 struct BlockHandles {
   Handle header = 0, block = 0, endblk = 0;
   Handle first = 0, last = 0;  // first and last entity of the contents
+  std::vector<Handle> entities;  // R2004+: all of them, in order
   std::string name;
   std::vector<Handle> inserts;  // the INSERTs of this block, in the order written
 };
@@ -104,6 +105,7 @@ struct WriterContext {
 // where they belong (model space, or a block record that owns them).
 struct ChainResult {
   Handle first = 0, last = 0;
+  std::vector<Handle> entities;  // R2004+: all of the chain, in order
 };
 ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
                           std::uint8_t entmode);
