@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "drawing/dwg/dwg_writer.h"
 #include "drawing/model/document.h"
 #include "drawing/model/file_result.h"
 
@@ -43,9 +44,15 @@ std::filesystem::path PathFromUtf8(const std::string& file);
 FileResult SaveFile(const Document& doc, const std::string& file);
 FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format);
 
+// How a save writes: the DWG version (2000, 2004, 2010, 2013 or 2018; DXF files ignore it).
+struct SaveOptions {
+  dwg::Version dwg_version = dwg::kDefaultWrittenVersion;
+};
+FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format, const SaveOptions& options);
+
 // The whole file in the format, as bytes (for standard output). Raises CadError when the
 // document cannot be written.
-std::string FileBytes(const Document& doc, FileFormat format);
+std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options = {});
 
 // Reads a DWG or DXF file into a new document; `doc` is replaced only when the whole read
 // succeeded. The document's palette and settings are kept. The file's entities carry their

@@ -24,8 +24,8 @@ std::filesystem::path PathFromUtf8(const std::string& file) {
 
 FileFormat FormatOfName(const std::string& file) { return IsDxfName(file) ? FileFormat::kDxf : FileFormat::kDwg; }
 
-std::string FileBytes(const Document& doc, FileFormat format) {
-  return format == FileFormat::kDxf ? dxf::WriteDxf(doc) : dwg::WriteDwg(doc);
+std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options) {
+  return format == FileFormat::kDxf ? dxf::WriteDxf(doc) : dwg::WriteDwg(doc, options.dwg_version);
 }
 
 bool IsDxfName(const std::string& file) {
@@ -83,6 +83,10 @@ bool WriteAll(const fs::path& path, std::string_view bytes) {
 FileResult SaveFile(const Document& doc, const std::string& file) { return SaveFile(doc, file, FormatOfName(file)); }
 
 FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format) {
+  return SaveFile(doc, file, format, SaveOptions{});
+}
+
+FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format, const SaveOptions& options) {
   if (file.empty()) return FileResult{false, "no file name given"};
   fs::path target = PathFromUtf8(file);
   std::error_code ec;
@@ -116,7 +120,7 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
       dxf_file = dxf::WriteDxf(doc);
       bytes = dxf_file;
     } else {
-      dwg_file.emplace(dwg::EncodeDwg(doc));
+      dwg_file.emplace(dwg::EncodeDwg(doc, options.dwg_version));
       bytes = dwg_file->View();
     }
   } catch (const CadError& e) {

@@ -38,18 +38,32 @@ NOT_LISTED = {"libredwg_web": {("POLYLINE", "_pface"), ("TRACE", None)},
               "libdxfrw_web": {("ATTRIB", None), ("ATTDEF", None)}}
 
 
-def within_reader_limits(oracle, exp):
+def spline_edges_as_libdxfrw(edges, version):
+    """libdxfrw keeps of a hatch's spline edge only that it is one; from 2010 (AC1024), whose
+    spline edges carry fit points it does not read, it loses the edges after one too."""
+    out = []
+    for e in edges:
+        if e[0] == "spline":
+            out.append(["SPLINE"])
+            if version >= "AC1024":
+                break
+        else:
+            out.append(e)
+    return out
+
+
+def within_reader_limits(oracle, exp, version):
     """The expectation as far as the reader can report it (the oracles' README lists these
     limits): on R13 to R2000 files libredwg-web drops the last vertex of old-style 3D
     polylines, and libdxfrw lists 3D polylines from DWG without vertices and keeps of a hatch's
-    spline edge only that it is one."""
+    spline edge only that it is one (spline_edges_as_libdxfrw)."""
     if exp["type"] == "HATCH" and oracle == "libdxfrw_web" and "loops" in exp:
         exp = dict(exp)
-        exp["loops"] = [dict(loop, edges=[e if e[0] != "spline" else ["SPLINE"] for e in loop["edges"]])
+        exp["loops"] = [dict(loop, edges=spline_edges_as_libdxfrw(loop["edges"], version))
                         if "edges" in loop else loop for loop in exp["loops"]]
     if exp["type"] == "POLYLINE" and exp.get("subtype") == "3d" and "vertices" in exp:
         exp = dict(exp)
-        if oracle == "libredwg_web":
+        if oracle == "libredwg_web" and version <= "AC1015":
             exp["vertices"] = exp["vertices"][:-1]
         elif oracle == "libdxfrw_web":
             del exp["vertices"]
@@ -187,7 +201,9 @@ def main():
     got, summary = run_oracle(oracles, oracle, path)
     if oracle == "libredwg_web" and summary.get("error_bits", 0) >= 128:
         sys.exit("FAIL: libredwg reports a critical error: %s" % summary)
-    expected = [within_reader_limits(oracle, e) for e in expected
+    with open(path, "rb") as f:
+        version = f.read(6).decode("ascii", "replace")
+    expected = [within_reader_limits(oracle, e, version) for e in expected
                 if (e["type"], e.get("subtype")) not in NOT_LISTED.get(oracle, ())]
     inserts = any(e["type"] == "INSERT" for e in expected)
     if oracle == "gdal":

@@ -6,6 +6,7 @@
 // usage: dwg_samples OUTDIR
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -76,10 +77,19 @@ struct Tables {
   }
 };
 
+// The newer versions each sample is also written in, in a folder named by the year, with the
+// same expectations.
+constexpr const char* kNewerYears[] = {"2004", "2010", "2013", "2018"};
+
 bool SaveTables(const Tables& t, const std::string& dir, const std::string& name) {
-  std::ofstream out(dir + "/" + name + ".tables.json");
-  out << t.Json() << "\n";
-  return static_cast<bool>(out);
+  bool ok = true;
+  for (const std::string& folder : {dir, dir + "/2004", dir + "/2010", dir + "/2013", dir + "/2018"}) {
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder + "/" + name + ".tables.json");
+    out << t.Json() << "\n";
+    ok = ok && static_cast<bool>(out);
+  }
+  return ok;
 }
 
 // A hatch in the readers' record form: pattern angle in degrees, pattern lines as [angle,
@@ -165,8 +175,9 @@ HatchGeom FillOf(std::vector<HatchVertex> vertices, const char* pattern = "SOLID
   return h;
 }
 
-bool Save(const Document& doc, const Expect& expect, const std::string& dir, const std::string& name) {
-  FileResult r = SaveFile(doc, dir + "/" + name + ".dwg");
+bool SaveOne(const Document& doc, const Expect& expect, const std::string& dir, const std::string& name,
+             const SaveOptions& options) {
+  FileResult r = SaveFile(doc, dir + "/" + name + ".dwg", FileFormat::kDwg, options);
   if (!r.ok) {
     std::cerr << r.message << "\n";
     return false;
@@ -174,6 +185,16 @@ bool Save(const Document& doc, const Expect& expect, const std::string& dir, con
   std::ofstream out(dir + "/" + name + ".expected.jsonl");
   for (const std::string& l : expect.lines) out << l << "\n";
   return static_cast<bool>(out);
+}
+
+bool Save(const Document& doc, const Expect& expect, const std::string& dir, const std::string& name) {
+  if (!SaveOne(doc, expect, dir, name, SaveOptions{})) return false;
+  for (const char* year : kNewerYears) {
+    std::filesystem::create_directories(dir + "/" + year);
+    if (!SaveOne(doc, expect, dir + "/" + year, name, SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year)}))
+      return false;
+  }
+  return true;
 }
 
 // Every kind the drawing calls make, with their attributes, on several layers.
