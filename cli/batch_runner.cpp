@@ -31,7 +31,8 @@ void KeepFreedMemoryForReuse() {
 }  // namespace
 
 std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
-                                 host::TemplateLibrary& library, int threads, const BatchProgress& progress) {
+                                 host::TemplateLibrary& library, int threads, const BatchProgress& progress,
+                                 const std::string& dwg_version) {
   KeepFreedMemoryForReuse();
   // Each job's result has its own slot; only the counters and the progress are shared.
   std::vector<std::string> errors(jobs.size());
@@ -40,7 +41,7 @@ std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std
   std::size_t done = 0, failed = 0;
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      errors[i] = RunJobFile(jobs[i], library, outputs[i], false).error;
+      errors[i] = RunJobFile(jobs[i], library, outputs[i], false, dwg_version).error;
       std::lock_guard<std::mutex> lock(progress_mutex);
       ++done;
       if (!errors[i].empty()) ++failed;

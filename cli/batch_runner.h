@@ -15,9 +15,10 @@ namespace vx::cli {
 // threads, one at a time).
 using BatchProgress = std::function<void(std::size_t done, std::size_t failed)>;
 
-// Runs jobs[i] into outputs[i] on `threads` threads; the result is each job's error (empty
-// when it did not fail).
+// Runs jobs[i] into outputs[i] on `threads` threads, saved as the DWG version of the year
+// `dwg_version` (empty: 2000); the result is each job's error (empty when it did not fail).
 std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
-                                 host::TemplateLibrary& library, int threads, const BatchProgress& progress = {});
+                                 host::TemplateLibrary& library, int threads, const BatchProgress& progress = {},
+                                 const std::string& dwg_version = {});
 
 }  // namespace vx::cli

@@ -1,6 +1,6 @@
-// vextrane convert IN OUT [--format dwg|dxf]
-// Opens a DWG or DXF file and saves the document as OUT: DXF or DWG R2000 by --format or
-// OUT's extension. OUT is replaced only when the whole file was written.
+// vextrane convert IN OUT [--format dwg|dxf] [--dwg-version YEAR]
+// Opens a DWG or DXF file and saves the document as OUT: DXF or DWG (R2000, or the version of
+// --dwg-version) by --format or OUT's extension. OUT is replaced only when the whole file was written.
 #include <CLI/CLI.hpp>
 #include <memory>
 
@@ -23,7 +23,7 @@ int RunConvert(ConvertOptions& o) {
   drawing::Document doc;
   Progress progress;
   if (!OpenDrawing(o.in, doc, progress, why)) return Failed(why);
-  why = WriteDocument(doc, o.out, *format, progress);
+  why = WriteDocument(doc, o.out, *format, progress, {}, o.write.Save());
   if (!why.empty()) return Failed(why);
   return kExitOk;
 }
@@ -33,7 +33,7 @@ int RunConvert(ConvertOptions& o) {
 Runner SetUpConvert(CLI::App& sub) {
   auto o = std::make_shared<ConvertOptions>();
   sub.add_option("IN", o->in, "The CAD file to read: " + ReadableFilesText() + "; - for standard input")->required();
-  sub.add_option("OUT", o->out, "The file to write, as DWG R2000 (.dwg) or DXF R2000 (.dxf); - for standard output")
+  sub.add_option("OUT", o->out, "The file to write, as DWG (.dwg: R2000, or the --dwg-version) or DXF R2000 (.dxf); - for standard output")
       ->required();
   AddWriteOptions(sub, o->write, kDrawingFormats);
   return [o] { return RunConvert(*o); };

@@ -45,6 +45,7 @@ int RunDraw(DrawOptions& o) {
   int exit_code = kExitOk;
   if (o.outputs.SavedByComponent()) {
     progress.Show("writing " + o.outputs.out);
+    document.SetSaveVersion(o.outputs.write.dwg_version);  // checked when the options were read
     if (!document.Save(o.outputs.out, window::kSaveFormatDwg)) exit_code = Failed(document.LastFileMessage());
   }
   if (!WriteOutputs(document.Data(), o.outputs, progress)) exit_code = kExitFailed;

@@ -29,7 +29,7 @@ int RunJob(JobOptions& o) {
   Progress progress;
   progress.Show("running " + o.job);
   const std::string engine_out = o.outputs.SavedByComponent() ? o.outputs.out : std::string();
-  JobRunResult run = RunJobFile(o.job, library, engine_out, o.outputs.NeedsDrawing());
+  JobRunResult run = RunJobFile(o.job, library, engine_out, o.outputs.NeedsDrawing(), o.outputs.write.dwg_version);
   int exit_code = kExitOk;
   if (!run.error.empty()) exit_code = Failed(o.job + ": " + run.error);
   if (run.read && run.outcome.drawing && !WriteOutputs(*run.outcome.drawing, o.outputs, progress))

@@ -48,7 +48,7 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 }
 
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
-                          Progress& progress, const PictureOptions& picture) {
+                          Progress& progress, const PictureOptions& picture, const drawing::SaveOptions& save) {
   const std::string entities = std::to_string(doc.entities.size()) + " entities";
   if (format == OutputFormat::kSvg || format == OutputFormat::kPng) {
     progress.Show("drawing " + OutputName(name) + " (" + entities + ")");
@@ -58,12 +58,12 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
   const drawing::FileFormat file_format = format == OutputFormat::kDxf ? drawing::FileFormat::kDxf
                                                                         : drawing::FileFormat::kDwg;
   if (!IsStandardStream(name)) {
-    drawing::FileResult saved = drawing::SaveFile(doc, name, file_format);
+    drawing::FileResult saved = drawing::SaveFile(doc, name, file_format, save);
     return saved.ok ? std::string() : saved.message;
   }
   std::string bytes, why;
   try {
-    bytes = drawing::FileBytes(doc, file_format);
+    bytes = drawing::FileBytes(doc, file_format, save);
   } catch (const CadError& e) {
     return "standard output: " + std::string(e.what());
   }

@@ -18,7 +18,8 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 // Writes the document as FORMAT to NAME ("-": standard output). An empty text on success,
 // else the reason with the name.
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
-                          Progress& progress, const PictureOptions& picture = {});
+                          Progress& progress, const PictureOptions& picture = {},
+                          const drawing::SaveOptions& save = {});
 
 // Writes the document as JSON and a line end to standard output, piece by piece as it is
 // made. On failure `why` is the reason.

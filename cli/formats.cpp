@@ -58,6 +58,19 @@ void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const Outpu
                  "What -o writes (" + Names(formats) + "); needed for -o - and for names of another extension")
       ->check(CLI::IsMember(names, CLI::ignore_case))
       ->type_name("FORMAT");
+  if (!Allowed(OutputFormat::kDwg, formats)) return;
+  std::vector<std::string> years;
+  for (const drawing::dwg::WrittenVersion& v : drawing::dwg::kWrittenVersions) years.emplace_back(v.year);
+  sub.add_option("--dwg-version", options.dwg_version,
+                 "The DWG version written: " + drawing::dwg::WrittenVersionList() + " (default 2000)")
+      ->check(CLI::IsMember(years))
+      ->type_name("YEAR");
+}
+
+drawing::SaveOptions WriteOptions::Save() const {
+  drawing::SaveOptions o;
+  if (const std::optional<drawing::dwg::Version> v = drawing::dwg::WrittenVersionOf(dwg_version)) o.dwg_version = *v;
+  return o;
 }
 
 std::optional<OutputFormat> ResolveFormat(const std::string& name, const WriteOptions& options,

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "drawing/files/files.h"
+
 namespace CLI {
 class App;
 }
@@ -23,10 +25,15 @@ const char* FormatName(OutputFormat format);  // "dwg"
 // The options of every command that writes a drawing or a picture. (Options of the DWG
 // writer join here, so that every writing command has them.)
 struct WriteOptions {
-  std::string format;  // --format: empty when the output name says it
+  std::string format;       // --format: empty when the output name says it
+  std::string dwg_version;  // --dwg-version: the year (empty: 2000)
+
+  // How DWG files are saved: the version of --dwg-version.
+  drawing::SaveOptions Save() const;
 };
 
-// Declares --format with the formats the command writes.
+// Declares --format with the formats the command writes, and --dwg-version when one of them
+// is DWG.
 void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats);
 
 // The format of the output `name`: --format when given, else the name's extension (any

@@ -16,7 +16,7 @@ std::string WithCrLf(const std::string& text) {
 }
 
 JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& library,
-                        const std::string& out, bool keep_drawing) {
+                        const std::string& out, bool keep_drawing, const std::string& dwg_version) {
   JobRunResult result;
   std::string text, why;
   if (!ReadInput(job_file, text, why)) {
@@ -27,6 +27,10 @@ JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& libr
   host::DefaultEnvironment environment(&library);
   result.outcome.keep_drawing = keep_drawing;
   cad component;
+  if (!component.SetDwgVersion(dwg_version)) {
+    result.error = "DWG version " + dwg_version + " is not written";
+    return result;
+  }
   component.ElaboraJob(false, WithCrLf(text), out, nullptr, &library, &environment, &result.outcome);
   if (!result.outcome.stopped.empty()) {
     result.error = "the job's drawing stopped early: " + result.outcome.stopped;

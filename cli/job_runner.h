@@ -21,7 +21,8 @@ struct JobRunResult {
 // Runs the job file ("-": standard input) into `out` (no file when `out` is empty). `keep_drawing` keeps a copy of
 // the drawing in the outcome. The job failed when the file could not be read, the drawing
 // stopped early or (with an output file) the drawing could not be saved.
+// `dwg_version` is the year of the DWG version `out` is saved as (empty: 2000).
 JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& library,
-                        const std::string& out, bool keep_drawing);
+                        const std::string& out, bool keep_drawing, const std::string& dwg_version = {});
 
 }  // namespace vx::cli

@@ -46,7 +46,7 @@ bool WriteOutputs(const drawing::Document& doc, const DrawingOutputs& outputs, P
   bool ok = true;
   auto write = [&](const std::string& name, OutputFormat format) {
     if (name.empty()) return;
-    const std::string why = WriteDocument(doc, name, format, progress);
+    const std::string why = WriteDocument(doc, name, format, progress, {}, outputs.write.Save());
     if (!why.empty()) {
       Failed(why);
       ok = false;

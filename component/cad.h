@@ -70,6 +70,11 @@ class cad {
                   HostObject* vTot, TemplateStore* vSag, Environment* amb,
                   JobOutcome* outcome = nullptr);
 
+  // The DWG version this thread's saves write, by its year ("2000" ... "2018"; empty: the
+  // default, 2000). Not part of the COM interface: the COM layer sets it from the user's
+  // setting, C++ hosts and the command line as they choose. False for a year not written.
+  bool SetDwgVersion(const std::string& year);
+
   // Read access for tests and tools (not part of the COM interface).
   const std::string& CurrentLayerName() const { return CurrentLayer; }
   float Scale() const { return ScaleFactor; }

@@ -45,6 +45,10 @@ bool cad::Save(std::string& filename) {
   return true;
 }
 
+bool cad::SetDwgVersion(const std::string& year) {
+  return Need(ThreadDrawingControl().ActiveDocument()).SetSaveVersion(year);
+}
+
 void cad::Termina() {
   Step([&] { Initialized = false; });
   Step([&] { window::ThreadWindow(); });

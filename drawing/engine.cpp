@@ -57,9 +57,16 @@ bool EngineDocument::Save(const std::string& file, int format_code) {
     last_file_message_ = file + ": unknown format code " + std::to_string(format_code);
     return false;
   }
-  FileResult result = SaveFile(doc_, file);
+  FileResult result = SaveFile(doc_, file, FormatOfName(file), save_options_);
   last_file_message_ = result.message;
   return result.ok;
+}
+
+bool EngineDocument::SetSaveVersion(const std::string& year) {
+  const std::optional<dwg::Version> v = year.empty() ? dwg::kDefaultWrittenVersion : dwg::WrittenVersionOf(year);
+  if (!v) return false;
+  save_options_.dwg_version = *v;
+  return true;
 }
 
 int EngineDocument::EndDrawing() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/files/files.h"
 #include "drawing/model/document.h"
 #include "drawing/model/expansion.h"
 #include "platform/drawing_control.h"
@@ -33,6 +34,9 @@ class EngineDocument final : public DrawingDocument {
 
   bool Open(const std::string& file, int a, int b) override;
   bool Save(const std::string& file, int format_code) override;
+  bool SetSaveVersion(const std::string& year) override;
+  // How saves write (the DWG version); C++ hosts may set it.
+  SaveOptions& SaveSettings() { return save_options_; }
   int EndDrawing() override;
   void NewByName() override;
   void SetNumericSetting(double value) override;
@@ -84,6 +88,7 @@ class EngineDocument final : public DrawingDocument {
   EntityId Append(Entity e);
 
   Document doc_;
+  SaveOptions save_options_;
   std::string last_file_message_;
   std::vector<std::string> expansion_warnings_;
   ExpansionLimits limits_;

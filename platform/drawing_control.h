@@ -40,6 +40,10 @@ class DrawingDocument {
   // name and a format code (5 = DWG); true on success.
   virtual bool Open(const std::string& file, int a, int b) = 0;
   virtual bool Save(const std::string& file, int format_code) = 0;
+  // The DWG version later saves write, by its year ("2000", "2004", "2010", "2013", "2018");
+  // false (and no change) for a year that is not written. Documents of one version only
+  // take none.
+  virtual bool SetSaveVersion(const std::string& year) { return year.empty(); }
   // Ends the drawing: the next full Init starts from an empty document.
   virtual int EndDrawing() = 0;
   // The members "ActiveDocument" then "New", called by name.

@@ -102,6 +102,8 @@ TEST(Cli, BadUsageExitsTwoInTheCommandsOwnWords) {
       {"render " + kDxf + " -o x.png --background grey", "render", "--background"},
       {"convert " + kDxf + " x.dxf --format pdf", "convert", "--format"},
       {"job " + kJob + " " + kLibrary + " --json --format dxf", "job", "there is no -o"},
+      {"convert " + kDxf + " x.dwg --dwg-version 2007", "convert", "--dwg-version: 2007 not in {2000,2004,2010,2013,2018}"},
+      {"job " + kJob + " " + kLibrary + " -o x.dwg --dwg-version r14", "job", "--dwg-version: r14 not in"},
   };
   for (const auto& c : cases) {
     const CommandRun r = Vextrane(c.args);
@@ -130,6 +132,14 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
       {"convert " + kDxf + " " + (scratch / "y.pdf") + " --format dxf", 0, "", scratch / "y.pdf", "  0\r\nSECTION"},
       {"convert " + kDxf + " " + (scratch / "Y.DXF"), 0, "", scratch / "Y.DXF", "  0\r\nSECTION"},
       {"convert " + kDxf + " " + (scratch / "y.dwg"), 0, "", scratch / "y.dwg", "AC1015"},
+      // --dwg-version on each command that writes DWG: by the component's save (draw, job,
+      // batch) or the command's own (convert, -o of a DWG named otherwise).
+      {"convert " + kDxf + " " + (scratch / "v.dwg") + " --dwg-version 2004", 0, "", scratch / "v.dwg", "AC1018"},
+      {"convert " + kDxf + " - --format dwg --dwg-version 2013 > " + (scratch / "v13"), 0, "", scratch / "v13", "AC1027"},
+      {"draw " + kScript + " -o " + (scratch / "line.dwg") + " --dwg-version 2018", 0, "", scratch / "line.dwg", "AC1032"},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.dwg") + " --dwg-version 2010", 0, "", scratch / "shelf.dwg", "AC1024"},
+      {"batch " + kLibrary + " -o " + (scratch / "") + " --dwg-version 2018 " + kJob, 0, "", scratch / "shelf.dwg", "AC1032"},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "s2000.dwg") + " --dwg-version 2000", 0, "", scratch / "s2000.dwg", "AC1015"},
       {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.svg"), 0, "", scratch / "shelf.svg", "<?xml"},
       {"job " + kJob + " " + kLibrary + " --svg " + (scratch / "t.png"), 0, "", scratch / "t.png", "<?xml"},
       {"job " + kJob + " " + kLibrary + " --png " + (scratch / "t.svg"), 0, "", scratch / "t.svg", "\x89PNG"},
