@@ -9,6 +9,7 @@
 #include "component/com/bstr_text.h"
 #include "component/com/com_errors.h"
 #include "component/com/com_module.h"
+#include "component/com/dwg_version_setting.h"
 #include "component/com/host_adapters.h"
 #include "component/com/real_arrays.h"
 #include "component/com/type_library.h"
@@ -106,7 +107,10 @@ class CadObject final : public _cad, public ISupportErrorInfo {
 
   // _cad
   HRESULT STDMETHODCALLTYPE Init(BSTR filename, float Fattore, VARIANT_BOOL* result) override {
-    return Returning(result, [&] { return cad_.Init(FromBstr(filename), Fattore); });
+    return Returning(result, [&] {
+      ApplyDwgVersionSetting(cad_);
+      return cad_.Init(FromBstr(filename), Fattore);
+    });
   }
 
   HRESULT STDMETHODCALLTYPE LoadEntities(BSTR filename, IDispatch** loader,
@@ -121,6 +125,7 @@ class CadObject final : public _cad, public ISupportErrorInfo {
     return Returning(result, [&] {
       const std::string before = filename ? FromBstr(*filename) : std::string();
       std::string name = before;
+      ApplyDwgVersionSetting(cad_);
       const bool saved = cad_.Save(name);
       if (filename) WriteBack(filename, before, name);
       return saved;
@@ -217,6 +222,7 @@ class CadObject final : public _cad, public ISupportErrorInfo {
       auto total = Wrap<DispatchHostObject>(vTot);
       auto store = Wrap<DispatchTemplateStore>(vSag);
       auto environment = Wrap<DispatchEnvironment>(amb);
+      ApplyDwgVersionSetting(cad_);
       cad_.ElaboraJob(Preview != VARIANT_FALSE, FromBstr(Dati), FromBstr(fileSave), total.get(),
                       store.get(), environment.get());
     });
