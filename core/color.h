@@ -42,6 +42,12 @@ constexpr std::int32_t RgbOfFileColor(std::uint32_t rrggbb) {
                  static_cast<int>(rrggbb & 0xFF));
 }
 
+// The inverse: this system's colour as CAD files store it (0xRRGGBB).
+constexpr std::uint32_t FileRgbOf(std::int32_t rgb) {
+  const auto c = static_cast<std::uint32_t>(rgb);
+  return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 inline constexpr std::int32_t kWhite = 0xFFFFFF;
 inline constexpr std::int32_t kBlack = 0;
 

@@ -141,6 +141,7 @@ std::vector<std::uint8_t> WriteR2004Container(const ContainerHeader& header,
   std::uint64_t preview_at = 0, summary_at = 0, app_info_at = 0;
   std::uint32_t id = 1;
   for (const SectionToWrite& s : sections) {
+    if (s.id != 0) id = s.id;
     const std::uint64_t at = w.Section(s, id++, section_map);
     if (!header.preview_section.empty() && s.name == header.preview_section) preview_at = at;
     if (!header.summary_section.empty() && s.name == header.summary_section) summary_at = at;

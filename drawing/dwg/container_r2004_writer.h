@@ -14,10 +14,13 @@
 
 namespace vx::drawing::dwg {
 
+inline constexpr std::size_t kFirstSectionData = kR2004PagesStart + kDataPageHeaderSize;
+
 struct SectionToWrite {
   std::string_view name;                // "AcDb:Header"
   std::span<const std::uint8_t> bytes;  // decompressed
   bool compressed = true;
+  std::uint32_t id = 0;  // its number in the section map; 0: the next after the last given
 };
 
 struct ContainerHeader {
@@ -31,7 +34,9 @@ struct ContainerHeader {
   std::string_view preview_section, summary_section, app_info_section;
 };
 
-// The whole file. Sections get the ids 1, 2, ... in the order given.
+// The whole file, its pages in the order of `sections`. The first section's data start at
+// kFirstSectionData (the address a stored section that names file addresses, the preview,
+// is made for).
 std::vector<std::uint8_t> WriteR2004Container(const ContainerHeader& header,
                                               std::span<const SectionToWrite> sections);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "core/color.h"
 #include "core/error.h"
 #include "drawing/dwg/container_r2004_writer.h"
 #include "drawing/dwg/file_sections.h"
@@ -357,6 +358,11 @@ class FileWriter {
           v | (DwgLineweightIndex(LineweightOfLayerPenWidth(l.pen_width)) << kLayerLineweightShift));
       o.values = v;
       o.color = ObjectColor(LayerAci(l), version_);
+      if (version_ >= Version::R2004 && l.true_color != kNoTrueColor) {
+        // A true colour, with the standard index nearest to it beside it.
+        o.color.index = static_cast<std::uint16_t>(NearestAci(l.true_color));
+        o.color.value = kColorMethodTrueColor << 24 | FileRgbOf(l.true_color);
+      }
       o.plotstyle = fixed::kPlotStyleNormal;
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);
@@ -638,10 +644,18 @@ class FileWriter {
     auto bytes = [](const std::string& s) {
       return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
     };
+    // The preview names the file addresses of its images: it comes first, stored as it is (as
+    // CAD programs store it), so that its address is known before the file is made.
+    const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), kFirstSectionData);
+    // The section numbers of CAD programs' files.
     const SectionToWrite sections[] = {
-        {kSectionHeader, bytes(header)},     {kSectionAuxHeader, bytes(aux)},
-        {kSectionClasses, bytes(classes)},   {kSectionHandles, bytes(map)},
-        {kSectionTemplate, bytes(tmpl)},     {kSectionObjects, objects},
+        {kSectionPreview, bytes(preview), false, kPreviewSectionId},
+        {kSectionHeader, bytes(header), true, kHeaderSectionId},
+        {kSectionAuxHeader, bytes(aux)},
+        {kSectionClasses, bytes(classes)},
+        {kSectionHandles, bytes(map)},
+        {kSectionTemplate, bytes(tmpl)},
+        {kSectionObjects, objects, true, kObjectsSectionId},
     };
     ContainerHeader head;
     const WrittenVersion* written = nullptr;
@@ -652,6 +666,7 @@ class FileWriter {
     head.app_version = family.app_version;
     head.app_maintenance = family.app_maintenance;
     head.codepage = kCodepageAnsi1252;
+    head.preview_section = kSectionPreview;
     return EncodedFile(WriteR2004Container(head, sections));
   }
 
@@ -713,6 +728,7 @@ class FileWriter {
   }
 
   static constexpr std::size_t kObjectsMarkerSize = 4;
+  static constexpr std::uint32_t kHeaderSectionId = 1, kObjectsSectionId = 7, kPreviewSectionId = 10;
 
   const Document& doc_;
   Version version_;

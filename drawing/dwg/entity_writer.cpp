@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/color.h"
 #include "core/error.h"
 #include "drawing/dwg/annotation_records.h"
 #include "drawing/dwg/objects/attrib.h"
@@ -192,13 +193,18 @@ class SpaceWriter {
   bool ListsOwned() const { return ctx_.stream.FileVersion() >= Version::R2004; }
 
   // The standard colour indices an entity and its fill are written with.
-  std::int32_t Aci(const Entity& e) const { return EntityAci(e, ctx_.aci); }
-  std::int32_t FillAci(const Entity& e) const { return drawing::FillAci(e, ctx_.aci); }
+  WrittenColor Aci(const Entity& e) const {
+    return ColorWritten(e.color, e.standard_colors, e.true_color, ctx_.doc.palette, ctx_.aci, Version());
+  }
+  WrittenColor FillAci(const Entity& e) const {
+    return ColorWritten(e.fill_color, e.standard_colors, kNoTrueColor, ctx_.doc.palette, ctx_.aci, Version());
+  }
+  dwg::Version Version() const { return ctx_.stream.FileVersion(); }
 
   // The common data of chained entity number i (of n) of the current document entity, set
   // in the object's own (new) common data; `aci` is the standard colour index it is written
   // with.
-  void Chain(EntityCommon& c, const Entity& e, ObjectType type, std::uint32_t i, std::int32_t aci) {
+  void Chain(EntityCommon& c, const Entity& e, ObjectType type, std::uint32_t i, WrittenColor aci) {
     const Handle h = base_ + i;
     Style(c, e, type, h, aci);
     c.prev = i == 0 ? prev_ : h - 1;
@@ -217,12 +223,16 @@ class SpaceWriter {
     c.nolinks = prev == h - 1 && next == h + 1;
   }
 
-  void Style(EntityCommon& c, const Entity& e, ObjectType type, Handle h, std::int32_t aci) {
+  void Style(EntityCommon& c, const Entity& e, ObjectType type, Handle h, WrittenColor color) {
     c.prefix.type = Type(type);
     c.prefix.handle = h;
     c.entmode = entmode_;
     if (entmode_ == kEntmodeOwned) c.owner = owner_;
-    c.color = static_cast<std::uint16_t>(aci);
+    c.color = static_cast<std::uint16_t>(color.aci);
+    if (color.rgb != kNoTrueColor) {
+      c.color |= kEncTrueColor;
+      c.true_color = kColorMethodTrueColor << 24 | FileRgbOf(color.rgb);
+    }
     c.layer = ctx_.LayerOf(e.layer);
     SetLinetype(c, e.line_style);
     c.lineweight = DwgLineweightOfPenWidth(e.pen_width);

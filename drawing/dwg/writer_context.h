@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/model/aci.h"
+#include "drawing/dwg/objects/common.h"
 #include "drawing/model/document.h"
 #include "drawing/dwg/object_stream.h"
 
@@ -100,6 +101,28 @@ struct WriterContext {
     return id < layers.size() ? layers[id] : fixed::kLayer0;
   }
 };
+
+// The colour an entity, its fill or a layer is written with: the standard index, and from
+// R2004 the RGB (red in the low byte) of a colour that is not exactly that standard colour.
+struct WrittenColor {
+  std::int32_t aci = kColorByLayer;
+  std::int32_t rgb = kNoTrueColor;
+};
+
+// A colour `color` of an entity (a palette index, or with `standard` a standard index with
+// the file's true colour `true_color` beside it, if any).
+inline WrittenColor ColorWritten(std::int32_t color, bool standard, std::int32_t true_color, const Palette& palette,
+                                 const std::array<std::int16_t, 256>& table, Version v) {
+  WrittenColor w{ColorAci(color, standard, true_color, table), kNoTrueColor};
+  if (v < Version::R2004) return w;
+  if (standard) {
+    w.rgb = true_color;
+  } else if (color >= kFirstAci && color <= kLastAci) {
+    const std::int32_t rgb = palette[static_cast<std::size_t>(color)];
+    if (rgb != StoredPalette()[static_cast<std::size_t>(w.aci)]) w.rgb = rgb;
+  }
+  return w;
+}
 
 // Writes the entities of one space or block, chained in order. Owner and entity mode say
 // where they belong (model space, or a block record that owns them).

@@ -89,6 +89,7 @@ for arch in x64 x86; do
   mkdir -p "$drive_c/vx/$arch/out"
   cp "${build[$arch]}/component/com/Vextrane.dll" "${build[$arch]}"/tests/windows/*.exe "$drive_c/vx/$arch/"
   cat tests/windows/host_objects.vbs tests/windows/api_client.vbs >"$drive_c/vx/$arch/api.vbs"
+  cat tests/windows/host_objects.vbs tests/windows/dwg_version.vbs >"$drive_c/vx/$arch/dwg_version.vbs"
   # Real drawings for LoadEntities: every 2004 to 2018 file of the corpus (the 2004 container;
   # 2007 with its own container and Reed-Solomon coded pages; the 2010+ object framing).
   for read in tests/data/third_party/AC10{18,21,24,27,32}/*.dwg; do
@@ -130,6 +131,12 @@ for arch in x64 x86; do
   tally "C++ client $arch" "$work/client-$arch.log" 'com_client: .* passed' $?
   "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\api.vbs" "$dir\\out" >"$work/api-$arch.log" 2>&1
   tally "VBScript client $arch" "$work/api-$arch.log" '^END'
+  for want in AC1032 invalid; do
+    [ "$want" = AC1032 ] && year=2018 || year=2019
+    VEXTRANE_DWG_VERSION=$year "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\dwg_version.vbs" "$dir\\out" $want \
+      >"$work/dwg-version-$arch-$want.log" 2>&1
+    tally "VBScript client $arch, VEXTRANE_DWG_VERSION=$year" "$work/dwg-version-$arch-$want.log" '^END'
+  done
   out="$drive_c/vx/$arch/out"
   if [ -f "$out/panel.dwg" ] && [ -x "$cli" ]; then
     (cd "$out" && "$cli" job panel.job --templates panel.lib -o cli.dwg >/dev/null 2>&1)

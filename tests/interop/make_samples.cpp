@@ -549,6 +549,34 @@ bool AfterOpen(const std::string& dir) {
   return Save(vx::window::ThreadWindow().vdSt().Engine().Data(), x, dir, "after_open");
 }
 
+// Colours that are not exactly standard ones: a palette entry of the drawing calls, and a
+// file's true colour beside its index. R2000 holds the nearest index only; from 2004 the RGB
+// goes beside it. A palette entry that is exactly a standard colour stays an index.
+bool TrueColors(const std::string& dir) {
+  Document d;
+  d.palette[20] = Rgb(10, 200, 30);  // nearest standard index: 102
+  d.palette[21] = StoredPalette()[5];
+  Expect old_versions, newer;
+  auto line = [&](int y, std::int32_t color, bool standard, std::int32_t true_color, int aci, const std::string& rgb) {
+    Entity e{LineGeom{{0, double(y), 0}, {10, double(y), 0}}};
+    e.color = color;
+    e.standard_colors = standard;
+    e.true_color = true_color;
+    d.entities.push_back(e);
+    const std::string geometry = "\"start\":" + Pt(0, y) + ",\"end\":" + Pt(10, y);
+    old_versions.Add("LINE", "0", aci, geometry);
+    newer.Add("LINE", "0", aci, geometry + (rgb.empty() ? "" : ",\"rgb\":" + rgb));
+  };
+  line(0, 20, false, kNoTrueColor, 102, "[10,200,30]");
+  line(1, 3, true, Rgb(1, 2, 3), 3, "[1,2,3]");
+  line(2, 21, false, kNoTrueColor, 5, "");
+  if (!SaveOne(d, old_versions, dir, "true_colors", SaveOptions{})) return false;
+  for (const char* year : kNewerYears)
+    if (!SaveOne(d, newer, dir + "/" + year, "true_colors", SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year)}))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -557,6 +585,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const bool ok = DrawingCalls(dir) && FileKinds(dir) && ManyLines(dir) && Empty(dir) && AfterOpen(dir);
+  const bool ok = DrawingCalls(dir) && FileKinds(dir) && ManyLines(dir) && Empty(dir) && AfterOpen(dir) &&
+                  TrueColors(dir);
   return ok ? 0 : 1;
 }

@@ -144,28 +144,23 @@ Err.Clear
 On Error GoTo 0
 Check FileExists(out & "\failing.dwg"), "the job's drawing is still saved", ""
 
-' The user's DWG version: the registry value under the component's key, which the environment
-' variable overrides; a value that is no version written fails the call and says where it is.
+' The user's DWG version: the registry value under the component's key (dwg_version.vbs checks
+' the environment variable that overrides it); DWG 2000 when nothing is set.
 Dim shell : Set shell = CreateObject("WScript.Shell")
-Dim processEnv : Set processEnv = shell.Environment("PROCESS")
 Const settingValue = "HKCU\Software\Vextrane\Vextrane.cad\DwgVersion"
 shell.RegWrite settingValue, "2013", "REG_SZ"
 cad.ElaboraJob False, job, out & "\v2013.dwg", Nothing, store, New Environment
-Check FileExists(out & "\v2013.dwg"), "the job saved " & out & "\v2013.dwg", "" : If FileExists(out & "\v2013.dwg") Then Check FileStart(out & "\v2013.dwg", 6) = "AC1027", "the registry value chooses DWG 2013", FileStart(out & "\v2013.dwg", 6)
-processEnv("VEXTRANE_DWG_VERSION") = "2018"
-cad.ElaboraJob False, job, out & "\v2018.dwg", Nothing, store, New Environment
-Check FileExists(out & "\v2018.dwg"), "the job saved " & out & "\v2018.dwg", "" : If FileExists(out & "\v2018.dwg") Then Check FileStart(out & "\v2018.dwg", 6) = "AC1032", "the environment variable overrides it", FileStart(out & "\v2018.dwg", 6)
-processEnv("VEXTRANE_DWG_VERSION") = "2019"
+Check FileExists(out & "\v2013.dwg"), "the job saved v2013.dwg", ""
+If FileExists(out & "\v2013.dwg") Then Check FileStart(out & "\v2013.dwg", 6) = "AC1027", "the registry value chooses DWG 2013", FileStart(out & "\v2013.dwg", 6)
+' The key goes with the value: no key of ours is left behind.
 On Error Resume Next
-cad.ElaboraJob False, job, out & "\v2019.dwg", Nothing, store, New Environment
-Check Err.Number <> 0 And InStr(Err.Description, "VEXTRANE_DWG_VERSION") > 0, "an invalid version fails and names the variable", Err.Description
-Err.Clear
-On Error GoTo 0
-Check Not FileExists(out & "\v2019.dwg"), "nothing is written for an invalid version", ""
-processEnv.Remove "VEXTRANE_DWG_VERSION"
 shell.RegDelete settingValue
+shell.RegDelete "HKCU\Software\Vextrane\Vextrane.cad\"
+shell.RegDelete "HKCU\Software\Vextrane\"
+On Error GoTo 0
 cad.ElaboraJob False, job, out & "\v2000.dwg", Nothing, store, New Environment
-Check FileExists(out & "\v2000.dwg"), "the job saved " & out & "\v2000.dwg", "" : If FileExists(out & "\v2000.dwg") Then Check FileStart(out & "\v2000.dwg", 6) = "AC1015", "DWG 2000 when nothing is set", FileStart(out & "\v2000.dwg", 6)
+Check FileExists(out & "\v2000.dwg"), "the job saved v2000.dwg", ""
+If FileExists(out & "\v2000.dwg") Then Check FileStart(out & "\v2000.dwg", 6) = "AC1015", "DWG 2000 when nothing is set", FileStart(out & "\v2000.dwg", 6)
 
 Set cad = Nothing
 Finish "api_client"
