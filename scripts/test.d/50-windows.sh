@@ -137,6 +137,8 @@ for arch in x64 x86; do
       >"$work/dwg-version-$arch-$want.log" 2>&1
     tally "VBScript client $arch, VEXTRANE_DWG_VERSION=$year" "$work/dwg-version-$arch-$want.log" '^END'
   done
+  # The user's setting the clients made goes with them.
+  "${run[$arch]}" reg delete 'HKCU\Software\Vextrane' /f >/dev/null 2>&1
   out="$drive_c/vx/$arch/out"
   if [ -f "$out/panel.dwg" ] && [ -x "$cli" ]; then
     (cd "$out" && "$cli" job panel.job --templates panel.lib -o cli.dwg >/dev/null 2>&1)

@@ -152,15 +152,11 @@ shell.RegWrite settingValue, "2013", "REG_SZ"
 cad.ElaboraJob False, job, out & "\v2013.dwg", Nothing, store, New Environment
 Check FileExists(out & "\v2013.dwg"), "the job saved v2013.dwg", ""
 If FileExists(out & "\v2013.dwg") Then Check FileStart(out & "\v2013.dwg", 6) = "AC1027", "the registry value chooses DWG 2013", FileStart(out & "\v2013.dwg", 6)
-' The key goes with the value: no key of ours is left behind.
-On Error Resume Next
-shell.RegDelete settingValue
-shell.RegDelete "HKCU\Software\Vextrane\Vextrane.cad\"
-shell.RegDelete "HKCU\Software\Vextrane\"
-On Error GoTo 0
+' An empty value is no setting (the suite removes the key when the clients are done).
+shell.RegWrite settingValue, "", "REG_SZ"
 cad.ElaboraJob False, job, out & "\v2000.dwg", Nothing, store, New Environment
 Check FileExists(out & "\v2000.dwg"), "the job saved v2000.dwg", ""
-If FileExists(out & "\v2000.dwg") Then Check FileStart(out & "\v2000.dwg", 6) = "AC1015", "DWG 2000 when nothing is set", FileStart(out & "\v2000.dwg", 6)
+If FileExists(out & "\v2000.dwg") Then Check FileStart(out & "\v2000.dwg", 6) = "AC1015", "DWG 2000 when the value is empty", FileStart(out & "\v2000.dwg", 6)
 
 Set cad = Nothing
 Finish "api_client"

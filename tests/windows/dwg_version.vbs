@@ -26,11 +26,6 @@ Else
   Check FileExists(file), "the job saved " & file, ""
   If FileExists(file) Then Check FileStart(file, 6) = expected, "the environment variable chooses " & expected & " over the registry", FileStart(file, 6)
 End If
-' The key goes with the value: no key of ours is left behind.
-On Error Resume Next
-shell.RegDelete settingKey & "DwgVersion"
-shell.RegDelete settingKey
-shell.RegDelete "HKCU\Software\Vextrane\"
-On Error GoTo 0
+shell.RegWrite settingKey & "DwgVersion", "", "REG_SZ"
 Set cad = Nothing
 Finish "dwg_version"
