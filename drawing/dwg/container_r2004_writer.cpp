@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
 
 #include "core/error.h"
 #include "drawing/dwg/crc32.h"
@@ -32,6 +34,41 @@ constexpr int kPageMapTries = 4;
 
 void Put32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The pages of a large section are compressed on several threads, each page on its own (the
+// stream of a page refers to that page only); a section of fewer pages than this a thread, or
+// a machine of one core, compresses on the calling thread.
+constexpr std::size_t kPagesPerThread = 16;
+constexpr unsigned kMostThreads = 8;
+
+std::vector<std::vector<std::uint8_t>> CompressPages(std::span<const std::uint8_t> data, std::size_t page_size,
+                                                     Lz77Encoder& own) {
+  const std::size_t n = (data.size() + page_size - 1) / page_size;
+  std::vector<std::vector<std::uint8_t>> packed(n);
+  auto page = [&](std::size_t k) { return data.subspan(k * page_size, std::min(page_size, data.size() - k * page_size)); };
+  const unsigned threads = static_cast<unsigned>(
+      std::min<std::size_t>({std::thread::hardware_concurrency(), kMostThreads, n / kPagesPerThread}));
+  if (threads <= 1) {
+    for (std::size_t k = 0; k < n; ++k) own.Compress(page(k), packed[k]);
+    return packed;
+  }
+  std::vector<std::exception_ptr> failures(threads);
+  auto work = [&](unsigned t) {
+    try {
+      Lz77Encoder encoder;
+      for (std::size_t k = t; k < n; k += threads) encoder.Compress(page(k), packed[k]);
+    } catch (...) {
+      failures[t] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+  return packed;
 }
 
 std::span<const std::uint8_t> AsBytes(const std::string& s) {
@@ -64,18 +101,16 @@ class ContainerWriter {
     std::memcpy(d.name.data(), s.name.data(), s.name.size());
     std::string records;
     std::uint64_t first_data = 0;
-    for (std::size_t start = 0; start < s.bytes.size(); start += d.max_page_size) {
+    std::vector<std::vector<std::uint8_t>> compressed;
+    if (s.compressed) compressed = CompressPages(s.bytes, d.max_page_size, encoder_);
+    for (std::size_t start = 0, k = 0; start < s.bytes.size(); start += d.max_page_size, ++k) {
       const std::size_t at = file_.size();
       const std::span<const std::uint8_t> data =
-          s.bytes.subspan(start, std::min<std::size_t>(d.max_page_size, s.bytes.size() - start));
+          s.compressed ? std::span<const std::uint8_t>(compressed[k])
+                       : s.bytes.subspan(start, std::min<std::size_t>(d.max_page_size, s.bytes.size() - start));
       file_.resize(at + kDataPageHeaderSize);
-      std::size_t packed_size = 0;
-      if (s.compressed) {
-        packed_size = encoder_.Compress(data, file_);
-      } else {
-        file_.insert(file_.end(), data.begin(), data.end());
-        packed_size = data.size();
-      }
+      file_.insert(file_.end(), data.begin(), data.end());
+      const std::size_t packed_size = data.size();
       const std::span<const std::uint8_t> packed(file_.data() + at + kDataPageHeaderSize, packed_size);
       DataPageHeader h;
       h.section_id = id;
