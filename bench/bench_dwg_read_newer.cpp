@@ -1,16 +1,15 @@
 // Reading DWG 2007 and 2018 files of 1,000,000 lines against the same drawing as DWG R2000
 // (goal: each costs at most 1.5 times the 2000 one, page decoding and decompression included).
 //
-// The product writes R2000 only, so the newer files are built here, in a child process (so
-// that their making does not count towards this process's peak memory), by the cheapest honest
-// means: the sections of a corpus file saved by AutoCAD in that version (acadsharp__sample_2007
-// and acadsharp__sample_2018: header variables, classes, tables and objects as AutoCAD wrote
-// them), with 1,000,000 LINE entities added to its model space. The lines are written through
-// the same field lists the reader uses, in the object layout of the version
-// (bench/r2007_object_writer.h); the model space block record is written anew to list them, the
-// object map made again, and the container built around the sections (bench/lines_file.h: for
-// 2007 our compressor with the Reed-Solomon parity, for 2018 the R2004-family packer with its
-// LZ77 encoder, every page compressed, checksums). The R2000 twin is what our reader takes from
+// The newer files are built here, in a child process (so that their making does not count
+// towards this process's peak memory), from the sections of a corpus file saved by AutoCAD in
+// that version (acadsharp__sample_2007 and acadsharp__sample_2018: header variables, classes,
+// tables and objects as AutoCAD wrote them), with 1,000,000 LINE entities added to its model
+// space. The lines are written by the product's objects stream in the object layout of the
+// version; the model space block record is written anew to list them, the object map made
+// again, and the container built around the sections (bench/lines_file.h: for 2007 our
+// compressor with the Reed-Solomon parity, for 2018 the product's container writer, every page
+// compressed, checksums). The R2000 twin is what our reader takes from
 // the newer file, saved by our writer (which leaves out the base drawing's entities of kinds it
 // does not write, dimensions, tables and the like). Both files are read alternately in one run;
 // the counters give the medians and their ratio.

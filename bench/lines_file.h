@@ -1,23 +1,23 @@
 #pragma once
-// A DWG file of many lines in a version the product does not write, made from a corpus file
-// saved by AutoCAD in that version: its sections as AutoCAD wrote them, with LINE entities
-// added to its model space (x = i % 1000, y = i / 1000, each 0.5 by 0.25 long). The lines are
-// written through the field lists the reader uses, in the object layout of 2007 and later
-// (r2007_object_writer.h); the model space block record is written anew to list them, the
-// object map made again, and the container built around the sections (2007:
-// tests/support/r2007_file.h; 2010 to 2018: tests/support/r2004_builder.h). For the reading
+// A DWG file of many lines made from a corpus file saved by AutoCAD in that version: its
+// sections as AutoCAD wrote them, with LINE entities added to its model space (x = i % 1000,
+// y = i / 1000, each 0.5 by 0.25 long). The lines are written by the product's objects stream
+// (drawing/dwg/object_stream.h) in the object layout of the version; the model space block
+// record is written anew to list them, the object map made again, and the container built
+// around the sections (2007, which the product does not write: tests/support/r2007_file.h;
+// 2010 to 2018: the product's container writer, through tests/support/r2004_builder.h). For the reading
 // benchmarks, and for the tests that hand small ones to the independent readers.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "bench/r2007_object_writer.h"
 #include "core/ascii.h"
 #include "drawing/dwg/container_r2004.h"
 #include "drawing/dwg/container_r2007.h"
 #include "drawing/dwg/dwg_file_map.h"
 #include "drawing/dwg/file_sections.h"
+#include "drawing/dwg/object_stream.h"
 #include "drawing/dwg/object_source.h"
 #include "drawing/dwg/objects/block_header.h"
 #include "drawing/dwg/objects/layer.h"
@@ -54,13 +54,9 @@ inline LinesSections AddLines(const std::vector<std::uint8_t>& base, int lines) 
   out.objects.assign(map.object_bytes.begin(), map.object_bytes.end());
   std::vector<MapEntry> entries;
   for (const ObjectLocation& o : map.objects) entries.push_back({o.handle, o.offset});
-  const auto add = [&](auto& object, Handle h) {
-    R2007ObjectWriter w(map.version);
-    Fields(w, object);
-    const std::string bytes = w.Finish();
-    entries.push_back({h, out.objects.size()});
-    out.objects.insert(out.objects.end(), bytes.begin(), bytes.end());
-  };
+  constexpr std::size_t kBytesPerLine = 40;
+  ObjectStream stream(kBytesPerLine * static_cast<std::size_t>(lines), 0, map.version);
+  const auto add = [&](auto& object, Handle h) { stream.Add(object, h); };
   for (int i = 0; i < lines; ++i) {
     LineObject line;
     line.common.prefix.type = reading::kLine;
@@ -77,6 +73,10 @@ inline LinesSections AddLines(const std::vector<std::uint8_t>& base, int lines) 
   // The block record again, listing the lines; the object map points to the new one.
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(model_at));
   add(model_space, model);
+  const std::size_t added_at = out.objects.size();
+  const std::span<const std::uint8_t> added = stream.Writer().Data();
+  out.objects.insert(out.objects.end(), added.begin(), added.end());
+  for (const MapEntry& e : stream.Map()) entries.push_back({e.handle, added_at + e.offset});
   const std::string handles = ObjectMap(entries, 0);
   out.handles.assign(handles.begin(), handles.end());
   return out;
