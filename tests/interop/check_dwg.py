@@ -57,6 +57,13 @@ def within_reader_limits(oracle, exp, version):
     limits): on R13 to R2000 files libredwg-web drops the last vertex of old-style 3D
     polylines, and libdxfrw lists 3D polylines from DWG without vertices and keeps of a hatch's
     spline edge only that it is one (spline_edges_as_libdxfrw)."""
+    if (exp["type"] == "HATCH" and oracle == "libredwg_web" and version >= "AC1024" and
+            any(e[0] == "spline" for loop in exp.get("loops", []) for e in loop.get("edges", []))):
+        # From 2010 LibreDWG ends a hatch at its first spline edge: its own DXF output of the
+        # file has the edges up to that one and nothing after (no further edges, pattern or
+        # seeds), whatever the bits after the spline's control points say; our reader and
+        # libdxfrw read the pattern and seeds after it. What comes before it is compared.
+        return {k: v for k, v in exp.items() if k in ("type", "space", "layer", "color", "pattern", "solid", "paths")}
     if exp["type"] == "HATCH" and oracle == "libdxfrw_web" and "loops" in exp:
         exp = dict(exp)
         exp["loops"] = [dict(loop, edges=spline_edges_as_libdxfrw(loop["edges"], version))

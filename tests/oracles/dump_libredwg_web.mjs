@@ -94,6 +94,7 @@ function geometry(e, r) {
 const EDGE = { 1: 'line', 2: 'arc', 3: 'ellipse', 4: 'spline' };
 
 function edge(g) {
+  if (!g) return ['MISSING'];  // an edge the converter left out of its list
   switch (EDGE[g.type]) {
     case 'line': return ['line', g.start.x, g.start.y, g.end.x, g.end.y];
     case 'arc': return ['arc', g.center.x, g.center.y, g.radius, deg(g.startAngle), deg(g.endAngle), !!g.isCCW];
