@@ -47,17 +47,25 @@ std::vector<std::vector<std::uint8_t>> CompressPages(std::span<const std::uint8_
   const std::size_t n = (data.size() + page_size - 1) / page_size;
   std::vector<std::vector<std::uint8_t>> packed(n);
   auto page = [&](std::size_t k) { return data.subspan(k * page_size, std::min(page_size, data.size() - k * page_size)); };
+  // Each page is compressed into a scratch buffer of the most it can take and kept at its size.
+  auto compress = [&](Lz77Encoder& encoder, std::vector<std::uint8_t>& scratch, std::size_t k) {
+    scratch.clear();
+    encoder.Compress(page(k), scratch);
+    packed[k].assign(scratch.begin(), scratch.end());
+  };
   const unsigned threads = static_cast<unsigned>(
       std::min<std::size_t>({std::thread::hardware_concurrency(), kMostThreads, n / kPagesPerThread}));
   if (threads <= 1) {
-    for (std::size_t k = 0; k < n; ++k) own.Compress(page(k), packed[k]);
+    std::vector<std::uint8_t> scratch;
+    for (std::size_t k = 0; k < n; ++k) compress(own, scratch, k);
     return packed;
   }
   std::vector<std::exception_ptr> failures(threads);
   auto work = [&](unsigned t) {
     try {
       Lz77Encoder encoder;
-      for (std::size_t k = t; k < n; k += threads) encoder.Compress(page(k), packed[k]);
+      std::vector<std::uint8_t> scratch;
+      for (std::size_t k = t; k < n; k += threads) compress(encoder, scratch, k);
     } catch (...) {
       failures[t] = std::current_exception();
     }
@@ -111,6 +119,7 @@ class ContainerWriter {
       file_.resize(at + kDataPageHeaderSize);
       file_.insert(file_.end(), data.begin(), data.end());
       const std::size_t packed_size = data.size();
+      if (s.compressed) std::vector<std::uint8_t>().swap(compressed[k]);  // in the file now
       const std::span<const std::uint8_t> packed(file_.data() + at + kDataPageHeaderSize, packed_size);
       DataPageHeader h;
       h.section_id = id;
