@@ -29,6 +29,7 @@ Document ReadBack(const std::string& bytes, const std::string& what) {
   Document doc;
   const FileResult r = OpenBytes(doc, Span(bytes), what);
   EXPECT_TRUE(r.ok) << what << ": " << r.message;
+  EXPECT_EQ(r.message, "") << what << ": read with warnings";
   return doc;
 }
 
