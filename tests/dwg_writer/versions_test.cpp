@@ -50,6 +50,21 @@ Document Calls() {
   return d.Data();
 }
 
+// What a version cannot hold, cleared on both sides: true colours before 2004 (compared apart,
+// below), a leader's annotation box from 2010 (its files store none).
+void AsVersionHolds(Document& doc, Version v) {
+  auto clear = [&](std::vector<Entity>& list) {
+    for (Entity& e : list) {
+      e.true_color = kNoTrueColor;
+      if (LeaderGeom* l = AsIf<LeaderGeom>(&e.geometry); l != nullptr && v >= Version::R2010)
+        l->text_height = l->text_width = 0;
+    }
+  };
+  clear(doc.entities);
+  for (Block& b : doc.blocks) clear(b.entities);
+  for (Layer& l : doc.layers) l.true_color = kNoTrueColor;
+}
+
 TEST(Versions, EachReadsBackAsTheSameDrawingAsItsR2000File) {
   std::vector<std::pair<std::string, Document>> drawings;
   drawings.emplace_back("drawing calls", Calls());
@@ -60,19 +75,16 @@ TEST(Versions, EachReadsBackAsTheSameDrawingAsItsR2000File) {
     drawings.emplace_back(f, std::move(doc));
   }
   for (const auto& [name, doc] : drawings) {
-    const std::string r2000 = dxf::WriteDxf(ReadBack(WriteDwg(doc), name + " as 2000"));
+    const Document r2000 = ReadBack(WriteDwg(doc), name + " as 2000");
     for (const WrittenVersion& v : kWrittenVersions) {
       if (v.version == Version::R2000) continue;
       SCOPED_TRACE(name + " as " + std::string(v.year));
       const std::string bytes = WriteDwg(doc, v.version);
       EXPECT_EQ(std::string_view(bytes).substr(0, 6), v.magic);
-      Document back = ReadBack(bytes, name);
-      // True colours exist from 2004 only: compared apart (below), here as R2000 has them.
-      for (Entity& e : back.entities) e.true_color = kNoTrueColor;
-      for (Block& b : back.blocks)
-        for (Entity& e : b.entities) e.true_color = kNoTrueColor;
-      for (Layer& l : back.layers) l.true_color = kNoTrueColor;
-      EXPECT_TRUE(dxf::WriteDxf(back) == r2000) << "the drawing read back differs from its R2000 file";
+      Document back = ReadBack(bytes, name), was = r2000;
+      AsVersionHolds(back, v.version);
+      AsVersionHolds(was, v.version);
+      EXPECT_TRUE(dxf::WriteDxf(back) == dxf::WriteDxf(was)) << "the drawing read back differs from its R2000 file";
     }
   }
 }
