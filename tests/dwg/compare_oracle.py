@@ -17,9 +17,9 @@ import subprocess
 import tempfile
 import sys
 
-# node with the WebAssembly code compiled once, without background tier-up: on a loaded
-# machine node otherwise waits at exit for that compilation to finish (minutes seen in CI).
-NODE = ["node", "--no-wasm-tier-up"]
+# node without background tasks: an exit while a background compilation waits for a garbage
+# collection deadlocks node 20 (seen now and then under load: the dump done, the process stuck).
+NODE = ["node", "--single-threaded"]
 
 
 TOL = 1e-9
