@@ -13,8 +13,10 @@
 
 #include "core/color.h"
 #include "core/error.h"
+#include "core/text_case.h"
 #include "drawing/dwg/container_r2004_writer.h"
 #include "drawing/dwg/file_sections.h"
+#include "drawing/dwg/dwg_text.h"
 #include "drawing/dwg/preview.h"
 #include "drawing/dwg/save_stamp.h"
 #include "drawing/render/thumbnail.h"
@@ -37,6 +39,7 @@
 #include "drawing/dwg/split_writer.h"
 #include "drawing/dwg/text_encoding.h"
 #include "drawing/dwg/writer_context.h"
+#include "drawing/model/block_names.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -65,22 +68,22 @@ std::size_t ExpectedBytes(const Document& doc) {
   return n;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+// A name of the file (code page bytes) as compared without case: upper-cased as the document's
+// UTF-8 text it stands for.
+std::string CaseKey(std::string_view file_name) { return UpperText(TextFromFile(file_name)); }
 
 // Names unique without regard to case: a repeated name gets "_2", "_3", ...
 class UniqueNames {
  public:
   explicit UniqueNames(std::initializer_list<std::string> taken) {
-    for (const std::string& t : taken) seen_.insert(Lower(t));
+    for (const std::string& t : taken) seen_.insert(CaseKey(t));
   }
   std::string Make(const std::string& wanted) {
     std::string name = wanted;
-    for (int n = 2; !seen_.insert(Lower(name)).second; ++n) name = wanted + "_" + std::to_string(n);
+    for (int n = 2; !seen_.insert(CaseKey(name)).second; ++n) name = wanted + "_" + std::to_string(n);
     return name;
   }
+  void Take(const std::string& name) { seen_.insert(CaseKey(name)); }
 
  private:
   std::unordered_set<std::string> seen_;
@@ -211,12 +214,12 @@ class FileWriter {
     }
     for (const Linetype& lt : doc_.linetypes) {
       const std::string wanted = SanitizedTableName(lt.name);
-      const std::string lower = Lower(wanted);
+      const std::string key = CaseKey(wanted);
       Handle same = 0;  // a file linetype named like one of ours is that one
-      if (lower == "continuous") same = fixed::kLtypeContinuous;
+      if (key == "CONTINUOUS") same = fixed::kLtypeContinuous;
       for (std::size_t i = 1; i < kLineStyles.size(); ++i)
-        if (lower == Lower(std::string(kLineStyles[i].linetype))) same = ctx_.line_styles[i];
-      if (lower == "bylayer" || lower == "byblock") same = fixed::kLtypeContinuous;
+        if (key == CaseKey(kLineStyles[i].linetype)) same = ctx_.line_styles[i];
+      if (key == "BYLAYER" || key == "BYBLOCK") same = fixed::kLtypeContinuous;
       if (same != 0) {
         ctx_.file_linetypes.push_back(same);
         file_ltype_names_.emplace_back();
@@ -225,12 +228,22 @@ class FileWriter {
         file_ltype_names_.push_back(ltype_names.Make(wanted));
       }
     }
-    UniqueNames block_names({"*Model_Space", "*Paper_Space"});
+    // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
+    // the document's texts); the others are made unique beside the spaces and them.
+    std::vector<std::string> anonymous;  // empty for the others
     for (const Block& b : doc_.blocks) {
+      std::string name = TextFromFile(SanitizedTableName(b.name));
+      if (b.name.starts_with('*')) name.front() = '*';
+      anonymous.push_back(IsAnonymousBlockName(name) ? name : "");
+    }
+    NumberAnonymousNames(anonymous);
+    UniqueNames block_names({"*Model_Space", "*Paper_Space"});
+    for (const std::string& name : anonymous)
+      if (!name.empty()) block_names.Take(ToAnsi1252(name));
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles bh;
-      std::string name = SanitizedTableName(b.name);
-      if (name[0] == '*') name[0] = '_';  // names starting with '*' are anonymous blocks
-      bh.name = block_names.Make(name);
+      bh.name = anonymous[i].empty() ? block_names.Make(SanitizedTableName(doc_.blocks[i].name))
+                                     : ToAnsi1252(anonymous[i]);
       bh.header = ctx_.Allocate();
       bh.block = ctx_.Allocate();
       bh.endblk = ctx_.Allocate();
@@ -264,6 +277,7 @@ class FileWriter {
     h.entities = std::move(contents.entities);
     h.endblk_entity = endblk;
     h.layout = layout;
+    h.anonymous = entmode == kEntmodeOwned && IsAnonymousBlockName(name);  // not the spaces
     stream_.Add(h, header);
     BlockObject b;
     b.common = BlockEntity(ObjectType::kBlock, block, header, entmode);

@@ -14,6 +14,7 @@
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/write_plan.h"
 #include "drawing/model/aci.h"
+#include "drawing/model/block_names.h"
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -26,6 +27,7 @@ constexpr std::string_view kVersion = "AC1015";
 constexpr int kMaintenanceVersion = 6;
 constexpr std::string_view kCodePage = "ANSI_1252";
 constexpr std::int32_t kLayerFrozen = 1, kLayerLocked = 4;
+constexpr std::int32_t kBlockAnonymous = 1;  // BLOCK group 70
 constexpr int kLinetypeAlignment = 65;  // 'A'
 constexpr double kPaperWidth = 420, kPaperHeight = 297;  // A3 limits, millimetres
 constexpr double kTextHeight = 2.5;
@@ -150,7 +152,7 @@ WritePlan MakePlan(const Document& doc) {
   p.layer_names = FileNames(names, {});
   names.clear();
   for (const Block& b : doc.blocks) names.push_back(b.name);
-  p.block_names = FileNames(names, {"*Model_Space", "*Paper_Space"});
+  p.block_names = BlockFileNames(names);
   names.clear();
   for (const Linetype& t : doc.linetypes) names.push_back(t.name);
   std::vector<std::string> reserved{"ByBlock", "ByLayer"};
@@ -442,7 +444,7 @@ void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, 
   w.Raw(8, "0");
   w.Raw(100, "AcDbBlockBegin");
   w.Raw(2, name);
-  w.Int(70, 0);
+  w.Int(70, IsAnonymousBlockName(name) ? kBlockAnonymous : 0);
   w.Xyz(10, base);
   w.Raw(3, name);
   w.Raw(1, "");

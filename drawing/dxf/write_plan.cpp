@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/text_case.h"
+#include "drawing/model/block_names.h"
 #include "drawing/model/line_styles.h"
 
 namespace vx::drawing::dxf {
@@ -23,22 +24,41 @@ std::string CleanName(std::string_view name) {
   return out;
 }
 
+// The name, or the name with "_2", "_3", ... appended, whichever is not used yet (ignoring case).
+std::string Unused(const std::string& clean, std::unordered_set<std::string>& used) {
+  std::string candidate = clean;
+  for (int n = 2; used.count(UpperText(candidate)) != 0; ++n) candidate = clean + "_" + std::to_string(n);
+  used.insert(UpperText(candidate));
+  return candidate;
+}
+
 }  // namespace
 
 std::vector<std::string> FileNames(const std::vector<std::string>& names,
                                    const std::vector<std::string>& taken) {
   std::unordered_set<std::string> used;
   for (const std::string& t : taken) used.insert(UpperText(t));
-  auto is_used = [&](const std::string& upper) { return used.count(upper) != 0; };
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const std::string& name : names) out.push_back(Unused(CleanName(name), used));
+  return out;
+}
+
+std::vector<std::string> BlockFileNames(const std::vector<std::string>& names) {
   std::vector<std::string> out;
   out.reserve(names.size());
   for (const std::string& name : names) {
     std::string clean = CleanName(name);
-    std::string candidate = clean;
-    for (int n = 2; is_used(UpperText(candidate)); ++n) candidate = clean + "_" + std::to_string(n);
-    used.insert(UpperText(candidate));
-    out.push_back(std::move(candidate));
+    if (name.starts_with('*')) clean.front() = '*';
+    if (!IsAnonymousBlockName(clean)) clean.front() = CleanName(name).front();  // a space's name
+    out.push_back(std::move(clean));
   }
+  NumberAnonymousNames(out);
+  std::unordered_set<std::string> used{"*MODEL_SPACE", "*PAPER_SPACE"};
+  for (const std::string& name : out)
+    if (IsAnonymousBlockName(name)) used.insert(UpperText(name));
+  for (std::string& name : out)
+    if (!IsAnonymousBlockName(name)) name = Unused(name, used);
   return out;
 }
 

@@ -45,6 +45,12 @@ struct WritePlan {
 std::vector<std::string> FileNames(const std::vector<std::string>& names,
                                    const std::vector<std::string>& taken);
 
+// Block names as the file writes them: an anonymous block (drawing/model/block_names.h) keeps
+// its leading "*", the rest of its name cleaned as above, and is numbered among the anonymous
+// blocks by their rule; the others are cleaned and made unique as FileNames does, beside
+// *Model_Space and *Paper_Space.
+std::vector<std::string> BlockFileNames(const std::vector<std::string>& names);
+
 // The linetype name of a line style code (ByLayer, ByBlock, ours or one of the document's
 // file linetypes); codes that name nothing are Continuous.
 const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code);

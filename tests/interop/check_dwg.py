@@ -5,7 +5,8 @@ entities of NAME.expected.jsonl: same type, space, layer and colour, and the geo
 
 usage: check_dwg.py ORACLES_DIR SAMPLES_DIR NAME libredwg_web|libdxfrw_web|gdal|tables
 
-"tables" checks NAME.tables.json (layers, linetypes, entities' linetype and lineweight) through
+"tables" checks NAME.tables.json (layers, linetypes, entities' linetype and lineweight, block
+records' names and flags) through
 LibreDWG (dwg_tables.mjs beside this script).
 """
 import json
@@ -171,9 +172,9 @@ def check_tables(oracles, samples, name):
         sys.exit("FAIL: LibreDWG did not read the tables of %s (exit %d)\n%s" % (path, p.returncode, p.stderr[-2000:]))
     got = json.loads(stdout)
     problems = []
-    for table in ("layers", "linetypes", "entities"):
+    for table in ("layers", "linetypes", "entities", "blocks"):
         pool = list(got[table])
-        for exp in expected[table]:
+        for exp in expected.get(table, []):
             for i, g in enumerate(pool):
                 if all(close(v, g.get(k), k) for k, v in exp.items()):
                     del pool[i]
@@ -186,7 +187,7 @@ def check_tables(oracles, samples, name):
         for pr in problems:
             print("  " + pr)
         return 1
-    print("ok: LibreDWG read the layers, linetypes and entity styles of %s" % name)
+    print("ok: LibreDWG read the layers, linetypes, entity styles and blocks of %s" % name)
     return 0
 
 

@@ -1,7 +1,8 @@
 // Lists what LibreDWG (its WebAssembly build) reads from a DWG file's tables, and the linetype
 // and lineweight of each entity, as one JSON object on stdout:
 //   {"layers": [{name, color, off, frozen, linetype, lineweight}], "linetypes": [{name, pattern}],
-//    "entities": [{type, space, layer, linetype, lineweight}]}
+//    "entities": [{type, space, layer, linetype, lineweight}], "blocks": [{name, flags}]}
+// A block's flags are its record's (1: anonymous).
 // Lineweights are the file's indices (29 by layer, 30 by block, 31 default); an entity's
 // linetype is "ByLayer", "ByBlock" or "Continuous" when its flags say so without a handle.
 // usage: node dwg_tables.mjs ORACLES_DIR FILE.dwg
@@ -33,6 +34,7 @@ const out = {
   linetypes: db.tables.LTYPE.entries.map(t => ({ name: t.name,
     pattern: (t.pattern || []).map(p => p.elementLength) })),
   entities: [],
+  blocks: db.tables.BLOCK_RECORD.entries.map(b => ({ name: b.name, flags: b.flags })),
 };
 // The linetype flags of each entity, by handle, from the decoded objects.
 const flagsOf = new Map();

@@ -50,10 +50,14 @@ struct Expect {
   }
 };
 
-// What the tables must hold (layers, linetypes) and the linetype and lineweight (the file's
-// index) of some entities: NAME.tables.json, checked through LibreDWG.
+// What the tables must hold (layers, linetypes, block records with their flags) and the
+// linetype and lineweight (the file's index) of some entities: NAME.tables.json, checked
+// through LibreDWG.
 struct Tables {
-  std::vector<std::string> layers, linetypes, entities;
+  std::vector<std::string> layers, linetypes, entities, blocks;
+  void BlockRecord(const std::string& name, int flags) {
+    blocks.push_back("{\"name\":\"" + name + "\",\"flags\":" + std::to_string(flags) + "}");
+  }
   void Layer(const std::string& name, int color, bool off, bool frozen, const std::string& linetype,
              int lineweight) {
     layers.push_back("{\"name\":\"" + name + "\",\"color\":" + std::to_string(color) + ",\"off\":" +
@@ -73,7 +77,8 @@ struct Tables {
       for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + v[i];
       return s + "]";
     };
-    return "{\"layers\":" + list(layers) + ",\"linetypes\":" + list(linetypes) + ",\"entities\":" + list(entities) + "}";
+    return "{\"layers\":" + list(layers) + ",\"linetypes\":" + list(linetypes) + ",\"entities\":" + list(entities) +
+           ",\"blocks\":" + list(blocks) + "}";
   }
 };
 
@@ -493,7 +498,40 @@ bool FileKinds(const std::string& dir) {
   const Vertex trace[] = {{90, 0, 0, 0}, {95, 0, 0, 0}, {90, 1, 0, 0}, {95, 1, 0, 0}};
   add(SolidGeom{d.AddVertices(trace), true}, parts, 4);
   x.Add("TRACE", "Parts", 4, "\"corners\":[[90,0,0],[95,0,0],[90,1,0],[95,1,0]]");
-  return Save(d, x, dir, "file_kinds");
+  // Anonymous blocks keep their names: a dimension's "*D4" (and the dimension names it), and a
+  // bare "*U", which is numbered "*U1" as CAD programs number anonymous blocks.
+  Block drawn_by;
+  drawn_by.name = "*D4";
+  drawn_by.entities = {Entity{LineGeom{{100, 0, 0}, {110, 0, 0}}}};
+  d.blocks.push_back(drawn_by);
+  x.Add("LINE", "0", 256, "\"start\":" + Pt(100, 0) + ",\"end\":" + Pt(110, 0), "block:*D4");
+  DimensionGeom dim;
+  dim.block = 2;
+  dim.definition = {110, 5, 0};
+  dim.text_middle = {105, 6, 0};
+  dim.points[0] = {100, 0, 0};
+  dim.points[1] = {110, 0, 0};
+  dim.measurement = 10;
+  add(dim, parts, 256);
+  x.Add("DIMENSION", "Parts", 256, "\"block\":\"*D4\"");
+  Block bare;
+  bare.name = "*U";
+  bare.entities = {Entity{LineGeom{{0, 0, 0}, {0, 2, 0}}}};
+  d.blocks.push_back(bare);
+  x.Add("LINE", "0", 256, "\"start\":" + Pt(0, 0) + ",\"end\":" + Pt(0, 2), "block:*U1");
+  InsertGeom anonymous_insert;
+  anonymous_insert.block = 3;
+  anonymous_insert.insertion = {120, 0, 0};
+  add(anonymous_insert, parts, 256);
+  x.Add("INSERT", "Parts", 256, "\"name\":\"*U1\",\"insert\":" + Pt(120, 0) + ",\"scale\":[1,1,1]");
+  // The records of the anonymous blocks say they are anonymous (flag 1), the spaces' and named
+  // blocks' do not; every record has flag 64, as CAD programs leave the records they saved.
+  Tables t;
+  constexpr int kAnonymous = 1, kSaved = 64;
+  for (const char* name : {"*Model_Space", "*Paper_Space", "Hole", "Title"}) t.BlockRecord(name, kSaved);
+  t.BlockRecord("*D4", kSaved | kAnonymous);
+  t.BlockRecord("*U1", kSaved | kAnonymous);
+  return Save(d, x, dir, "file_kinds") && SaveTables(t, dir, "file_kinds");
 }
 
 // Enough entities for many object-map pages, on several layers.
