@@ -9,6 +9,7 @@
 #include "core/color.h"
 #include "core/error.h"
 #include "core/text_case.h"
+#include "drawing/model/block_names.h"
 #include "drawing/dxf/entity_reader.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
@@ -81,6 +82,10 @@ void Reader::Run() {
   }
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
+  // Inserts and dimensions hold their blocks by position from here: an anonymous block named
+  // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
+  // gives it.
+  NumberAnonymousBlocks(cx_.doc.blocks);
 }
 
 void Reader::SkipSection(std::string_view name) {

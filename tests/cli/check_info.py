@@ -7,12 +7,16 @@ the version, code page and units of the header, every layer with its colour, lin
 states, and the names of the blocks, value by value. ezdxf adds the layer DEFPOINTS and the
 dimension arrow blocks (_ARCHTICK ...) to a document it loads when the file has none, and
 upgrades R12 to R2000 files it reads: those additions are left out of the comparison, and the
-version is the one ezdxf loaded. A file ezdxf cannot read is reported and skipped.
+version is the one ezdxf loaded. An anonymous block the file names with its bare prefix ("*U")
+is numbered by our reader as CAD programs number it (the lowest number its prefix leaves free:
+"*U1"); ezdxf's names are numbered so before they are compared. A file ezdxf cannot read is
+reported and skipped.
 
 Usage: check_info.py VEXTRANE ORACLES_DIR FILE...   (.dwg and .dxf files)
 """
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -43,8 +47,9 @@ def ezdxf_view(path):
             "frozen": layer.is_frozen(),
             "locked": layer.is_locked(),
         }
-    blocks = sorted(b.name.upper() for b in doc.blocks
-                    if not b.name.upper().startswith(("*MODEL_SPACE", "*PAPER_SPACE", "$MODEL_SPACE", "$PAPER_SPACE")))
+    blocks = sorted(n.upper() for n in numbered_anonymous(
+        [b.name for b in doc.blocks
+         if not b.name.upper().startswith(("*MODEL_SPACE", "*PAPER_SPACE", "$MODEL_SPACE", "$PAPER_SPACE"))]))
     return {
         "version": doc.loaded_dxfversion,
         "code_page": doc.header.get("$DWGCODEPAGE", "").upper() if doc.loaded_dxfversion < "AC1021" else None,
@@ -52,6 +57,23 @@ def ezdxf_view(path):
         "layers": layers,
         "blocks": blocks,
     }
+
+
+def numbered_anonymous(names):
+    """The names with every bare anonymous prefix ("*U": no digits at its end) numbered: the
+    lowest number no name of that prefix uses, compared without case."""
+    taken = {n.upper() for n in names}
+    out = []
+    for name in names:
+        if re.fullmatch(r"\*(.*\D)?", name) and name.upper() not in ("*MODEL_SPACE",) and \
+                not name.upper().startswith("*PAPER_SPACE"):
+            n = 1
+            while (name + str(n)).upper() in taken:
+                n += 1
+            name = name + str(n)
+            taken.add(name.upper())
+        out.append(name)
+    return out
 
 
 def our_view(vextrane, path):

@@ -317,17 +317,17 @@ TEST(DwgReader, NonFiniteValuesSkipTheirEntityAndTheRestSaves) {
 // in the block entity) come out with names of their own, numbered as CAD programs number them.
 TEST(DwgReader, AnonymousBlocksOfOneBareNameGetNamesOfTheirOwn) {
   Document doc;
-  for (const char* name : {"*U", "*V", "*U5"})
+  for (const char* name : {"_U", "_V", "*U5"})
     doc.blocks.push_back(Block{name, Point{}, {Entity{LineGeom{{0, 0, 0}, {1, 0, 0}}}}});
   for (std::uint32_t b = 0; b < 3; ++b) {
     InsertGeom g;
     g.block = b;
     doc.entities.push_back(Entity{g});
   }
-  // Our writer writes "*" as "_" (its own blocks are not anonymous); this file says "*U" in the
-  // block records and block entities of the first two blocks.
+  // Our writer numbers a bare "*U" itself; this file says "*U" in the block records and block
+  // entities of the first two blocks.
   const std::initializer_list<std::uint16_t> types{dwg::reading::kBlockHeader, dwg::reading::kBlock};
-  std::vector<std::uint8_t> bytes = Patched(Written(doc), "_U", "*U", 4, types);
+  std::vector<std::uint8_t> bytes = Patched(Written(doc), "_U", "*U", 2, types);
   bytes = Patched(bytes, "_V", "*U", 2, types);
   Document read;
   FileResult r = dwg::ReadDwg(read, bytes, "anon.dwg");

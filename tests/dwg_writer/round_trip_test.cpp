@@ -3,10 +3,11 @@
 // mirrors; the attachment, width and line spacing of multi-line texts), and attributes their
 // tags, prompts and flags after their inserts, in model space and in every block; every
 // dimension its points, values, text and block, every leader its path and flags, every trace
-// its corners.
+// its corners; every block its name (anonymous blocks stay anonymous).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ std::vector<TextRecord> Texts(const Document& doc) {
     }
   };
   add("model space", doc.entities);
-  // Blocks by position: writers may rename them (anonymous ones above all).
+  // Blocks by position (their names are compared by ExpectSameBlockNames).
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) add("block " + std::to_string(i), doc.blocks[i].entities);
   return out;
 }
@@ -146,7 +147,10 @@ void ExpectSameAnnotations(const Document& was, const Document& back, const std:
     ASSERT_EQ(x.index(), y.index());
     if (const DimensionGeom* d = AsIf<DimensionGeom>(&x)) {
       const DimensionGeom& e = As<DimensionGeom>(y);
-      EXPECT_EQ(d->block, e.block);  // blocks keep their places (their names may change)
+      EXPECT_EQ(d->block, e.block);  // blocks keep their places and their names
+      if (d->block < was.blocks.size() && e.block < back.blocks.size()) {
+        EXPECT_EQ(was.blocks[d->block].name, back.blocks[e.block].name);
+      }
       EXPECT_EQ(d->kind, e.kind);
       EXPECT_EQ(d->flags, e.flags);
       for (auto [p, q] : {std::pair{d->definition, e.definition}, {d->text_middle, e.text_middle},
@@ -180,6 +184,13 @@ void ExpectSameAnnotations(const Document& was, const Document& back, const std:
   }
 }
 
+// Every block keeps its name, anonymous ones ("*D4", "*U2" ...) theirs with their "*".
+void ExpectSameBlockNames(const Document& was, const Document& back, const std::string& how) {
+  ASSERT_EQ(was.blocks.size(), back.blocks.size()) << how;
+  for (std::size_t i = 0; i < was.blocks.size(); ++i)
+    EXPECT_EQ(was.blocks[i].name, back.blocks[i].name) << how << ", block " << i;
+}
+
 TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf) {
   std::vector<std::filesystem::path> files = testing::CorpusFiles(
       {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
@@ -194,12 +205,70 @@ TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf
       leaders += Holds<LeaderGeom>(r.entity->geometry);
     }
     const std::string name = file.filename().string();
-    ExpectSameAnnotations(doc, Reread(doc, FileFormat::kDwg, name + " as DWG"), name + " to DWG");
-    ExpectSameAnnotations(doc, Reread(doc, FileFormat::kDxf, name + " as DXF"), name + " to DXF");
+    for (FileFormat format : {FileFormat::kDwg, FileFormat::kDxf}) {
+      const std::string how = name + (format == FileFormat::kDwg ? " to DWG" : " to DXF");
+      const Document back = Reread(doc, format, how);
+      ExpectSameAnnotations(doc, back, how);
+      ExpectSameBlockNames(doc, back, how);
+    }
   }
   // The corpus has dimensions of every kind and leaders to carry.
   EXPECT_GT(dimensions, 100u);
   EXPECT_GT(leaders, 5u);
+}
+
+// The names a save gives blocks, read back from DWG and DXF: anonymous ones keep their "*" and
+// are numbered among themselves; the others lose the characters CAD programs refuse and are
+// made unique; names are compared by the Unicode upper-case rule. A DXF BLOCK of an anonymous
+// block has flag 1 (the DWG record's flag is checked through LibreDWG, tests/interop).
+TEST(BlockNamesOnSave, AnonymousBlocksStayAnonymousOthersAreCleaned) {
+  const struct {
+    const char* name;
+    const char* saved;
+  } cases[] = {
+      {"*D4", "*D4"},
+      {"*d4", "*d1"},                    // the same name without case: numbered
+      {"*U", "*U1"},                     // bare prefixes numbered
+      {"*U", "*U2"},
+      {"*U|x", "*U_x1"},                 // refused characters after the "*" cleaned
+      {"*Paper_Space", "_Paper_Space"},  // a space's name is no block's
+      {"*Model_Space", "_Model_Space"},
+      {"Door", "Door"},
+      {"DOOR", "DOOR_2"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},    // été
+      {"\xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89_2"},  // ÉTÉ: the same without case
+      {"a|b", "a_b"},
+  };
+  Document doc;
+  for (const auto& c : cases) {
+    Block b;
+    b.name = c.name;
+    b.entities = {Entity{LineGeom{{0, 0, 0}, {1, 0, 0}}}};
+    doc.blocks.push_back(b);
+  }
+  for (FileFormat format : {FileFormat::kDwg, FileFormat::kDxf}) {
+    const Document back = Reread(doc, format, format == FileFormat::kDwg ? "blocks.dwg" : "blocks.dxf");
+    ASSERT_EQ(back.blocks.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(back.blocks[i].name, cases[i].saved) << cases[i].name << (format == FileFormat::kDwg ? " as DWG" : " as DXF");
+  }
+  // The BLOCK records of the DXF file: group 2 then group 70, in pairs of lines.
+  std::istringstream dxf(FileBytes(doc, FileFormat::kDxf));
+  std::string code, value, block_name;
+  bool in_block = false;
+  std::size_t anonymous = 0;
+  while (std::getline(dxf, code) && std::getline(dxf, value)) {
+    const int group = std::stoi(code);
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    if (group == 0) in_block = value == "BLOCK";
+    if (in_block && group == 2) block_name = value;
+    if (in_block && group == 70) {
+      const bool is_anonymous = block_name.front() == '*' && block_name != "*Model_Space" && block_name != "*Paper_Space";
+      EXPECT_EQ(std::stoi(value), is_anonymous ? 1 : 0) << block_name;
+      anonymous += is_anonymous;
+    }
+  }
+  EXPECT_EQ(anonymous, 5u);
 }
 
 }  // namespace
