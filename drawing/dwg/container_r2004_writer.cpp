@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "core/error.h"
@@ -71,8 +72,14 @@ std::vector<std::vector<std::uint8_t>> CompressPages(std::span<const std::uint8_
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  unsigned started = 1;
+  try {
+    for (; started < threads; ++started) pool.emplace_back(work, started);
+  } catch (const std::system_error&) {
+    // The system gave fewer threads than asked: their shares are compressed here.
+  }
   work(0);
+  for (unsigned t = started; t < threads; ++t) work(t);
   for (std::thread& t : pool) t.join();
   for (const std::exception_ptr& f : failures)
     if (f) std::rethrow_exception(f);
