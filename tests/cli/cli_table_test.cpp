@@ -28,7 +28,7 @@ const char* const kCommands[] = {"job", "batch", "draw", "import", "info", "dump
 
 // Under the leak checker, fontconfig's caches (reached through Cairo) are no leaks of ours.
 CommandRun Vextrane(const std::string& args) {
-  return vx::test::RunShell("export LSAN_OPTIONS=suppressions=" + kSource + "/tests/render/lsan.supp; " +
+  return vx::test::RunShell("export LSAN_OPTIONS=suppressions=" + kSource + "/tests/sanitizers/lsan.supp; " +
                             VX_CLI + " " + args);
 }
 

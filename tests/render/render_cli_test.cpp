@@ -19,7 +19,7 @@ const std::string kFixture = std::string(VX_SOURCE_DIR) + "/tests/render/fixture
 int RunRender(const std::string& args) {
   // Under the leak checker, fontconfig's caches (reached through Cairo) are no leaks of ours.
   std::string command = "LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) +
-                        "/tests/render/lsan.supp " + std::string(VX_CLI) + " render " + args + " 2>/dev/null";
+                        "/tests/sanitizers/lsan.supp " + std::string(VX_CLI) + " render " + args + " 2>/dev/null";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -60,12 +60,15 @@ std::string Read(const fs::path& file) {
 
 // The address space a picture of a hostile file may take. The sanitizer build reserves far
 // more address space than it uses, so there only the resident peak is checked.
+// Its resident peak also holds the sanitizer's shadow memory and its quarantine of freed
+// blocks, so the bound there is wider; unbounded expansion would still take gigabytes.
 constexpr rlim_t kAddressSpaceLimit = 256u << 20;
-constexpr long kMostResidentKb = 200 * 1024;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kLimitAddressSpace = false;
+constexpr long kMostResidentKb = 400 * 1024;
 #else
 constexpr bool kLimitAddressSpace = true;
+constexpr long kMostResidentKb = 200 * 1024;
 #endif
 
 struct Outcome {
@@ -77,7 +80,7 @@ struct Outcome {
 // Runs a vextrane command line under the memory limit, with its messages.
 Outcome RunLimited(const std::string& args) {
   fs::path errors = Temp("errors.txt");
-  std::string command = "LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) + "/tests/render/lsan.supp exec " +
+  std::string command = "LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) + "/tests/sanitizers/lsan.supp exec " +
                         std::string(VX_CLI) + " " + args + " 2>" + errors.string();
   Outcome run;
   pid_t child = fork();
