@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vx::drawing {
 
@@ -43,6 +44,10 @@ void IndexedRaster::Line(ViewPoint a, ViewPoint b, std::uint8_t index) {
   const int x1 = static_cast<int>(std::floor(b.x)), y1 = static_cast<int>(std::floor(b.y));
   const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
   const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+  if (Inside(x, y) && Inside(x1, y1) && std::max(dx, -dy) < kMostExactSteps) {
+    StepInside(x, y, dx, -dy, sx, sy, index);
+    return;
+  }
   int error = dx + dy;
   for (;;) {
     Set(x, y, index);
@@ -51,6 +56,28 @@ void IndexedRaster::Line(ViewPoint a, ViewPoint b, std::uint8_t index) {
     if (twice >= dy) error += dy, x += sx;
     if (twice <= dx) error += dx, y += sy;
   }
+}
+
+void IndexedRaster::StepInside(int x, int y, int dx, int dy, int sx, int sy, std::uint8_t index) {
+  // Bresenham's rule moves along the longer axis at every step and, after step j of `longer`,
+  // stands floor((2 j shorter + longer) / (2 longer)) pixels along the shorter one. That is
+  // j shorter / longer + 1/2 in 32.32 fixed point with the step rounded up: after fewer than
+  // kMostExactSteps steps it has grown by less than the least distance, 1 / (2 longer), of
+  // any other such value to the integer above it, so every floor is exact. Each pixel is
+  // found from j alone, without the error's chain of compares from one pixel to the next.
+  const bool along_x = dx >= dy;
+  const int longer = along_x ? dx : dy, shorter = along_x ? dy : dx;
+  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(sy) * width_;
+  const std::ptrdiff_t long_step = along_x ? sx : row, short_step = along_x ? row : sx;
+  constexpr int kFractionBits = 32;
+  const std::uint64_t slope =
+      longer == 0 ? 0
+                  : ((static_cast<std::uint64_t>(shorter) << kFractionBits) + static_cast<std::uint64_t>(longer) - 1) /
+                        static_cast<std::uint64_t>(longer);
+  std::uint64_t along = std::uint64_t{1} << (kFractionBits - 1);
+  std::uint8_t* first = pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
+  for (int j = 0; j <= longer; ++j, along += slope)
+    first[j * long_step + static_cast<std::ptrdiff_t>(along >> kFractionBits) * short_step] = index;
 }
 
 void IndexedRaster::Fill(std::span<const std::vector<ViewPoint>> loops, std::uint8_t index) {

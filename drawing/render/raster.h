@@ -31,9 +31,15 @@ class IndexedRaster {
   void Fill(std::span<const std::vector<ViewPoint>> loops, std::uint8_t index);
 
  private:
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   void Set(int x, int y, std::uint8_t index) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[static_cast<std::size_t>(y) * width_ + x] = index;
+    if (Inside(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = index;
   }
+  // Lines of fewer steps than this are stepped exactly by StepInside.
+  static constexpr int kMostExactSteps = 1 << 15;
+  // The line from pixel (x, y), dx and dy pixels long (>= 0) in the directions sx and sy, its
+  // two end pixels inside the picture (so every pixel of it is).
+  void StepInside(int x, int y, int dx, int dy, int sx, int sy, std::uint8_t index);
 
   int width_, height_;
   std::vector<std::uint8_t> pixels_;

@@ -30,14 +30,61 @@ struct Frame {
   ViewPoint ToPixel(const ViewPoint& p) const { return {(p.x - x0) * scale + dx, (p.y - y0) * scale + dy}; }
 };
 
+// How far a flattened point may stray from the exact curve's box by rounding: relative to the
+// coordinates in drawing units (the conic's points are sums of a few products), and in pixels
+// (mapping a point into the picture). Both far above the few units in the last place they are.
+constexpr double kRoundingRelative = 1e-12, kRoundingPixels = 1e-6;
+// Pictures are far smaller than this many pixels; a box beyond it is not looked at closer.
+constexpr double kFarPixels = 1e6;
+
+// Whether every point the path flattens into lies in one pixel of the picture: the box of its
+// ends and of its arcs' whole ellipses (centre +- |u| + |v| along each axis), widened by the
+// roundings above. Then `pixel` is in that pixel, and drawing it there shows the path exactly
+// as drawing its pieces would (each piece starts and ends in that pixel, and the raster's
+// clipping keeps a piece within its ends' box). Most entities of a large drawing are this
+// small in its preview.
+bool InOnePixel(const Path& path, const Frame& f, ViewPoint& pixel) {
+  double min_x = path.start.x, max_x = min_x, min_y = path.start.y, max_y = min_y;
+  const auto add = [&](double x, double y) {
+    min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+    min_y = std::min(min_y, y), max_y = std::max(max_y, y);
+  };
+  for (const PathSegment& s : path.segments) {
+    if (s.arc) {
+      const Conic& c = s.conic;
+      const double rx = std::fabs(c.u.x) + std::fabs(c.v.x), ry = std::fabs(c.u.y) + std::fabs(c.v.y);
+      add(c.center.x - rx, c.center.y - ry);
+      add(c.center.x + rx, c.center.y + ry);
+    }
+    const ViewPoint end = s.End();
+    add(end.x, end.y);
+  }
+  const double wx = kRoundingRelative * std::max(std::fabs(min_x), std::fabs(max_x));
+  const double wy = kRoundingRelative * std::max(std::fabs(min_y), std::fabs(max_y));
+  const ViewPoint lo = f.ToPixel({min_x - wx, min_y - wy});
+  const ViewPoint hi = f.ToPixel({max_x + wx, max_y + wy});
+  const auto near = [](double v) { return std::fabs(v) < kFarPixels; };
+  if (!(near(lo.x) && near(lo.y) && near(hi.x) && near(hi.y))) return false;
+  if (std::floor(lo.x - kRoundingPixels) != std::floor(hi.x + kRoundingPixels) ||
+      std::floor(lo.y - kRoundingPixels) != std::floor(hi.y + kRoundingPixels))
+    return false;
+  pixel = lo;
+  return true;
+}
+
 class ThumbnailSink : public ShapeSink {
  public:
   ThumbnailSink(IndexedRaster& raster, const Frame& frame) : raster_(raster), frame_(frame) {}
 
   void Outline(const Path& path, const OutlineLook& look) override {
+    const std::uint8_t index = IndexOf(look.rgb);
+    ViewPoint pixel;
+    if (InOnePixel(path, frame_, pixel)) {
+      raster_.Line(pixel, pixel, index);
+      return;
+    }
     points_.clear();
     FlattenPath(path, kTolerancePixels / frame_.scale, points_);
-    const std::uint8_t index = IndexOf(look.rgb);
     for (ViewPoint& p : points_) p = frame_.ToPixel(p);
     if (points_.size() == 1) raster_.Line(points_[0], points_[0], index);
     for (std::size_t i = 0; i + 1 < points_.size(); ++i) raster_.Line(points_[i], points_[i + 1], index);
