@@ -32,9 +32,11 @@ Conic ArcConic(const ViewPoint& center, double radius, double start, double end)
 bool BulgeConic(const ViewPoint& p0, const ViewPoint& p1, double bulge, Conic& out) {
   // Bulges this small bend the segment by far less than any picture shows.
   constexpr double kStraightBulge = 1e-9;
+  // Most segments are straight: known so before the chord's length is worked out.
+  if (!(std::fabs(bulge) > kStraightBulge) || !std::isfinite(bulge)) return false;
   double dx = p1.x - p0.x, dy = p1.y - p0.y;
   double chord = std::hypot(dx, dy);
-  if (!(std::fabs(bulge) > kStraightBulge) || !(chord > 0) || !std::isfinite(bulge)) return false;
+  if (!(chord > 0)) return false;
   // Centre: the chord's middle moved along its left normal by (1 - b^2) / (4 b) chords.
   double k = (1 - bulge * bulge) / (4 * bulge);
   ViewPoint center{(p0.x + p1.x) / 2 - k * dy, (p0.y + p1.y) / 2 + k * dx};
