@@ -25,10 +25,16 @@ struct DwgClass {
   bool is_entity = false;
 };
 
+// An entry of the object map, packed to 4-byte alignment so that it takes 12 bytes rather than
+// 16 (a million objects: 4 MB less while the file is read). Its fields are read and written
+// by value only.
+#pragma pack(push, 4)
 struct ObjectLocation {
   std::uint64_t handle = 0;
   std::uint32_t offset = 0;
 };
+#pragma pack(pop)
+static_assert(sizeof(ObjectLocation) == 12);
 
 struct FileMap {
   Version version = Version::R2000;
