@@ -45,6 +45,13 @@ void IndexedRaster::Line(ViewPoint a, ViewPoint b, std::uint8_t index) {
   const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
   const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
   if (Inside(x, y) && Inside(x1, y1) && std::max(dx, -dy) < kMostExactSteps) {
+    // A line of at most one step (most pieces of a large drawing's curves in a small picture)
+    // is its two end pixels.
+    if (std::max(dx, -dy) <= 1) {
+      pixels_[static_cast<std::size_t>(y) * width_ + x] = index;
+      pixels_[static_cast<std::size_t>(y1) * width_ + x1] = index;
+      return;
+    }
     StepInside(x, y, dx, -dy, sx, sy, index);
     return;
   }
