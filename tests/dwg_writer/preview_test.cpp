@@ -11,6 +11,7 @@
 #include "drawing/dwg/sentinels.h"
 #include "drawing/engine.h"
 #include "drawing/render/raster.h"
+#include "drawing/render/thumbnail.h"
 #include "tests/support/corpus.h"
 
 namespace vx::drawing {
@@ -157,6 +158,54 @@ TEST(Raster, LinesAndFillsCoverTheirPixels) {
   std::vector<std::vector<ViewPoint>> huge{{{-1e300, -1e300}, {1e300, -1e300}, {0, 1e300}}};
   r.Fill(huge, 6);
   EXPECT_EQ(r.At(5, 4), 6);
+}
+
+// Bresenham's pixels in every direction, for lines inside the picture and one that leaves it
+// (rows from the top one down).
+TEST(Raster, LinesTakeBresenhamsPixels) {
+  struct Case {
+    ViewPoint a, b;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {{0.5, 0.5}, {8.5, 3.5}, {".........", ".......##", "....###..", "..##.....", "##......."}},
+      {{8.2, 0.1}, {0.9, 4.9}, {"##.......", "..##.....", "....##...", "......##.", "........#"}},
+      {{2.5, 4.5}, {4.5, 0.5}, {"..#......", "...#.....", "...#.....", "....#....", "....#...."}},
+      {{6.9, 4.2}, {5.1, 0.3}, {"......#..", "......#..", ".....#...", ".....#...", ".....#..."}},
+      {{-3, 2.5}, {20, 3.5}, {".........", ".....####", "#####....", ".........", "........."}},
+  };
+  for (const Case& c : cases) {
+    IndexedRaster r(9, 5, 0);
+    r.Line(c.a, c.b, 1);
+    std::vector<std::string> rows;
+    for (int y = r.Height() - 1; y >= 0; --y) {
+      std::string row;
+      for (int x = 0; x < r.Width(); ++x) row += r.At(x, y) ? '#' : '.';
+      rows.push_back(row);
+    }
+    EXPECT_EQ(rows, c.rows) << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y;
+  }
+}
+
+// Entities far smaller than a pixel show as the pixels their points fall in: one inside a
+// pixel as that pixel, one across a pixel's edge in both.
+TEST(Thumbnail, EntitiesSmallerThanAPixelShowInThePixelsTheyTouch) {
+  Document doc;
+  // Model space 100 x 100 units in a 180 x 180 picture: 1.62 pixels a unit, 9 pixels of margin.
+  ViewBox extents;
+  extents.Add(0, 0);
+  extents.Add(100, 100);
+  doc.entities.push_back(Entity{CircleGeom{{10, 10, 0}, 0.1}});               // pixels 25.04 to 25.36
+  doc.entities.push_back(Entity{ArcGeom{{20, 10, 0}, 0.1, 0.5, 2}});          // x 41.24 to 41.56
+  doc.entities.push_back(Entity{CircleGeom{{31.48, 10, 0}, 0.1}});            // x 59.84 to 60.16
+  doc.entities.push_back(Entity{LineGeom{{40, 10, 0}, {40.05, 10.05, 0}}});   // x 73.8 to 73.88
+  const Thumbnail t = DrawThumbnail(doc, extents);
+  ASSERT_EQ(t.height, 180);
+  std::vector<int> lit;
+  for (int i = 0; i < t.width * t.height; ++i)
+    if (t.pixels[static_cast<std::size_t>(i)] != 0) lit.push_back(i);
+  const auto at = [&](int x, int y) { return y * t.width + x; };
+  EXPECT_EQ(lit, (std::vector<int>{at(25, 25), at(41, 25), at(59, 25), at(60, 25), at(73, 25)}));
 }
 
 }  // namespace
