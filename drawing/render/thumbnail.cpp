@@ -78,8 +78,10 @@ class ThumbnailSink : public ShapeSink {
 
   void Outline(const Path& path, const OutlineLook& look) override {
     const std::uint8_t index = IndexOf(look.rgb);
+    // A single straight segment is as cheap to draw as to measure.
+    const bool one_line = path.segments.size() == 1 && !path.segments.front().arc;
     ViewPoint pixel;
-    if (InOnePixel(path, frame_, pixel)) {
+    if (!one_line && InOnePixel(path, frame_, pixel)) {
       raster_.Line(pixel, pixel, index);
       return;
     }
