@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/documents.h"
 #include "cli/streams.h"
+#include "core/color.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/files/json.h"
 #include "drawing/model/kinds.h"
@@ -63,6 +64,21 @@ std::string CountsText(const KindCounts& counts) {
 std::string Bool(bool value) { return value ? "true" : "false"; }
 std::string Yes(bool value) { return value ? "yes" : "no"; }
 
+// A layer's true colour from the file, beside its standard index: " (RGB r,g,b)" in the text,
+// ", "rgb": [r, g, b]" in the JSON; nothing where the file gave none.
+std::string RgbList(std::int32_t rgb, const char* separator) {
+  const Rgb16 c = SplitRgb(rgb);
+  return std::to_string(c.red) + separator + std::to_string(c.green) + separator + std::to_string(c.blue);
+}
+
+std::string TrueColorText(std::int32_t rgb) {
+  return rgb == drawing::kNoTrueColor ? std::string() : " (RGB " + RgbList(rgb, ",") + ")";
+}
+
+std::string TrueColorJson(std::int32_t rgb) {
+  return rgb == drawing::kNoTrueColor ? std::string() : ", \"rgb\": [" + RgbList(rgb, ", ") + "]";
+}
+
 std::string InfoJson(const InfoOptions& o, const drawing::Document& doc, const drawing::FileFacts& facts,
                      std::int32_t units, const drawing::ViewBox& box) {
   using drawing::JsonNumber;
@@ -79,7 +95,7 @@ std::string InfoJson(const InfoOptions& o, const drawing::Document& doc, const d
   for (std::size_t i = 0; i < doc.layers.size(); ++i) {
     const drawing::Layer& l = doc.layers[i];
     j += std::string(i ? "," : "") + "\n    {\"name\": " + JsonString(l.name) + ", \"color\": " + std::to_string(l.color) +
-         ", \"linetype\": " + JsonString(drawing::LinetypeNameOf(doc, l.line_style)) + ", \"on\": " + Bool(!l.off) +
+         TrueColorJson(l.true_color) + ", \"linetype\": " + JsonString(drawing::LinetypeNameOf(doc, l.line_style)) + ", \"on\": " + Bool(!l.off) +
          ", \"frozen\": " + Bool(l.frozen) + ", \"locked\": " + Bool(l.locked) + "}";
   }
   j += "\n  ],\n  \"model_space\": {\"entities\": " + std::to_string(doc.entities.size()) +
@@ -106,7 +122,8 @@ std::string InfoText(const InfoOptions& o, const drawing::Document& doc, const d
                                         drawing::JsonNumber(box.max_y) + ")");
   t += "\nlayers: " + std::to_string(doc.layers.size()) + "\n";
   for (const drawing::Layer& l : doc.layers) {
-    t += "  " + drawing::JsonString(l.name) + " colour " + std::to_string(l.color) + ", linetype " +
+    t += "  " + drawing::JsonString(l.name) + " colour " + std::to_string(l.color) + TrueColorText(l.true_color) +
+         ", linetype " +
          drawing::LinetypeNameOf(doc, l.line_style) + ", on " + Yes(!l.off) + ", frozen " + Yes(l.frozen) +
          ", locked " + Yes(l.locked) + "\n";
   }

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""`vextrane info --json` against readers nobody here wrote. DWG files: every layer's name,
-colour, linetype, on and frozen as LibreDWG (libredwg-web, tests/interop/dwg_tables.mjs) reads
-them (R13 and R14 files keep "off" as the sign of the layer's colour, which libredwg-web
+"""`vextrane info --json` against readers nobody here wrote. DWG files of every version: every
+layer's name, colour (a true colour by its RGB), linetype, on and frozen as LibreDWG
+(libredwg-web, tests/interop/dwg_tables.mjs) reads them (R13 and R14 files keep "off" as the sign of the layer's colour, which libredwg-web
 hands over without its sign: "on" is compared for R2000 files only). DXF files, against ezdxf:
-the version, code page and units of the header, every layer with its colour, linetype and
-states, and the names of the blocks, value by value. ezdxf adds the layer DEFPOINTS and the
+the version, code page and units of the header, every layer with its colour, true colour,
+linetype and states, and the names of the blocks, value by value. ezdxf adds the layer DEFPOINTS and the
 dimension arrow blocks (_ARCHTICK ...) to a document it loads when the file has none, and
 upgrades R12 to R2000 files it reads: those additions are left out of the comparison, and the
 version is the one ezdxf loaded. An anonymous block the file names with its bare prefix ("*U")
@@ -42,6 +42,7 @@ def ezdxf_view(path):
         d = layer.dxf
         layers[d.name.upper()] = {
             "color": abs(d.color) if d.color != 0 else 7,
+            "rgb": list(layer.rgb) if d.hasattr("true_color") else None,
             "linetype": d.get("linetype", "Continuous").upper(),
             "on": layer.is_on(),
             "frozen": layer.is_frozen(),
@@ -81,8 +82,8 @@ def our_view(vextrane, path):
     if r.returncode != 0:
         raise RuntimeError(f"exit {r.returncode}: {r.stderr}")
     info = json.loads(r.stdout)
-    layers = {l["name"].upper(): {"color": l["color"], "linetype": l["linetype"].upper(), "on": l["on"],
-                                  "frozen": l["frozen"], "locked": l["locked"]} for l in info["layers"]}
+    layers = {l["name"].upper(): {"color": l["color"], "rgb": l.get("rgb"), "linetype": l["linetype"].upper(),
+                                  "on": l["on"], "frozen": l["frozen"], "locked": l["locked"]} for l in info["layers"]}
     return info, {
         "version": info["version"],
         "code_page": info["code_page"].upper() if info["version"] < "AC1021" else None,
@@ -99,8 +100,13 @@ def libredwg_layers(oracles, path):
         raise SystemExit(f"FAIL: libredwg-web is missing (scripts/install-deps.sh; ORACLES_NODE_DIR): {r.stderr}")
     if r.returncode != 0:
         raise RuntimeError(r.stderr.strip())
-    return {l["name"].upper(): {"color": abs(l["color"]), "linetype": l["linetype"].upper(), "on": not l["off"],
-                                "frozen": l["frozen"]} for l in json.loads(r.stdout)["layers"]}
+    return {l["name"].upper(): libredwg_layer(l) for l in json.loads(r.stdout)["layers"]}
+
+
+def libredwg_layer(l):
+    # A layer of a true colour is compared by its RGB: LibreDWG gives no index beside it.
+    colour = {"rgb": l["rgb"]} if "rgb" in l else {"color": abs(l["color"])}
+    return {**colour, "linetype": l["linetype"].upper(), "on": not l["off"], "frozen": l["frozen"]}
 
 
 def check_dwg(vextrane, oracles, path, faults):
@@ -117,7 +123,7 @@ def check_dwg(vextrane, oracles, path, faults):
             layer.pop("on")
     for name, layer in theirs.items():
         mine = ours["layers"].get(name)
-        mine = {k: mine[k] for k in layer} if mine else None
+        mine = {k: mine.get(k) for k in layer} if mine else None
         if mine != layer:
             faults.append(f"{path}: layer {name}: ours {mine}, libredwg {layer}")
     if set(ours["layers"]) != set(theirs):

@@ -1,6 +1,6 @@
 // Lists what LibreDWG (its WebAssembly build) reads from a DWG file's tables, and the linetype
 // and lineweight of each entity, as one JSON object on stdout:
-//   {"layers": [{name, color, off, frozen, linetype, lineweight}], "linetypes": [{name, pattern}],
+//   {"layers": [{name, color, rgb?, off, frozen, linetype, lineweight}], "linetypes": [{name, pattern}],
 //    "entities": [{type, space, layer, linetype, lineweight}], "blocks": [{name, flags}]}
 // A block's flags are its record's (1: anonymous).
 // Lineweights are the file's indices (29 by layer, 30 by block, 31 default); an entity's
@@ -30,7 +30,9 @@ if (res.error < 0 || res.error >= 128 || !res.data) {
 const { database: db } = lib.convertEx(res.data);
 const out = {
   layers: db.tables.LAYER.entries.map(l => ({ name: l.name, color: l.colorIndex, off: l.off,
-    frozen: l.frozen, linetype: l.lineType, lineweight: l.lineweight })),
+    frozen: l.frozen, linetype: l.lineType, lineweight: l.lineweight,
+    // a true colour: LibreDWG gives index 256 and the RGB as 0xRRGGBB
+    ...(l.colorIndex === 256 && l.color >= 0 ? { rgb: [(l.color >> 16) & 255, (l.color >> 8) & 255, l.color & 255] } : {}) })),
   linetypes: db.tables.LTYPE.entries.map(t => ({ name: t.name,
     pattern: (t.pattern || []).map(p => p.elementLength) })),
   entities: [],
