@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/unicode_escape.h"
+#include "core/utf8.h"
 
 namespace vx::drawing::dwg {
 namespace {
@@ -36,31 +37,15 @@ void AppendCodePoint(std::string& out, std::uint32_t cp) {
 std::string ToAnsi1252(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t extra = b >= 0xF0 && b < 0xF5   ? 3
-                              : b >= 0xE0 && b < 0xF0 ? 2
-                              : b >= 0xC2 && b < 0xE0 ? 1
-                                                     : 0;
-    std::uint32_t cp = b;
-    bool valid = extra > 0 && i + extra < s.size();
-    if (valid) {
-      cp = b & (0x3Fu >> extra);
-      for (std::size_t k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) valid = false;
-        cp = (cp << 6) | (c & 0x3Fu);
-      }
-    }
-    if (!valid) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t at = i;
+    const char32_t cp = NextUtf8(s, i);
+    if (cp == kNotUtf8 || cp < 0x80) {
       // ASCII, or a byte that does not start valid UTF-8: taken as a code page character.
-      out.push_back(static_cast<char>(b));
-      ++i;
+      out.push_back(s[at]);
       continue;
     }
     AppendCodePoint(out, cp);
-    i += extra + 1;
   }
   return out;
 }

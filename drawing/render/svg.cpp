@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/utf8.h"
 #include "drawing/render/text_runs.h"
 
 namespace vx::drawing {
@@ -281,21 +282,14 @@ void SvgWriter::End() { impl_->End(); }
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i] that XML allows, or 0.
+// Length of the valid UTF-8 sequence at s[i] that XML allows, or 0 (XML has no place for the
+// noncharacters U+FFFE and U+FFFF).
 std::size_t XmlCharLength(std::string_view s, std::size_t i, char32_t& cp) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
-    return 0;
-  return n;
+  std::size_t next = i;
+  const char32_t c = NextUtf8(s, next);
+  if (c == kNotUtf8 || c == 0xFFFE || c == 0xFFFF) return 0;
+  cp = c;
+  return next - i;
 }
 
 }  // namespace
