@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/floor.h"
 #include "bench/lines_file.h"
 #include "drawing/dwg/dwg_writer.h"
 #include "drawing/files/files.h"
@@ -95,11 +96,6 @@ double ReadSeconds(const std::string& file, std::size_t& entities, std::string& 
   return s;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void ReadAgainstR2000(benchmark::State& state, const NewerVersion& v) {
   const auto [newer, r2000] = BenchFiles(v);
   std::vector<double> t_newer, t_r2000, ratio;
@@ -118,9 +114,9 @@ void ReadAgainstR2000(benchmark::State& state, const NewerVersion& v) {
   const std::string name = v.name;
   state.counters["entities" + name] = static_cast<double>(e_newer);
   state.counters["entities2000"] = static_cast<double>(e_r2000);
-  state.counters["r2000_ms"] = 1000 * Median(t_r2000);
-  state.counters["r" + name + "_ms"] = 1000 * Median(t_newer);
-  state.counters["ratio"] = Median(ratio);
+  state.counters["r2000_ms"] = 1000 * vx::bench::Median(t_r2000);
+  state.counters["r" + name + "_ms"] = 1000 * vx::bench::Median(t_newer);
+  state.counters["ratio"] = vx::bench::Median(ratio);
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["file" + name + "_MB"] = static_cast<double>(fs::file_size(newer)) / (1024.0 * 1024.0);
   state.counters["file2000_MB"] = static_cast<double>(fs::file_size(r2000)) / (1024.0 * 1024.0);

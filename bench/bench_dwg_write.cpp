@@ -11,22 +11,13 @@
 #include <string>
 
 #include "bench/floor.h"
+#include "bench/line_grid.h"
 #include "drawing/dwg/dwg_writer.h"
 
 namespace {
 
 using namespace vx::drawing;
 constexpr int kEntities = 1'000'000;
-
-Document Lines() {
-  Document d;
-  d.entities.reserve(kEntities);
-  for (int i = 0; i < kEntities; ++i) {
-    const double x = i % 1000, y = i / 1000;
-    d.entities.push_back(Entity{LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
-  }
-  return d;
-}
 
 Document Mixed() {
   Document d;
@@ -74,7 +65,7 @@ void Save(benchmark::State& state, const Document& doc) {
 }
 
 void BM_SaveDwgLines(benchmark::State& state) {
-  static const Document doc = Lines();
+  static const Document doc = vx::bench::LineGrid(kEntities);
   Save(state, doc);
 }
 void BM_SaveDwgMixed(benchmark::State& state) {

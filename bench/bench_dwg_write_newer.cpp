@@ -9,27 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/floor.h"
+#include "bench/line_grid.h"
 #include "drawing/dwg/dwg_writer.h"
 
 namespace {
 
 using namespace vx::drawing;
 constexpr int kLines = 1'000'000;
-
-Document Lines() {
-  Document d;
-  d.entities.reserve(kLines);
-  for (int i = 0; i < kLines; ++i) {
-    const double x = i % 1000, y = i / 1000;
-    d.entities.push_back(Entity{LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
-  }
-  return d;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 double EncodeSeconds(const Document& doc, dwg::Version v, std::size_t& bytes) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -41,7 +28,7 @@ double EncodeSeconds(const Document& doc, dwg::Version v, std::size_t& bytes) {
 }
 
 void WriteAgainstR2000(benchmark::State& state, dwg::Version version, const char* name) {
-  static const Document doc = Lines();
+  static const Document doc = vx::bench::LineGrid(kLines);
   std::vector<double> t_newer, t_r2000, ratio;
   std::size_t b_newer = 0, b_r2000 = 0;
   for (auto _ : state) {
@@ -51,9 +38,9 @@ void WriteAgainstR2000(benchmark::State& state, dwg::Version version, const char
     state.SetIterationTime(b);
   }
   const std::string n = name;
-  state.counters["r2000_ms"] = 1000 * Median(t_r2000);
-  state.counters["r" + n + "_ms"] = 1000 * Median(t_newer);
-  state.counters["ratio"] = Median(ratio);
+  state.counters["r2000_ms"] = 1000 * vx::bench::Median(t_r2000);
+  state.counters["r" + n + "_ms"] = 1000 * vx::bench::Median(t_newer);
+  state.counters["ratio"] = vx::bench::Median(ratio);
   state.counters["file2000_MB"] = static_cast<double>(b_r2000) / 1e6;
   state.counters["file" + n + "_MB"] = static_cast<double>(b_newer) / 1e6;
   state.counters["size_ratio"] = static_cast<double>(b_newer) / static_cast<double>(b_r2000);

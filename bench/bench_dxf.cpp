@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/line_grid.h"
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/dxf_writer.h"
 
@@ -14,16 +15,6 @@ namespace {
 using vx::drawing::Document;
 using vx::drawing::Entity;
 constexpr int kEntities = 1'000'000;
-
-Document Lines() {
-  Document doc;
-  doc.entities.reserve(kEntities);
-  for (int i = 0; i < kEntities; ++i) {
-    double x = i % 1000, y = i / 1000;
-    doc.entities.push_back(Entity{vx::drawing::LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
-  }
-  return doc;
-}
 
 Document Mixed() {
   Document doc;
@@ -79,8 +70,8 @@ void Read(benchmark::State& state, Document (*make)()) {
   state.counters["peak_RSS_MB"] = PeakRssMb();
 }
 
-void BM_WriteDxfLines(benchmark::State& state) { Write(state, Lines); }
-void BM_ReadDxfLines(benchmark::State& state) { Read(state, Lines); }
+void BM_WriteDxfLines(benchmark::State& state) { Write(state, [] { return vx::bench::LineGrid(kEntities); }); }
+void BM_ReadDxfLines(benchmark::State& state) { Read(state, [] { return vx::bench::LineGrid(kEntities); }); }
 void BM_WriteDxfMixed(benchmark::State& state) { Write(state, Mixed); }
 void BM_ReadDxfMixed(benchmark::State& state) { Read(state, Mixed); }
 
