@@ -15,8 +15,8 @@
 #include "bench/floor.h"
 #include "drawing/files/files.h"
 
-#if __has_include("drawing/dwg/dwg_writer.h")
-#include "drawing/dwg/dwg_writer.h"
+#if __has_include("drawing/dwg/writer/dwg_writer.h")
+#include "drawing/dwg/writer/dwg_writer.h"
 #define VX_HAVE_DWG_WRITER 1
 #endif
 

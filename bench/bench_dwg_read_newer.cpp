@@ -29,7 +29,7 @@
 
 #include "bench/floor.h"
 #include "bench/lines_file.h"
-#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/files/files.h"
 
 namespace {

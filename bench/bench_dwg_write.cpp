@@ -12,7 +12,7 @@
 
 #include "bench/floor.h"
 #include "bench/line_grid.h"
-#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "cli/png_picture.h"
 #include "drawing/render/svg.h"
-#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/files/files.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // A DWG file of many lines made from a corpus file saved by AutoCAD in that version: its
 // sections as AutoCAD wrote them, with LINE entities added to its model space (x = i % 1000,
 // y = i / 1000, each 0.5 by 0.25 long). The lines are written by the product's objects stream
-// (drawing/dwg/object_stream.h) in the object layout of the version; the model space block
+// (drawing/dwg/writer/object_stream.h) in the object layout of the version; the model space block
 // record is written anew to list them, the object map made again, and the container built
 // around the sections (2007, which the product does not write: tests/support/r2007_file.h;
 // 2010 to 2018: the product's container writer, through tests/support/r2004_builder.h). For the reading
@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "core/ascii.h"
-#include "drawing/dwg/container_r2004.h"
-#include "drawing/dwg/container_r2007.h"
-#include "drawing/dwg/dwg_file_map.h"
-#include "drawing/dwg/file_sections.h"
-#include "drawing/dwg/object_stream.h"
-#include "drawing/dwg/object_source.h"
+#include "drawing/dwg/container/container_r2004.h"
+#include "drawing/dwg/container/container_r2007.h"
+#include "drawing/dwg/container/dwg_file_map.h"
+#include "drawing/dwg/container/file_sections.h"
+#include "drawing/dwg/writer/object_stream.h"
+#include "drawing/dwg/reader/object_source.h"
 #include "drawing/dwg/objects/block_header.h"
 #include "drawing/dwg/objects/layer.h"
 #include "drawing/dwg/objects/line.h"
-#include "drawing/dwg/r2004_records.h"
+#include "drawing/dwg/container/r2004_records.h"
 #include "tests/support/r2004_builder.h"
 #include "tests/support/r2007_file.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "drawing/dwg/save_stamp.h"
+#include "drawing/dwg/writer/save_stamp.h"
 
 namespace vx::cli {
 

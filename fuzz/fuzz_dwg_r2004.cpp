@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "drawing/dwg/bit_reader.h"
-#include "drawing/dwg/container_r2004.h"
-#include "drawing/dwg/lz77_r2004.h"
+#include "drawing/dwg/bits/bit_reader.h"
+#include "drawing/dwg/container/container_r2004.h"
+#include "drawing/dwg/container/lz77_r2004.h"
 
 using namespace vx::drawing::dwg;
 

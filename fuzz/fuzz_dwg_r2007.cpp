@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "drawing/dwg/bit_reader.h"
-#include "drawing/dwg/container_r2007.h"
-#include "drawing/dwg/lz77_r2007.h"
-#include "drawing/dwg/reed_solomon.h"
+#include "drawing/dwg/bits/bit_reader.h"
+#include "drawing/dwg/container/container_r2007.h"
+#include "drawing/dwg/container/lz77_r2007.h"
+#include "drawing/dwg/container/reed_solomon.h"
 
 using namespace vx::drawing::dwg;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/reader/dwg_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vx::drawing::Document doc;

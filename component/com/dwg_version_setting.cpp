@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 
 namespace vx::com {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "drawing/dwg/bit_codes.h"
+#include "drawing/dwg/bits/bit_codes.h"
 
 namespace vx::drawing::dwg {
 

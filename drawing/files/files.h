@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/model/document.h"
 #include "drawing/model/file_result.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/dwg/dwg_version.h"
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/group_reader.h"

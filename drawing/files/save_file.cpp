@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "core/error.h"
-#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dxf/dxf_writer.h"
 #include "drawing/files/files.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/bit_reader.h"
+#include "drawing/dwg/bits/bit_reader.h"
 
 namespace vx::drawing::dwg {
 namespace {

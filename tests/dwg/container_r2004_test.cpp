@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/container_r2004.h"
-#include "drawing/dwg/crc32.h"
-#include "drawing/dwg/le_record.h"
-#include "drawing/dwg/lz77_r2004.h"
-#include "drawing/dwg/page_checksum.h"
-#include "drawing/dwg/r2004_magic.h"
-#include "drawing/dwg/sentinels.h"
-#include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/container/container_r2004.h"
+#include "drawing/dwg/bits/crc32.h"
+#include "drawing/dwg/bits/le_record.h"
+#include "drawing/dwg/container/lz77_r2004.h"
+#include "drawing/dwg/container/page_checksum.h"
+#include "drawing/dwg/container/r2004_magic.h"
+#include "drawing/dwg/container/sentinels.h"
+#include "drawing/dwg/reader/dwg_reader.h"
 #include "tests/support/corpus.h"
 #include "tests/support/r2004_builder.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/bit_reader.h"
-#include "drawing/dwg/container_r2007.h"
-#include "drawing/dwg/r2004_records.h"
-#include "drawing/dwg/lz77_r2007.h"
-#include "drawing/dwg/reed_solomon.h"
-#include "drawing/dwg/sentinels.h"
+#include "drawing/dwg/bits/bit_reader.h"
+#include "drawing/dwg/container/container_r2007.h"
+#include "drawing/dwg/container/r2004_records.h"
+#include "drawing/dwg/container/lz77_r2007.h"
+#include "drawing/dwg/container/reed_solomon.h"
+#include "drawing/dwg/container/sentinels.h"
 #include "tests/support/corpus.h"
 #include "tests/support/r2007_file.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drawing/model/document.h"
-#include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/model/kinds.h"
 
 using namespace vx;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/container_r2007.h"
-#include "drawing/dwg/dwg_reader.h"
-#include "drawing/dwg/r2004_records.h"
-#include "drawing/dwg/reed_solomon.h"
+#include "drawing/dwg/container/container_r2007.h"
+#include "drawing/dwg/reader/dwg_reader.h"
+#include "drawing/dwg/container/r2004_records.h"
+#include "drawing/dwg/container/reed_solomon.h"
 #include "drawing/model/kinds.h"
 #include "tests/support/corpus.h"
 #include "tests/support/r2007_file.h"

@@ -17,12 +17,12 @@
 
 #include <unistd.h>
 
-#include "drawing/dwg/bit_reader.h"
-#include "drawing/dwg/crc16.h"
-#include "drawing/dwg/dwg_file_map.h"
-#include "drawing/dwg/dwg_reader.h"
-#include "drawing/dwg/dwg_writer.h"
-#include "drawing/dwg/object_source.h"
+#include "drawing/dwg/bits/bit_reader.h"
+#include "drawing/dwg/bits/crc16.h"
+#include "drawing/dwg/container/dwg_file_map.h"
+#include "drawing/dwg/reader/dwg_reader.h"
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/reader/object_source.h"
 #include "drawing/files/files.h"
 #include "drawing/model/kinds.h"
 #include "core/color.h"

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "drawing/dwg/dwg_file_map.h"
-#include "drawing/dwg/dwg_reader.h"
+#include "drawing/dwg/container/dwg_file_map.h"
+#include "drawing/dwg/reader/dwg_reader.h"
 #include "tests/support/corpus.h"
 #include "tests/support/r2004_builder.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/bit_writer.h"
+#include "drawing/dwg/bits/bit_writer.h"
 #include "tests/support/corpus.h"
 
 namespace vx::drawing::dwg {

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/dwg_file_map.h"
-#include "drawing/dwg/dwg_writer.h"
-#include "drawing/dwg/object_source.h"
+#include "drawing/dwg/container/dwg_file_map.h"
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/reader/object_source.h"
 #include "drawing/dwg/objects/dictionary.h"
 #include "drawing/dwg/objects/hatch.h"
 #include "drawing/dwg/objects/header_variables.h"
 #include "drawing/dwg/objects/table_entry.h"
-#include "drawing/dwg/reader_fields.h"
-#include "drawing/dwg/sentinels.h"
+#include "drawing/dwg/objects/reader_fields.h"
+#include "drawing/dwg/container/sentinels.h"
 #include "drawing/engine.h"
 #include "tests/support/corpus.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/bit_writer.h"
+#include "drawing/dwg/bits/bit_writer.h"
 #include "drawing/dwg/objects/block_header.h"
 #include "drawing/dwg/objects/hatch.h"
 #include "drawing/dwg/objects/header_variables.h"

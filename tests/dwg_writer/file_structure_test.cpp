@@ -13,9 +13,9 @@
 #include <tuple>
 
 #include "core/error.h"
-#include "drawing/dwg/bit_writer.h"
-#include "drawing/dwg/dwg_writer.h"
-#include "drawing/dwg/file_sections.h"
+#include "drawing/dwg/bits/bit_writer.h"
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/container/file_sections.h"
 #include "drawing/model/geometry.h"
 
 namespace vx::drawing::dwg {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/dwg_reader.h"
-#include "drawing/dwg/dwg_writer.h"
+#include "drawing/dwg/reader/dwg_reader.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/dxf_writer.h"
 #include "drawing/files/files.h"

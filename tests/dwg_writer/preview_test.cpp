@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/dwg_writer.h"
-#include "drawing/dwg/sentinels.h"
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/container/sentinels.h"
 #include "drawing/engine.h"
 #include "drawing/render/raster.h"
 #include "drawing/render/thumbnail.h"

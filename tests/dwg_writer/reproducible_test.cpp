@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "drawing/dwg/dwg_file_map.h"
-#include "drawing/dwg/dwg_writer.h"
-#include "drawing/dwg/field_reader.h"
+#include "drawing/dwg/container/dwg_file_map.h"
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/reader/field_reader.h"
 #include "drawing/dwg/objects/header_variables.h"
-#include "drawing/dwg/save_stamp.h"
+#include "drawing/dwg/writer/save_stamp.h"
 #include "drawing/engine.h"
 
 namespace vx::drawing::dwg {

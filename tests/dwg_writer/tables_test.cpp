@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "drawing/model/aci.h"
-#include "drawing/dwg/text_encoding.h"
+#include "drawing/dwg/text/text_encoding.h"
 #include "drawing/model/lineweights.h"
 
 namespace vx::drawing {

@@ -9,9 +9,9 @@
 
 #include "core/color.h"
 #include "core/error.h"
-#include "drawing/dwg/container_r2004.h"
-#include "drawing/dwg/dwg_writer.h"
-#include "drawing/dwg/save_stamp.h"
+#include "drawing/dwg/container/container_r2004.h"
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/writer/save_stamp.h"
 #include "drawing/dxf/dxf_writer.h"
 #include "drawing/engine.h"
 #include "drawing/files/files.h"

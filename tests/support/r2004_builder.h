@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/dwg/container_r2004.h"
-#include "drawing/dwg/container_r2004_writer.h"
-#include "drawing/dwg/lz77_r2004_encoder.h"
+#include "drawing/dwg/container/container_r2004.h"
+#include "drawing/dwg/container/container_r2004_writer.h"
+#include "drawing/dwg/container/lz77_r2004_encoder.h"
 
 namespace vx::testing {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/checks_r2007.h"
-#include "drawing/dwg/le_record.h"
-#include "drawing/dwg/lz77_r2007.h"
-#include "drawing/dwg/r2007_records.h"
-#include "drawing/dwg/reed_solomon.h"
+#include "drawing/dwg/container/checks_r2007.h"
+#include "drawing/dwg/bits/le_record.h"
+#include "drawing/dwg/container/lz77_r2007.h"
+#include "drawing/dwg/container/r2007_records.h"
+#include "drawing/dwg/container/reed_solomon.h"
 
 namespace vx::testing {
 

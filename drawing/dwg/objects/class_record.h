@@ -4,7 +4,7 @@
 // names are in the section's string stream.
 #include <string>
 
-#include "drawing/dwg/bit_codes.h"
+#include "drawing/dwg/bits/bit_codes.h"
 
 namespace vx::drawing::dwg {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/dwg/bit_codes.h"
+#include "drawing/dwg/bits/bit_codes.h"
 
 namespace vx::drawing::dwg {
 

@@ -1,0 +1,436 @@
+#include "drawing/dwg/reader/entity_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/dwg/objects/annotation_records.h"
+#include "drawing/dwg/text/dwg_text.h"
+#include "drawing/dwg/reader/file_colors.h"
+#include "drawing/dwg/objects/hatch_records.h"
+#include "drawing/dwg/objects/attrib.h"
+#include "drawing/dwg/objects/block.h"
+#include "drawing/dwg/objects/circle.h"
+#include "drawing/dwg/objects/ellipse.h"
+#include "drawing/dwg/objects/hatch.h"
+#include "drawing/dwg/objects/insert.h"
+#include "drawing/dwg/objects/line.h"
+#include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mtext.h"
+#include "drawing/dwg/objects/point.h"
+#include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/solid.h"
+#include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/objects/reader_fields.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
+#include "drawing/model/ocs.h"
+
+namespace vx::drawing::dwg::reading {
+
+namespace {
+
+Point P(const Vec3& v) { return Point{v.x, v.y, v.z}; }
+Point P(const Vec2& v, double z = 0) { return Point{v.x, v.y, z}; }
+
+// The next entity of a chain after the one with this common data.
+std::uint64_t NextOf(const EntityCommon& c) { return c.nolinks ? c.prefix.handle + 1 : c.next; }
+
+}  // namespace
+
+std::int32_t TableLookups::LineStyleOf(std::uint64_t handle) const {
+  auto it = linetypes.find(handle);
+  return it == linetypes.end() ? kLineStyleByLayer : it->second;
+}
+
+EntityReader::EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables)
+    : objects_(objects), doc_(doc), tables_(tables) {}
+
+std::int32_t EntityReader::LineStyleOf(std::uint64_t h) {
+  if (h != last_linetype_handle_) {
+    last_linetype_handle_ = h;
+    last_line_style_ = tables_.LineStyleOf(h);
+  }
+  return last_line_style_;
+}
+
+LayerId EntityReader::LayerOf(std::uint64_t h) {
+  if (h == last_layer_handle_) return last_layer_;
+  auto it = tables_.layers.find(h);
+  LayerId id = it != tables_.layers.end() ? it->second : 0;
+  last_layer_handle_ = h;
+  last_layer_ = id;
+  return id;
+}
+
+// The attributes every entity has: layer, colour, line style.
+void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
+  e.layer = LayerOf(c.layer);
+  FileColor color = EntityColorOf(c, objects_.FileVersion());
+  e.color = color.index < 0 ? -color.index : color.index;
+  e.true_color = color.true_color;
+  e.standard_colors = true;
+  switch (c.ltype_flags) {
+    case kStyleByLayer: e.line_style = kLineStyleByLayer; break;
+    case kStyleByBlock: e.line_style = kLineStyleByBlock; break;
+    case kStyleContinuous: e.line_style = kLineStyleSolid; break;
+    default: e.line_style = LineStyleOf(c.ltype); break;
+  }
+  if (objects_.FileVersion() < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : LineStyleOf(c.ltype);
+  else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
+}
+
+std::string EntityReader::Text(std::string_view raw) const { return TextFromFile(raw, objects_.FileVersion()); }
+
+std::uint32_t EntityReader::TypeNameText(std::string_view name) {
+  auto it = type_names_.find(std::string(name));
+  if (it != type_names_.end()) return it->second;
+  std::uint32_t t = doc_.AddText(std::string(name));
+  type_names_.emplace(std::string(name), t);
+  return t;
+}
+
+// Reads entity i of the given type into `e`; false when it is not kept on its own (vertices,
+// SEQEND, BLOCK and ENDBLK are read with their owners).
+bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next) {
+  switch (type) {
+    case kLine: {
+      LineObject o = objects_.Read<LineObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = LineGeom{P(o.start), P(o.end)};
+      return true;
+    }
+    case kCircle: {
+      CircleObject o = objects_.Read<CircleObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = CircleGeom{OcsOf(P(o.extrusion)).ToWorld(P(o.center)), o.radius};
+      return true;
+    }
+    case kArc: {
+      ArcObject o = objects_.Read<ArcObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      Ocs ocs = OcsOf(P(o.extrusion));
+      double s = ocs.AngleToWorld(o.start_angle), t = ocs.AngleToWorld(o.end_angle);
+      if (ocs.Mirrored()) std::swap(s, t);
+      e.geometry = ArcGeom{ocs.ToWorld(P(o.center)), o.radius, s, t};
+      return true;
+    }
+    case kEllipse: {
+      EllipseObject o = objects_.Read<EllipseObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      EllipseGeom g;
+      g.center = P(o.center);
+      g.semi_major = std::hypot(o.major_axis.x, o.major_axis.y, o.major_axis.z);
+      g.semi_minor = g.semi_major * o.axis_ratio;
+      g.rotation = std::atan2(o.major_axis.y, o.major_axis.x);
+      g.start_angle = o.start_param;
+      g.end_angle = o.end_param;
+      if (Normalized(P(o.extrusion)).z < 0) {
+        g.start_angle = -o.end_param;
+        g.end_angle = -o.start_param;
+      }
+      g.x_extent = 2 * g.semi_major;
+      g.y_extent = 2 * g.semi_minor;
+      g.from_file = true;
+      e.geometry = g;
+      return true;
+    }
+    case kPoint: {
+      PointObject o = objects_.Read<PointObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = PointGeom{P(o.location)};
+      return true;
+    }
+    case kText: {
+      TextObject o = objects_.Read<TextObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      TextLayout layout;
+      e.geometry = LineText(o, layout);
+      return true;
+    }
+    case kAttdef: {
+      AttribObject o = objects_.Read<AttribObject>(i);
+      next = NextOf(o.text.common);
+      SetAttributes(e, o.text.common);
+      if (o.type != kAttribSingleLine) e.geometry = OtherGeom{TypeNameText(objects_.DxfNameOf(type))};
+      else e.geometry = Attribute(o, TextKind::kAttributeDefinition);
+      return true;
+    }
+    case kMText: {
+      MtextObject o = objects_.Read<MtextObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      TextGeom g;
+      g.text = doc_.AddText(Text(o.text));
+      g.point = P(o.insertion);
+      g.height = o.text_height;
+      g.rotation = std::atan2(o.x_axis.y, o.x_axis.x);
+      g.layout = doc_.AddTextLayout(MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style,
+                                                      o.linespacing_factor, o.drawing_dir));
+      e.geometry = g;
+      return true;
+    }
+    case kSolid:
+    case kTrace: {
+      SolidObject o = objects_.Read<SolidObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      Ocs ocs = OcsOf(P(o.extrusion));
+      Vertex corners[4];
+      for (std::size_t k = 0; k < 4; ++k) {
+        Point p = ocs.ToWorld(P(o.corners[k], o.elevation));
+        corners[k] = Vertex{p.x, p.y, p.z, 0};
+      }
+      e.geometry = SolidGeom{doc_.AddVertices(corners), type == kTrace};
+      return true;
+    }
+    case kInsert:
+    case kMinsert: {
+      InsertObject o;
+      FieldReader io = objects_.Open(i);
+      InsertFields(io, o, type == kMinsert);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      auto it = tables_.blocks.find(o.block_header);
+      if (it == tables_.blocks.end()) FormatFail("it inserts the unknown block " + Hex(o.block_header));
+      InsertGeom g;
+      g.block = it->second;
+      g.insertion = P(o.insertion);
+      g.scale = P(o.scale);
+      g.rotation = o.rotation;
+      g.extrusion = P(o.extrusion);
+      if (type == kMinsert) {
+        g.columns = std::max<std::int32_t>(1, o.columns);
+        g.rows = std::max<std::int32_t>(1, o.rows);
+        g.column_spacing = o.column_spacing;
+        g.row_spacing = o.row_spacing;
+      }
+      e.geometry = g;
+      if (o.has_attribs) Attributes(o);
+      return true;
+    }
+    case kLwPolyline: {
+      LwpolylineObject o = objects_.Read<LwpolylineObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      Ocs ocs = OcsOf(P(o.extrusion));
+      std::vector<Vertex>& v = scratch_;
+      v.clear();
+      bool bulged = false;
+      for (std::size_t k = 0; k < o.points.size(); ++k) {
+        Point p = ocs.ToWorld(P(o.points[k], o.elevation));
+        double bulge = k < o.bulges.size() ? o.bulges[k] : 0.0;
+        if (ocs.Mirrored()) bulge = -bulge;
+        bulged |= bulge != 0;
+        v.push_back(Vertex{p.x, p.y, p.z, bulge});
+      }
+      return Polyline(e, v, (o.flag & kLwClosed) != 0, false, bulged);
+    }
+    case kPolyline2d:
+    case kPolyline3d:
+    case kPolylinePface:
+      return OldPolyline(i, type, e, next);
+    case kHatch: {
+      HatchObject o = objects_.Read<HatchObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = HatchOfRecord(o, objects_.FileVersion());
+      return true;
+    }
+    case kLeader: {
+      LeaderObject o = objects_.Read<LeaderObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = LeaderOfRecord(o, tables_.arrow_size);
+      return true;
+    }
+    default: {
+      if (type >= kDimensionFirst && type <= kDimensionLast) {
+        DimensionObject o = objects_.Read<DimensionObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        auto it = tables_.blocks.find(o.block);
+        DimensionGeom g = DimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
+        g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
+      EntityOnlyObject o = objects_.Read<EntityOnlyObject>(i);
+      next = NextOf(o.common);
+      if (type == kVertex2d || type == kVertex3d || type == kVertexMesh || type == kVertexPface ||
+          type == kVertexPfaceFace || type == kSeqend || type == kBlock || type == kEndblk)
+        return false;
+      SetAttributes(e, o.common);
+      e.geometry = OtherGeom{TypeNameText(objects_.DxfNameOf(type))};
+      return true;
+    }
+  }
+}
+
+// A single-line text from its TEXT fields, its layout from `layout` (kind, attribute fields)
+// and the fields' justification.
+TextGeom EntityReader::LineText(const TextObject& o, TextLayout layout) {
+  Ocs ocs = OcsOf(P(o.extrusion));
+  TextGeom g;
+  g.text = doc_.AddText(Text(o.text));
+  g.point = ocs.ToWorld(P(o.insertion, o.elevation));
+  g.height = o.height;
+  g.rotation = ocs.AngleToWorld(o.rotation);
+  TextLayout placed = LineLayoutOf(o.horizontal, o.vertical, o.generation, ocs.ToWorld(P(o.alignment, o.elevation)),
+                                   o.width_factor, o.oblique);
+  placed.kind = layout.kind;
+  placed.tag = layout.tag;
+  placed.prompt = layout.prompt;
+  placed.attribute_flags = layout.attribute_flags;
+  placed.field_length = layout.field_length;
+  g.layout = doc_.AddTextLayout(placed);
+  return g;
+}
+
+TextGeom EntityReader::Attribute(const AttribObject& o, TextKind kind) {
+  TextLayout layout;
+  layout.kind = kind;
+  layout.tag = doc_.AddText(Text(o.tag));
+  if (kind == TextKind::kAttributeDefinition) layout.prompt = doc_.AddText(Text(o.prompt));
+  layout.attribute_flags = o.flags;
+  layout.field_length = o.field_length;
+  return LineText(o.text, layout);
+}
+
+// The ATTRIBs of an insert, which follow it in the document: listed (R2004+), or chained from
+// the first to the last. An attribute that cannot be read ends them; the insert stays.
+void EntityReader::Attributes(const InsertObject& insert) {
+  std::vector<std::uint64_t> handles = insert.attribs;
+  const bool chained = handles.empty();
+  std::uint64_t h = chained ? insert.first_attrib : 0;
+  std::ptrdiff_t hint = -1;
+  for (std::size_t k = 0; k <= objects_.Count(); ++k) {
+    if (chained && h == 0) return;
+    if (!chained && k >= handles.size()) return;
+    const std::uint64_t handle = chained ? h : handles[k];
+    std::ptrdiff_t at = objects_.FindNear(handle, hint);
+    if (at < 0 || objects_.TypeAt(static_cast<std::size_t>(at)) != kAttrib ||
+        !objects_.Claim(static_cast<std::size_t>(at)))
+      return;
+    hint = at;
+    Follower f;
+    try {
+      AttribObject o = objects_.Read<AttribObject>(static_cast<std::size_t>(at));
+      if (chained) h = handle == insert.last_attrib ? 0 : NextOf(o.text.common);
+      if (o.type != kAttribSingleLine) continue;  // multi-line attributes (2018+) are not read
+      SetAttributes(f.entity, o.text.common);
+      f.entity.geometry = Attribute(o, TextKind::kAttribute);
+      f.handle = handle;
+      followers_.push_back(std::move(f));
+    } catch (const DwgFormatError&) {
+      return;
+    }
+  }
+}
+
+// A polyline from a vertex list: a closed one gets its first vertex repeated at the end.
+bool EntityReader::Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged) {
+  if (closed && !v.empty()) {
+    Vertex first = v.front();
+    first.bulge = 0;
+    v.push_back(first);
+  }
+  PolylineGeom g;
+  g.vertices = doc_.AddVertices(v);
+  g.closed = closed;
+  g.plines_3d = three_d;
+  e.geometry = g;
+  e.bulged = bulged;
+  return true;
+}
+
+// POLYLINE_2D, POLYLINE_3D and POLYFACE: the entity, then its vertices from the first to the
+// last (their own chain), then SEQEND.
+bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next) {
+  Polyline2dObject p2;
+  Polyline3dObject p3;
+  PolyfaceObject pf;
+  std::uint64_t first = 0, last = 0;
+  const std::vector<Handle>* listed = nullptr;  // R2004+: the vertices, listed
+  std::uint16_t flags = 0;
+  if (type == kPolyline2d) {
+    p2 = objects_.Read<Polyline2dObject>(i);
+    next = NextOf(p2.common);
+    SetAttributes(e, p2.common);
+    first = p2.first_vertex, last = p2.last_vertex, flags = p2.flags, listed = &p2.vertices;
+  } else if (type == kPolyline3d) {
+    p3 = objects_.Read<Polyline3dObject>(i);
+    next = NextOf(p3.common);
+    SetAttributes(e, p3.common);
+    first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags, listed = &p3.vertices;
+  } else {
+    pf = objects_.Read<PolyfaceObject>(i);
+    next = NextOf(pf.common);
+    SetAttributes(e, pf.common);
+    first = pf.first_vertex, last = pf.last_vertex, listed = &pf.vertices;
+  }
+  const bool by_list = objects_.FileVersion() >= Version::R2004;
+  std::size_t listed_at = 0;
+  if (by_list) first = listed->empty() ? 0 : listed->front();
+  Ocs ocs = OcsOf(P(p2.extrusion));
+  std::vector<Vertex> v;
+  std::vector<Vertex> faces;
+  bool bulged = false;
+  bool spline = flags & kPolylineSplineFit;
+  std::uint64_t h = first;
+  std::size_t steps = 0;
+  std::ptrdiff_t hint = -1;
+  while (h != 0 && ++steps <= objects_.Count()) {
+    std::ptrdiff_t k = objects_.FindNear(h, hint);
+    if (k < 0) FormatFail("its vertex " + Hex(h) + " is missing");
+    hint = k;
+    auto at = static_cast<std::size_t>(k);
+    if (!objects_.Claim(at)) FormatFail("its vertex chain runs into " + Hex(h) + ", read before");
+    std::uint16_t vt = objects_.TypeAt(at);
+    std::uint64_t vertex_next = 0;
+    if (vt == kVertex2d) {
+      Vertex2dObject vo = objects_.Read<Vertex2dObject>(at);
+      vertex_next = NextOf(vo.common);
+      if (!(spline && (vo.flags & kVertexSplineFrame))) {
+        Point p = ocs.ToWorld(Point{vo.point.x, vo.point.y, p2.elevation});
+        double bulge = ocs.Mirrored() ? -vo.bulge : vo.bulge;
+        bulged |= bulge != 0;
+        v.push_back(Vertex{p.x, p.y, p.z, bulge});
+      }
+    } else if (vt == kVertex3d || vt == kVertexMesh || vt == kVertexPface) {
+      VertexObject vo = objects_.Read<VertexObject>(at);
+      vertex_next = NextOf(vo.common);
+      if (!(spline && (vo.flags & kVertexSplineFrame))) v.push_back(Vertex{vo.point.x, vo.point.y, vo.point.z, 0});
+    } else if (vt == kVertexPfaceFace) {
+      FaceObject fo = objects_.Read<FaceObject>(at);
+      vertex_next = NextOf(fo.common);
+      auto n = [&](std::size_t q) { return static_cast<double>(static_cast<std::int16_t>(fo.index[q])); };
+      faces.push_back(Vertex{n(0), n(1), n(2), n(3)});
+    } else if (vt == kSeqend) {
+      break;
+    } else {
+      FormatFail("its vertex chain leads to an object of type " + std::to_string(vt));
+    }
+    if (by_list) {
+      h = ++listed_at < listed->size() ? (*listed)[listed_at] : 0;
+      continue;
+    }
+    if (h == last) break;
+    h = vertex_next;
+  }
+  if (type == kPolylinePface) {
+    PolyfaceGeom g;
+    g.vertices = doc_.AddVertices(v);
+    g.faces = doc_.AddVertices(faces);
+    e.geometry = g;
+    return true;
+  }
+  return Polyline(e, v, flags & kPolylineClosed, type == kPolyline3d, bulged);
+}
+
+}  // namespace vx::drawing::dwg::reading

@@ -1,0 +1,76 @@
+#pragma once
+// Entities of a DWG file into document entities: geometry (in world coordinates),
+// layer, colour, line style and pen width; 2D/3D polylines and polyface meshes with their
+// vertex chains; the kinds we do not take in as "other" entities with their DXF name.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "drawing/model/document.h"
+#include "drawing/dwg/reader/object_source.h"
+#include "drawing/dwg/objects/attrib.h"
+#include "drawing/dwg/objects/common.h"
+#include "drawing/dwg/objects/insert.h"
+
+namespace vx::drawing::dwg::reading {
+
+// What the tables of a file gave, by handle: layers, linetypes (as line style codes) and the
+// positions of block definitions in the document.
+struct TableLookups {
+  std::unordered_map<std::uint64_t, LayerId> layers;
+  std::unordered_map<std::uint64_t, std::int32_t> linetypes;
+  std::unordered_map<std::uint64_t, std::uint32_t> blocks;
+  double arrow_size = kDefaultArrowSize;  // of leaders: DIMASZ times DIMSCALE
+
+  // The line style code of a linetype handle ("by layer" for one the file does not have).
+  std::int32_t LineStyleOf(std::uint64_t handle) const;
+};
+
+class EntityReader {
+ public:
+  EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables);
+
+  // Reads entity i (of the given type) into `e` (a fresh entity) and gives the next entity of
+  // its chain.
+  // False for entities that are read with their owners (vertices, SEQEND, BLOCK, ENDBLK).
+  // Raises DwgFormatError when the entity cannot be read.
+  bool Read(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
+
+  // Entities read with the last one that belong after it in its list (the attributes of an
+  // insert), with their handles; the caller takes them.
+  struct Follower {
+    Entity entity{OtherGeom{}};
+    std::uint64_t handle = 0;
+  };
+  std::vector<Follower>& Followers() { return followers_; }
+
+ private:
+  // The layer, colour, line style and pen width of an entity.
+  void SetAttributes(Entity& e, const EntityCommon& c);
+  // Most entities in a row share their layer and linetype: the last answers are kept.
+  LayerId LayerOf(std::uint64_t handle);
+  std::int32_t LineStyleOf(std::uint64_t handle);
+  std::uint32_t TypeNameText(std::string_view name);
+  // A text of the file as the document keeps it.
+  std::string Text(std::string_view raw) const;
+  bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
+  TextGeom LineText(const TextObject& o, TextLayout layout);
+  TextGeom Attribute(const AttribObject& o, TextKind kind);
+  void Attributes(const InsertObject& insert);
+  bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
+
+  ObjectSource& objects_;
+  Document& doc_;
+  const TableLookups& tables_;
+  std::unordered_map<std::string, std::uint32_t> type_names_;
+  std::vector<Vertex> scratch_;
+  std::vector<Follower> followers_;
+  std::uint64_t last_layer_handle_ = 0;
+  LayerId last_layer_ = 0;
+  std::uint64_t last_linetype_handle_ = ~std::uint64_t{0};
+  std::int32_t last_line_style_ = 0;
+};
+
+}  // namespace vx::drawing::dwg::reading

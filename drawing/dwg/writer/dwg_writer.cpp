@@ -1,0 +1,781 @@
+// The whole R2000 file. The objects are written first (entities, then the tables, the
+// dictionaries and the layouts), so that the header variables, which name the next free
+// handle and the extents, can be written before them in the file.
+#include "drawing/dwg/writer/dwg_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+
+#include "core/color.h"
+#include "core/error.h"
+#include "core/text_case.h"
+#include "drawing/dwg/container/container_r2004_writer.h"
+#include "drawing/dwg/container/file_sections.h"
+#include "drawing/dwg/text/dwg_text.h"
+#include "drawing/dwg/writer/preview.h"
+#include "drawing/dwg/writer/save_stamp.h"
+#include "drawing/render/thumbnail.h"
+#include "drawing/render/view.h"
+#include "drawing/dwg/objects/appid.h"
+#include "drawing/dwg/objects/block.h"
+#include "drawing/dwg/objects/block_header.h"
+#include "drawing/dwg/objects/class_record.h"
+#include "drawing/dwg/objects/control.h"
+#include "drawing/dwg/objects/dictionary.h"
+#include "drawing/dwg/objects/dimstyle.h"
+#include "drawing/dwg/objects/header_variables.h"
+#include "drawing/dwg/objects/layer.h"
+#include "drawing/dwg/objects/layout.h"
+#include "drawing/dwg/objects/ltype.h"
+#include "drawing/dwg/objects/mlinestyle.h"
+#include "drawing/dwg/objects/style.h"
+#include "drawing/dwg/objects/vport.h"
+#include "drawing/dwg/container/r2004_records.h"
+#include "drawing/dwg/writer/split_writer.h"
+#include "drawing/dwg/text/text_encoding.h"
+#include "drawing/dwg/writer/writer_context.h"
+#include "drawing/model/block_names.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
+
+namespace vx::drawing::dwg {
+namespace {
+
+constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
+
+// Bytes the objects of an entity take at most, about (to reserve the objects' memory once;
+// pages that are not written to take no memory): a fixed part per file entity and a part
+// per vertex.
+constexpr std::size_t kBytesPerObject = 96;
+constexpr std::size_t kBytesPerVertex = 24;
+constexpr std::size_t kBytesOfTables = 16384;
+
+std::size_t ExpectedBytes(const Document& doc) {
+  std::size_t n = kBytesOfTables + kBytesPerVertex * doc.vertices.size();
+  for (const std::string& t : doc.texts) n += t.size();
+  auto objects = [](const std::vector<Entity>& list) {
+    std::size_t k = list.size();
+    for (const Entity& e : list) k += e.fill_pattern != kNotFilled;  // the fill's hatch
+    return k;
+  };
+  n += kBytesPerObject * objects(doc.entities);
+  for (const Block& b : doc.blocks) n += kBytesPerObject * (objects(b.entities) + 3);
+  return n;
+}
+
+// A name of the file (code page bytes) as compared without case: upper-cased as the document's
+// UTF-8 text it stands for.
+std::string CaseKey(std::string_view file_name) { return UpperText(TextFromFile(file_name)); }
+
+// Names unique without regard to case: a repeated name gets "_2", "_3", ...
+class UniqueNames {
+ public:
+  explicit UniqueNames(std::initializer_list<std::string> taken) {
+    for (const std::string& t : taken) seen_.insert(CaseKey(t));
+  }
+  std::string Make(const std::string& wanted) {
+    std::string name = wanted;
+    for (int n = 2; !seen_.insert(CaseKey(name)).second; ++n) name = wanted + "_" + std::to_string(n);
+    return name;
+  }
+  void Take(const std::string& name) { seen_.insert(CaseKey(name)); }
+
+ private:
+  std::unordered_set<std::string> seen_;
+};
+
+ObjectCommon OwnedBy(std::uint16_t type, Handle h, Handle owner) {
+  ObjectCommon c;
+  c.prefix.type = type;
+  c.prefix.handle = h;
+  c.owner = owner;
+  return c;
+}
+
+// An object a dictionary owns also names the dictionary as its reactor, as CAD programs do.
+ObjectCommon InDictionary(std::uint16_t type, Handle h, Handle dictionary) {
+  ObjectCommon c = OwnedBy(type, h, dictionary);
+  c.reactors = {dictionary};
+  return c;
+}
+
+TableEntry Entry(ObjectType type, Handle h, Handle control, std::string name) {
+  TableEntry e;
+  e.common = OwnedBy(Type(type), h, control);
+  e.name = std::move(name);
+  e.flag64 = true;  // as CAD programs leave every record of a drawing they saved
+  return e;
+}
+
+// INSUNITS for the document's units per metre (0: unitless).
+std::uint16_t InsUnits(double units_per_metre) {
+  struct Unit {
+    double per_metre;
+    std::uint16_t code;
+  };
+  static constexpr Unit kUnits[] = {{39.37007874015748, 1}, {3.280839895013123, 2},
+                                    {1000, 4},   {100, 5}, {1, 6}, {0.001, 7},
+                                    {1.0936132983377078, 10}, {1e10, 11}, {1e9, 12},
+                                    {1e6, 13},  {10, 14}};
+  if (!(units_per_metre > 0)) return 0;
+  for (const Unit& u : kUnits)
+    if (std::fabs(units_per_metre / u.per_metre - 1) < 1e-6) return u.code;
+  return 0;
+}
+
+double LinetypeScale(const std::string& text) {
+  if (text.empty()) return 1;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(v) || v <= 0) return 1;
+  return v;
+}
+
+// What the file header of each version of the R2004 family says of the program that saved it
+// (the values of AutoCAD's own files of that version).
+struct FamilyVersion {
+  Version version;
+  std::uint8_t maintenance, app_version, app_maintenance;
+};
+constexpr FamilyVersion kFamilyVersions[] = {
+    {Version::R2004, 104, 0x21, 0xE4},
+    {Version::R2010, 226, 0x21, 0xE4},
+    {Version::R2013, 125, 0x21, 0xE4},
+    {Version::R2018, 0, 0x21, 0x00},
+};
+constexpr std::uint8_t kLastMaintenanceWithoutHighSize = 3;
+
+const FamilyVersion& FamilyOf(Version v) {
+  for (const FamilyVersion& f : kFamilyVersions)
+    if (f.version == v) return f;
+  Fail("DWG writer: version not written");
+}
+
+// From R2004 a colour of an object says its method beside the index.
+CmColor ObjectColor(std::int32_t index, Version v) {
+  CmColor c = IndexColor(static_cast<std::uint16_t>(index));
+  if (v < Version::R2004) return c;
+  const std::uint32_t method = index == kColorByLayer   ? kColorMethodByLayer
+                               : index == kColorByBlock ? kColorMethodByBlock
+                                                        : kColorMethodIndex;
+  c.value = method << 24 | (method == kColorMethodIndex ? static_cast<std::uint32_t>(index) & 0xFF : 0);
+  return c;
+}
+
+void CheckWritten(Version v) {
+  for (const WrittenVersion& w : kWrittenVersions)
+    if (w.version == v) return;
+  Fail("DWG writer: this version is not written; write " + WrittenVersionList());
+}
+
+class FileWriter {
+ public:
+  FileWriter(const Document& doc, std::size_t room, Version version)
+      : doc_(doc),
+        version_((CheckWritten(version), version)),
+        stream_(ExpectedBytes(doc), std::max<std::size_t>(room, kObjectsMarkerSize), version),
+        ctx_(doc, stream_) {}
+
+  EncodedFile Write() {
+    ctx_.aci = AciTable(doc_.palette);
+    PlanTables();
+    WriteBlocks();
+    // The drawing's extents are those of model space: the blocks' contents, written first,
+    // do not count where they are defined.
+    ctx_.extents = Extents{};
+    ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
+    WriteSpaceRecords(std::move(model));
+    WriteBlockRecords();
+    WriteTables();
+    WriteDictionaries();
+    return Assemble();
+  }
+
+ private:
+  // Handles of the document's layers, linetypes and blocks, and their file names.
+  void PlanTables() {
+    UniqueNames layer_names({});
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
+      std::string name = i == 0 ? "0" : layer_names.Make(SanitizedTableName(doc_.layers[i].name));
+      if (i == 0) layer_names.Make("0");
+      layer_file_names_.push_back(name);
+      ctx_.layers.push_back(i == 0 ? fixed::kLayer0 : ctx_.Allocate());
+    }
+    UniqueNames ltype_names({"ByBlock", "ByLayer", "Continuous"});
+    ctx_.line_styles[0] = fixed::kLtypeContinuous;
+    for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
+      ltype_names.Make(std::string(kLineStyles[i].linetype));
+      ctx_.line_styles[i] = ctx_.Allocate();
+    }
+    for (const Linetype& lt : doc_.linetypes) {
+      const std::string wanted = SanitizedTableName(lt.name);
+      const std::string key = CaseKey(wanted);
+      Handle same = 0;  // a file linetype named like one of ours is that one
+      if (key == "CONTINUOUS") same = fixed::kLtypeContinuous;
+      for (std::size_t i = 1; i < kLineStyles.size(); ++i)
+        if (key == CaseKey(kLineStyles[i].linetype)) same = ctx_.line_styles[i];
+      if (key == "BYLAYER" || key == "BYBLOCK") same = fixed::kLtypeContinuous;
+      if (same != 0) {
+        ctx_.file_linetypes.push_back(same);
+        file_ltype_names_.emplace_back();
+      } else {
+        ctx_.file_linetypes.push_back(ctx_.Allocate());
+        file_ltype_names_.push_back(ltype_names.Make(wanted));
+      }
+    }
+    // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
+    // the document's texts); the others are made unique beside the spaces and them.
+    std::vector<std::string> anonymous;  // empty for the others
+    for (const Block& b : doc_.blocks) {
+      std::string name = TextFromFile(SanitizedTableName(b.name));
+      if (b.name.starts_with('*')) name.front() = '*';
+      anonymous.push_back(IsAnonymousBlockName(name) ? name : "");
+    }
+    NumberAnonymousNames(anonymous);
+    UniqueNames block_names({"*Model_Space", "*Paper_Space"});
+    for (const std::string& name : anonymous)
+      if (!name.empty()) block_names.Take(ToAnsi1252(name));
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
+      BlockHandles bh;
+      bh.name = anonymous[i].empty() ? block_names.Make(SanitizedTableName(doc_.blocks[i].name))
+                                     : ToAnsi1252(anonymous[i]);
+      bh.header = ctx_.Allocate();
+      bh.block = ctx_.Allocate();
+      bh.endblk = ctx_.Allocate();
+      ctx_.blocks.push_back(bh);
+    }
+  }
+
+  // BLOCK and ENDBLK belong to no entity chain: their links are stored, and null.
+  EntityCommon BlockEntity(ObjectType type, Handle h, Handle owner, std::uint8_t entmode) {
+    EntityCommon c;
+    c.prefix.type = Type(type);
+    c.prefix.handle = h;
+    c.entmode = entmode;
+    if (entmode == kEntmodeOwned) c.owner = owner;
+    c.nolinks = false;
+    c.prev = c.next = 0;
+    c.layer = fixed::kLayer0;
+    return c;
+  }
+
+  void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
+                        const Point& base, ChainResult&& contents, Handle layout,
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}) {
+    BlockHeaderObject h;
+    h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
+    h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
+    h.inserts = std::move(inserts);
+    h.block_entity = block;
+    h.first_entity = contents.first;
+    h.last_entity = contents.last;
+    h.entities = std::move(contents.entities);
+    h.endblk_entity = endblk;
+    h.layout = layout;
+    h.anonymous = entmode == kEntmodeOwned && IsAnonymousBlockName(name);  // not the spaces
+    stream_.Add(h, header);
+    BlockObject b;
+    b.common = BlockEntity(ObjectType::kBlock, block, header, entmode);
+    b.name = name;
+    stream_.Add(b, block);
+    EndObject e;
+    e.common = BlockEntity(ObjectType::kEndblk, endblk, header, entmode);
+    stream_.Add(e, endblk);
+  }
+
+  // The contents of the document's blocks; their records follow once every insert is known.
+  void WriteBlocks() {
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
+      BlockHandles& bh = ctx_.blocks[i];
+      ChainResult contents = WriteEntities(ctx_, doc_.blocks[i].entities, bh.header, kEntmodeOwned);
+      bh.first = contents.first;
+      bh.last = contents.last;
+      bh.entities = std::move(contents.entities);
+    }
+  }
+
+  void WriteBlockRecords() {
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
+      BlockHandles& bh = ctx_.blocks[i];
+      WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
+                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts);
+    }
+  }
+
+  void WriteSpaceRecords(ChainResult&& model) {
+    WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
+                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel);
+    WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
+                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper);
+  }
+
+  // The model space's extents in the drawing's plane, for the preview. The extents gathered
+  // while the entities were written hold an insert by its insertion point: a drawing with
+  // inserts is measured again, its blocks' contents where the inserts place them.
+  ViewBox PreviewExtents() const {
+    for (const Entity& e : doc_.entities)
+      if (Holds<InsertGeom>(e.geometry)) return DrawingExtents(doc_);
+    ViewBox box;
+    if (!ctx_.extents.Empty()) {
+      box.Add(ctx_.extents.min_x, ctx_.extents.min_y);
+      box.Add(ctx_.extents.max_x, ctx_.extents.max_y);
+    }
+    return box;
+  }
+
+  void WriteControl(ObjectType type, Handle h, std::vector<Handle> entries, Handle extra1 = 0,
+                    Handle extra2 = 0) {
+    ControlObject c;
+    c.common = OwnedBy(Type(type), h, 0);
+    c.entries = std::move(entries);
+    c.extra1 = extra1;
+    c.extra2 = extra2;
+    stream_.Add(c, h);
+  }
+
+  void WriteLtype(Handle h, const std::string& name, const std::string& description,
+                  std::span<const double> dashes) {
+    LtypeObject t;
+    t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
+    t.description = ToAnsi1252(description);
+    for (double d : dashes) {
+      LtypeDash dash;
+      dash.length = Finite(d);
+      t.pattern_length += std::fabs(dash.length);
+      t.dashes.push_back(dash);
+    }
+    stream_.Add(t, h);
+  }
+
+  void WriteTables() {
+    // Blocks.
+    std::vector<Handle> block_headers;
+    for (const BlockHandles& b : ctx_.blocks) block_headers.push_back(b.header);
+    WriteControl(ObjectType::kBlockControl, fixed::kBlockControl, block_headers,
+                 fixed::kModelSpace, fixed::kPaperSpace);
+    // Layers.
+    WriteControl(ObjectType::kLayerControl, fixed::kLayerControl, ctx_.layers);
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
+      const Layer& l = doc_.layers[i];
+      LayerObject o;
+      o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
+      std::uint16_t v = kLayerPlot;
+      if (l.frozen) v |= kLayerFrozen;
+      if (l.off) v |= kLayerOff;
+      if (l.locked) v |= kLayerLocked;
+      v = static_cast<std::uint16_t>(
+          v | (DwgLineweightIndex(LineweightOfLayerPenWidth(l.pen_width)) << kLayerLineweightShift));
+      o.values = v;
+      o.color = ObjectColor(LayerAci(l), version_);
+      if (version_ >= Version::R2004 && l.true_color != kNoTrueColor) {
+        // A true colour, with the standard index nearest to it beside it.
+        o.color.index = static_cast<std::uint16_t>(NearestAci(l.true_color));
+        o.color.value = kColorMethodTrueColor << 24 | FileRgbOf(l.true_color);
+      }
+      o.plotstyle = fixed::kPlotStyleNormal;
+      o.ltype = LayerLinetype(l.line_style);
+      stream_.Add(o, ctx_.layers[i]);
+    }
+    // Text style.
+    WriteControl(ObjectType::kStyleControl, fixed::kStyleControl, {fixed::kStyleStandard});
+    StyleObject style;
+    style.entry = Entry(ObjectType::kStyle, fixed::kStyleStandard, fixed::kStyleControl, "Standard");
+    style.last_height = 0.2;
+    stream_.Add(style, fixed::kStyleStandard);
+    // Linetypes.
+    std::vector<Handle> ltypes{fixed::kLtypeContinuous};
+    for (std::size_t i = 1; i < kLineStyles.size(); ++i) ltypes.push_back(ctx_.line_styles[i]);
+    for (std::size_t i = 0; i < doc_.linetypes.size(); ++i)
+      if (!file_ltype_names_[i].empty()) ltypes.push_back(ctx_.file_linetypes[i]);
+    WriteControl(ObjectType::kLtypeControl, fixed::kLtypeControl, ltypes, fixed::kLtypeByBlock,
+                 fixed::kLtypeByLayer);
+    WriteLtype(fixed::kLtypeByBlock, "ByBlock", "", {});
+    WriteLtype(fixed::kLtypeByLayer, "ByLayer", "", {});
+    WriteLtype(fixed::kLtypeContinuous, "Continuous", "Solid line", {});
+    for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
+      const LineStyleDef& s = kLineStyles[i];
+      WriteLtype(ctx_.line_styles[i], std::string(s.linetype), std::string(s.description),
+                 std::span<const double>(s.dashes.data(), static_cast<std::size_t>(s.dash_count)));
+    }
+    for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
+      if (file_ltype_names_[i].empty()) continue;
+      const Linetype& lt = doc_.linetypes[i];
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes);
+    }
+    // Views and UCSs: none.
+    WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});
+    WriteControl(ObjectType::kUcsControl, fixed::kUcsControl, {});
+    // The active viewport shows the drawing's extents.
+    WriteControl(ObjectType::kVportControl, fixed::kVportControl, {fixed::kVportActive});
+    VportObject vp;
+    vp.entry = Entry(ObjectType::kVport, fixed::kVportActive, fixed::kVportControl, "*Active");
+    SetView(vp);
+    stream_.Add(vp, fixed::kVportActive);
+    // Application ids.
+    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, {fixed::kAppidAcad});
+    AppidObject app;
+    app.entry = Entry(ObjectType::kAppid, fixed::kAppidAcad, fixed::kAppidControl, "ACAD");
+    stream_.Add(app, fixed::kAppidAcad);
+    // Dimension style.
+    WriteControl(ObjectType::kDimstyleControl, fixed::kDimstyleControl, {fixed::kDimstyleStandard});
+    DimstyleObject dim;
+    dim.entry = Entry(ObjectType::kDimstyle, fixed::kDimstyleStandard, fixed::kDimstyleControl,
+                      "Standard");
+    dim.txsty = fixed::kStyleStandard;
+    stream_.Add(dim, fixed::kDimstyleStandard);
+    // Viewport entity headers: none, but the control object must be there.
+    WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
+  }
+
+  Handle LayerLinetype(std::int32_t style) const {
+    if (style == kLineStyleByLayer || style == kLineStyleByBlock) return fixed::kLtypeContinuous;
+    const auto file_index = static_cast<std::int64_t>(style) - kFirstFileLineStyle;
+    if (file_index >= 0 && static_cast<std::size_t>(file_index) < ctx_.file_linetypes.size())
+      return ctx_.file_linetypes[static_cast<std::size_t>(file_index)];
+    return ctx_.line_styles[static_cast<std::size_t>(LineStyleOf(style).code)];
+  }
+
+  void SetView(VportObject& vp) const {
+    const Extents& e = ctx_.extents;
+    if (e.Empty()) {
+      vp.view_center = {6, 4.5};
+      vp.view_height = 9;
+      vp.view_width = 12;
+      return;
+    }
+    constexpr double kMargin = 1.05;
+    const double w = std::max(e.max_x - e.min_x, 1e-9), h = std::max(e.max_y - e.min_y, 1e-9);
+    vp.view_center = {(e.min_x + e.max_x) / 2, (e.min_y + e.max_y) / 2};
+    vp.view_height = std::max(h, w * 3 / 4) * kMargin;
+    vp.view_width = vp.view_height * 4 / 3;
+  }
+
+  void WriteDictionary(Handle h, Handle owner, std::vector<DictionaryItem> items) {
+    DictionaryObject d;
+    d.common = owner == 0 ? OwnedBy(Type(ObjectType::kDictionary), h, 0)
+                          : InDictionary(Type(ObjectType::kDictionary), h, owner);
+    d.items = std::move(items);
+    stream_.Add(d, h);
+  }
+
+  // The drawing's settings kept as named texts (AcDbVariableDictionary), as CAD programs
+  // write them: dimensions associative, texts hidden in hidden-line views.
+  void WriteVariables(Handle dict) {
+    struct Variable {
+      const char* name;
+      const char* value;
+    };
+    static constexpr Variable kVariables[] = {{"DIMASSOC", "2"}, {"HIDETEXT", "1"}};
+    std::vector<DictionaryItem> items;
+    for (const Variable& v : kVariables) {
+      const Handle h = ctx_.Allocate();
+      DictionaryVarObject var;
+      var.common = InDictionary(kTypeDictionaryVar, h, dict);
+      var.value = v.value;
+      stream_.Add(var, h);
+      items.push_back({v.name, h});
+    }
+    WriteDictionary(dict, fixed::kNamedObjects, std::move(items));
+  }
+
+  void WriteDictionaries() {
+    const Handle variables = ctx_.Allocate();
+    WriteDictionary(fixed::kNamedObjects, 0,
+                    {{"ACAD_GROUP", fixed::kGroupDict},
+                     {"ACAD_LAYOUT", fixed::kLayoutDict},
+                     {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
+                     {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
+                     {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
+                     {"AcDbVariableDictionary", variables}});
+    WriteVariables(variables);
+    WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, {});
+    WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
+    WriteDictionary(fixed::kMlinestyleDict, fixed::kNamedObjects,
+                    {{"Standard", fixed::kMlinestyleStandard}});
+    WriteDictionary(fixed::kLayoutDict, fixed::kNamedObjects,
+                    {{"Layout1", fixed::kPaperLayout}, {"Model", fixed::kModelLayout}});
+    DictionaryObject styles;
+    styles.common = InDictionary(kTypeDictionaryWithDefault, fixed::kPlotStyleDict, fixed::kNamedObjects);
+    styles.items = {{"Normal", fixed::kPlotStyleNormal}};
+    styles.with_default = true;
+    styles.default_entry = fixed::kPlotStyleNormal;
+    stream_.Add(styles, fixed::kPlotStyleDict);
+    PlaceholderObject normal;
+    normal.common = InDictionary(kTypePlaceholder, fixed::kPlotStyleNormal, fixed::kPlotStyleDict);
+    stream_.Add(normal, fixed::kPlotStyleNormal);
+    MlinestyleObject ml;
+    ml.common = InDictionary(Type(ObjectType::kMlinestyle), fixed::kMlinestyleStandard,
+                             fixed::kMlinestyleDict);
+    stream_.Add(ml, fixed::kMlinestyleStandard);
+    WriteLayout(fixed::kModelLayout, "Model", 0, fixed::kModelSpace, kModelPlotFlags);
+    WriteLayout(fixed::kPaperLayout, "Layout1", 1, fixed::kPaperSpace, kPaperPlotFlags);
+  }
+
+  static constexpr std::uint16_t kModelPlotFlags = 1712;
+  static constexpr std::uint16_t kPaperPlotFlags = 688;
+
+  void WriteLayout(Handle h, const char* name, std::uint16_t tab, Handle block,
+                   std::uint16_t plot_flags) {
+    LayoutObject l;
+    l.common = InDictionary(kTypeLayout, h, fixed::kLayoutDict);
+    l.name = name;
+    l.tab_order = tab;
+    l.plot_flags = plot_flags;
+    l.block_record = block;
+    if (block == fixed::kModelSpace && !ctx_.extents.Empty()) {
+      const Extents& e = ctx_.extents;
+      l.extents_min = {e.min_x, e.min_y, e.min_z};
+      l.extents_max = {e.max_x, e.max_y, e.max_z};
+    }
+    stream_.Add(l, h);
+  }
+
+  HeaderVariables Header() {
+    HeaderVariables h;
+    h.handseed = ctx_.next;
+    // The dates and GUIDs of this save (those of a reproducible save follow from the objects).
+    const SaveStamp stamp = StampOfSave(stream_.Writer().Data().subspan(stream_.Room(), stream_.Size()));
+    h.tdcreate = stamp.created;
+    h.tdupdate = stamp.updated;
+    h.fingerprint_guid = stamp.fingerprint_guid;
+    h.version_guid = stamp.version_guid;
+    h.clayer = fixed::kLayer0;
+    h.textstyle = fixed::kStyleStandard;
+    h.celtype = fixed::kLtypeByLayer;
+    h.dimstyle = fixed::kDimstyleStandard;
+    h.cmlstyle = fixed::kMlinestyleStandard;
+    h.dimtxsty = fixed::kStyleStandard;
+    if (!ctx_.extents.Empty()) {
+      const Extents& e = ctx_.extents;
+      h.extmin = {e.min_x, e.min_y, e.min_z};
+      h.extmax = {e.max_x, e.max_y, e.max_z};
+    }
+    h.ltscale = LinetypeScale(doc_.settings.linetype_scale);
+    h.insunits = InsUnits(doc_.settings.units_per_metre);
+    h.block_control = fixed::kBlockControl;
+    h.layer_control = fixed::kLayerControl;
+    h.style_control = fixed::kStyleControl;
+    h.ltype_control = fixed::kLtypeControl;
+    h.view_control = fixed::kViewControl;
+    h.ucs_control = fixed::kUcsControl;
+    h.vport_control = fixed::kVportControl;
+    h.appid_control = fixed::kAppidControl;
+    h.dimstyle_control = fixed::kDimstyleControl;
+    h.vx_control = fixed::kVxControl;
+    h.dict_group = fixed::kGroupDict;
+    h.dict_mlinestyle = fixed::kMlinestyleDict;
+    h.dict_named_objects = fixed::kNamedObjects;
+    h.dict_layouts = fixed::kLayoutDict;
+    h.dict_plotsettings = fixed::kPlotSettingsDict;
+    h.dict_plotstyles = fixed::kPlotStyleDict;
+    h.block_record_pspace = fixed::kPaperSpace;
+    h.block_record_mspace = fixed::kModelSpace;
+    h.ltype_bylayer = fixed::kLtypeByLayer;
+    h.ltype_byblock = fixed::kLtypeByBlock;
+    h.ltype_continuous = fixed::kLtypeContinuous;
+    for (CmColor* c : {&h.cecolor, &h.dimclrd, &h.dimclre, &h.dimclrt, &h.dimtfillclr, &h.interferecolor})
+      *c = ObjectColor(c->index, version_);
+    return h;
+  }
+
+  // The classes' records (from R2004 with a head naming the highest class number).
+  BitWriter Classes() const {
+    BitWriter w;
+    w.version = version_;
+    BitWriter strings;
+    if (version_ >= Version::R2007) {
+      SplitWriter split(std::move(w), strings);
+      ClassFields(split);
+      split.Finish();
+      w = std::move(static_cast<BitWriter&>(split));
+    } else {
+      ClassFields(w);
+    }
+    w.Align();
+    return w;
+  }
+
+  template <class IO>
+  static void ClassFields(IO& w) {
+    ClassesHead head;
+    head.max_number = kTypeDictionaryVar;
+    Fields(w, head);
+    ClassRecord records[] = {
+        {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
+         "ACDBDICTIONARYWDFLT", false, kClassIsObject},
+        {kTypePlaceholder, 0, "ObjectDBX Classes", "AcDbPlaceHolder", "ACDBPLACEHOLDER", false,
+         kClassIsObject},
+        {kTypeLayout, 0, "ObjectDBX Classes", "AcDbLayout", "LAYOUT", false, kClassIsObject},
+        {kTypeDictionaryVar, 0, "ObjectDBX Classes", "AcDbDictionaryVar", "DICTIONARYVAR", false,
+         kClassIsObject},
+    };
+    for (ClassRecord& r : records) Fields(w, r);
+  }
+
+  // The header variables' section data.
+  BitWriter HeaderBits(HeaderVariables& vars) const {
+    BitWriter w;
+    w.version = version_;
+    if (version_ >= Version::R2007) {
+      BitWriter strings, handles;
+      SplitWriter split(std::move(w), strings, &handles);
+      Fields(split, vars);
+      split.Finish();
+      w = std::move(static_cast<BitWriter&>(split));
+    } else {
+      Fields(w, vars);
+    }
+    w.Align();
+    return w;
+  }
+
+  EncodedFile Assemble() { return version_ >= Version::R2004 ? AssembleR2004() : AssembleR2000(); }
+
+  // R2004 and later: the sections in the paged container. The object map's offsets count from
+  // the start of the objects section, which starts with the same marker as in R2000.
+  EncodedFile AssembleR2004() {
+    const FamilyVersion& family = FamilyOf(version_);
+    const bool high_size = version_ >= Version::R2018 ||
+                           (version_ >= Version::R2010 && family.maintenance > kLastMaintenanceWithoutHighSize);
+    HeaderVariables vars = Header();
+    const std::string header = FramedSection(kHeaderBegin, HeaderBits(vars), kHeaderEnd, high_size);
+    const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd, high_size);
+    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
+    const std::string map = ObjectMap(stream_.Map(), kObjectsMarkerSize);
+    const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
+    // The marker goes into the room kept in front of the first object.
+    BitWriter& w = stream_.Writer();
+    const std::size_t objects_at = stream_.Room() - kObjectsMarkerSize;
+    std::uint8_t marker[kObjectsMarkerSize];
+    for (std::size_t i = 0; i < kObjectsMarkerSize; ++i) marker[i] = static_cast<std::uint8_t>(kObjectsMarker >> (8 * i));
+    w.PokeBytes(objects_at, marker, kObjectsMarkerSize);
+    const std::span<const std::uint8_t> objects = w.Data().subspan(objects_at);
+    auto bytes = [](const std::string& s) {
+      return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    // The preview names the file addresses of its images: it comes first, stored as it is (as
+    // CAD programs store it), so that its address is known before the file is made.
+    const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), kFirstSectionData);
+    // The section numbers of CAD programs' files.
+    const SectionToWrite sections[] = {
+        {kSectionPreview, bytes(preview), false, kPreviewSectionId},
+        {kSectionHeader, bytes(header), true, kHeaderSectionId},
+        {kSectionAuxHeader, bytes(aux)},
+        {kSectionClasses, bytes(classes)},
+        {kSectionHandles, bytes(map)},
+        {kSectionTemplate, bytes(tmpl)},
+        {kSectionObjects, objects, true, kObjectsSectionId},
+    };
+    ContainerHeader head;
+    const WrittenVersion* written = nullptr;
+    for (const WrittenVersion& v : kWrittenVersions)
+      if (v.version == version_) written = &v;
+    head.magic = written->magic;
+    head.maintenance = family.maintenance;
+    head.app_version = family.app_version;
+    head.app_maintenance = family.app_maintenance;
+    head.codepage = kCodepageAnsi1252;
+    head.preview_section = kSectionPreview;
+    return EncodedFile(WriteR2004Container(head, sections));
+  }
+
+  EncodedFile AssembleR2000() {
+    std::array<SectionLocator, kLocatorCount> loc{};
+    HeaderVariables vars = Header();
+    const std::string header = FramedSection(kHeaderBegin, HeaderBits(vars), kHeaderEnd);
+    const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd);
+
+    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
+    const std::size_t aux_at = kFileHeaderSize;
+    const std::size_t preview_at = aux_at + aux.size();
+    const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), static_cast<std::uint32_t>(preview_at));
+    const std::size_t header_at = preview_at + preview.size();
+    const std::size_t classes_at = header_at + header.size();
+    const std::size_t objects_at = classes_at + classes.size() + 4;
+    const std::string map = ObjectMap(stream_.Map(), objects_at);
+    const std::size_t map_at = objects_at + stream_.Size();
+    const std::size_t second_at = map_at + map.size();
+    if (second_at > 0xFFFFFF00u) Fail("DWG writer: the file is too large for R2000");
+    loc[kLocHeader] = {static_cast<std::uint32_t>(header_at), static_cast<std::uint32_t>(header.size())};
+    loc[kLocClasses] = {static_cast<std::uint32_t>(classes_at), static_cast<std::uint32_t>(classes.size())};
+    loc[kLocAuxHeader] = {static_cast<std::uint32_t>(aux_at), static_cast<std::uint32_t>(aux.size())};
+    loc[kLocObjectMap] = {static_cast<std::uint32_t>(map_at), static_cast<std::uint32_t>(map.size())};
+    SecondHeaderHandles hh;
+    hh.handles = {ctx_.next,           fixed::kBlockControl,   fixed::kLayerControl,
+                  fixed::kStyleControl, fixed::kLtypeControl,   fixed::kViewControl,
+                  fixed::kUcsControl,   fixed::kVportControl,   fixed::kAppidControl,
+                  fixed::kDimstyleControl, fixed::kVxControl,  fixed::kNamedObjects,
+                  fixed::kMlinestyleDict, fixed::kGroupDict};
+    const std::string second = SecondHeader(static_cast<std::uint32_t>(second_at), loc, hh);
+    const std::size_t template_at = second_at + second.size();
+    const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
+    loc[kLocTemplate] = {static_cast<std::uint32_t>(template_at), static_cast<std::uint32_t>(tmpl.size())};
+
+    std::string prefix = FileHeader(static_cast<std::uint32_t>(preview_at), loc);
+    prefix += aux;
+    prefix += preview;
+    prefix += header;
+    prefix += classes;
+    AppendRl(prefix, kObjectsMarker);
+    // The parts after the objects are appended behind them, the parts before them put into
+    // the room kept in front, so the objects stay where they were encoded.
+    BitWriter& w = stream_.Writer();
+    for (const std::string* part : {&map, &second, &tmpl}) w.Bytes(part->data(), part->size());
+    const std::size_t room = stream_.Room();
+    auto [buffer, end] = w.Release();
+    if (prefix.size() <= room) {
+      const std::size_t begin = room - prefix.size();
+      std::memcpy(buffer.get() + begin, prefix.data(), prefix.size());
+      return EncodedFile(std::move(buffer), begin, end);
+    }
+    // More than the room holds: the file is put together in a new buffer.
+    const std::size_t size = prefix.size() + (end - room);
+    auto file = std::make_unique<std::uint8_t[]>(size);
+    std::memcpy(file.get(), prefix.data(), prefix.size());
+    std::memcpy(file.get() + prefix.size(), buffer.get() + room, end - room);
+    return EncodedFile(std::move(file), 0, size);
+  }
+
+  static constexpr std::size_t kObjectsMarkerSize = 4;
+  static constexpr std::uint32_t kHeaderSectionId = 1, kObjectsSectionId = 7, kPreviewSectionId = 10;
+
+  const Document& doc_;
+  Version version_;
+  ObjectStream stream_;
+  WriterContext ctx_;
+  std::vector<std::string> layer_file_names_;
+  std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+};
+
+}  // namespace
+
+std::optional<Version> WrittenVersionOf(std::string_view year) {
+  for (const WrittenVersion& w : kWrittenVersions)
+    if (w.year == year) return w.version;
+  return std::nullopt;
+}
+
+std::string WrittenVersionList() {
+  std::string out;
+  constexpr std::size_t n = std::size(kWrittenVersions);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) out += i + 1 == n ? " or " : ", ";
+    out += kWrittenVersions[i].year;
+  }
+  return out;
+}
+
+EncodedFile EncodeDwg(const Document& doc, std::size_t room, Version version) {
+  return FileWriter(doc, room, version).Write();
+}
+
+std::string WriteDwg(const Document& doc, Version version) {
+  return std::string(EncodeDwg(doc, version).View());
+}
+
+}  // namespace vx::drawing::dwg

@@ -1,0 +1,654 @@
+// Entities of the document as DWG entities. Each document entity becomes one or more file
+// entities with consecutive handles: the ones that belong to the space are chained in order
+// (previous/next links), the ones a polyline owns (vertices, SEQEND) follow them.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/color.h"
+#include "core/error.h"
+#include "drawing/dwg/objects/annotation_records.h"
+#include "drawing/dwg/objects/attrib.h"
+#include "drawing/dwg/objects/block.h"
+#include "drawing/dwg/objects/circle.h"
+#include "drawing/dwg/objects/ellipse.h"
+#include "drawing/dwg/objects/hatch.h"
+#include "drawing/dwg/objects/insert.h"
+#include "drawing/dwg/objects/line.h"
+#include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mtext.h"
+#include "drawing/dwg/objects/point.h"
+#include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/reader_fields.h"
+#include "drawing/dwg/objects/solid.h"
+#include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/objects/hatch_records.h"
+#include "drawing/dwg/text/text_encoding.h"
+#include "drawing/dwg/writer/writer_context.h"
+#include "drawing/model/fill_hatch.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/hatch_geometry.h"
+#include "drawing/model/line_styles.h"
+#include "drawing/model/lineweights.h"
+
+namespace vx::drawing::dwg {
+
+double Finite(double v) {
+  if (!std::isfinite(v)) Fail("DWG writer: a coordinate or size is not a finite number");
+  return v;
+}
+
+namespace {
+
+// POLYLINE (3D): closed is bit 0 of its flags byte; its vertices carry the DXF 70 flag 32.
+constexpr std::uint8_t kPolyline3dClosed = 1;
+constexpr std::uint8_t kVertexFlags3d = 32;
+
+constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
+
+Vec3 V3(const Point& p) { return {Finite(p.x), Finite(p.y), Finite(p.z)}; }
+Vec3 V3(const Vertex& p) { return {Finite(p.x), Finite(p.y), Finite(p.z)}; }
+Vec2 V2(const Vertex& p) { return {Finite(p.x), Finite(p.y)}; }
+
+// An angle in [0, 2 pi).
+double NormalAngle(double a) {
+  double r = std::fmod(Finite(a), kTwoPi);
+  if (r < 0) r += kTwoPi;
+  if (r >= kTwoPi) r = 0;
+  return r;
+}
+
+// How many file entities a document entity becomes, and how many of them are in the chain.
+struct Shape {
+  std::uint32_t chained = 0, total = 0;
+};
+
+class SpaceWriter {
+ public:
+  SpaceWriter(WriterContext& ctx, Handle owner, std::uint8_t entmode)
+      : ctx_(ctx), owner_(owner), entmode_(entmode) {}
+
+  ChainResult Write(std::span<const Entity> entities) {
+    std::size_t last_written = entities.size();
+    for (std::size_t i = entities.size(); i-- > 0;) {
+      if (ShapeOf(entities[i], FillHatchOf(ctx_.doc, entities[i])).total > 0) {
+        last_written = i;
+        break;
+      }
+    }
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      more_after_ = i < last_written;
+      const std::size_t attributes = AttributesAfter(entities, i);
+      attributes_ = entities.subspan(i + 1, attributes);
+      WriteOne(entities[i]);
+      attributes_ = {};
+      i += attributes;
+    }
+    return result_;
+  }
+
+ private:
+  // How many attributes follow the insert at list[i] (0 for any other entity).
+  std::size_t AttributesAfter(std::span<const Entity> list, std::size_t i) const {
+    if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+    std::size_t n = 0;
+    for (std::size_t k = i + 1; k < list.size(); ++k, ++n) {
+      const TextGeom* t = AsIf<TextGeom>(&list[k].geometry);
+      if (t == nullptr || ctx_.doc.LayoutOf(*t).kind != TextKind::kAttribute) break;
+    }
+    return n;
+  }
+
+  // How many file entities the entity becomes, given the hatch of its fill (if any).
+  Shape ShapeOf(const Entity& e, const std::optional<HatchGeom>& fill) const {
+    return VisitGeometry(
+        [&](const auto& g) -> Shape {
+          using G = std::decay_t<decltype(g)>;
+          const std::uint32_t filled = fill ? 1 : 0;
+          if constexpr (std::is_same_v<G, InsertGeom>) {
+            // Its attributes and their SEQEND are owned by it, outside the chain.
+            const auto attributes = static_cast<std::uint32_t>(attributes_.size());
+            return {1, 1 + attributes + (attributes > 0 ? 1 : 0)};
+          } else if constexpr (std::is_same_v<G, LineGeom> || std::is_same_v<G, CircleGeom> ||
+                               std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
+                               std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom>) {
+            return {1, 1};
+          } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
+            return {1 + filled, 1 + filled};
+          } else if constexpr (std::is_same_v<G, PolylineGeom>) {
+            if (g.vertices.count == 0) return {0, 0};
+            if (g.vertices.count >= 2 && Is3d(g)) {
+              return {1 + filled, 1 + filled + static_cast<std::uint32_t>(Kept3dVertices(g).size()) + 1};
+            }
+            return {1 + filled, 1 + filled};
+          } else if constexpr (std::is_same_v<G, HatchGeom>) {
+            return CoversNoArea(g) ? Shape{0, 0} : Shape{1, 1};
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+            return {1, 2 + g.vertices.count + g.faces.count};
+          } else if constexpr (std::is_same_v<G, DimensionGeom>) {
+            // A dimension is written with the block that draws it, or not at all.
+            return g.block < ctx_.blocks.size() ? Shape{1, 1} : Shape{0, 0};
+          } else if constexpr (std::is_same_v<G, LeaderGeom>) {
+            return g.vertices.empty() ? Shape{0, 0} : Shape{1, 1};
+          } else {
+            return {0, 0};
+          }
+        },
+        e.geometry);
+  }
+
+  // A polyline read from a file as 3D, or one whose vertices do not share one z, keeps its z
+  // values as a 3D POLYLINE (an LWPOLYLINE has one elevation).
+  bool Is3d(const PolylineGeom& g) const {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    if (g.plines_3d) return true;
+    for (const Vertex& p : v)
+      if (p.z != v[0].z) return true;
+    return false;
+  }
+  // Its vertices, without the repeated first vertex of a closed one.
+  std::span<const Vertex> Kept3dVertices(const PolylineGeom& g) const {
+    std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    if (g.closed && v.size() > 2 && v.back() == v.front()) v = v.first(v.size() - 1);
+    return v;
+  }
+
+  void Write3d(const Entity& e, const PolylineGeom& g) {
+    const std::span<const Vertex> v = Kept3dVertices(g);
+    std::uint32_t index = 0;
+    if (fill_) {  // a fill of its outline, seen from above
+      WriteFill(e, 0);
+      index = 1;
+    }
+    const Handle poly = base_ + index;
+    const Handle first = poly + 1;
+    const Handle last = first + v.size() - 1;
+    const Handle seqend = last + 1;
+    Polyline3dObject p;
+    Chain(p.common, e, ObjectType::kPolyline3d, index, Aci(e));
+    p.flags = g.closed ? kPolyline3dClosed : 0;  // bit 0 of the second flags byte
+    p.first_vertex = first;
+    p.last_vertex = last;
+    p.seqend = seqend;
+    if (ListsOwned())
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
+    Emit(p);
+    Handle h = first;
+    for (const Vertex& point : v) {
+      VertexObject o;
+      Own(o.common, e, ObjectType::kVertex3d, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      o.flags = kVertexFlags3d;
+      o.point = V3(point);
+      Bound(o.point);
+      Emit(o);
+      ++h;
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
+  }
+
+  // From R2004 owners list what they own (a block its entities, a polyline its vertices).
+  bool ListsOwned() const { return ctx_.stream.FileVersion() >= Version::R2004; }
+
+  // The standard colour indices an entity and its fill are written with.
+  WrittenColor Aci(const Entity& e) const {
+    return ColorWritten(e.color, e.standard_colors, e.true_color, ctx_.doc.palette, ctx_.aci, Version());
+  }
+  WrittenColor FillAci(const Entity& e) const {
+    return ColorWritten(e.fill_color, e.standard_colors, kNoTrueColor, ctx_.doc.palette, ctx_.aci, Version());
+  }
+  dwg::Version Version() const { return ctx_.stream.FileVersion(); }
+
+  // The common data of chained entity number i (of n) of the current document entity, set
+  // in the object's own (new) common data; `aci` is the standard colour index it is written
+  // with.
+  void Chain(EntityCommon& c, const Entity& e, ObjectType type, std::uint32_t i, WrittenColor aci) {
+    const Handle h = base_ + i;
+    Style(c, e, type, h, aci);
+    c.prev = i == 0 ? prev_ : h - 1;
+    c.next = i + 1 < shape_.chained ? h + 1 : (more_after_ ? base_ + shape_.total : 0);
+    c.nolinks = c.prev == h - 1 && c.next == h + 1;
+  }
+
+  // Common data of an entity owned by another entity (polyface vertices, SEQEND).
+  void Own(EntityCommon& c, const Entity& e, ObjectType type, Handle h, Handle owner, Handle prev,
+           Handle next) {
+    Style(c, e, type, h, Aci(e));
+    c.entmode = kEntmodeOwned;
+    c.owner = owner;
+    c.prev = prev;
+    c.next = next;
+    c.nolinks = prev == h - 1 && next == h + 1;
+  }
+
+  void Style(EntityCommon& c, const Entity& e, ObjectType type, Handle h, WrittenColor color) {
+    c.prefix.type = Type(type);
+    c.prefix.handle = h;
+    c.entmode = entmode_;
+    if (entmode_ == kEntmodeOwned) c.owner = owner_;
+    c.color = static_cast<std::uint16_t>(color.aci);
+    if (color.rgb != kNoTrueColor) {
+      c.color |= kEncTrueColor;
+      c.true_color = kColorMethodTrueColor << 24 | FileRgbOf(color.rgb);
+    }
+    c.layer = ctx_.LayerOf(e.layer);
+    SetLinetype(c, e.line_style);
+    c.lineweight = DwgLineweightOfPenWidth(e.pen_width);
+  }
+
+  void SetLinetype(EntityCommon& c, std::int32_t style) {
+    if (style == kLineStyleByLayer) {
+      c.ltype_flags = kStyleByLayer;
+      return;
+    }
+    if (style == kLineStyleByBlock) {
+      c.ltype_flags = kStyleByBlock;
+      return;
+    }
+    c.ltype_flags = kStyleHandle;
+    const auto file_index = static_cast<std::int64_t>(style) - kFirstFileLineStyle;
+    if (file_index >= 0 && static_cast<std::size_t>(file_index) < ctx_.file_linetypes.size())
+      c.ltype = ctx_.file_linetypes[static_cast<std::size_t>(file_index)];
+    else
+      c.ltype = ctx_.line_styles[static_cast<std::size_t>(LineStyleOf(style).code)];
+  }
+
+  template <class T>
+  void Emit(T& object) {
+    ctx_.stream.Add(object, object.common.prefix.handle);
+  }
+  void Emit(AttribObject& object) { ctx_.stream.Add(object, object.text.common.prefix.handle); }
+
+  void WriteOne(const Entity& e) {
+    fill_ = FillHatchOf(ctx_.doc, e);
+    shape_ = ShapeOf(e, fill_);
+    if (shape_.total == 0) return;
+    base_ = ctx_.Allocate(shape_.total);
+    VisitGeometry([&](const auto& g) { Write(e, g); }, e.geometry);
+    if (result_.first == 0) result_.first = base_;
+    result_.last = base_ + shape_.chained - 1;
+    if (ListsOwned())
+      for (std::uint32_t k = 0; k < shape_.chained; ++k) result_.entities.push_back(base_ + k);
+    prev_ = result_.last;
+  }
+
+  void Write(const Entity& e, const LineGeom& g) {
+    LineObject o;
+    Chain(o.common, e, ObjectType::kLine, 0, Aci(e));
+    o.start = V3(g.start);
+    o.end = V3(g.end);
+    Bound(o.start), Bound(o.end);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const ArcGeom& given) {
+    const ArcGeom g = NormalizedArc(given);
+    if (ArcIsPoint(g)) return WritePoint(e, g.center);
+    ArcObject o;
+    Chain(o.common, e, ObjectType::kArc, 0, Aci(e));
+    o.center = V3(g.center);
+    o.radius = Finite(g.radius);
+    o.start_angle = NormalAngle(g.start_angle);
+    o.end_angle = NormalAngle(g.end_angle);
+    BoundCircle(o.center, o.radius);
+    Emit(o);
+    if (fill_) WriteFill(e, 1);  // the pie: the sector from the centre along the arc and back
+  }
+
+  void WritePoint(const Entity& e, const Point& at) {
+    PointObject p;
+    Chain(p.common, e, ObjectType::kPoint, 0, Aci(e));
+    p.location = V3(at);
+    Bound(p.location);
+    Emit(p);
+  }
+
+  void Write(const Entity& e, const CircleGeom& g) {
+    if (CircleIsPoint(g)) return WritePoint(e, g.center);
+    CircleObject o;
+    Chain(o.common, e, ObjectType::kCircle, 0, Aci(e));
+    o.center = V3(g.center);
+    o.radius = std::fabs(Finite(g.radius));
+    BoundCircle(o.center, o.radius);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const EllipseGeom& g) {
+    double a = std::fabs(Finite(g.semi_major)), b = std::fabs(Finite(g.semi_minor));
+    double rotation = Finite(g.rotation);
+    double start = Finite(g.start_angle), end = Finite(g.end_angle);
+    if (b > a) {  // the major axis is the longer one: turn a quarter and shift the parameters
+      std::swap(a, b);
+      rotation += kPi / 2;
+      start -= kPi / 2;
+      end -= kPi / 2;
+    }
+    const Vec3 center = V3(g.center);
+    const Vec3 axis{a * std::cos(rotation), a * std::sin(rotation), 0};
+    if (b == 0) {
+      // A box with a zero extent draws a line (or, with both zero, a point); an ELLIPSE must
+      // have a positive axis ratio, so the drawn figure is written instead.
+      if (a == 0) return WritePoint(e, g.center);
+      LineObject l;
+      Chain(l.common, e, ObjectType::kLine, 0, Aci(e));
+      l.start = {center.x - axis.x, center.y - axis.y, center.z};
+      l.end = {center.x + axis.x, center.y + axis.y, center.z};
+      Bound(l.start), Bound(l.end);
+      Emit(l);
+      return;
+    }
+    EllipseObject o;
+    Chain(o.common, e, ObjectType::kEllipse, 0, Aci(e));
+    o.center = center;
+    o.major_axis = axis;
+    o.axis_ratio = b / a;
+    o.start_param = start;
+    o.end_param = end;
+    if (std::fabs(end - start) < kTwoPi - 1e-12) {
+      o.start_param = NormalAngle(start);
+      o.end_param = NormalAngle(end);
+    }
+    BoundCircle(center, a);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const RectangleGeom& g) {
+    const double w = Finite(g.width), h = Finite(g.height), r = Finite(g.rotation);
+    const Vec3 c = V3(g.corner);
+    const double ux = std::cos(r), uy = std::sin(r);
+    LwpolylineObject o;
+    o.points = {{c.x, c.y},
+                {c.x + w * ux, c.y + w * uy},
+                {c.x + w * ux - h * uy, c.y + w * uy + h * ux},
+                {c.x - h * uy, c.y + h * ux}};
+    o.flag = kLwClosed;
+    if (c.z != 0) o.flag |= kLwElevation, o.elevation = c.z;
+    for (const Vec2& p : o.points) Bound({p.x, p.y, c.z});
+    if (fill_) WriteFill(e, 0);
+    Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const PolylineGeom& g) {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.vertices);
+    if (v.size() >= 2 && Is3d(g)) return Write3d(e, g);
+    if (v.size() == 1) return WritePoint(e, Point{v[0].x, v[0].y, v[0].z});  // a single vertex draws a point
+    std::size_t n = v.size();
+    bool closed = g.closed;
+    // A closed polyline read from a file repeats its first vertex at the end.
+    if (closed && n > 2 && v[n - 1].x == v[0].x && v[n - 1].y == v[0].y) --n;
+    LwpolylineObject& o = polyline_;  // reused, so that its lists keep their memory
+    o.common = EntityCommon{};
+    o.points.clear();
+    o.bulges.clear();
+    o.widths.clear();
+    o.flag = closed ? kLwClosed : 0;
+    o.elevation = Finite(v[0].z);
+    if (o.elevation != 0) o.flag |= kLwElevation;
+    bool bulged = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      o.points.push_back(V2(v[i]));
+      bulged = bulged || v[i].bulge != 0;
+      Bound({v[i].x, v[i].y, o.elevation});
+    }
+    if (bulged) {
+      o.flag |= kLwBulges;
+      for (std::size_t i = 0; i < n; ++i) o.bulges.push_back(Finite(v[i].bulge));
+    }
+    if (fill_) WriteFill(e, 0);
+    Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    Emit(o);
+  }
+
+  // The HATCH of the entity's fill, in the fill colour, as chained entity number `index`.
+  void WriteFill(const Entity& e, std::uint32_t index) {
+    HatchObject h;
+    Chain(h.common, e, ObjectType::kHatch, index, FillAci(e));
+    RecordOfHatch(*fill_, h);
+    Emit(h);
+  }
+
+  void Write(const Entity& e, const TextGeom& g) {
+    const TextLayout& t = ctx_.doc.LayoutOf(g);
+    if (t.kind == TextKind::kMultiline) {
+      MtextObject o;
+      Chain(o.common, e, ObjectType::kMtext, 0, Aci(e));
+      o.insertion = V3(g.point);
+      Bound(o.insertion);
+      const double r = Finite(g.rotation);
+      o.x_axis = {std::cos(r), std::sin(r), 0};
+      o.text_height = Finite(g.height);
+      o.attachment = t.attachment;
+      o.drawing_dir = t.drawing_direction;
+      o.rect_width = Finite(t.width);
+      o.linespacing_style = t.line_spacing_style;
+      o.linespacing_factor = Finite(t.line_spacing);
+      o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+      o.style = fixed::kStyleStandard;
+      Emit(o);
+      return;
+    }
+    if (t.kind == TextKind::kAttributeDefinition) {
+      AttribObject o = Attribute(g, t);
+      Chain(o.text.common, e, ObjectType::kAttdef, 0, Aci(e));
+      Emit(o);
+      return;
+    }
+    // A text, or an attribute without its insert (written as the text it shows).
+    TextObject o = TextFields(g, t);
+    Chain(o.common, e, ObjectType::kText, 0, Aci(e));
+    Emit(o);
+  }
+
+  // The TEXT fields of a single-line text (of any kind).
+  TextObject TextFields(const TextGeom& g, const TextLayout& t) {
+    const Vec3 p = V3(g.point);
+    Bound(p);
+    TextObject o;
+    o.elevation = p.z;
+    o.insertion = {p.x, p.y};
+    o.height = Finite(g.height);
+    o.rotation = NormalAngle(g.rotation);
+    o.horizontal = static_cast<std::uint16_t>(t.align);
+    o.vertical = static_cast<std::uint16_t>(t.baseline);
+    o.generation = static_cast<std::uint16_t>(GenerationOf(t));
+    if (t.Justified()) o.alignment = {Finite(t.alignment.x), Finite(t.alignment.y)};
+    o.width_factor = Finite(t.width_factor);
+    o.oblique = Finite(t.oblique);
+    o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+    o.style = fixed::kStyleStandard;
+    return o;
+  }
+
+  // The fields of an ATTRIB or ATTDEF.
+  AttribObject Attribute(const TextGeom& g, const TextLayout& t) {
+    AttribObject o;
+    o.text = TextFields(g, t);
+    o.tag = ToAnsi1252(ctx_.doc.TextOf(t.tag));
+    if (t.kind == TextKind::kAttributeDefinition) o.prompt = ToAnsi1252(ctx_.doc.TextOf(t.prompt));
+    o.flags = t.attribute_flags;
+    o.field_length = t.field_length;
+    return o;
+  }
+
+  // A DIMENSION with its points, its text and the block that draws it, in the standard
+  // dimension style (the only one the file has).
+  void Write(const Entity& e, const DimensionGeom& g) {
+    DimensionObject o;
+    RecordOfDimension(g, o);
+    Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
+    o.user_text = ToAnsi1252(g.text);
+    o.dimstyle = fixed::kDimstyleStandard;
+    o.block = ctx_.blocks[g.block].header;
+    Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const LeaderGeom& g) {
+    LeaderObject o;
+    RecordOfLeader(g, o);
+    Chain(o.common, e, ObjectType::kLeader, 0, Aci(e));
+    for (const Vec3& p : o.points) Bound(p);
+    o.dimstyle = fixed::kDimstyleStandard;
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const PointGeom& g) {
+    PointObject o;
+    Chain(o.common, e, ObjectType::kPoint, 0, Aci(e));
+    o.location = V3(g.location);
+    Bound(o.location);
+    Emit(o);
+  }
+
+  // An insert, with the attributes that follow it in the list (attributes_): INSERT with its
+  // ATTRIBs (owned by it, chained among themselves) and a SEQEND.
+  void Write(const Entity& e, const InsertGeom& g) {
+    if (g.block >= ctx_.blocks.size()) Fail("DWG writer: an insert names a block that does not exist");
+    const bool minsert = g.columns > 1 || g.rows > 1;
+    InsertObject o;
+    Chain(o.common, e, minsert ? ObjectType::kMinsert : ObjectType::kInsert, 0, Aci(e));
+    o.insertion = V3(g.insertion);
+    o.scale = V3(g.scale);
+    o.rotation = Finite(g.rotation);
+    o.extrusion = V3(g.extrusion);
+    if (minsert) {
+      o.columns = static_cast<std::uint16_t>(std::clamp(g.columns, 1, 0x7FFF));
+      o.rows = static_cast<std::uint16_t>(std::clamp(g.rows, 1, 0x7FFF));
+      o.column_spacing = Finite(g.column_spacing);
+      o.row_spacing = Finite(g.row_spacing);
+    }
+    o.block_header = ctx_.blocks[g.block].header;
+    ctx_.blocks[g.block].inserts.push_back(base_);
+    Bound(o.insertion);
+    const Handle insert = base_, first = base_ + 1, last = base_ + attributes_.size(), seqend = last + 1;
+    o.has_attribs = !attributes_.empty();
+    if (o.has_attribs) {
+      o.first_attrib = first;
+      o.last_attrib = last;
+      o.seqend = seqend;
+      for (Handle h = first; h <= last; ++h) o.attribs.push_back(h);
+    }
+    Emit(o);
+    if (!o.has_attribs) return;
+    Handle h = first;
+    for (const Entity& a : attributes_) {
+      const TextGeom& t = As<TextGeom>(a.geometry);
+      AttribObject attrib = Attribute(t, ctx_.doc.LayoutOf(t));
+      Own(attrib.text.common, a, ObjectType::kAttrib, h, insert, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      Emit(attrib);
+      ++h;
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, insert, 0, 0);
+    Emit(s);
+  }
+
+  void Write(const Entity& e, const SolidGeom& g) {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
+    SolidObject o;
+    Chain(o.common, e, g.trace ? ObjectType::kTrace : ObjectType::kSolid, 0, Aci(e));
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Vertex& c = v.empty() ? Vertex{} : v[std::min(i, v.size() - 1)];
+      o.corners[i] = V2(c);
+      Bound({c.x, c.y, c.z});
+    }
+    o.elevation = v.empty() ? 0 : Finite(v[0].z);
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const HatchGeom& g) {
+    HatchObject h;
+    Chain(h.common, e, ObjectType::kHatch, 0, e.fill_color != 0 ? FillAci(e) : Aci(e));
+    RecordOfHatch(g, h);
+    for (const HatchLoop& loop : g.loops) {
+      outline_.clear();
+      AppendLoopOutline(loop, 0, outline_);
+      for (const HatchPoint& p : outline_) Bound({p.x, p.y, h.elevation});
+    }
+    Emit(h);
+  }
+
+  void Write(const Entity& e, const PolyfaceGeom& g) {
+    const std::span<const Vertex> verts = ctx_.doc.VerticesOf(g.vertices);
+    const std::span<const Vertex> faces = ctx_.doc.VerticesOf(g.faces);
+    if (verts.size() > 0x7FFF || faces.size() > 0x7FFF) Fail("DWG writer: polyface mesh too large");
+    const Handle poly = base_;
+    const Handle first = poly + 1;
+    const Handle seqend = poly + shape_.total - 1;
+    const Handle last = seqend - 1;
+    PolyfaceObject p;
+    Chain(p.common, e, ObjectType::kPolylinePface, 0, Aci(e));
+    p.num_vertices = static_cast<std::uint16_t>(verts.size());
+    p.num_faces = static_cast<std::uint16_t>(faces.size());
+    const bool empty = verts.empty() && faces.empty();
+    p.first_vertex = empty ? 0 : first;
+    p.last_vertex = empty ? 0 : last;
+    p.seqend = seqend;
+    if (ListsOwned() && !empty)
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
+    Emit(p);
+    Handle h = first;
+    auto link = [&](Handle at) {
+      return std::pair<Handle, Handle>{at == first ? 0 : at - 1, at == last ? 0 : at + 1};
+    };
+    for (const Vertex& v : verts) {
+      VertexObject o;
+      const auto [prev, next] = link(h);
+      Own(o.common, e, ObjectType::kVertexPface, h, poly, prev, next);
+      o.flags = kVertexPfaceLocation;
+      o.point = V3(v);
+      Bound(o.point);
+      Emit(o);
+      ++h;
+    }
+    for (const Vertex& f : faces) {
+      FaceObject o;
+      const auto [prev, next] = link(h);
+      Own(o.common, e, ObjectType::kVertexPfaceFace, h, poly, prev, next);
+      const double idx[4] = {f.x, f.y, f.z, f.bulge};
+      for (std::size_t k = 0; k < 4; ++k) {
+        const double r = std::round(Finite(idx[k]));
+        if (r < -32768 || r > 32767) Fail("DWG writer: a face vertex number is out of range");
+        o.index[k] = static_cast<std::uint16_t>(static_cast<std::int16_t>(r));
+      }
+      Emit(o);
+      ++h;
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
+  }
+
+  void Write(const Entity&, const OtherGeom&) {}
+
+  void Bound(const Vec3& p) { ctx_.extents.Add(p.x, p.y, p.z); }
+  void BoundCircle(const Vec3& c, double r) {
+    ctx_.extents.Add(c.x - r, c.y - r, c.z);
+    ctx_.extents.Add(c.x + r, c.y + r, c.z);
+  }
+
+  WriterContext& ctx_;
+  Handle owner_;
+  std::uint8_t entmode_;
+  bool more_after_ = false;
+  Shape shape_;
+  std::optional<HatchGeom> fill_;  // the hatch of the current entity's fill
+  std::vector<HatchPoint> outline_;
+  Handle base_ = 0;
+  Handle prev_ = 0;
+  ChainResult result_;
+  LwpolylineObject polyline_;
+  std::span<const Entity> attributes_;  // of the insert being written
+};
+
+}  // namespace
+
+ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
+                          std::uint8_t entmode) {
+  return SpaceWriter(ctx, owner, entmode).Write(entities);
+}
+
+}  // namespace vx::drawing::dwg
