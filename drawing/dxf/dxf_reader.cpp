@@ -300,15 +300,15 @@ FileResult ReadDxf(Document& doc, std::string_view bytes, const std::string& fil
       message = file_name + ": " + std::to_string(cx.WarningCount()) + " warning(s)";
       for (const std::string& w : cx.Warnings()) message += "\n  " + w;
     }
-    return FileResult{true, message};
+    return FileResult{true, message, {}};
   } catch (const ReadError& e) {
-    return FileResult{false, file_name + ": DXF: " + e.what()};
+    return FileResult{false, file_name + ": DXF: " + e.what(), {}};
   } catch (const CadError& e) {
-    return FileResult{false, file_name + ": DXF: " + e.what()};
+    return FileResult{false, file_name + ": DXF: " + e.what(), {}};
   } catch (const std::bad_alloc&) {
-    return FileResult{false, file_name + ": DXF: not enough memory to read the file"};
+    return FileResult{false, file_name + ": DXF: not enough memory to read the file", {}};
   } catch (const std::length_error&) {
-    return FileResult{false, file_name + ": DXF: the file holds more than the document can take"};
+    return FileResult{false, file_name + ": DXF: the file holds more than the document can take", {}};
   }
 }
 

@@ -118,7 +118,7 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
     result = dwg::ReadDwg(fresh, bytes, name);
   } else {
     result = FileResult{false, name + (bytes.empty() ? ": the file is empty, not a DWG or DXF file"
-                                                     : ": not a DWG or DXF file we can read")};
+                                                     : ": not a DWG or DXF file we can read"), {}};
   }
   if (result.ok) doc = std::move(fresh);
   return result;
@@ -127,7 +127,7 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
 FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts) {
   FileBytesRead bytes;
   std::string error;
-  if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error};
+  if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error, {}};
   return OpenBytes(doc, std::span<const std::uint8_t>(bytes.data.get(), bytes.size), file, facts);
 }
 

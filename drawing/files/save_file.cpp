@@ -38,7 +38,7 @@ bool IsDxfName(const std::string& file) {
 namespace {
 
 FileResult Failed(const std::string& file, const std::string& why) {
-  return FileResult{false, file + ": " + why};
+  return FileResult{false, file + ": " + why, {}};
 }
 
 // A name in the target's folder that no other save uses: ".<name>.<n>.vxtmp", n a number
@@ -87,7 +87,7 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
 }
 
 FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format, const SaveOptions& options) {
-  if (file.empty()) return FileResult{false, "no file name given"};
+  if (file.empty()) return FileResult{false, "no file name given", {}};
   fs::path target = PathFromUtf8(file);
   std::error_code ec;
   // One look at the target (a save usually makes a new file): a link is saved through (the
@@ -142,7 +142,7 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
     fs::remove(temp, ignored);
     return Failed(file, "could not replace the file: " + ec.message());
   }
-  return FileResult{true, {}};
+  return FileResult{true, {}, {}};
 }
 
 }  // namespace vx::drawing

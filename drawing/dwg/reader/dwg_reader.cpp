@@ -369,15 +369,15 @@ FileResult ReadDwg(Document& doc, std::span<const std::uint8_t> bytes, const std
     const VersionInfo* info = FindVersion(version);
     std::string prefix = file_name + ": ";
     if (info && info->readable) prefix += "DWG " + version + " (" + std::string(info->release) + "): ";
-    return FileResult{false, prefix + e.what()};
+    return FileResult{false, prefix + e.what(), {}};
   } catch (const std::bad_alloc&) {
-    return FileResult{false, file_name + ": the file needs more memory than there is"};
+    return FileResult{false, file_name + ": the file needs more memory than there is", {}};
   }
   std::string message;
   if (!r.warnings.empty())
     message = file_name + ": read with " + std::to_string(r.warnings.size()) + " warnings; the first: " +
               r.warnings.front();
-  return FileResult{true, message};
+  return FileResult{true, message, {}};
 }
 
 }  // namespace vx::drawing::dwg
