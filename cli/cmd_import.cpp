@@ -4,12 +4,14 @@
 // The 32-bit values are written in the shortest form that reads back to the same float.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "cli/formats.h"
@@ -50,9 +52,17 @@ class PrintingLoader final : public Loader {
     Argument(end);
     End();
   }
+  // Gives the buffer to standard output; after a failed write nothing more is written.
   void Flush() {
-    if (!line_.empty()) std::fwrite(line_.data(), 1, line_.size(), stdout);
+    if (!line_.empty() && write_error_ == 0) {
+      errno = 0;
+      if (std::fwrite(line_.data(), 1, line_.size(), stdout) != line_.size()) write_error_ = errno != 0 ? errno : EIO;
+    }
     line_.clear();
+  }
+  // The reason of the first failed write ("No space left on device"); empty when none failed.
+  std::string WriteFailure() const {
+    return write_error_ == 0 ? std::string() : std::generic_category().message(write_error_);
   }
 
  private:
@@ -96,6 +106,7 @@ class PrintingLoader final : public Loader {
 
   bool json_;
   bool first_argument_ = true, with_arguments_ = false;
+  int write_error_ = 0;
   std::string line_;
 };
 
@@ -158,7 +169,8 @@ int RunImport(ImportOptions& o) {
   loader.Flush();
   SetThreadDrawingControl(nullptr);
   progress.Finish();
-  std::fflush(stdout);
+  if (const std::string failure = loader.WriteFailure(); !failure.empty())
+    return Failed("standard output: cannot be written: " + failure);
   for (const std::string& w : control.Engine().ExpansionWarnings()) Note(InputName(o.file) + ": warning: " + w);
   if (ok) return kExitOk;
   const std::string& file_message = control.Engine().LastFileMessage();

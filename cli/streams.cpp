@@ -106,6 +106,18 @@ std::istream* OpenInput(const std::string& name, std::ifstream& file, std::strin
   return &file;
 }
 
+bool StandardOutputWritten(std::string& why) {
+  // A write that failed before left the stream's error flag and, as a rule, its reason in errno.
+  const int earlier = errno;
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  std::cout.flush();
+  if (flushed && !std::ferror(stdout) && std::cout.good()) return true;
+  if (errno == 0) errno = earlier;
+  why = "cannot be written: " + drawing::SystemReason();
+  return false;
+}
+
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& why) {
   OutputFile out;
   if (!out.Open(name, why)) return false;

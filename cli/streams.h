@@ -24,6 +24,10 @@ bool ReadInput(const std::string& name, std::string& bytes, std::string& why);
 // file). On failure the result is null and `why` is the reason.
 std::istream* OpenInput(const std::string& name, std::ifstream& file, std::string& why);
 
+// Flushes standard output and tells whether everything written to it arrived; on failure
+// `why` is the reason.
+bool StandardOutputWritten(std::string& why);
+
 // Writes the bytes to standard output for "-", else to the file: under a temporary name
 // beside it, renamed over it only when complete. On failure `why` is the reason.
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& why);
