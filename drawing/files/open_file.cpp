@@ -122,6 +122,8 @@ std::string SystemReason() {
   return error ? std::generic_category().message(error) : "reason unknown";
 }
 
+bool StartsLikeDrawing(std::string_view first) { return dxf::LooksLikeDxf(first) || dwg::LooksLikeDwg(first); }
+
 FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name,
                      FileFacts* facts) {
   FileFacts local;
