@@ -49,7 +49,11 @@ TEST(RenderCommand, WritesPngAndSvgPicturesOfTheRequestedSize) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("width=\"1600\" height=\"1200\""), std::string::npos);
   EXPECT_NE(text.find(">Vextrane</text>"), std::string::npos);
-  EXPECT_FALSE(fs::exists(png.string() + ".part"));
+  // No temporary of either picture is left beside it.
+  for (const fs::directory_entry& e : fs::directory_iterator(png.parent_path()))
+    if (e.path() != png && e.path() != svg) {
+      EXPECT_EQ(e.path().filename().string().find("small."), std::string::npos) << e.path();
+    }
   fs::remove_all(png.parent_path());
 }
 
