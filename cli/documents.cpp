@@ -5,6 +5,7 @@
 #include "cli/streams.h"
 #include "core/error.h"
 #include "drawing/files/json.h"
+#include "drawing/files/left_out.h"
 
 namespace vx::cli {
 
@@ -63,7 +64,9 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
                                                                         : drawing::FileFormat::kDwg;
   if (!IsStandardStream(name)) {
     drawing::FileResult saved = drawing::SaveFile(doc, name, file_format, save);
-    return saved.ok ? std::string() : saved.message;
+    if (!saved.ok) return saved.message;
+    for (const std::string& w : saved.warnings) Note(name + ": " + w);
+    return std::string();
   }
   std::string bytes, why;
   try {
@@ -71,7 +74,9 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
   } catch (const CadError& e) {
     return "standard output: " + std::string(e.what());
   }
-  return WriteOutput(name, bytes, why) ? std::string() : "standard output: " + why;
+  if (!WriteOutput(name, bytes, why)) return "standard output: " + why;
+  for (const std::string& w : drawing::LeftOutOfSave(doc)) Note("standard output: " + w);
+  return std::string();
 }
 
 bool WriteJsonOutput(const drawing::Document& doc, std::string& why) {
