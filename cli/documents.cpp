@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/report.h"
 #include "cli/streams.h"
 #include "core/error.h"
 #include "drawing/files/json.h"
@@ -54,7 +55,7 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
                           Progress& progress, const PictureOptions& picture, const drawing::SaveOptions& save) {
-  const std::string entities = std::to_string(doc.entities.size()) + " entities";
+  const std::string entities = Counted(doc.entities.size(), "entity", "entities");
   if (format == OutputFormat::kSvg || format == OutputFormat::kPng) {
     progress.Show("drawing " + OutputName(name) + " (" + entities + ")");
     return WritePicture(doc, name, format, picture);
