@@ -17,7 +17,7 @@ bool DrawingOutputs::SavedByComponent() const {
 }
 
 void AddDrawingOutputs(CLI::App& sub, DrawingOutputs& outputs) {
-  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG) to write; - for standard output")
+  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG, PDF) to write; - for standard output")
       ->type_name("OUT");
   AddWriteOptions(sub, outputs.write, kEveryFormat);
   sub.add_option("--svg", outputs.svg, "Also an SVG picture of the drawing")->type_name("FILE");
