@@ -56,7 +56,7 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
                           Progress& progress, const PictureOptions& picture, const drawing::SaveOptions& save) {
   const std::string entities = Counted(doc.entities.size(), "entity", "entities");
-  if (format == OutputFormat::kSvg || format == OutputFormat::kPng) {
+  if (IsPicture(format)) {
     progress.Show("drawing " + OutputName(name) + " (" + entities + ")");
     return WritePicture(doc, name, format, picture);
   }
