@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/code_page_names.h"
 #include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/dwg/dwg_version.h"
 #include "drawing/dxf/dxf_reader.h"
@@ -23,16 +24,6 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{2} << 30;
 
 // The DWG file header keeps the drawing's code page as a 16-bit number at this offset.
 constexpr std::size_t kDwgCodePageOffset = 0x13;
-// The code page numbers of DWG files and the names DXF files give them ($DWGCODEPAGE).
-constexpr std::string_view kDwgCodePages[] = {
-    "UTF8",      "US_ASCII",  "ISO_8859_1", "ISO_8859_2", "ISO_8859_3", "ISO_8859_4", "ISO_8859_5",
-    "ISO_8859_6", "ISO_8859_7", "ISO_8859_8", "ISO_8859_9", "DOS437",   "DOS850",     "DOS852",
-    "DOS855",    "DOS857",    "DOS860",     "DOS861",     "DOS863",     "DOS864",     "DOS865",
-    "DOS869",    "DOS932",    "MACINTOSH",  "BIG5",       "KSC5601",    "JOHAB",      "DOS866",
-    "ANSI_1250", "ANSI_1251", "ANSI_1252",  "GB2312",     "ANSI_1253",  "ANSI_1254",  "ANSI_1255",
-    "ANSI_1256", "ANSI_1257", "ANSI_874",   "ANSI_932",   "ANSI_936",   "ANSI_949",   "ANSI_950",
-    "ANSI_1361", "UTF16",     "ANSI_1258",
-};
 
 // The file's bytes, in a buffer that is not cleared first (every byte of it is read into).
 struct FileBytesRead {
@@ -79,8 +70,8 @@ void DwgFacts(std::span<const std::uint8_t> bytes, FileFacts& facts) {
   if (const dwg::VersionInfo* info = dwg::FindVersion(facts.version)) facts.release = info->release;
   if (bytes.size() >= kDwgCodePageOffset + 2) {
     const unsigned number = bytes[kDwgCodePageOffset] | (bytes[kDwgCodePageOffset + 1] << 8);
-    facts.code_page = number < std::size(kDwgCodePages) ? std::string(kDwgCodePages[number])
-                                                         : "code page " + std::to_string(number);
+    const std::string_view name = DwgCodePageName(static_cast<std::uint16_t>(number));
+    facts.code_page = !name.empty() ? std::string(name) : "code page " + std::to_string(number);
   }
 }
 

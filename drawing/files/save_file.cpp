@@ -12,6 +12,7 @@
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dxf/dxf_writer.h"
 #include "drawing/files/files.h"
+#include "drawing/files/left_out.h"
 #include "drawing/files/temporary_files.h"
 
 namespace vx::drawing {
@@ -123,7 +124,10 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
     fs::remove(temp, ignored);
     return Failed(file, "could not replace the file: " + ec.message());
   }
-  return FileResult{true, {}, {}};
+  // The save succeeds; what the file could not hold is named.
+  FileResult saved{true, {}, LeftOutOfSave(doc)};
+  if (!saved.warnings.empty()) saved.message = file + ": " + saved.warnings.front();
+  return saved;
 }
 
 }  // namespace vx::drawing

@@ -44,6 +44,15 @@ struct Affine {
   }
   // Determinant of the map's x-y part (negative: it mirrors what lies in the x-y plane).
   double Det2() const { return m[0][0] * m[1][1] - m[0][1] * m[1][0]; }
+  // Whether the map's x-y part keeps circles round (a turn, an even scale, a mirror): its two
+  // columns are as long as each other and at right angles.
+  bool KeepsCirclesRound() const {
+    constexpr double kRoundTolerance = 1e-12;
+    const double lu = std::hypot(m[0][0], m[1][0]), lv = std::hypot(m[0][1], m[1][1]);
+    const double dot = m[0][0] * m[0][1] + m[1][0] * m[1][1];
+    const double size = std::max(lu, lv);
+    return std::fabs(lu - lv) <= kRoundTolerance * size && std::fabs(dot) <= kRoundTolerance * size * size;
+  }
 };
 
 Affine Translation(const Point& d) {
@@ -185,6 +194,16 @@ class Expander {
             As<TextGeom>(e.geometry).layout = doc_.AddTextLayout(layout);
             Inherit(e, from);
             Append(Mapped(std::move(e), map));
+          } else if (part.bulged && !map.KeepsCirclesRound()) {
+            // Its arcs become elliptical arcs, which no bulge describes: the polyline goes in
+            // as its segments, each arc mapped as an arc is.
+            Entity e = part;
+            Inherit(e, from);
+            e.bulged = false;
+            for (Geometry& segment : Segments(e)) {
+              e.geometry = std::move(segment);
+              Append(Mapped(e, map));
+            }
           } else {
             Entity e = part;
             Inherit(e, from);
@@ -198,13 +217,11 @@ class Expander {
   bool depth_cut() const { return depth_cut_; }
 
   void Bulged(const Entity& pline) {
-    const PolylineGeom& g = std::get<PolylineGeom>(pline.geometry);
-    std::vector<Vertex> v(doc_.VerticesOf(g.vertices).begin(), doc_.VerticesOf(g.vertices).end());
-    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
-      Entity e = pline;
-      e.bulged = false;
-      e.geometry = Segment(v[i], v[i + 1]);
-      Append(std::move(e));
+    Entity e = pline;
+    e.bulged = false;
+    for (Geometry& segment : Segments(pline)) {
+      e.geometry = std::move(segment);
+      Append(e);
     }
   }
 
@@ -244,6 +261,14 @@ class Expander {
       list.reserve(std::max(list.size() + 1, std::min(2 * list.size(), limits_.entities)));
     list.push_back(std::move(e));
     appended = true;
+  }
+
+  // The lines and arcs of a polyline with bulges, one per pair of vertices.
+  std::vector<Geometry> Segments(const Entity& pline) const {
+    const std::span<const Vertex> v = doc_.VerticesOf(std::get<PolylineGeom>(pline.geometry).vertices);
+    std::vector<Geometry> out;
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) out.push_back(Segment(v[i], v[i + 1]));
+    return out;
   }
 
   static Geometry Segment(const Vertex& a, const Vertex& b) {
