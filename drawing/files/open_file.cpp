@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -80,12 +82,38 @@ void DxfFacts(std::string_view text, const dxf::HeaderFacts& header, FileFacts& 
   facts.code_page = header.code_page;
 }
 
+// Reads the bytes as the format their first bytes (or the name) show.
+FileResult ReadByContent(Document& fresh, std::span<const std::uint8_t> bytes, const std::string& name,
+                         FileFacts& found) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // DXF by its first bytes, or by its name unless the bytes are a DWG's.
+  if (dxf::LooksLikeDxf(text) || (IsDxfName(name) && !dwg::LooksLikeDwg(text))) {
+    dxf::HeaderFacts header;
+    FileResult result = dxf::ReadDxf(fresh, text, name, &header);
+    DxfFacts(text, header, found);
+    return result;
+  }
+  if (dwg::LooksLikeDwg(text)) {
+    DwgFacts(bytes, found);
+    return dwg::ReadDwg(fresh, bytes, name);
+  }
+  return FileResult{false, name + (bytes.empty() ? ": the file is empty, not a DWG or DXF file"
+                                                 : ": not a DWG or DXF file we can read"), {}};
+}
+
+// A read that ran out of memory fails like any other.
+FileResult OutOfMemory(const std::string& name) {
+  return FileResult{false, name + ": not enough memory to read the file", {}};
+}
+
 }  // namespace
 
 std::string SystemReason() {
   const int error = errno;
   return error ? std::generic_category().message(error) : "reason unknown";
 }
+
+bool StartsLikeDrawing(std::string_view first) { return dxf::LooksLikeDxf(first) || dwg::LooksLikeDwg(first); }
 
 FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name,
                      FileFacts* facts) {
@@ -97,19 +125,14 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
   // drawing calls go on choosing their colours from the palette as Init set it.
   fresh.palette = doc.palette;
   fresh.settings = doc.settings;
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   FileResult result;
-  // DXF by its first bytes, or by its name unless the bytes are a DWG's.
-  if (dxf::LooksLikeDxf(text) || (IsDxfName(name) && !dwg::LooksLikeDwg(text))) {
-    dxf::HeaderFacts header;
-    result = dxf::ReadDxf(fresh, text, name, &header);
-    DxfFacts(text, header, found);
-  } else if (dwg::LooksLikeDwg(text)) {
-    DwgFacts(bytes, found);
-    result = dwg::ReadDwg(fresh, bytes, name);
-  } else {
-    result = FileResult{false, name + (bytes.empty() ? ": the file is empty, not a DWG or DXF file"
-                                                     : ": not a DWG or DXF file we can read"), {}};
+  try {
+    result = ReadByContent(fresh, bytes, name, found);
+  } catch (const std::bad_alloc&) {
+    // The document is left as it was; what the read had made is given back.
+    return OutOfMemory(name);
+  } catch (const std::length_error&) {
+    return OutOfMemory(name);
   }
   if (result.ok) doc = std::move(fresh);
   return result;
@@ -118,7 +141,11 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
 FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts) {
   FileBytesRead bytes;
   std::string error;
-  if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error, {}};
+  try {
+    if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error, {}};
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(file);
+  }
   return OpenBytes(doc, std::span<const std::uint8_t>(bytes.data.get(), bytes.size), file, facts);
 }
 

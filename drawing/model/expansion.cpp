@@ -1,8 +1,11 @@
 #include "drawing/model/expansion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/error.h"
 #include "drawing/model/geometry.h"
@@ -251,7 +254,12 @@ class Expander {
     if (!budget_.Part()) throw Cut{"it makes more than " + std::to_string(limits_.parts) + " parts"};
     if (doc_.entities.size() >= limits_.entities)
       throw Cut{"the drawing holds " + std::to_string(limits_.entities) + " entities"};
-    doc_.entities.push_back(std::move(e));
+    std::vector<Entity>& list = doc_.entities;
+    // The list grows by doubling, but never beyond the cap: a list at the cap takes no more
+    // than the cap's memory (and its growth the old list's beside it).
+    if (list.size() == list.capacity())
+      list.reserve(std::max(list.size() + 1, std::min(2 * list.size(), limits_.entities)));
+    list.push_back(std::move(e));
     appended = true;
   }
 
@@ -361,12 +369,18 @@ bool ExpandEntity(Document& doc, std::size_t index, std::string* warning, const 
   const Entity composite = doc.entities[index];
   Expander x(doc, limits);
   std::string cut;
+  const std::size_t before = doc.entities.size();
   try {
     if (const InsertGeom* g = AsIf<InsertGeom>(&composite.geometry)) x.Insert(*g, Inherited::Of(composite), Affine{}, 0);
     else x.Bulged(composite);
     if (x.depth_cut()) cut = "its blocks nest deeper than " + std::to_string(limits.depth) + " levels";
   } catch (const Cut& c) {
     cut = c.what;
+  } catch (const std::bad_alloc&) {
+    // Out of memory fails the caller's operation; the parts of this expansion are given back
+    // first (shrinking the list allocates nothing).
+    doc.entities.erase(doc.entities.begin() + static_cast<std::ptrdiff_t>(before), doc.entities.end());
+    throw;
   }
   if (!cut.empty() && warning) {
     *warning = "entity " + std::to_string(index) + " (" + CompositeText(doc, composite) + ") is cut short: " + cut;

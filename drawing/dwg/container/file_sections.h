@@ -45,9 +45,11 @@ void AppendRl(std::string& out, std::uint32_t v);
 std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLocator, kLocatorCount>& loc,
                        std::uint16_t codepage);
 
-// The AuxHeader (no sentinels): versions, save counts, the creation and update dates (those of
-// the header variables) and the next free handle again.
-std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const JulianTime& updated);
+// The AuxHeader (no sentinels): the version's code, save counts, the creation and update dates
+// (those of the header variables) and the next free handle again; 2018 closes it with three
+// more RS.
+std::string AuxHeader(Version version, std::uint32_t handseed, const JulianTime& created,
+                      const JulianTime& updated);
 
 // Sentinel, RL size, the data, CRC-16 over size and data, end sentinel. With `high_size`
 // (2018 files, and 2010 and 2013 files of a later maintenance release) a second RL, the high

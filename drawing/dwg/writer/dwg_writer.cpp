@@ -434,6 +434,7 @@ class FileWriter {
     dim.entry = Entry(ObjectType::kDimstyle, fixed::kDimstyleStandard, fixed::kDimstyleControl,
                       "Standard");
     dim.txsty = fixed::kStyleStandard;
+    for (CmColor* c : {&dim.v.clrd, &dim.v.clre, &dim.v.clrt, &dim.v.tfillclr}) *c = ObjectColor(c->index, version_);
     stream_.Add(dim, fixed::kDimstyleStandard);
     // Viewport entity headers: none, but the control object must be there.
     WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
@@ -518,6 +519,11 @@ class FileWriter {
     MlinestyleObject ml;
     ml.common = InDictionary(Type(ObjectType::kMlinestyle), fixed::kMlinestyleStandard,
                              fixed::kMlinestyleDict);
+    ml.fill_color = ObjectColor(ml.fill_color.index, version_);
+    for (MlineElement& e : ml.elements) {
+      e.color = ObjectColor(e.color.index, version_);
+      e.ltype_handle = fixed::kLtypeByLayer;
+    }
     stream_.Add(ml, fixed::kMlinestyleStandard);
     WriteLayout(fixed::kModelLayout, "Model", 0, fixed::kModelSpace, kModelPlotFlags);
     WriteLayout(fixed::kPaperLayout, "Layout1", 1, fixed::kPaperSpace, kPaperPlotFlags);
@@ -652,7 +658,7 @@ class FileWriter {
     HeaderVariables vars = Header();
     const std::string header = FramedSection(kHeaderBegin, HeaderBits(vars), kHeaderEnd, high_size);
     const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd, high_size);
-    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
+    const std::string aux = AuxHeader(version_, static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
     const std::string map = ObjectMap(stream_.Map(), kObjectsMarkerSize);
     const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
     // The marker goes into the room kept in front of the first object.
@@ -697,7 +703,7 @@ class FileWriter {
     const std::string header = FramedSection(kHeaderBegin, HeaderBits(vars), kHeaderEnd);
     const std::string classes = FramedSection(kClassesBegin, Classes(), kClassesEnd);
 
-    const std::string aux = AuxHeader(static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
+    const std::string aux = AuxHeader(version_, static_cast<std::uint32_t>(ctx_.next), vars.tdcreate, vars.tdupdate);
     const std::size_t aux_at = kFileHeaderSize;
     const std::size_t preview_at = aux_at + aux.size();
     const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), static_cast<std::uint32_t>(preview_at));
