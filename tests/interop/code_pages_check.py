@@ -6,7 +6,8 @@ usage: code_pages_check.py VEXTRANE ORACLES_DIR FIXTURES_DIR WORKDIR (fixtures |
 fixtures: the drawings of tests/data/code_pages (DXF by ezdxf in each code page, DWG R2000 and
   2004 of them) must give the layer, block and text of expected.json to us, to ezdxf (DXF) and
   to LibreDWG (DWG), and `vextrane info` must name the code page. Our DXF save of each DWG keeps
-  the code page and is read by ezdxf with the same strings.
+  the code page and is read by ezdxf with the same strings; our 2018 save of the R2000 one names
+  it too and is read by LibreDWG with the same strings.
 names: a drawing whose layers, blocks, linetype and texts are Cyrillic, Greek, CJK and emoji
   (made by ezdxf as a UTF-8 DXF) saved by us as DWG 2000 to 2018 and as DXF, and each DWG saved
   again as DXF: every file must give back the same names to us, to LibreDWG (its tables too) and
@@ -140,6 +141,17 @@ def check_fixtures(vextrane, oracles, fixtures, work):
             check(label + " insert (LibreDWG)", [r["name"] for r in records if r["type"] == "INSERT"], [block])
             check(label + " block line (LibreDWG)",
                   [(r["space"], r["layer"]) for r in records if r["type"] == "LINE"], [("block:" + block, layer)])
+            if path.endswith("_2000.dwg"):
+                # Saved again as 2018 (texts in UTF-16): the header still names the code page.
+                newer = os.path.join(work, label + ".2018.dwg")
+                p = run([vextrane, "convert", "--dwg-version", "2018", path, newer])
+                check(label + " as 2018: saved", p.returncode, 0)
+                check(label + " as 2018: code page", our_code_page(vextrane, newer), x["code_page"])
+                records = libredwg(oracles, newer)
+                check(label + " as 2018: text (LibreDWG)",
+                      [(r["text"], r["layer"]) for r in records if r["type"] == "TEXT"], [(text, layer)])
+                check(label + " as 2018: insert (LibreDWG)", [r["name"] for r in records if r["type"] == "INSERT"],
+                      [block])
             # Our DXF of the DWG keeps the code page, and ezdxf reads the same strings from it.
             again = os.path.join(work, label + ".dxf")
             p = run([vextrane, "convert", path, again])
