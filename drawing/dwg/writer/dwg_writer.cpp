@@ -200,7 +200,7 @@ class FileWriter {
  private:
   // The DWG number of the code page the file is written in.
   std::uint16_t FileCodePageNumber() const {
-    return DwgNumberOfCodePage(WrittenCodePage(version_, doc_.settings.code_page).number);
+    return DwgNumberOfCodePage(WrittenCodePage(doc_.settings.code_page).number);
   }
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
