@@ -38,7 +38,11 @@ int ToCp1252(char32_t cp) {
 
 }  // namespace
 
-std::string EncodeText(std::string_view utf8) {
+namespace {
+
+// The text with control characters and carets as caret codes, the other characters in code
+// page 1252 (with escapes for the rest) or, for `utf8`, as UTF-8.
+std::string Encode(std::string_view utf8, bool to_utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
@@ -55,6 +59,10 @@ std::string EncodeText(std::string_view utf8) {
       out += "^ ";
       continue;
     }
+    if (to_utf8) {
+      AppendUtf8(out, cp);
+      continue;
+    }
     int byte = cp == kDelete ? -1 : ToCp1252(cp);
     if (byte >= 0) {
       out += static_cast<char>(byte);
@@ -64,6 +72,12 @@ std::string EncodeText(std::string_view utf8) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string EncodeText(std::string_view utf8) { return Encode(utf8, false); }
+
+std::string EncodeUtf8Text(std::string_view utf8) { return Encode(utf8, true); }
 
 bool NeedsDecoding(std::string_view raw) {
   for (char c : raw) {
