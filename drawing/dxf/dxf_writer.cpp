@@ -479,12 +479,12 @@ void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
 
 void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
   Section(w, "BLOCKS");
-  if (!w.R12()) {  // the spaces are blocks from R13 on
-    BlockBegin(w, plan.begin_model, plan.record_model, "*Model_Space", Point{}, false);
-    BlockEnd(w, plan.end_model, plan.record_model, false);
-    BlockBegin(w, plan.begin_paper, plan.record_paper, "*Paper_Space", Point{}, true);
-    BlockEnd(w, plan.end_paper, plan.record_paper, true);
-  }
+  // The spaces' blocks; R12 files of later programs name them $MODEL_SPACE and $PAPER_SPACE
+  // (readers that file the entities under the block read last need one).
+  BlockBegin(w, plan.begin_model, plan.record_model, w.R12() ? "$MODEL_SPACE" : "*Model_Space", Point{}, false);
+  BlockEnd(w, plan.end_model, plan.record_model, false);
+  BlockBegin(w, plan.begin_paper, plan.record_paper, w.R12() ? "$PAPER_SPACE" : "*Paper_Space", Point{}, true);
+  BlockEnd(w, plan.end_paper, plan.record_paper, true);
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
     const Block& b = doc.blocks[i];
     BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/error.h"
+#include "core/utf8.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
@@ -24,6 +25,7 @@ constexpr double kDegreesPerRadian = 180.0 / kPi;
 // CAD programs refuse ELLIPSE records with a smaller ratio.
 constexpr double kSmallestEllipseRatio = 1e-6;
 constexpr int kChunk = 250;  // MTEXT value chunks
+constexpr unsigned char kUtf8ContinuationMask = 0xC0, kUtf8Continuation = 0x80;
 // R12 has no ELLIPSE: an ellipse is a polyline of this many segments a whole turn.
 constexpr int kEllipseSegmentsPerTurn = 64;
 // The boundary of a hatch's edge path in R12 strays from its curves by at most this part of
@@ -406,6 +408,10 @@ void MtextValue(GroupWriter& w, const std::string& encoded) {
         break;
       }
     }
+    // Nor a UTF-8 character (a file of R2007 or later): a chunk begins at a character's first byte.
+    while (w.Version().utf8 && cut > at + 1 && (static_cast<unsigned char>(encoded[cut]) & kUtf8ContinuationMask) ==
+                                                   kUtf8Continuation)
+      --cut;
     w.Raw(3, std::string_view(encoded).substr(at, cut - at));
     at = cut;
   }
@@ -427,6 +433,26 @@ std::vector<std::string_view> MtextLinesOf(std::string_view text) {
   return lines;
 }
 
+// A line of text cut into pieces of at most kChunk bytes in the file (DXF values hold at most
+// 255), between characters.
+std::vector<std::string> PiecesOf(const GroupWriter& w, std::string_view line) {
+  std::vector<std::string> pieces(1);
+  std::size_t bytes = 0, i = 0;
+  while (i < line.size()) {
+    const std::size_t at = i;
+    if (NextUtf8(line, i) == kNotUtf8) i = at + 1;
+    const std::string_view character = line.substr(at, i - at);
+    const std::size_t size = w.Encoded(character).size();
+    if (bytes + size > static_cast<std::size_t>(kChunk) && bytes != 0) {
+      pieces.emplace_back();
+      bytes = 0;
+    }
+    pieces.back() += character;
+    bytes += size;
+  }
+  return pieces;
+}
+
 // Horizontal (72) and vertical (73) justification of a TEXT for each MTEXT attachment 1 to 9
 // (top left ... bottom right).
 constexpr int kAttachmentAlign[] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
@@ -434,10 +460,13 @@ constexpr int kAttachmentBaseline[] = {3, 3, 3, 2, 2, 2, 1, 1, 1};
 constexpr int kAttachmentRows = 3;
 
 // R12's form of a multi-line text: a TEXT a line, justified as the text is attached, the lines
-// the text's line spacing apart (no wrapping at its width).
+// the text's line spacing apart (no wrapping at its width; a line too long for one value goes
+// on in the next lines).
 void MtextLines(EntityOut& to, const Entity& e, const TextGeom& g, const TextLayout& t, const std::string& text) {
   GroupWriter& w = to.out;
-  const std::vector<std::string_view> lines = MtextLinesOf(text);
+  std::vector<std::string> lines;
+  for (std::string_view line : MtextLinesOf(text))
+    for (std::string& piece : PiecesOf(w, line)) lines.push_back(std::move(piece));
   const int a = t.attachment >= 1 && t.attachment <= 9 ? t.attachment - 1 : 0;
   const double step = g.height * kMtextLineSpacing * t.line_spacing;
   // Lines below the point for a text attached at its top, around it at its middle, above it
@@ -474,7 +503,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Real(41, t.width);
     w.Int(71, t.attachment);
     w.Int(72, t.drawing_direction);
-    MtextValue(w, EncodeText(text));
+    MtextValue(w, w.Encoded(text));
     w.Raw(7, "Standard");
     w.Real(50, Degrees(g.rotation));
     w.Int(73, t.line_spacing_style);
