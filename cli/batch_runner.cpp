@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/job_runner.h"
+#include "drawing/files/files.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,11 +29,25 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
+// One job into its output: saved by the component, or (for a DXF of another version or form
+// than the component writes) kept and saved here.
+std::string RunOne(const std::string& job, const std::string& output, host::TemplateLibrary& library,
+                   const std::string& dwg_version, const drawing::dxf::DxfOptions& dxf) {
+  const bool saved_here = !dxf.IsDefault() && drawing::IsDxfName(output);
+  JobRunResult run = RunJobFile(job, library, saved_here ? std::string() : output, saved_here, dwg_version);
+  if (!saved_here || !run.error.empty()) return run.error;
+  if (!run.outcome.drawing) return "the job made no drawing";
+  drawing::SaveOptions save;
+  save.dxf = dxf;
+  const drawing::FileResult saved = drawing::SaveFile(*run.outcome.drawing, output, drawing::FileFormat::kDxf, save);
+  return saved.ok ? std::string() : "cannot save the drawing: " + saved.message;
+}
+
 }  // namespace
 
 std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
                                  host::TemplateLibrary& library, int threads, const BatchProgress& progress,
-                                 const std::string& dwg_version) {
+                                 const std::string& dwg_version, const drawing::dxf::DxfOptions& dxf) {
   KeepFreedMemoryForReuse();
   // Each job's result has its own slot; only the counters and the progress are shared.
   std::vector<std::string> errors(jobs.size());
@@ -41,7 +56,7 @@ std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std
   std::size_t done = 0, failed = 0;
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      errors[i] = RunJobFile(jobs[i], library, outputs[i], false, dwg_version).error;
+      errors[i] = RunOne(jobs[i], outputs[i], library, dwg_version, dxf);
       std::lock_guard<std::mutex> lock(progress_mutex);
       ++done;
       if (!errors[i].empty()) ++failed;

@@ -57,17 +57,26 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
   progress.Show("writing " + OutputName(name) + " (" + entities + ")");
   const drawing::FileFormat file_format = format == OutputFormat::kDxf ? drawing::FileFormat::kDxf
                                                                         : drawing::FileFormat::kDwg;
+  // What the format could not hold (an R12 file's hatches) is told, the file written.
+  auto tell = [](const std::string& where, const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings) Note(where + ": " + w);
+  };
   if (!IsStandardStream(name)) {
     drawing::FileResult saved = drawing::SaveFile(doc, name, file_format, save);
-    return saved.ok ? std::string() : saved.message;
+    if (!saved.ok) return saved.message;
+    tell(name, saved.warnings);
+    return {};
   }
   std::string bytes, why;
+  std::vector<std::string> warnings;
   try {
-    bytes = drawing::FileBytes(doc, file_format, save);
+    bytes = drawing::FileBytes(doc, file_format, save, &warnings);
   } catch (const CadError& e) {
     return "standard output: " + std::string(e.what());
   }
-  return WriteOutput(name, bytes, why) ? std::string() : "standard output: " + why;
+  if (!WriteOutput(name, bytes, why)) return "standard output: " + why;
+  tell("standard output", warnings);
+  return {};
 }
 
 bool WriteJsonOutput(const drawing::Document& doc, std::string& why) {

@@ -27,13 +27,16 @@ const char* FormatName(OutputFormat format);  // "dwg"
 struct WriteOptions {
   std::string format;       // --format: empty when the output name says it
   std::string dwg_version;  // --dwg-version: the year (empty: 2000)
+  std::string dxf_version;  // --dxf-version: R12, 2000 ... 2018 (empty: 2000)
+  bool dxf_binary = false;  // --dxf-binary
 
-  // How DWG files are saved: the version of --dwg-version.
+  // How files are saved: the DWG version of --dwg-version, the DXF version and form of
+  // --dxf-version and --dxf-binary.
   drawing::SaveOptions Save() const;
 };
 
-// Declares --format with the formats the command writes, and --dwg-version when one of them
-// is DWG.
+// Declares --format with the formats the command writes, --dwg-version when one of them is
+// DWG, and --dxf-version and --dxf-binary when one of them is DXF.
 void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats);
 
 // The format of the output `name`: --format when given, else the name's extension (any
