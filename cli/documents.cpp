@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "cli/report.h"
 #include "cli/streams.h"
 #include "core/error.h"
 #include "drawing/files/json.h"
+#include "drawing/files/left_out.h"
 
 namespace vx::cli {
 
@@ -20,13 +22,17 @@ std::string OutputName(const std::string& name) { return IsStandardStream(name) 
 
 }  // namespace
 
+std::string DrawingByFirstBytes(std::string_view first) {
+  return drawing::StartsLikeDrawing(first) ? std::string() : "not a DWG or DXF file we can read";
+}
+
 bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& progress, std::string& why,
                  drawing::FileFacts* facts) {
   drawing::FileResult result;
   if (IsStandardStream(name)) {
     progress.Show("reading standard input");
     std::string bytes;
-    if (!ReadInput(name, bytes, why)) {
+    if (!ReadInput(name, bytes, why, DrawingByFirstBytes)) {
       why = InputName(name) + ": " + why;
       return false;
     }
@@ -49,23 +55,21 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
                           Progress& progress, const PictureOptions& picture, const drawing::SaveOptions& save) {
-  const std::string entities = std::to_string(doc.entities.size()) + " entities";
-  if (format == OutputFormat::kSvg || format == OutputFormat::kPng) {
+  const std::string entities = Counted(doc.entities.size(), "entity", "entities");
+  if (IsPicture(format)) {
     progress.Show("drawing " + OutputName(name) + " (" + entities + ")");
     return WritePicture(doc, name, format, picture);
   }
   progress.Show("writing " + OutputName(name) + " (" + entities + ")");
   const drawing::FileFormat file_format = format == OutputFormat::kDxf ? drawing::FileFormat::kDxf
                                                                         : drawing::FileFormat::kDwg;
-  // What the format could not hold (an R12 file's hatches) is told, the file written.
-  auto tell = [](const std::string& where, const std::vector<std::string>& warnings) {
-    for (const std::string& w : warnings) Note(where + ": " + w);
-  };
+  // What the file could not hold (entities of kinds not written, an R12 file's hatches) is
+  // told; the file is written.
   if (!IsStandardStream(name)) {
     drawing::FileResult saved = drawing::SaveFile(doc, name, file_format, save);
     if (!saved.ok) return saved.message;
-    tell(name, saved.warnings);
-    return {};
+    for (const std::string& w : saved.warnings) Note(name + ": " + w);
+    return std::string();
   }
   std::string bytes, why;
   std::vector<std::string> warnings;
@@ -75,8 +79,9 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
     return "standard output: " + std::string(e.what());
   }
   if (!WriteOutput(name, bytes, why)) return "standard output: " + why;
-  tell("standard output", warnings);
-  return {};
+  for (const std::string& w : drawing::LeftOutOfSave(doc)) Note("standard output: " + w);
+  for (const std::string& w : warnings) Note("standard output: " + w);
+  return std::string();
 }
 
 bool WriteJsonOutput(const drawing::Document& doc, std::string& why) {

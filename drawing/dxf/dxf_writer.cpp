@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/code_page_names.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "drawing/dxf/entity_writer.h"
@@ -23,7 +24,6 @@ namespace vx::drawing::dxf {
 
 namespace {
 
-constexpr std::string_view kCodePage = "ANSI_1252";
 constexpr std::int32_t kLayerFrozen = 1, kLayerLocked = 4;
 constexpr std::int32_t kBlockAnonymous = 1;  // BLOCK group 70
 constexpr int kLinetypeAlignment = 65;  // 'A'
@@ -94,6 +94,10 @@ Box ExtentsOf(const Document& doc) {
 
 // ---------------------------------------------------------------------------------------
 // The plan: handles and names.
+
+// The code page the file names (and is written in before R2007): the drawing's, or 1252 when
+// it has none we write.
+TextEncoding FileEncoding(const Document& doc) { return CodePageText(doc.settings.code_page); }
 
 WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   WritePlan p;
@@ -187,6 +191,7 @@ struct HeaderValues {
   const WritePlan& plan;
   const Box& box;
   std::int32_t insunits;
+  std::string code_page;  // its name, "ANSI_1252"
 };
 
 struct HeaderVar {
@@ -200,7 +205,7 @@ constexpr HeaderVar kHeaderVars[] = {
     {"$ACADVER", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Raw(1, w.Version().acadver); }},
     {"$ACADMAINTVER", DxfVersion::kR2000,
      [](GroupWriter& w, const HeaderValues&) { w.Int(w.Version().maintenance_code, w.Version().maintenance); }},
-    {"$DWGCODEPAGE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Raw(3, kCodePage); }},
+    {"$DWGCODEPAGE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues& v) { w.Raw(3, v.code_page); }},
     {"$INSBASE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Xyz(10, Point{}); }},
     {"$EXTMIN", DxfVersion::kR12,
      [](GroupWriter& w, const HeaderValues& v) { w.Xyz(10, Point{v.box.min_x, v.box.min_y, v.box.min_z}); }},
@@ -229,7 +234,8 @@ constexpr HeaderVar kHeaderVars[] = {
 };
 
 void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box) {
-  const HeaderValues values{doc, plan, box, InsUnitsOf(doc.settings.units_per_metre)};
+  const HeaderValues values{doc, plan, box, InsUnitsOf(doc.settings.units_per_metre),
+                            CodePageName(FileEncoding(doc).code_page->number)};
   const DxfVersion version = w.Version().version;
   Section(w, "HEADER");
   for (const HeaderVar& var : kHeaderVars) {
@@ -626,7 +632,8 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   std::string out;
   // About 200 bytes a simple entity: one allocation for most drawings.
   out.reserve(16384 + doc.entities.size() * 200);
-  GroupWriter w(out, InfoOf(options.version), options.binary);
+  const DxfVersionInfo& info = InfoOf(options.version);
+  GroupWriter w(out, info, options.binary, info.utf8 ? Utf8Text() : FileEncoding(doc));
   WritePlan plan = MakePlan(doc, w);
   Box box = ExtentsOf(doc);
   WriteHeader(w, doc, plan, box);

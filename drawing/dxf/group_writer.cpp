@@ -27,8 +27,8 @@ constexpr CodeRange kGroupsSinceR13[] = {
 };
 }  // namespace
 
-GroupWriter::GroupWriter(std::string& out, const DxfVersionInfo& version, bool binary)
-    : out_(out), version_(version), binary_(binary) {
+GroupWriter::GroupWriter(std::string& out, const DxfVersionInfo& version, bool binary, TextEncoding encoding)
+    : out_(out), version_(version), binary_(binary), encoding_(encoding) {
   if (binary_) out_.append(kBinarySentinel);
 }
 
@@ -74,7 +74,7 @@ void GroupWriter::Raw(int code, std::string_view value) {
 }
 
 std::string GroupWriter::Encoded(std::string_view utf8) const {
-  return version_.utf8 ? EncodeUtf8Text(utf8) : EncodeText(utf8);
+  return EncodeText(utf8, encoding_);
 }
 
 void GroupWriter::Text(int code, std::string_view utf8) { Raw(code, Encoded(utf8)); }

@@ -11,17 +11,20 @@
 #include <string_view>
 
 #include "drawing/dxf/dxf_version.h"
+#include "drawing/dxf/text_codec.h"
 #include "platform/values.h"
 
 namespace vx::drawing::dxf {
 
 class GroupWriter {
  public:
+  // Texts are written in `encoding`: the code page of the file, or UTF-8 from R2007 on.
   explicit GroupWriter(std::string& out, const DxfVersionInfo& version = InfoOf(kDefaultDxfVersion),
-                       bool binary = false);
+                       bool binary = false, TextEncoding encoding = CodePageText(1252));
 
   const DxfVersionInfo& Version() const { return version_; }
   bool R12() const { return !version_.r13_structure; }
+  const TextEncoding& Encoding() const { return encoding_; }
 
   // A value that is already in the file's encoding (names and keywords we make ourselves).
   void Raw(int code, std::string_view value);
@@ -35,7 +38,7 @@ class GroupWriter {
   void Xyz(int code, const Point& p);
   void Xy(int code, double x, double y);
 
-  // A text of the document in the file's encoding: code page 1252 with escapes, or UTF-8
+  // A text of the document in the file's encoding: its code page with escapes, or UTF-8
   // from R2007 on.
   std::string Encoded(std::string_view utf8) const;
 
@@ -47,6 +50,7 @@ class GroupWriter {
   std::string& out_;
   const DxfVersionInfo& version_;
   bool binary_;
+  TextEncoding encoding_;
 };
 
 // The shortest decimal form of a finite double that reads back to the same value.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dxf/dxf_version.h"
@@ -50,6 +51,9 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
 // and the DXF version (R12 to 2018, R2000 by default) and form (ASCII or binary; DWG files
 // ignore them).
 struct SaveOptions {
+  SaveOptions() = default;
+  // (A constructor, so that SaveOptions{version} names the DWG version alone.)
+  explicit SaveOptions(dwg::Version dwg, dxf::DxfOptions dxf_options = {}) : dwg_version(dwg), dxf(dxf_options) {}
   dwg::Version dwg_version = dwg::kDefaultWrittenVersion;
   dxf::DxfOptions dxf;
 };
@@ -71,6 +75,10 @@ std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions&
 // cannot be read. `facts`, when given, receives what the file says of its format, version and
 // code page (as far as it could be read).
 FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts = nullptr);
+
+// Whether bytes could start a file that OpenBytes reads without a name to go by (standard
+// input): a DXF or a DWG by its first bytes. A few kilobytes decide.
+bool StartsLikeDrawing(std::string_view first);
 
 // The same for bytes already in memory (standard input); `name` stands for the file in
 // messages.
