@@ -624,6 +624,9 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
   if (left_out.fills != 0)
     warnings.push_back(count(left_out.fills, "fill", "fills") +
                        " of filled entities left out: DXF R12 has no hatch (their outlines are written)");
+  if (left_out.endless != 0)
+    warnings.push_back(count(left_out.endless, "construction line", "construction lines") +
+                       " (XLINE, RAY) left out: DXF R12 has none");
 }
 
 }  // namespace

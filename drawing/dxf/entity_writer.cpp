@@ -14,6 +14,7 @@
 #include "drawing/model/hatch_patterns.h"
 #include "drawing/model/aci.h"
 #include "drawing/model/line_styles.h"
+#include "drawing/model/spline_points.h"
 #include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dxf {
@@ -701,9 +702,24 @@ void WriteLeader(EntityOut& to, const Entity& e, const LeaderGeom& g) {
 
 bool SplineHasPoints(const SplineGeom& g) { return !g.control_points.empty() || !g.fit_points.empty(); }
 
+// R12's form of a spline: a polyline through points along it (2D when it lies at one
+// elevation, else 3D; closed when the spline is).
+void SplinePolyline(EntityOut& to, const Entity& e, const SplineGeom& g) {
+  std::vector<Point> points = SplinePoints(g);
+  const bool closed = (g.flags & kSplineClosed) != 0;
+  if (closed && points.size() > 1 && points.front() == points.back()) points.pop_back();
+  bool flat = true;
+  for (const Point& p : points) flat = flat && p.z == points.front().z;
+  if (!flat) return Polyline3d(to, StyleOf(to, e), points, closed);
+  std::vector<Vertex> vertices;
+  for (const Point& p : points) vertices.push_back(Vertex{p.x, p.y, p.z, 0});
+  Polyline2d(to, StyleOf(to, e), vertices, closed);
+}
+
 void WriteSpline(EntityOut& to, const Entity& e, const SplineGeom& g) {
   if (!SplineHasPoints(g)) return;
   GroupWriter& w = to.out;
+  if (w.R12()) return SplinePolyline(to, e, g);
   Begin(to, "SPLINE", StyleOf(to, e));
   w.Raw(100, "AcDbSpline");
   const bool weighted = !g.weights.empty() && g.weights.size() == g.control_points.size();
@@ -739,6 +755,10 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
 // XLINE and RAY: a base point and a direction.
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
+  if (to.out.R12()) {
+    ++to.left_out.endless;  // R12 has no construction lines
+    return;
+  }
   Begin(to, type, StyleOf(to, e));
   to.out.Raw(100, subclass);
   to.out.Xyz(10, base);

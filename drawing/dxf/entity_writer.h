@@ -2,8 +2,8 @@
 // The records of the document's entities in a DXF file (the ENTITIES section and the
 // contents of blocks). Each entity becomes the records its kind maps to: a filled arc,
 // rectangle or polyline its outline plus a HATCH in the fill colour. An R12 file gets the
-// forms R12 has: lightweight polylines, ellipses and leaders as POLYLINEs, multi-line texts
-// as a TEXT a line, hatches as their boundaries.
+// forms R12 has: lightweight polylines, ellipses, splines and leaders as POLYLINEs, multi-line
+// texts as a TEXT a line, hatches as their boundaries.
 #include "drawing/model/document.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/write_plan.h"
@@ -11,10 +11,12 @@
 namespace vx::drawing::dxf {
 
 // What the file's version could not show, counted as the entities are written (R12 has no
-// hatch: a hatch is written as its boundary, the fill of a filled entity is left out).
+// hatch: a hatch is written as its boundary, the fill of a filled entity is left out; nor has
+// it construction lines).
 struct LeftOut {
   std::size_t hatches = 0;  // hatches written as their boundaries only
   std::size_t fills = 0;    // fills of filled entities not written
+  std::size_t endless = 0;  // XLINEs and RAYs not written
 };
 
 struct EntityOut {

@@ -213,5 +213,39 @@ TEST(DxfVersions, R12HasItsOwnEntityFormsAndSaysWhatItLeftOut) {
   }
 }
 
+// R12 has no SPLINE: a polyline through points along it, from the curve's start to its end;
+// no XLINE or RAY: left out, and said so.
+TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
+  Document doc;
+  SplineGeom spline;  // a clamped cubic: from its first control point to its last
+  spline.degree = 3;
+  spline.control_points = {{0, 0, 2}, {10, 20, 2}, {30, -20, 2}, {40, 0, 2}};
+  spline.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  doc.entities.push_back(Entity{spline});
+  doc.entities.push_back(Entity{XlineGeom{{0, 0, 0}, {1, 0, 0}}});
+  std::vector<std::string> warnings;
+  const std::vector<Pair> groups = GroupsOf(WriteDxf(doc, {DxfVersion::kR12, false}, &warnings));
+  std::vector<std::string> entities;
+  std::vector<std::pair<double, double>> vertices;
+  bool in_entities = false;
+  for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+    if (groups[i].code == 2 && groups[i].value == "ENTITIES") in_entities = true;
+    if (!in_entities) continue;
+    if (groups[i].code == 0 && groups[i].value == "ENDSEC") break;
+    if (groups[i].code == 0) entities.push_back(groups[i].value);
+    if (groups[i].code == 10 && !entities.empty() && entities.back() == "VERTEX")
+      vertices.push_back({std::stod(groups[i].value), std::stod(groups[i + 1].value)});
+  }
+  ASSERT_GE(entities.size(), 3u);
+  EXPECT_EQ(entities.front(), "POLYLINE");
+  EXPECT_EQ(entities.back(), "SEQEND");
+  ASSERT_GT(vertices.size(), 8u);
+  EXPECT_EQ(vertices.front(), (std::pair<double, double>{0, 0}));
+  EXPECT_EQ(vertices.back(), (std::pair<double, double>{40, 0}));
+  EXPECT_NEAR(vertices[vertices.size() / 2].first, 20, 1e-9);  // the curve's middle, by symmetry
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "1 construction line (XLINE, RAY) left out: DXF R12 has none");
+}
+
 }  // namespace
 }  // namespace vx::drawing::dxf
