@@ -429,8 +429,9 @@ class FileWriter {
     dim.txsty = fixed::kStyleStandard;
     for (CmColor* c : {&dim.v.clrd, &dim.v.clre, &dim.v.clrt, &dim.v.tfillclr}) *c = ObjectColor(c->index, version_);
     stream_.Add(dim, fixed::kDimstyleStandard);
-    // Viewport entity headers: none, but the control object must be there.
-    WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
+    // Viewport entity headers (R13 to R2000): none, but the control object must be there;
+    // later versions have no such table.
+    if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
   }
 
   Handle LayerLinetype(std::int32_t style) const {
@@ -486,13 +487,25 @@ class FileWriter {
 
   void WriteDictionaries() {
     const Handle variables = ctx_.Allocate();
-    WriteDictionary(fixed::kNamedObjects, 0,
-                    {{"ACAD_GROUP", fixed::kGroupDict},
-                     {"ACAD_LAYOUT", fixed::kLayoutDict},
-                     {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
-                     {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
-                     {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
-                     {"AcDbVariableDictionary", variables}});
+    std::vector<DictionaryItem> named{{"ACAD_GROUP", fixed::kGroupDict},
+                                      {"ACAD_LAYOUT", fixed::kLayoutDict},
+                                      {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
+                                      {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
+                                      {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
+                                      {"AcDbVariableDictionary", variables}};
+    // From R2004 the header names the dictionaries of colour book colours and of materials:
+    // they are there, empty (no entity refers to a book colour or a material).
+    if (version_ >= Version::R2004) {
+      colors_dict_ = ctx_.Allocate();
+      materials_dict_ = ctx_.Allocate();
+      named.insert(named.begin(), {{"ACAD_COLOR", colors_dict_}});
+      named.insert(named.begin() + 3, {{"ACAD_MATERIAL", materials_dict_}});
+    }
+    WriteDictionary(fixed::kNamedObjects, 0, std::move(named));
+    if (version_ >= Version::R2004) {
+      WriteDictionary(colors_dict_, fixed::kNamedObjects, {});
+      WriteDictionary(materials_dict_, fixed::kNamedObjects, {});
+    }
     WriteVariables(variables);
     WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, {});
     WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
@@ -579,6 +592,8 @@ class FileWriter {
     h.dict_layouts = fixed::kLayoutDict;
     h.dict_plotsettings = fixed::kPlotSettingsDict;
     h.dict_plotstyles = fixed::kPlotStyleDict;
+    h.dict_colors = colors_dict_;
+    h.dict_materials = materials_dict_;
     h.block_record_pspace = fixed::kPaperSpace;
     h.block_record_mspace = fixed::kModelSpace;
     h.ltype_bylayer = fixed::kLtypeByLayer;
@@ -756,6 +771,7 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
 };
 
 }  // namespace
