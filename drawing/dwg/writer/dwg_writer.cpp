@@ -17,6 +17,7 @@
 #include "drawing/dwg/container/container_r2004_writer.h"
 #include "drawing/dwg/container/file_sections.h"
 #include "drawing/dwg/text/dwg_text.h"
+#include "drawing/dwg/writer/info_sections.h"
 #include "drawing/dwg/writer/preview.h"
 #include "drawing/dwg/writer/save_stamp.h"
 #include "drawing/render/thumbnail.h"
@@ -682,9 +683,14 @@ class FileWriter {
     // The preview names the file addresses of its images: it comes first, stored as it is (as
     // CAD programs store it), so that its address is known before the file is made.
     const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), kFirstSectionData);
-    // The section numbers of CAD programs' files.
+    const std::string summary = SummaryInfoSection(version_, vars.tdcreate, vars.tdupdate);
+    const std::string app_info = AppInfoSection();
+    // The section numbers of CAD programs' files; the two that describe the file stored as
+    // they are, as AutoCAD stores them.
     const SectionToWrite sections[] = {
         {kSectionPreview, bytes(preview), false, kPreviewSectionId},
+        {kSectionSummaryInfo, bytes(summary), false},
+        {kSectionAppInfo, bytes(app_info), false},
         {kSectionHeader, bytes(header), true, kHeaderSectionId},
         {kSectionAuxHeader, bytes(aux)},
         {kSectionClasses, bytes(classes)},
@@ -702,6 +708,8 @@ class FileWriter {
     head.app_maintenance = family.app_maintenance;
     head.codepage = kCodepageAnsi1252;
     head.preview_section = kSectionPreview;
+    head.summary_section = kSectionSummaryInfo;
+    head.app_info_section = kSectionAppInfo;
     return EncodedFile(WriteR2004Container(head, sections));
   }
 
