@@ -21,13 +21,17 @@ std::string OutputName(const std::string& name) { return IsStandardStream(name) 
 
 }  // namespace
 
+std::string DrawingByFirstBytes(std::string_view first) {
+  return drawing::StartsLikeDrawing(first) ? std::string() : "not a DWG or DXF file we can read";
+}
+
 bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& progress, std::string& why,
                  drawing::FileFacts* facts) {
   drawing::FileResult result;
   if (IsStandardStream(name)) {
     progress.Show("reading standard input");
     std::string bytes;
-    if (!ReadInput(name, bytes, why)) {
+    if (!ReadInput(name, bytes, why, DrawingByFirstBytes)) {
       why = InputName(name) + ": " + why;
       return false;
     }

@@ -24,6 +24,8 @@ JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& libr
     return result;
   }
   result.read = true;
+  // A job saved by Windows Notepad starts with a byte-order mark.
+  if (std::string_view(text).starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
   host::DefaultEnvironment environment(&library);
   result.outcome.keep_drawing = keep_drawing;
   cad component;

@@ -340,7 +340,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Real(41, t.width);
     w.Int(71, t.attachment);
     w.Int(72, t.drawing_direction);
-    MtextValue(w, EncodeText(text));
+    MtextValue(w, EncodeText(text, w.Encoding()));
     w.Raw(7, "Standard");
     w.Real(50, Degrees(g.rotation));
     w.Int(73, t.line_spacing_style);

@@ -82,7 +82,7 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
 }
 
-std::string EntityReader::Text(std::string_view raw) const { return TextFromFile(raw, objects_.FileVersion()); }
+std::string EntityReader::Text(std::string_view raw) const { return TextFromFile(raw, objects_.FileVersion(), *objects_.FileCodePage()); }
 
 std::uint32_t EntityReader::TypeNameText(std::string_view name) {
   auto it = type_names_.find(std::string(name));
@@ -267,7 +267,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       HatchObject o = objects_.Read<HatchObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      e.geometry = HatchOfRecord(o, objects_.FileVersion());
+      e.geometry = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
       return true;
     }
     case kLeader: {

@@ -413,7 +413,7 @@ class SpaceWriter {
   void WriteFill(const Entity& e, std::uint32_t index) {
     HatchObject h;
     Chain(h.common, e, ObjectType::kHatch, index, FillAci(e));
-    RecordOfHatch(*fill_, h);
+    RecordOfHatch(*fill_, ctx_.text, h);
     Emit(h);
   }
 
@@ -432,7 +432,7 @@ class SpaceWriter {
       o.rect_width = Finite(t.width);
       o.linespacing_style = t.line_spacing_style;
       o.linespacing_factor = Finite(t.line_spacing);
-      o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+      o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
       o.style = fixed::kStyleStandard;
       Emit(o);
       return;
@@ -464,7 +464,7 @@ class SpaceWriter {
     if (t.Justified()) o.alignment = {Finite(t.alignment.x), Finite(t.alignment.y)};
     o.width_factor = Finite(t.width_factor);
     o.oblique = Finite(t.oblique);
-    o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+    o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
     o.style = fixed::kStyleStandard;
     return o;
   }
@@ -473,8 +473,8 @@ class SpaceWriter {
   AttribObject Attribute(const TextGeom& g, const TextLayout& t) {
     AttribObject o;
     o.text = TextFields(g, t);
-    o.tag = ToAnsi1252(ctx_.doc.TextOf(t.tag));
-    if (t.kind == TextKind::kAttributeDefinition) o.prompt = ToAnsi1252(ctx_.doc.TextOf(t.prompt));
+    o.tag = ctx_.text.Of(ctx_.doc.TextOf(t.tag));
+    if (t.kind == TextKind::kAttributeDefinition) o.prompt = ctx_.text.Of(ctx_.doc.TextOf(t.prompt));
     o.flags = t.attribute_flags;
     o.field_length = t.field_length;
     return o;
@@ -486,7 +486,7 @@ class SpaceWriter {
     DimensionObject o;
     RecordOfDimension(g, o);
     Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
-    o.user_text = ToAnsi1252(g.text);
+    o.user_text = ctx_.text.Of(g.text);
     o.dimstyle = fixed::kDimstyleStandard;
     o.block = ctx_.blocks[g.block].header;
     Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
@@ -569,7 +569,7 @@ class SpaceWriter {
   void Write(const Entity& e, const HatchGeom& g) {
     HatchObject h;
     Chain(h.common, e, ObjectType::kHatch, 0, e.fill_color != 0 ? FillAci(e) : Aci(e));
-    RecordOfHatch(g, h);
+    RecordOfHatch(g, ctx_.text, h);
     for (const HatchLoop& loop : g.loops) {
       outline_.clear();
       AppendLoopOutline(loop, 0, outline_);
