@@ -582,12 +582,12 @@ void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::st
 
 bool IsAttribute(const Document& doc, const Entity& e) {
   const TextGeom* t = AsIf<TextGeom>(&e.geometry);
-  return t != nullptr && doc.LayoutOf(*t).kind == TextKind::kAttribute;
+  return t != nullptr && !e.expansion_part && doc.LayoutOf(*t).kind == TextKind::kAttribute;
 }
 
 // How many attributes follow the insert at list[i] (0 for any other entity).
 std::size_t AttributesAfter(const Document& doc, std::span<const Entity> list, std::size_t i) {
-  if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+  if (!Holds<InsertGeom>(list[i].geometry) || list[i].expansion_part) return 0;
   std::size_t n = 0;
   while (i + 1 + n < list.size() && IsAttribute(doc, list[i + 1 + n])) ++n;
   return n;
@@ -624,6 +624,7 @@ Handle HandlesOf(const Document& doc, std::span<const Entity> list) {
 }
 
 void WriteEntity(EntityOut& to, const Entity& e) {
+  if (e.expansion_part) return;  // its composite is written
   VisitGeometry(
       [&](const auto& g) {
         using G = std::decay_t<decltype(g)>;
@@ -651,6 +652,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
 }
 
 Handle HandlesOf(const Document& doc, const Entity& e) {
+  if (e.expansion_part) return 0;
   const Handle fill = FillHatchOf(doc, e) ? 1 : 0;
   return VisitGeometry(
       [&](const auto& g) -> Handle {

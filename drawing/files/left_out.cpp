@@ -12,7 +12,7 @@ namespace {
 
 void CountLeftOut(const Document& doc, const std::vector<Entity>& list, std::map<std::string, std::size_t>& counts) {
   for (const Entity& e : list)
-    if (std::holds_alternative<OtherGeom>(e.geometry)) ++counts[std::string(DxfNameOf(doc, e))];
+    if (!e.expansion_part && std::holds_alternative<OtherGeom>(e.geometry)) ++counts[std::string(DxfNameOf(doc, e))];
 }
 
 }  // namespace

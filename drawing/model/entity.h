@@ -227,6 +227,9 @@ struct Entity {
   bool committed = false;                  // the update operation was called
   bool bulged = false;                     // polyline with arc segments (a composite)
   bool standard_colors = false;            // color and fill_color are standard colour indices
+  // Made by the expansion of a composite for an import: the composite stands for it in files,
+  // so the writers pass it over.
+  bool expansion_part = false;
 };
 // A million entities of a drawing read from a file stay under 100 MB.
 inline constexpr std::size_t kEntityBudget = 96;

@@ -94,17 +94,18 @@ class SpaceWriter {
  private:
   // How many attributes follow the insert at list[i] (0 for any other entity).
   std::size_t AttributesAfter(std::span<const Entity> list, std::size_t i) const {
-    if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+    if (!Holds<InsertGeom>(list[i].geometry) || list[i].expansion_part) return 0;
     std::size_t n = 0;
     for (std::size_t k = i + 1; k < list.size(); ++k, ++n) {
       const TextGeom* t = AsIf<TextGeom>(&list[k].geometry);
-      if (t == nullptr || ctx_.doc.LayoutOf(*t).kind != TextKind::kAttribute) break;
+      if (t == nullptr || list[k].expansion_part || ctx_.doc.LayoutOf(*t).kind != TextKind::kAttribute) break;
     }
     return n;
   }
 
   // How many file entities the entity becomes, given the hatch of its fill (if any).
   Shape ShapeOf(const Entity& e, const std::optional<HatchGeom>& fill) const {
+    if (e.expansion_part) return {0, 0};
     return VisitGeometry(
         [&](const auto& g) -> Shape {
           using G = std::decay_t<decltype(g)>;
