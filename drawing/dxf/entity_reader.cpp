@@ -439,6 +439,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Spline(f, e);
     } else if (type == "3DFACE") {
       e = Face3d(cx, f, e);
+    } else if (type == "TOLERANCE") {
+      e.geometry = ToleranceGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0}), ExtrusionOf(f), cx.Decode(f.Text(1))};
     } else if (type == "XLINE") {
       e.geometry = XlineGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
     } else if (type == "RAY") {

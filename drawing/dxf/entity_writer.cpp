@@ -571,6 +571,17 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
   if (g.invisible_edges != 0) to.out.Int(70, g.invisible_edges);
 }
 
+// In the standard dimension style (the only one the file has).
+void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
+  Begin(to, "TOLERANCE", StyleOf(to, e));
+  to.out.Raw(100, "AcDbFcf");
+  to.out.Raw(3, "Standard");
+  to.out.Xyz(10, g.insertion);
+  to.out.Text(1, g.text);
+  if (g.extrusion != Point{0, 0, 1}) to.out.Xyz(210, g.extrusion);
+  to.out.Xyz(11, g.x_direction);
+}
+
 // XLINE and RAY: a base point and a direction.
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
@@ -645,6 +656,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, SplineGeom>) WriteSpline(to, e, g);
         else if constexpr (std::is_same_v<G, Face3dGeom>) WriteFace3d(to, e, g);
         else if constexpr (std::is_same_v<G, XlineGeom>) WriteEndless(to, e, "XLINE", "AcDbXline", g.base, g.direction);
+        else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
       },

@@ -387,6 +387,12 @@ class Writer {
     PointList("corners", Pool(g.corners));
     Integer("invisible_edges", g.invisible_edges);
   }
+  void Geometry(const ToleranceGeom& g) {
+    PointField("insertion", g.insertion);
+    PointField("x_direction", g.x_direction);
+    PointField("extrusion", g.extrusion);
+    String("text", g.text);
+  }
   void Geometry(const XlineGeom& g) {
     PointField("base", g.base);
     PointField("direction", g.direction);

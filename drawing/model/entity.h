@@ -6,6 +6,7 @@
 // geometry variant takes the size of its largest alternative.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -112,6 +113,14 @@ struct RayGeom {
   Point base;
   Point direction{1, 0, 0};
 };
+// A TOLERANCE (feature control frame): its text of frame codes as the file holds them, at the
+// insertion point along the x direction, in the plane of the extrusion.
+struct ToleranceGeom {
+  Point insertion;
+  Point x_direction{1, 0, 0};
+  Point extrusion{0, 0, 1};
+  std::string text;
+};
 // A spline read from a file: SplineGeom of spline.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
@@ -146,13 +155,15 @@ class Boxed {
 using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>, RectangleGeom,
                               PolylineGeom, TextGeom, PointGeom, Boxed<InsertGeom>, PolyfaceGeom,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
-                              Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom>;
+                              Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
+                              Boxed<ToleranceGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
 using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom> ||
                                         std::is_same_v<T, HatchGeom> || std::is_same_v<T, DimensionGeom> ||
-                                        std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom>,
+                                        std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom> ||
+                                        std::is_same_v<T, ToleranceGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

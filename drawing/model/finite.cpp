@@ -133,6 +133,8 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
           return FiniteSpline(g);
         } else if constexpr (std::is_same_v<G, Face3dGeom>) {
           return FinitePool(doc, g.corners);
+        } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
+          return IsFinitePoint(g.insertion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.extrusion);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
           return IsFinitePoint(g.base) && IsFinitePoint(g.direction);
         } else {

@@ -225,6 +225,10 @@ def compare_geometry(c, h, ours, theirs):
             c.fault(h, f"{t.lower()} {ours['start']} {ours['direction']} against {theirs['start']} {theirs['direction']}")
     elif t == "SPLINE":
         compare_spline(c, h, ours, theirs)
+    elif t == "TOLERANCE":
+        if not (points_close(ours["insert"], theirs["insert"]) and points_close(ours["direction"], theirs["direction"])
+                and ours["text"] == theirs.get("text", ours["text"])):
+            c.fault(h, f"tolerance {ours} against {theirs}")
     elif t == "DIMENSION":
         if "block" in theirs and ours["block"] != theirs["block"]:
             c.fault(h, f"dimension block {ours['block']!r} against {theirs['block']!r}")

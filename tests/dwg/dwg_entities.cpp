@@ -140,6 +140,9 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
             first = false;
           }
           out += "]";
+        } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
+          out += ",\"type\":\"TOLERANCE\",\"insert\":" + Pt(g.insertion) + ",\"direction\":" + Pt(g.x_direction) +
+                 ",\"text\":" + Json(g.text);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
           out += std::string(",\"type\":\"") + (std::is_same_v<G, RayGeom> ? "RAY" : "XLINE") +
                  "\",\"start\":" + Pt(g.base) + ",\"direction\":" + Pt(g.direction);

@@ -23,6 +23,7 @@
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/objects/tolerance.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -206,6 +207,13 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       Vertex corners[4];
       for (std::size_t k = 0; k < 4; ++k) corners[k] = Vertex{o.corners[k].x, o.corners[k].y, o.corners[k].z, 0};
       e.geometry = Face3dGeom{doc_.AddVertices(corners), o.invisible_edges};
+      return true;
+    }
+    case kTolerance: {
+      ToleranceObject o = objects_.Read<ToleranceObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = ToleranceGeom{P(o.insertion), P(o.x_direction), P(o.extrusion), Text(o.text)};
       return true;
     }
     case kRay:

@@ -26,6 +26,7 @@
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/objects/tolerance.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/writer_context.h"
@@ -118,7 +119,7 @@ class SpaceWriter {
                                std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
-                               std::is_same_v<G, RayGeom>) {
+                               std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, SplineGeom>) {
             return g.control_points.empty() && g.fit_points.empty() ? Shape{0, 0} : Shape{1, 1};
@@ -678,6 +679,19 @@ class SpaceWriter {
       Bound(o.corners[i]);
     }
     o.invisible_edges = g.invisible_edges;
+    Emit(o);
+  }
+
+  // In the standard dimension style (the only one the file has).
+  void Write(const Entity& e, const ToleranceGeom& g) {
+    ToleranceObject o;
+    Chain(o.common, e, ObjectType::kTolerance, 0, Aci(e));
+    o.insertion = V3(g.insertion);
+    o.x_direction = V3(g.x_direction);
+    o.extrusion = V3(g.extrusion);
+    o.text = ctx_.text.Of(g.text);
+    o.dimstyle = fixed::kDimstyleStandard;
+    Bound(o.insertion);
     Emit(o);
   }
 
