@@ -121,6 +121,7 @@ enum class ObjectType : std::uint16_t {
   kRay = 40,
   kXline = 41,
   kTolerance = 46,
+  kMline = 47,
   kMtext = 44,
   kLeader = 45,
   kDictionary = 42,

@@ -18,6 +18,7 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
@@ -121,6 +122,8 @@ class SpaceWriter {
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
                                std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom>) {
             return {1, 1};
+          } else if constexpr (std::is_same_v<G, MlineGeom>) {
+            return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, SplineGeom>) {
             return g.control_points.empty() && g.fit_points.empty() ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
@@ -679,6 +682,32 @@ class SpaceWriter {
       Bound(o.corners[i]);
     }
     o.invisible_edges = g.invisible_edges;
+    Emit(o);
+  }
+
+  // In the standard multiline style (the only one the file has); each vertex holds the
+  // parameters of its two lines.
+  void Write(const Entity& e, const MlineGeom& g) {
+    MlineObject o;
+    Chain(o.common, e, ObjectType::kMline, 0, Aci(e));
+    o.scale = Finite(g.scale);
+    o.justification = g.justification;
+    o.base = V3(g.base);
+    o.extrusion = V3(g.extrusion);
+    o.flags = g.flags;
+    o.lines = g.lines;
+    if (g.vertices.size() > 0xFFFF) Fail("DWG writer: a multiline has too many vertices");
+    for (const MlineVertex& v : g.vertices) {
+      MlineVertexRecord& w = o.vertices.emplace_back();
+      w.point = V3(v.point), w.direction = V3(v.direction), w.miter = V3(v.miter);
+      Bound(w.point);
+      w.lines.resize(o.lines);
+      for (std::size_t k = 0; k < w.lines.size(); ++k) {
+        if (k < v.segment_params.size()) w.lines[k].segment = v.segment_params[k];
+        if (k < v.area_fill_params.size()) w.lines[k].area_fill = v.area_fill_params[k];
+      }
+    }
+    o.style = fixed::kMlinestyleStandard;
     Emit(o);
   }
 
