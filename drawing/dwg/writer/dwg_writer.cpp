@@ -199,6 +199,11 @@ class FileWriter {
  private:
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    for (const std::string& app : RegisteredApplications(doc_)) {
+      const Handle h = ctx_.applications.empty() ? fixed::kAppidAcad : ctx_.Allocate();
+      ctx_.applications.emplace(UpperText(app), h);
+      applications_.push_back({app, h});
+    }
     UniqueNames layer_names({});
     for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
       std::string name = i == 0 ? "0" : layer_names.Make(SanitizedTableName(doc_.layers[i].name));
@@ -266,9 +271,10 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
+    if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -303,7 +309,8 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
-                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts);
+                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
+                       &doc_.blocks[i].xdata);
     }
   }
 
@@ -339,9 +346,10 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
+    if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     t.description = ToAnsi1252(description);
     for (double d : dashes) {
       LtypeDash dash;
@@ -364,6 +372,7 @@ class FileWriter {
       const Layer& l = doc_.layers[i];
       LayerObject o;
       o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
+      o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
       std::uint16_t v = kLayerPlot;
       if (l.frozen) v |= kLayerFrozen;
       if (l.off) v |= kLayerOff;
@@ -405,7 +414,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});
@@ -416,11 +425,15 @@ class FileWriter {
     vp.entry = Entry(ObjectType::kVport, fixed::kVportActive, fixed::kVportControl, "*Active");
     SetView(vp);
     stream_.Add(vp, fixed::kVportActive);
-    // Application ids.
-    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, {fixed::kAppidAcad});
-    AppidObject app;
-    app.entry = Entry(ObjectType::kAppid, fixed::kAppidAcad, fixed::kAppidControl, "ACAD");
-    stream_.Add(app, fixed::kAppidAcad);
+    // Application ids: ACAD and every application of the drawing's extended data.
+    std::vector<Handle> apps;
+    for (const auto& a : applications_) apps.push_back(a.second);
+    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, apps);
+    for (const auto& [name, h] : applications_) {
+      AppidObject app;
+      app.entry = Entry(ObjectType::kAppid, h, fixed::kAppidControl, ToAnsi1252(name));
+      stream_.Add(app, h);
+    }
     // Dimension style.
     WriteControl(ObjectType::kDimstyleControl, fixed::kDimstyleControl, {fixed::kDimstyleStandard});
     DimstyleObject dim;
@@ -750,6 +763,7 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };
 
 }  // namespace
