@@ -89,6 +89,8 @@ void Reader::Run() {
     auto x = record_xdata_.find(UpperText(b.name));
     if (x != record_xdata_.end()) b.xdata = std::move(x->second);
   }
+  if (auto x = record_xdata_.find("*MODEL_SPACE"); x != record_xdata_.end()) cx_.doc.model_space_xdata = std::move(x->second);
+  if (auto x = record_xdata_.find("*PAPER_SPACE"); x != record_xdata_.end()) cx_.doc.paper_space_xdata = std::move(x->second);
   // Inserts and dimensions hold their blocks by position from here: an anonymous block named
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.

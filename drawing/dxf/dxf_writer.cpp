@@ -439,7 +439,9 @@ void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& pla
     w.Handle(340, layout);
   };
   record(plan.record_model, "*Model_Space", plan.layout_model);
+  XData(w, doc, plan, doc.model_space_xdata);
   record(plan.record_paper, "*Paper_Space", plan.layout_paper);
+  XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
     record(plan.record_blocks[i], plan.block_names[i], 0);
     XData(w, doc, plan, doc.blocks[i].xdata);

@@ -44,6 +44,7 @@ std::string HexOfBytes(std::string_view bytes) {
 
 ExtendedData XDataOfGroups(const ReadContext& cx, std::span<const Group> groups) {
   ExtendedData out;
+  int coordinate = 0;  // the coordinate of the point before that comes next: 1 y, 2 z, 0 none
   for (const Group& g : groups) {
     if (g.code == xdata::kApplication) {
       out.push_back(XDataGroup{cx.Decode(g.text), {}});
@@ -52,13 +53,17 @@ ExtendedData XDataOfGroups(const ReadContext& cx, std::span<const Group> groups)
     if (out.empty()) continue;
     std::vector<XDataItem>& items = out.back().items;
     const int code = g.code;
-    // The y and z of the point before.
+    // The y and z of the point before, each once, in their order (a repeated one is left out).
     if (code >= xdata::kPoint + kYOffset && code <= xdata::kLastPoint + kZOffset) {
       const bool z = code >= xdata::kPoint + kZOffset;
       const int x_code = code - (z ? kZOffset : kYOffset);
-      if (!items.empty() && items.back().code == x_code) (z ? items.back().point.z : items.back().point.y) = g.real;
+      if (!items.empty() && items.back().code == x_code && coordinate == (z ? 2 : 1)) {
+        (z ? items.back().point.z : items.back().point.y) = g.real;
+        coordinate = z ? 0 : 2;
+      }
       continue;
     }
+    coordinate = code >= xdata::kPoint && code <= xdata::kLastPoint ? 1 : 0;
     if (!IsXDataCode(code)) continue;
     XDataItem item;
     item.code = static_cast<std::int16_t>(code);

@@ -68,6 +68,8 @@ void Document::Clear() {
   texts.clear();
   text_layouts.assign(1, TextLayout{});
   extras.assign(1, EntityExtras{});
+  model_space_xdata.clear();
+  paper_space_xdata.clear();
   applications.clear();
   settings = Settings{};
   layer_index_ = LayerIndex{};
@@ -182,6 +184,8 @@ std::vector<std::string> RegisteredApplications(const Document& doc) {
   for (const Layer& l : doc.layers) add_all(l.xdata);
   for (const Linetype& t : doc.linetypes) add_all(t.xdata);
   for (const Block& b : doc.blocks) add_all(b.xdata);
+  add_all(doc.model_space_xdata);
+  add_all(doc.paper_space_xdata);
   for (const EntityExtras& x : doc.extras) add_all(x.xdata);
   return out;
 }

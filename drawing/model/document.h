@@ -78,6 +78,7 @@ struct Document {
   std::vector<std::string> texts;         // pool of texts and names
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
   std::vector<EntityExtras> extras{EntityExtras{}};  // entry 0: none
+  ExtendedData model_space_xdata, paper_space_xdata;  // of the two spaces' block records
   // Registered application names of a file (its APPID records), kept in their order; the
   // names the extended data use are registered on a save whether listed here or not.
   std::vector<std::string> applications;

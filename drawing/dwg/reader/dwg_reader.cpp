@@ -62,7 +62,7 @@ class Reader {
  private:
   // The extended data of a table record, decoded once the layers are read.
   struct PendingXData {
-    enum Kind { kLinetype, kLayer, kBlock } kind;
+    enum Kind { kLinetype, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
     std::size_t index;  // in the document's list of that kind
     std::uint64_t handle;
     std::vector<EedBlock> eed;
@@ -140,6 +140,11 @@ class Reader {
         case PendingXData::kLinetype: doc_.linetypes[p.index].xdata = std::move(x); break;
         case PendingXData::kLayer: doc_.layers[p.index].xdata = std::move(x); break;
         case PendingXData::kBlock: doc_.blocks[p.index].xdata = std::move(x); break;
+        case PendingXData::kModelSpace: doc_.model_space_xdata = std::move(x); break;
+        case PendingXData::kPaperSpace:
+          // The first paper space is the one a save writes.
+          if (doc_.paper_space_xdata.empty()) doc_.paper_space_xdata = std::move(x);
+          break;
       }
     }
     pending_xdata_.clear();
@@ -227,6 +232,8 @@ class Reader {
       b.first = f.first_entity;
       b.last = f.last_entity;
       b.owned = std::move(f.entities);
+      if (b.model) Defer(PendingXData::kModelSpace, 0, f.entry.common.prefix);
+      if (EqualsNoCase(b.name, "*PAPER_SPACE")) Defer(PendingXData::kPaperSpace, 0, f.entry.common.prefix);
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
         Defer(PendingXData::kBlock, doc_.blocks.size(), f.entry.common.prefix);

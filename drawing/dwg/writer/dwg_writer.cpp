@@ -316,9 +316,9 @@ class FileWriter {
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
-                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel);
+                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata);
     WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
-                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper);
+                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata);
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
