@@ -3,8 +3,9 @@
 (JSON) for DWG, ezdxf for DXF. Both give the same form, so that a source file and the files we
 saved from it can be compared:
 
-- "entities": a Counter of the extended data of the entities a save carries (model space and
-  blocks; kinds we write), each as a tuple of (APPLICATION, items);
+- "entities": a Counter of the entities a save carries (model space and blocks; kinds we
+  write) that have extended data, a linetype scale other than 1 or the invisible flag: each as
+  (extended data, linetype scale, invisible), the extended data a tuple of (APPLICATION, items);
 - "layers", "linetypes", "blocks": extended data of the table records by upper-cased name;
 - "applications": the upper-cased names of the APPID records.
 
@@ -127,8 +128,9 @@ def dwg_xdata(dwgread, path):
         kind = o.get("entity") or o.get("object")
         x = groups(o)
         if "entity" in o:
-            if kind in WRITTEN_DWG and x and not paper(o):
-                s["entities"][x] += 1
+            key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)))
+            if kind in WRITTEN_DWG and key != ((), 1.0, False) and not paper(o):
+                s["entities"][key] += 1
         elif kind == "LAYER":
             s["layers"][o.get("name", "").upper()] = x
         elif kind == "LTYPE":
@@ -176,15 +178,17 @@ def dxf_xdata(path):
     s["applications"] = {a.dxf.name.upper() for a in doc.appids}
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
                                    and b.name.upper() != "*MODEL_SPACE"]
+    def key(e):
+        return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)))
+
     for space in spaces:
         for e in space:
-            x = groups(e)
-            if e.dxftype() in WRITTEN_DXF and x:
-                s["entities"][x] += 1
+            if e.dxftype() in WRITTEN_DXF and key(e) != ((), 1.0, False):
+                s["entities"][key(e)] += 1
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
-                    if groups(a):
-                        s["entities"][groups(a)] += 1
+                    if key(a) != ((), 1.0, False):
+                        s["entities"][key(a)] += 1
     for layer in doc.layers:
         s["layers"][layer.dxf.name.upper()] = groups(layer)
     for lt in doc.linetypes:
@@ -200,9 +204,9 @@ def differences(source, saved, what):
     lost = source["entities"] - saved["entities"]
     extra = saved["entities"] - source["entities"]
     if lost:
-        out.append(f"{what}: {sum(lost.values())} entities' extended data not found, e.g. {str(next(iter(lost)))[:300]}")
+        out.append(f"{what}: {sum(lost.values())} entities' extended data and properties not found, e.g. {str(next(iter(lost)))[:300]}")
     if extra:
-        out.append(f"{what}: {sum(extra.values())} entities' extended data not in the source, e.g. {str(next(iter(extra)))[:300]}")
+        out.append(f"{what}: {sum(extra.values())} entities' extended data and properties not in the source, e.g. {str(next(iter(extra)))[:300]}")
     for table in ("layers", "linetypes", "blocks"):
         for name, x in source[table].items():
             if name in saved[table] and saved[table][name] != x:
