@@ -85,12 +85,12 @@ const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code) {
 std::string LayerFileName(const Document& doc, const WritePlan& plan, std::string_view name) {
   const std::int64_t id = doc.FindLayer(name);
   if (id >= 0 && static_cast<std::size_t>(id) < plan.layer_names.size()) return plan.layer_names[static_cast<std::size_t>(id)];
-  return EncodeText(name);
+  return EncodeText(name, plan.encoding);
 }
 
 std::string ApplicationFileName(const WritePlan& plan, std::string_view name) {
   auto found = plan.application_names.find(UpperText(name));
-  return found != plan.application_names.end() ? found->second : EncodeText(name);
+  return found != plan.application_names.end() ? found->second : EncodeText(name, plan.encoding);
 }
 
 }  // namespace vx::drawing::dxf

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/dxf/text_codec.h"
 #include "drawing/model/document.h"
 
 namespace vx::drawing::dxf {
@@ -41,6 +42,7 @@ struct WritePlan {
   // The APPID records (names encoded for the file): ACAD first, with appid_acad.
   std::vector<std::pair<std::string, Handle>> applications;
   std::unordered_map<std::string, std::string> application_names;  // upper-cased name -> as registered
+  TextEncoding encoding = CodePageText(1252);  // of the file's texts
 
   // Standard colour index of each palette index of the document.
   std::array<std::int16_t, 256> aci{};

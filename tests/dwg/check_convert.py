@@ -3,7 +3,7 @@
 DXF, then the converted files read by independent readers.
 
 Usage: check_convert.py VEXTRANE DWG_ENTITIES DXF_TOOL ORACLES_DIR WORK_DIR FILE.dwg
-       check_convert.py --xdata DWGREAD VEXTRANE WORK_DIR FILE.dwg
+       check_convert.py --xdata LIBREDWG_TOOLS_DIR VEXTRANE WORK_DIR FILE
 
 - `vextrane dump`, `import` and `render` (SVG) succeed without warnings;
 - `vextrane convert` writes a DWG 2000 and a DXF file whose documents hold the entities of the
@@ -40,17 +40,29 @@ def document(vextrane, path):
     return json.loads(out)
 
 
+# Kinds of "other" entities the writers carry, by DXF name.
+WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY"}
+
+
 def kept(doc):
-    """The entities a DWG 2000 or DXF file carries, as (kind, layer) counts."""
-    return Counter((e["kind"], e["layer"]) for e in doc["entities"] if e["kind"] != "VDOTHER")
+    """The entities a DWG 2000 or DXF file carries, as (kind, DXF name, layer) counts."""
+    return Counter((e["kind"], e["type"], e["layer"]) for e in doc["entities"]
+                   if e["kind"] != "VDOTHER" or e["type"] in WRITTEN_OTHER_TYPES)
 
 
 XDATA_VERSIONS = ("2000", "2004", "2010", "2013", "2018", "dxf")
 
 
-def check_xdata(dwgread, vextrane, work, dwg):
+def check_xdata(tools, vextrane, work, dwg):
+    """LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from
+    `tools`."""
     sys.path.insert(0, HERE)
     import xdata_oracle
+
+    dwgread = os.path.join(os.environ.get("VEXTRANE_LIBREDWG_DIR") or tools, "dwgread")
+    if not os.access(dwgread, os.X_OK):
+        print(f"FAIL: LibreDWG's dwgread is not in {os.path.dirname(dwgread)}: run tests/tools/libredwg/build.sh")
+        return 1
 
     def read(path):
         return xdata_oracle.dxf_xdata(path) if path.endswith(".dxf") else xdata_oracle.dwg_xdata(dwgread, path)

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/objects/eed_records.h"
+#include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/engine.h"
 #include "drawing/files/files.h"
@@ -131,6 +132,17 @@ TEST(ExtendedData, EveryItemComesBackFromEveryVersionAndFromDxf) {
   EXPECT_EQ(back.applications, (std::vector<std::string>{"ACAD", "VX_CAM", "VX_BLOCKS", "SECOND_APP"}));
 }
 
+TEST(ExtendedData, TextsOfADrawingOfAnotherCodePageComeBack) {
+  EngineDocument d;
+  d.SetExtendedData(d.AddLine(Point{0, 0, 0}, Point{1, 0, 0}), "VX_CAM", {XText("\xD0\x9F\xD0\xB8\xD0\xBB\xD0\xB0")});
+  Document doc = d.Data();
+  doc.settings.code_page = 1251;  // Cyrillic: R2000 keeps the text in its bytes
+  for (dwg::Version v : {dwg::Version::R2000, dwg::Version::R2018}) {
+    const Document back = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v}), "cyrillic.dwg");
+    EXPECT_EQ(back.ExtrasOf(back.entities.at(0)).xdata, doc.ExtrasOf(doc.entities[0]).xdata);
+  }
+}
+
 TEST(ExtendedData, EntityPropertiesComeBackWhereTheVersionHoldsThem) {
   EngineDocument d;
   d.AddLine(Point{0, 0, 0}, Point{1, 0, 0});
@@ -180,6 +192,8 @@ TEST(ExtendedData, HostsSetAndRemoveTheDataOfAnApplication) {
 
 TEST(ExtendedData, ItemsThatDoNotFitTheirBlockAreRefused) {
   auto no_layer = [](dwg::Handle) { return std::string(); };
+  constexpr std::uint16_t kAnsi1252 = 30;
+  const CodePage& page = dwg::CodePageOfFile(kAnsi1252);
   const struct {
     const char* what;
     std::string bytes;
@@ -191,11 +205,11 @@ TEST(ExtendedData, ItemsThatDoNotFitTheirBlockAreRefused) {
       {"bytes longer than the block", std::string("\x04\x09\x01", 3)},
   };
   for (const auto& c : cases)
-    EXPECT_THROW(dwg::ItemsOfEed(c.bytes, dwg::Version::R2000, no_layer), dwg::DwgFormatError) << c.what;
+    EXPECT_THROW(dwg::ItemsOfEed(c.bytes, dwg::Version::R2000, page, no_layer), dwg::DwgFormatError) << c.what;
   // An R2007 text counts UTF-16 units.
-  EXPECT_EQ(dwg::ItemsOfEed(std::string("\x00\x01\x00\x41\x00", 5), dwg::Version::R2007, no_layer),
+  EXPECT_EQ(dwg::ItemsOfEed(std::string("\x00\x01\x00\x41\x00", 5), dwg::Version::R2007, page, no_layer),
             std::vector<XDataItem>{XText("A")});
-  EXPECT_THROW(dwg::ItemsOfEed(std::string("\x00\x02\x00\x41\x00", 5), dwg::Version::R2007, no_layer),
+  EXPECT_THROW(dwg::ItemsOfEed(std::string("\x00\x02\x00\x41\x00", 5), dwg::Version::R2007, page, no_layer),
                dwg::DwgFormatError);
 }
 

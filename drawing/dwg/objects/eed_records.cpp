@@ -6,7 +6,6 @@
 #include "core/error.h"
 #include "core/utf8.h"
 #include "drawing/dwg/bits/bit_reader.h"
-#include "drawing/dwg/container/file_sections.h"
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/split_writer.h"
@@ -65,7 +64,7 @@ void PutBe(std::string& out, std::uint64_t v, std::size_t n) {
 }
 void PutReal(std::string& out, double v) { PutLe(out, std::bit_cast<std::uint64_t>(v), 8); }
 
-std::string TextOfUnits(Cursor& c, std::size_t n) {
+std::string TextOfUnits(Cursor& c, std::size_t n, Version v, const CodePage& page) {
   std::string s;
   for (std::size_t i = 0; i < n; ++i) {
     char32_t u = static_cast<char32_t>(c.Le(2));
@@ -79,7 +78,7 @@ std::string TextOfUnits(Cursor& c, std::size_t n) {
     AppendUtf8(s, u);
   }
   if (!s.empty() && s.back() == '\0') s.pop_back();
-  return TextFromUnicodeFile(s);
+  return TextFromFile(s, v, page);
 }
 
 std::string HandleText(std::uint64_t h) {
@@ -104,7 +103,7 @@ std::uint64_t HandleOfText(std::string_view text) {
 
 }  // namespace
 
-std::vector<XDataItem> ItemsOfEed(std::string_view data, Version v,
+std::vector<XDataItem> ItemsOfEed(std::string_view data, Version v, const CodePage& page,
                                   const std::function<std::string(Handle)>& layer_name) {
   std::vector<XDataItem> items;
   Cursor c(data);
@@ -115,11 +114,11 @@ std::vector<XDataItem> ItemsOfEed(std::string_view data, Version v,
     switch (item.code) {
       case xdata::kText:
         if (v >= Version::R2007) {
-          item.text = TextOfUnits(c, c.Le(2));
+          item.text = TextOfUnits(c, c.Le(2), v, page);
         } else {
           const std::size_t n = c.Le(1);
           c.Be(2);  // the code page: texts are taken as the drawing's
-          item.text = TextFromFile(c.Bytes(n));
+          item.text = TextFromFile(c.Bytes(n), v, page);
         }
         break;
       case xdata::kControl: item.text = c.Le(1) == kBraceOpen ? "{" : "}"; break;
@@ -144,7 +143,7 @@ std::vector<XDataItem> ItemsOfEed(std::string_view data, Version v,
   return items;
 }
 
-std::string EedOfItems(const std::vector<XDataItem>& items, Version v,
+std::string EedOfItems(const std::vector<XDataItem>& items, Version v, const EedTextForm& form,
                        const std::function<Handle(std::string_view)>& layer_handle) {
   std::string out;
   for (const XDataItem& item : items) {
@@ -153,15 +152,15 @@ std::string EedOfItems(const std::vector<XDataItem>& items, Version v,
     switch (item.code) {
       case xdata::kText:
         if (v >= Version::R2007) {
-          std::u16string units = Utf16Of(ToAnsi1252(item.text));
+          std::u16string units = Utf16Of(form.text.Of(item.text));
           if (units.size() > kMaxUnicodeUnits) units.resize(kMaxUnicodeUnits);
           PutLe(out, units.size(), 2);
           for (char16_t u : units) PutLe(out, u, 2);
         } else {
-          std::string bytes = ToAnsi1252(item.text);
+          std::string bytes = form.text.Of(item.text);
           if (bytes.size() > kMaxEedTextBytes) bytes.resize(kMaxEedTextBytes);
           PutLe(out, bytes.size(), 1);
-          PutBe(out, kCodepageAnsi1252, 2);
+          PutBe(out, form.code_page_number, 2);
           out += bytes;
         }
         break;

@@ -6,8 +6,8 @@
 
 namespace vx::drawing::dwg::reading {
 
-ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const XDataNames& names, const Document& doc,
-                     std::vector<std::string>& notes, std::uint64_t handle) {
+ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const CodePage& page, const XDataNames& names,
+                     const Document& doc, std::vector<std::string>& notes, std::uint64_t handle) {
   ExtendedData out;
   auto layer_name = [&](Handle h) -> std::string {
     auto it = names.layers.find(h);
@@ -21,7 +21,7 @@ ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const XDataNam
       continue;
     }
     try {
-      std::vector<XDataItem> items = ItemsOfEed(block.data, v, layer_name);
+      std::vector<XDataItem> items = ItemsOfEed(block.data, v, page, layer_name);
       // An application's data may come in several blocks: they are one group.
       XDataGroup* group = nullptr;
       for (XDataGroup& g : out)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/code_pages.h"
 #include "drawing/dwg/objects/common.h"
 #include "drawing/model/document.h"
 
@@ -17,7 +18,7 @@ struct XDataNames {
 
 // The extended data of the blocks. A block of an application the file does not register, or
 // whose items do not fit it, is left out with a note in `notes`.
-ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const XDataNames& names, const Document& doc,
-                     std::vector<std::string>& notes, std::uint64_t handle);
+ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const CodePage& page, const XDataNames& names,
+                     const Document& doc, std::vector<std::string>& notes, std::uint64_t handle);
 
 }  // namespace vx::drawing::dwg::reading

@@ -15,7 +15,8 @@ std::vector<EedBlock> EedOf(const WriterContext& ctx, const ExtendedData& data) 
     if (group.items.empty()) continue;
     auto app = ctx.applications.find(UpperText(group.application));
     if (app == ctx.applications.end()) continue;  // the plan registers every application used
-    out.push_back(EedBlock{app->second, EedOfItems(group.items, ctx.stream.FileVersion(), layer_handle)});
+    out.push_back(EedBlock{app->second, EedOfItems(group.items, ctx.stream.FileVersion(),
+                                                   EedTextForm{ctx.text, ctx.code_page_number}, layer_handle)});
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include "drawing/model/aci.h"
 #include "drawing/dwg/objects/common.h"
 #include "drawing/model/document.h"
+#include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/object_stream.h"
 
 namespace vx::drawing::dwg {
@@ -85,6 +86,8 @@ struct WriterContext {
   WriterContext(const Document& d, ObjectStream& s) : doc(d), stream(s) {}
   const Document& doc;
   ObjectStream& stream;
+  FileTextForm text;  // how the file keeps its texts
+  std::uint16_t code_page_number = 0;  // the DWG number of the file's code page
   std::array<std::int16_t, 256> aci{};
   std::vector<Handle> layers;           // per document layer
   std::array<Handle, 6> line_styles{};  // per engine line style code
