@@ -14,7 +14,7 @@
 #include "core/color.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/files/json.h"
-#include "drawing/model/kinds.h"
+#include "drawing/model/dxf_names.h"
 #include "drawing/render/view.h"
 
 namespace vx::cli {
@@ -33,19 +33,13 @@ struct InfoOptions {
   bool json = false;
 };
 
-// Entities per kind; an entity the readers carry without reading its geometry counts under
-// its file's type name ("VDOTHER DIMENSION").
+// Entities per kind, by DXF name (LINE, SPLINE, MULTILEADER): an entity the readers carry
+// without reading its geometry counts under its file's type name.
 using KindCounts = std::map<std::string, std::size_t>;
 
 KindCounts CountKinds(const drawing::Document& doc, const std::vector<drawing::Entity>& entities) {
   KindCounts counts;
-  for (const drawing::Entity& e : entities) {
-    std::string kind(drawing::KindText(e));
-    if (const auto* other = std::get_if<drawing::OtherGeom>(&e.geometry)) kind += " " + doc.TextOf(other->type_name);
-    else if (drawing::Holds<drawing::DimensionGeom>(e.geometry)) kind += " DIMENSION";
-    else if (drawing::Holds<drawing::LeaderGeom>(e.geometry)) kind += " LEADER";
-    ++counts[kind];
-  }
+  for (const drawing::Entity& e : entities) ++counts[std::string(drawing::DxfNameOf(doc, e))];
   return counts;
 }
 

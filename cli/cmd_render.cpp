@@ -1,4 +1,4 @@
-// vextrane render FILE -o OUT.svg|OUT.png [--format svg|png] [--size WxH] [--background white|black]
+// vextrane render FILE -o OUT.svg|OUT.png|OUT.pdf [--format svg|png|pdf] [--size WxH] [--background white|black]
 //                 [--window XMIN,YMIN,XMAX,YMAX]
 // A picture of a DWG or DXF file, zoomed to the whole drawing or to a window of it.
 #include <CLI/CLI.hpp>
@@ -82,7 +82,7 @@ int RunRender(RenderOptions& o) {
 Runner SetUpRender(CLI::App& sub) {
   auto o = std::make_shared<RenderOptions>();
   sub.add_option("FILE", o->input, "The CAD file (" + ReadableFilesText() + "); - for standard input")->required();
-  sub.add_option("-o,--output", o->output, "The picture to write (.svg, .png); - for standard output (SVG unless --format png)")
+  sub.add_option("-o,--output", o->output, "The picture to write (.svg, .png, .pdf); - for standard output (SVG unless --format says)")
       ->required()
       ->type_name("OUT");
   AddWriteOptions(sub, o->write, kPictureFormats,

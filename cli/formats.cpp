@@ -20,6 +20,7 @@ constexpr FormatEntry kFormatTable[] = {
     {OutputFormat::kDxf, "dxf", "a DXF drawing"},
     {OutputFormat::kSvg, "svg", "an SVG picture"},
     {OutputFormat::kPng, "png", "a PNG picture"},
+    {OutputFormat::kPdf, "pdf", "a PDF picture"},
 };
 
 const FormatEntry& EntryOf(OutputFormat format) {
@@ -50,6 +51,8 @@ std::optional<OutputFormat> FormatOfText(const std::string& text) {
 }  // namespace
 
 const char* FormatName(OutputFormat format) { return EntryOf(format).name; }
+
+bool IsPicture(OutputFormat format) { return Allowed(format, kPictureFormats); }
 
 void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats,
                      const std::string& format_help) {

@@ -13,14 +13,16 @@ class App;
 
 namespace vx::cli {
 
-enum class OutputFormat { kDwg, kDxf, kSvg, kPng };
+enum class OutputFormat { kDwg, kDxf, kSvg, kPng, kPdf };
 
 inline constexpr OutputFormat kDrawingFormats[] = {OutputFormat::kDwg, OutputFormat::kDxf};
-inline constexpr OutputFormat kPictureFormats[] = {OutputFormat::kSvg, OutputFormat::kPng};
+inline constexpr OutputFormat kPictureFormats[] = {OutputFormat::kSvg, OutputFormat::kPng, OutputFormat::kPdf};
 inline constexpr OutputFormat kEveryFormat[] = {OutputFormat::kDwg, OutputFormat::kDxf, OutputFormat::kSvg,
-                                                OutputFormat::kPng};
+                                                OutputFormat::kPng, OutputFormat::kPdf};
 
 const char* FormatName(OutputFormat format);  // "dwg"
+// Whether the format is a picture of the drawing (SVG, PNG, PDF) rather than the drawing.
+bool IsPicture(OutputFormat format);
 
 // The options of every command that writes a drawing or a picture. (Options of the DWG
 // writer join here, so that every writing command has them.)

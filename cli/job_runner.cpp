@@ -26,6 +26,8 @@ JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& libr
     return result;
   }
   result.read = true;
+  // A job saved by Windows Notepad starts with a byte-order mark.
+  if (std::string_view(text).starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
   const std::string job_text = WithCrLf(text);
   result.problems = JobProblems(job_text, library);
   if (settings.strict && !result.problems.empty()) {

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "cli/nearest_name.h"
 #include "cli/report.h"
 #include "cli/source_date.h"
+#include "cli/streams.h"
 #include "vextrane/version.h"
 
 #ifdef _WIN32
@@ -40,6 +43,17 @@ bool IsCommand(const std::string& name) {
   return false;
 }
 
+// Whatever a command printed must have reached standard output (a full disk, a closed pipe):
+// a run whose output was lost failed, with the reason.
+int CheckedOutput(int code) {
+  std::string why;
+  if (!StandardOutputWritten(why)) {
+    Failed("standard output: " + why);
+    return kExitFailed;
+  }
+  return code;
+}
+
 std::string UnknownCommand(const std::string& name) {
   std::vector<std::string_view> names;
   for (const Command& c : kCommands) names.push_back(c.name);
@@ -52,10 +66,21 @@ std::string UnknownCommand(const std::string& name) {
 int ParseFailed(CLI::App& app, const CLI::ParseError& e) {
   if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
     app.exit(e);
-    return kExitOk;
+    return CheckedOutput(kExitOk);
   }
   for (const CLI::App* sub : app.get_subcommands()) SetCommandName(sub->get_name());
   return BadUsage(e.what());
+}
+
+// Runs a command; running out of memory anywhere in it fails the run with that reason.
+int RunCommand(const Runner& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    return Failed("not enough memory");
+  } catch (const std::length_error&) {
+    return Failed("not enough memory");
+  }
 }
 
 int Main(const std::vector<std::string>& arguments) {
@@ -95,7 +120,8 @@ int Main(const std::vector<std::string>& arguments) {
     SetCommandName(p.sub->get_name());
     if (p.writes_dwg)
       if (const std::optional<std::string> wrong = ApplySourceDateEpoch()) return BadUsage(*wrong);
-    return p.run();
+    const int code = RunCommand(p.run);
+    return code == kExitOk ? CheckedOutput(code) : code;
   }
   return BadUsage("no command");
 }

@@ -17,7 +17,7 @@ bool DrawingOutputs::SavedByComponent() const {
 }
 
 void AddDrawingOutputs(CLI::App& sub, DrawingOutputs& outputs) {
-  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG) to write; - for standard output")
+  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG, PDF) to write; - for standard output")
       ->type_name("OUT");
   AddWriteOptions(sub, outputs.write, kEveryFormat,
                   "What -o writes, needed for -o - and for a name of another extension");

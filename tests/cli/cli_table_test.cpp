@@ -128,10 +128,11 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     std::string written;  // the file that must hold...
     std::string head;     // ...these first bytes
   } cases[] = {
-      {"convert " + kDxf + " " + (scratch / "x.pdf"), 2, ".pdf is no format we write (dwg, dxf); name one with --format", "", ""},
+      {"convert " + kDxf + " " + (scratch / "x.xyz"), 2, ".xyz is no format we write (dwg, dxf); name one with --format", "", ""},
+      {"convert " + kDxf + " " + (scratch / "x.pdf"), 2, ".pdf is a PDF picture, not written here (dwg, dxf)", "", ""},
       {"convert " + kDxf + " " + (scratch / "x"), 2, "the name has no extension", "", ""},
       {"convert " + kDxf + " " + (scratch / "x.svg"), 2, ".svg is an SVG picture, not written here (dwg, dxf)", "", ""},
-      {"render " + kDxf + " -o " + (scratch / "x.dwg"), 2, ".dwg is a DWG drawing, not written here (svg, png)", "", ""},
+      {"render " + kDxf + " -o " + (scratch / "x.dwg"), 2, ".dwg is a DWG drawing, not written here (svg, png, pdf)", "", ""},
       {"convert " + kDxf + " " + (scratch / "y.pdf") + " --format dxf", 0, "", scratch / "y.pdf", "  0\r\nSECTION"},
       {"convert " + kDxf + " " + (scratch / "Y.DXF"), 0, "", scratch / "Y.DXF", "  0\r\nSECTION"},
       {"convert " + kDxf + " " + (scratch / "y.dwg"), 0, "", scratch / "y.dwg", "AC1015"},
@@ -149,7 +150,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
       {"draw " + kScript + " -o " + (scratch / "line.out") + " --format dxf", 0, "", scratch / "line.out", "  0\r\nSECTION"},
       {"job " + kJob + " " + kLibrary + " -o -", 2, "-o - writes to standard output: say what with --format", "", ""},
       {"job " + kJob + " " + kLibrary + " -o - --format dwg --json", 2, "only one output can go to standard output", "", ""},
-      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.pdf"), 2, ".pdf is no format we write", "", ""},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.xyz"), 2, ".xyz is no format we write", "", ""},
   };
   for (const auto& c : cases) {
     const CommandRun r = Vextrane(c.args);
@@ -162,7 +163,8 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     }
   }
   EXPECT_FALSE(fs::exists(scratch / "x.pdf"));
-  EXPECT_FALSE(fs::exists(scratch / "shelf.pdf"));
+  EXPECT_FALSE(fs::exists(scratch / "x.xyz"));
+  EXPECT_FALSE(fs::exists(scratch / "shelf.xyz"));
 }
 
 TEST(Cli, StandardInputAndOutput) {

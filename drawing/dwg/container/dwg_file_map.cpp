@@ -239,6 +239,8 @@ Version CheckVersion(std::span<const std::uint8_t> file) {
 FileMap ReadFileMap(std::span<const std::uint8_t> file) {
   FileMap map;
   map.version = CheckVersion(file);
+  if (file.size() >= kFileCodePageAt + 2)
+    map.code_page = static_cast<std::uint16_t>(file[kFileCodePageAt] | file[kFileCodePageAt + 1] << 8);
   if (map.version == Version::R2007) {
     R2007Container container(file);
     ReadContainerSections(container, file, map);
