@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "component/cad.h"
 #include "drawing/files/files.h"
+#include "window/frm_cad.h"
 
 namespace vx::testing {
 namespace {
@@ -65,6 +67,15 @@ TEST_F(SaveDrawingTest, WritesTheFormatOfTheNameAndTheVersionOfTheOptions) {
     ASSERT_EQ(back.entities.size(), 2u) << c.name;
     EXPECT_EQ(back.LayerNameOf(back.entities[0]), "Outline") << c.name;
   }
+}
+
+TEST_F(SaveDrawingTest, ReturnsTheWarningsOfTheSave) {
+  drawing.DrawLine(0, 0, 1, 1, 0, 0, 1);
+  drawing::Document& doc = window::ThreadWindow().vdSt().Engine().Data();
+  doc.entities.push_back(drawing::Entity{drawing::OtherGeom{doc.AddText("LIGHT")}});
+  const drawing::FileResult saved = drawing.SaveDrawing((dir / "light.dwg").string());
+  EXPECT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(saved.warnings, std::vector<std::string>{"1 entity not written: LIGHT 1"});
 }
 
 TEST_F(SaveDrawingTest, AFailedSaveNamesTheFileAndTheReasonAndLeavesNothing) {
