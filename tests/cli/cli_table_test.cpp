@@ -137,6 +137,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     std::string written;  // the file that must hold...
     std::string head;     // ...these first bytes
   } cases[] = {
+      {"convert " + kDxf + " " + (scratch / "x.xyz"), 2, ".xyz is no format we write (dwg, dxf); name one with --format", "", ""},
       {"convert " + kDxf + " " + (scratch / "x.pdf"), 2, ".pdf is a PDF picture, not written here (dwg, dxf); name one with --format", "", ""},
       {"convert " + kDxf + " " + (scratch / "x"), 2, "the name has no extension", "", ""},
       {"convert " + kDxf + " " + (scratch / "x.svg"), 2, ".svg is an SVG picture, not written here (dwg, dxf)", "", ""},
@@ -181,6 +182,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     }
   }
   EXPECT_FALSE(fs::exists(scratch / "x.pdf"));
+  EXPECT_FALSE(fs::exists(scratch / "x.xyz"));
   EXPECT_FALSE(fs::exists(scratch / "shelf.xyz"));
 }
 
