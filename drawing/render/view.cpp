@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_metrics.h"
@@ -83,6 +84,11 @@ class Streamer final : public ShapeSink {
       auto first = static_cast<std::uint32_t>(points_.size());
       FlattenPath(p, frame_.tolerance, points_);
       loops_.push_back({first, static_cast<std::uint32_t>(points_.size()) - first});
+    }
+    if (look.gradient) {
+      const AreaGradient& g = *look.gradient;
+      sink_.Gradient(points_, loops_, MakeGradient(g.name, g.angle, g.shift, g.first, g.second, points_));
+      return;
     }
     const HatchFamilies& families = FamiliesOf(look.pattern);
     bool solid = look.solid || (families.angles_degrees.empty() && look.lines.empty());
@@ -175,6 +181,13 @@ class Collector final : public ViewSink {
     view_.fills.push_back(fill);
   }
 
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                const ViewGradient& gradient) override {
+    Fill(points, loops, {}, GradientColorAt(gradient, 0.5), true);
+    view_.fills.back().gradient = Size(view_.gradients);
+    view_.gradients.push_back(gradient);
+  }
+
   void Text(const ViewText& text) override {
     view_.order.push_back({ViewKind::kText, Size(view_.texts)});
     view_.texts.push_back(text);
@@ -208,6 +221,11 @@ ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
 }
 
 }  // namespace
+
+void ViewSink::Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                        const ViewGradient& gradient) {
+  Fill(points, loops, {}, GradientColorAt(gradient, 0.5), true);
+}
 
 ViewTransform ViewPrimitives::Fit() const {
   return FitView(extents, PixelRect{0, 0, static_cast<double>(width), static_cast<double>(height)});
@@ -275,7 +293,10 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
         const ViewFill& f = view.fills[item.index];
         // The loops of a fill are ranges of the whole point list.
         std::span<const ViewRange> loops(view.loops.data() + f.loops.first, f.loops.count);
-        sink.Fill(view.points, loops, view.PointsOf(f.hatch), f.rgb, f.solid);
+        if (f.gradient < view.gradients.size())
+          sink.Gradient(view.points, loops, view.gradients[f.gradient]);
+        else
+          sink.Fill(view.points, loops, view.PointsOf(f.hatch), f.rgb, f.solid);
         break;
       }
       case ViewKind::kText: sink.Text(view.texts[item.index]); break;

@@ -10,6 +10,7 @@
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/ocs.h"
+#include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_layout.h"
@@ -290,7 +291,7 @@ class Walker {
             area.rgb = look.rgb;
             Area(loops_, 1, area, ctx);
           } else if constexpr (std::is_same_v<G, HatchGeom>) {
-            Hatch(g, look, ctx);
+            Hatch(g, look, layer, ctx);
           } else if constexpr (std::is_same_v<G, DimensionGeom>) {
             Dimension(g, layer, look, ctx);
           } else if constexpr (std::is_same_v<G, LeaderGeom>) {
@@ -426,7 +427,7 @@ class Walker {
           edge);
   }
 
-  void Hatch(const HatchGeom& g, const OutlineLook& look, const Context& ctx) {
+  void Hatch(const HatchGeom& g, const OutlineLook& look, const Layer& layer, const Context& ctx) {
     std::size_t loops = 0;
     for (const HatchLoop& loop : g.loops) {
       Path& path = Loop(loops);
@@ -458,7 +459,31 @@ class Walker {
       }
       area.lines = pattern_scratch_;
     }
+    AreaGradient gradient;
+    if (g.gradient.on) {
+      gradient = GradientLook(g.gradient, layer, ctx);
+      area.gradient = &gradient;
+    }
     Area(loops_, loops, area, ctx);
+  }
+
+  // A gradient's colours as drawn (a one-colour gradient's second from its tint) and its angle
+  // turned as the insert turns the hatch.
+  AreaGradient GradientLook(const HatchGradient& g, const Layer& layer, const Context& ctx) const {
+    AreaGradient out;
+    out.name = g.name;
+    out.shift = g.shift;
+    auto rgb = [&](const HatchGradientColor& c) {
+      return VisibleColor(Rgb(layer, c.index, true, c.true_color, ctx), background_);
+    };
+    out.first = g.colors.empty() ? foreground_ : rgb(g.colors[0]);
+    out.second = g.colors.size() > 1 && !g.single_color ? rgb(g.colors[1]) : TintedColor(out.first, g.tint);
+    out.angle = g.angle;
+    if (ctx.mapped) {
+      const ViewPoint dir = ctx.map.Turn(ViewPoint{std::cos(g.angle), std::sin(g.angle)});
+      out.angle = std::atan2(dir.y, dir.x);
+    }
+    return out;
   }
 
   const Document& doc_;

@@ -18,6 +18,14 @@ struct OutlineLook {
   std::int32_t line_style = 0;  // resolved code (never by layer or by block)
 };
 
+// A hatch's gradient as drawn: its kind's name, angle (radians, turned with the insert that
+// shows it), shift and its two colours as drawn.
+struct AreaGradient {
+  std::string_view name;
+  double angle = 0, shift = 0;
+  std::int32_t first = 0, second = 0;
+};
+
 struct AreaLook {
   std::int32_t rgb = 0;
   bool solid = true;
@@ -27,6 +35,8 @@ struct AreaLook {
   // A file's pattern lines (drawing units, in the picture's plane): when given, the area is
   // hatched with them rather than with the families of the pattern's name.
   std::span<const HatchPatternLine> lines;
+  // A gradient fill: the area is filled with it rather than with the colour or pattern.
+  const AreaGradient* gradient = nullptr;
 };
 
 struct TextShape {
