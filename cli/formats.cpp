@@ -54,11 +54,12 @@ const char* FormatName(OutputFormat format) { return EntryOf(format).name; }
 
 bool IsPicture(OutputFormat format) { return Allowed(format, kPictureFormats); }
 
-void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats) {
+void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats,
+                     const std::string& format_help) {
   std::vector<std::string> names;
   for (OutputFormat f : formats) names.emplace_back(FormatName(f));
   sub.add_option("--format", options.format,
-                 "What -o writes (" + Names(formats) + "); needed for -o - and for names of another extension")
+                 format_help)
       ->check(CLI::IsMember(names, CLI::ignore_case))
       ->type_name("FORMAT");
   if (!Allowed(OutputFormat::kDwg, formats)) return;

@@ -35,8 +35,10 @@ struct WriteOptions {
 };
 
 // Declares --format with the formats the command writes, and --dwg-version when one of them
-// is DWG.
-void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats);
+// is DWG. `format_help` says what --format chooses for this command ("what -o writes ...");
+// the formats are added to it.
+void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats,
+                     const std::string& format_help);
 
 // The format of the output `name`: --format when given, else the name's extension (any
 // case). Standard output ("-") and names of no known format need --format: the answer is

@@ -75,8 +75,8 @@ void AppendRl(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-std::string FileHeader(std::uint32_t preview_offset,
-                       const std::array<SectionLocator, kLocatorCount>& loc) {
+std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLocator, kLocatorCount>& loc,
+                       std::uint16_t codepage) {
   std::string h = "AC1015";
   h.append(5, '\0');
   h.push_back(static_cast<char>(kMaintenanceRelease));
@@ -84,7 +84,7 @@ std::string FileHeader(std::uint32_t preview_offset,
   AppendRl(h, preview_offset);
   h.push_back(static_cast<char>(kAppVersion));
   h.push_back(static_cast<char>(kAppMaintenance));
-  AppendRs(h, kCodepageAnsi1252);
+  AppendRs(h, codepage);
   AppendRl(h, kLocatorCount);
   for (std::size_t i = 0; i < loc.size(); ++i) {
     h.push_back(static_cast<char>(i));
@@ -96,13 +96,25 @@ std::string FileHeader(std::uint32_t preview_offset,
   return h;
 }
 
-std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const JulianTime& updated) {
-  // Version code of R2000 files in this section (the first RS after the marker).
-  constexpr std::uint16_t kAuxVersionR2000 = 0x17;
+std::string AuxHeader(Version version, std::uint32_t handseed, const JulianTime& created,
+                      const JulianTime& updated) {
+  // The version code this section gives each version (its release, not a beta).
+  struct AuxVersion {
+    Version version;
+    std::uint16_t code;
+  };
+  static constexpr AuxVersion kAuxVersions[] = {
+      {Version::R2000, 23}, {Version::R2004, 25}, {Version::R2007, 27},
+      {Version::R2010, 29}, {Version::R2013, 31}, {Version::R2018, 33}};
+  std::uint16_t code = 0;
+  for (const AuxVersion& a : kAuxVersions)
+    if (a.version == version) code = a.code;
+  if (code == 0) Fail("DWG writer: no AuxHeader for this version");
   constexpr std::uint16_t kUnknownShorts[6] = {4, 0x565, 0, 0, 2, 1};
   constexpr std::uint32_t kUnknownLongs[5] = {0, 0, 0, 256, 393218};
+  constexpr int kR2018ClosingShorts = 3;
   std::string a = "\xFF\x77\x01";
-  AppendRs(a, kAuxVersionR2000);
+  AppendRs(a, code);
   AppendRs(a, kAppMaintenance);
   AppendRl(a, 1);           // number of saves
   AppendRl(a, 0xFFFFFFFF);  // -1
@@ -110,7 +122,7 @@ std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const J
   AppendRs(a, 0);
   AppendRl(a, 0);
   for (int i = 0; i < 2; ++i) {
-    AppendRs(a, kAuxVersionR2000);
+    AppendRs(a, code);
     AppendRs(a, kAppMaintenance);
   }
   for (std::uint16_t v : kUnknownShorts) AppendRs(a, v);
@@ -126,6 +138,8 @@ std::string AuxHeader(std::uint32_t handseed, const JulianTime& created, const J
   for (int i = 0; i < 3; ++i) AppendRl(a, 0);
   AppendRl(a, 1);  // saves again
   for (int i = 0; i < 4; ++i) AppendRl(a, 0);
+  if (version >= Version::R2018)
+    for (int i = 0; i < kR2018ClosingShorts; ++i) AppendRs(a, 0);
   return a;
 }
 
@@ -193,7 +207,7 @@ std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start) {
 }
 
 std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLocatorCount>& loc,
-                         const SecondHeaderHandles& handles) {
+                         const SecondHeaderHandles& handles, std::uint16_t codepage) {
   BitWriter w;
   w.RL(0);  // size, patched below
   w.BL(at);
@@ -202,7 +216,7 @@ std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLoc
   w.RC(kMaintenanceRelease);
   w.RC(1);
   w.BS(static_cast<std::uint16_t>(kAppVersion | (kAppMaintenance << 8)));
-  w.RS(kCodepageAnsi1252);
+  w.RS(codepage);
   w.BS(kLocatorCount);
   for (std::uint8_t i = 0; i < kLocatorCount; ++i) {
     // The free space and template entries stay zero, as CAD programs write them.

@@ -1,6 +1,6 @@
 #pragma once
-// DIMSTYLE (69): a dimension style; the R2000 layout (R13-R14 styles differ and are read by
-// skipping what a reader does not need).
+// DIMSTYLE (69): a dimension style, R2000 and later (R13-R14 styles differ and are read by
+// skipping what a reader does not need). R2007 and R2010 add variables among the others.
 #include <string>
 
 #include "drawing/dwg/objects/table_entry.h"
@@ -19,7 +19,7 @@ struct DimVars {
   bool alt = false;
   std::uint16_t altd = 2;
   bool tofl = false, sah = false, tix = false, soxd = false;
-  std::uint16_t clrd = 0, clre = 0, clrt = 0;
+  CmColor clrd = IndexColor(0), clre = IndexColor(0), clrt = IndexColor(0);
   std::uint16_t adec = 0, dec = 4, tdec = 4, altu = 2, alttd = 2, aunit = 0, frac = 0;
   std::uint16_t lunit = 2, dsep = '.', tmove = 0, just = 0;
   bool sd1 = false, sd2 = false;
@@ -27,6 +27,16 @@ struct DimVars {
   bool upt = false;
   std::uint16_t fit = 3;
   std::uint16_t lwd = 0xFFFE, lwe = 0xFFFE;  // -2: by block
+  // R2007+.
+  double fxl = 1, jogang = 0.7853981633974483;  // fixed extension line length, jog angle (45 degrees)
+  std::uint16_t tfill = 0;
+  CmColor tfillclr = IndexColor(0);
+  std::uint16_t arcsym = 0;
+  bool fxlon = false;
+  // R2010+.
+  bool txtdirection = false;
+  double altmzf = 100, mzf = 100;  // sub-unit factors of the alternate and the primary units
+  std::string altmzs, mzs;         // sub-unit suffixes
 };
 
 struct DimstyleObject {
@@ -34,6 +44,7 @@ struct DimstyleObject {
   DimVars v;
   bool flag = false;
   Handle xref = 0, txsty = 0, ldrblk = 0, blk = 0, blk1 = 0, blk2 = 0;
+  Handle ltype = 0, ltex1 = 0, ltex2 = 0;  // R2007+: dimension and extension line linetypes
 };
 
 template <class IO>
@@ -44,17 +55,29 @@ void Fields(IO& io, DimstyleObject& o) {
   io.TV(v.post), io.TV(v.apost);
   io.BD(v.scale), io.BD(v.asz), io.BD(v.exo), io.BD(v.dli), io.BD(v.exe), io.BD(v.rnd);
   io.BD(v.dle), io.BD(v.tp), io.BD(v.tm);
+  if (io.version >= Version::R2007) {
+    io.BD(v.fxl), io.BD(v.jogang);
+    io.BS(v.tfill);
+    Cmc(io, v.tfillclr);
+  }
   io.B(v.tol), io.B(v.lim), io.B(v.tih), io.B(v.toh), io.B(v.se1), io.B(v.se2);
   io.BS(v.tad), io.BS(v.zin), io.BS(v.azin);
+  if (io.version >= Version::R2007) io.BS(v.arcsym);
   io.BD(v.txt), io.BD(v.cen), io.BD(v.tsz), io.BD(v.altf), io.BD(v.lfac), io.BD(v.tvp);
   io.BD(v.tfac), io.BD(v.gap), io.BD(v.altrnd);
   io.B(v.alt), io.BS(v.altd), io.B(v.tofl), io.B(v.sah), io.B(v.tix), io.B(v.soxd);
-  io.CMC(v.clrd), io.CMC(v.clre), io.CMC(v.clrt);
+  Cmc(io, v.clrd), Cmc(io, v.clre), Cmc(io, v.clrt);
   io.BS(v.adec), io.BS(v.dec), io.BS(v.tdec), io.BS(v.altu), io.BS(v.alttd), io.BS(v.aunit);
   io.BS(v.frac), io.BS(v.lunit), io.BS(v.dsep), io.BS(v.tmove), io.BS(v.just);
   io.B(v.sd1), io.B(v.sd2);
   io.BS(v.tolj), io.BS(v.tzin), io.BS(v.altz), io.BS(v.alttz);
   io.B(v.upt), io.BS(v.fit);
+  if (io.version >= Version::R2007) io.B(v.fxlon);
+  if (io.version >= Version::R2010) {
+    io.B(v.txtdirection);
+    io.BD(v.altmzf), io.TV(v.altmzs);
+    io.BD(v.mzf), io.TV(v.mzs);
+  }
   io.BS(v.lwd), io.BS(v.lwe);
   io.B(o.flag);
   io.HandleStream();
@@ -65,6 +88,11 @@ void Fields(IO& io, DimstyleObject& o) {
   io.H(o.blk, RefCode::kHardPointer);
   io.H(o.blk1, RefCode::kHardPointer);
   io.H(o.blk2, RefCode::kHardPointer);
+  if (io.version >= Version::R2007) {
+    io.H(o.ltype, RefCode::kHardPointer);
+    io.H(o.ltex1, RefCode::kHardPointer);
+    io.H(o.ltex2, RefCode::kHardPointer);
+  }
 }
 
 }  // namespace vx::drawing::dwg

@@ -100,7 +100,7 @@ CmColor GradientColorRecord(const HatchGradientColor& c) {
 
 }  // namespace
 
-HatchGeom HatchOfRecord(const HatchObject& o, Version version) {
+HatchGeom HatchOfRecord(const HatchObject& o, Version version, const CodePage& code_page) {
   HatchGeom h;
   for (const HatchPathRecord& path : o.paths) {
     HatchLoop loop;
@@ -113,7 +113,7 @@ HatchGeom HatchOfRecord(const HatchObject& o, Version version) {
     h.loops.push_back(std::move(loop));
   }
   HatchPattern& p = h.pattern;
-  p.name = TextFromFile(o.name, version);
+  p.name = TextFromFile(o.name, version, code_page);
   p.solid = o.solid;
   p.type = o.pattern_type <= 2 ? static_cast<HatchPatternType>(o.pattern_type) : HatchPatternType::kPredefined;
   if (!o.solid) {
@@ -129,7 +129,7 @@ HatchGeom HatchOfRecord(const HatchObject& o, Version version) {
   return HatchFromPlane(h, o.extrusion.x, o.extrusion.y, o.extrusion.z);
 }
 
-void RecordOfHatch(const HatchGeom& h, HatchObject& o) {
+void RecordOfHatch(const HatchGeom& h, const FileTextForm& text, HatchObject& o) {
   o.gradient = {};
   if (h.gradient.on) {
     const drawing::HatchGradient& g = h.gradient;
@@ -138,7 +138,7 @@ void RecordOfHatch(const HatchGeom& h, HatchObject& o) {
     o.gradient.shift = Finite(g.shift);
     o.gradient.tint = Finite(g.tint);
     o.gradient.single_color = g.single_color ? 1 : 0;
-    o.gradient.name = ToAnsi1252(g.name);
+    o.gradient.name = text.Of(g.name);
     for (const HatchGradientColor& c : g.colors) o.gradient.colors.emplace_back(Finite(c.value), GradientColorRecord(c));
   }
   o.elevation = Finite(h.elevation);
@@ -164,7 +164,7 @@ void RecordOfHatch(const HatchGeom& h, HatchObject& o) {
   if (p.lines.size() > kMostLines) Fail("DWG writer: a hatch pattern has more lines than a DWG holds");
   for (const HatchPatternLine& l : p.lines)
     if (l.dashes.size() > kMostLines) Fail("DWG writer: a hatch pattern line has more dashes than a DWG holds");
-  o.name = ToAnsi1252(p.solid && p.name.empty() ? std::string("SOLID") : p.name);
+  o.name = text.Of(p.solid && p.name.empty() ? std::string("SOLID") : p.name);
   o.solid = p.solid;
   o.pattern_type = static_cast<std::uint16_t>(p.type);
   o.style = static_cast<std::uint16_t>(h.style);

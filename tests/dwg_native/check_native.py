@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""One DWG file through LibreDWG's native programs and libdxfrw, as a strict reader would take it.
+
+usage: check_native.py TOOLS_DIR ORACLES_DIR FILE.dwg
+       check_native.py TOOLS_DIR ORACLES_DIR SOURCE --write VEXTRANE YEAR OUT_DIR
+
+With --write, SOURCE (any drawing we read) is first written by us as DWG YEAR into OUT_DIR and
+that file is checked. The checks, each of which fails the file:
+  1. `dwgread -v2` prints no ERROR line that AutoCAD's own files of that version do not also
+     give (ALLOWED below, by the object the line falls in);
+  2. LibreDWG reads every layout with a name and the block record it belongs to (`dwgread -O
+     JSON`), and there is a layout "Model";
+  3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf;
+  4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs).
+LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
+Exit 0 when all hold, 1 when one fails (each failure is printed), 2 on bad usage.
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+NODE = ["node", "--single-threaded"]
+TIMEOUT_S = 240
+
+# ERROR lines of dwgread -v2 that AutoCAD's own files of the version also give (measured on
+# AC10xx/libredwg__example_<year>.dwg of the corpus, written by AutoCAD): (object, pattern), the
+# object as dwgread names the one it was decoding ("" outside any object). They come from
+# LibreDWG's own limits (ACIS data of regions and solids, the attribute flag byte of 2010+), not
+# from the files.
+ATTRIB_FLAGS = r"Invalid (ATTRIB|ATTDEF)\.keep_duplicate_records \d+"
+ACIS_BITS = r"bit_read_BL: unexpected 2-bit code: '11'"
+ALLOWED = {
+    "AC1018": [],
+    "AC1024": [("ATTRIB", ATTRIB_FLAGS), ("ATTDEF", ATTRIB_FLAGS)],
+    "AC1027": [("ATTRIB", ATTRIB_FLAGS), ("ATTDEF", ATTRIB_FLAGS), ("REGION", ACIS_BITS),
+               ("_3DSOLID", ACIS_BITS), ("REGION", r"Invalid REGION\.wires x \d+")],
+}
+ALLOWED["AC1032"] = ALLOWED["AC1027"]
+
+# libdxfrw's outcomes that AutoCAD's own files give: read whole, or read up to the objects
+# section (after the header, classes, tables, blocks and entities).
+LIBDXFRW_FINE = {"BAD_NONE", "BAD_READ_OBJECTS"}
+
+DECODING = re.compile(r"Decode (?:object|entity|table record|table control object) (\S+)")
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, capture_output=True, text=True, errors="replace", timeout=TIMEOUT_S, **kw)
+
+
+def error_lines(tools, path):
+    """The ERROR lines of dwgread -v2 as (object being decoded, message)."""
+    out = run([os.path.join(tools, "dwgread"), "-v2", path])
+    current, found = "", []
+    for line in (out.stderr + out.stdout).splitlines():
+        m = DECODING.search(line)
+        if m:
+            current = m.group(1)
+        elif line.startswith("=========="):
+            current = ""
+        if "ERROR" in line:
+            found.append((current, line.split("ERROR:", 1)[-1].strip()))
+    return found
+
+
+def check_errors(tools, path, version):
+    allowed = ALLOWED.get(version, [])
+    bad = [(obj, msg) for obj, msg in error_lines(tools, path)
+           if not any(obj == a_obj and re.fullmatch(a_re, msg) for a_obj, a_re in allowed)]
+    return ["dwgread -v2: ERROR in %s: %s" % (obj or "(file)", msg) for obj, msg in bad]
+
+
+def load_json_lenient(text):
+    # dwgread writes nan and inf bare, which JSON has no word for.
+    text = re.sub(r"(?<![\w\"])-?(nan|inf)(?![\w\"])", "0", text)
+    return json.loads(text)
+
+
+def check_layouts(tools, path, work):
+    out_json = os.path.join(work, "file.json")
+    r = run([os.path.join(tools, "dwgread"), "-O", "JSON", "-o", out_json, path])
+    if not os.path.exists(out_json):
+        return ["dwgread -O JSON wrote nothing (exit %d)" % r.returncode]
+    try:
+        with open(out_json, encoding="utf-8", errors="replace") as f:
+            doc = load_json_lenient(f.read())
+    except ValueError as e:
+        return ["dwgread -O JSON: not JSON: %s" % e]
+    objects = doc.get("OBJECTS", [])
+    blocks = {o["handle"][-1]: o for o in objects if o.get("object") == "BLOCK_HEADER" and "handle" in o}
+    layouts = [o for o in objects if o.get("object") == "LAYOUT"]
+    problems = []
+    if not any(o.get("layout_name") == "Model" for o in layouts):
+        problems.append("LibreDWG finds no layout named Model (names: %s)" %
+                        [o.get("layout_name") for o in layouts])
+    for o in layouts:
+        name, ref = o.get("layout_name"), o.get("block_header") or [0]
+        if not name:
+            problems.append("LibreDWG reads layout %s without a name" % o.get("handle"))
+        block = blocks.get(ref[-1])
+        if block is None:
+            problems.append("LibreDWG reads layout %r with block record %s, which is no block record" % (name, ref))
+        elif block.get("layout") and block["layout"][-1] != o["handle"][-1]:
+            problems.append("layout %r names block record %s, which names another layout %s" %
+                            (name, ref, block["layout"]))
+    return problems
+
+
+def check_dxf(tools, path, work):
+    dxf = os.path.join(work, "file.dxf")
+    r = run([os.path.join(tools, "dwg2dxf"), "-y", "-o", dxf, path])
+    if not os.path.exists(dxf):
+        return ["dwg2dxf wrote nothing (exit %d): %s" % (r.returncode, r.stderr[-300:])]
+    try:
+        import ezdxf
+        ezdxf.readfile(dxf)
+    except Exception as e:  # ezdxf raises many kinds; any of them means the DXF was refused
+        return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e).__name__, e)]
+    return []
+
+
+def check_libdxfrw(oracles, path):
+    r = run(NODE + [os.path.join(oracles, "dump_libdxfrw_web.mjs"), path, "--quiet"])
+    summary = next((l for l in r.stderr.splitlines() if l.startswith("SUMMARY ")), None)
+    if summary is None:
+        return ["libdxfrw gave no summary (exit %d): %s" % (r.returncode, r.stderr[-300:])]
+    error = json.loads(summary[len("SUMMARY "):]).get("error")
+    return [] if error in LIBDXFRW_FINE else ["libdxfrw: %s" % error]
+
+
+def main(argv):
+    if len(argv) not in (4, 8) or (len(argv) == 8 and argv[4] != "--write"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    tools, oracles, path = os.environ.get("VEXTRANE_LIBREDWG_DIR") or argv[1], argv[2], argv[3]
+    if not os.path.exists(os.path.join(tools, "dwgread")):
+        print("LibreDWG's programs are not in %s: run tests/tools/libredwg/build.sh" % tools)
+        return 1
+    if len(argv) == 8:
+        vextrane, year, out_dir = argv[5], argv[6], argv[7]
+        os.makedirs(out_dir, exist_ok=True)
+        stem = os.path.splitext(os.path.basename(path))[0]
+        target = os.path.join(out_dir, "%s.%s.dwg" % (stem, year))
+        r = run([vextrane, "-q", "convert", path, target, "--dwg-version", year])
+        if r.returncode != 0:
+            print("vextrane convert failed (%d): %s" % (r.returncode, r.stderr))
+            return 1
+        path = target
+    with open(path, "rb") as f:
+        version = f.read(6).decode("latin1")
+    with tempfile.TemporaryDirectory() as work:
+        problems = (check_errors(tools, path, version) + check_layouts(tools, path, work) +
+                    check_dxf(tools, path, work) + check_libdxfrw(oracles, path))
+    for p in problems:
+        print("%s: %s" % (path, p))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
