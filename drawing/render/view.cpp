@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "drawing/render/gradient.h"
@@ -106,6 +107,36 @@ class Streamer final : public ShapeSink {
         ClipHatchLines(points_, loops_, look.angle_degrees + angle, spacing, segments_);
     }
     sink_.Fill(points_, loops_, segments_, look.rgb, solid);
+  }
+
+  double Tolerance() const override { return frame_.tolerance; }
+
+  // The part of an endless line inside the picture (and a margin as wide as the widest pen).
+  void Endless(const ViewPoint& base, const ViewPoint& direction, bool ray, const OutlineLook& look) override {
+    const ViewTransform& fit = frame_.fit;
+    const double margin = kWidestPenPixels;
+    const double x0 = (-margin - fit.offset_x) / fit.scale, x1 = (frame_.width + margin - fit.offset_x) / fit.scale;
+    const double y0 = (fit.offset_y - frame_.height - margin) / fit.scale, y1 = (fit.offset_y + margin) / fit.scale;
+    double lo = ray ? 0 : -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    // Liang and Barsky: the parameters along the line where it is inside each pair of sides.
+    const double starts[2] = {base.x, base.y}, steps[2] = {direction.x, direction.y};
+    const double mins[2] = {x0, y0}, maxs[2] = {x1, y1};
+    for (int axis = 0; axis < 2; ++axis) {
+      if (steps[axis] == 0) {
+        if (starts[axis] < mins[axis] || starts[axis] > maxs[axis]) return;
+        continue;
+      }
+      double a = (mins[axis] - starts[axis]) / steps[axis], b = (maxs[axis] - starts[axis]) / steps[axis];
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    }
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return;
+    points_.clear();
+    points_.push_back({base.x + direction.x * lo, base.y + direction.y * lo});
+    points_.push_back({base.x + direction.x * hi, base.y + direction.y * hi});
+    ViewPen pen = Pen(look);
+    sink_.Polyline(points_, false, pen, dashes_[pen.dash]);
   }
 
   void Text(const TextShape& t, const OutlineLook& look) override {

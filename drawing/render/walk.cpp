@@ -12,6 +12,7 @@
 #include "drawing/model/ocs.h"
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
+#include "drawing/render/spline.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_layout.h"
 #include "drawing/render/text_runs.h"
@@ -22,8 +23,9 @@ namespace {
 
 // The standard arrowhead is three times as long as it is wide.
 constexpr double kArrowWidthRatio = 3;
-// Chords of each span of a spline leader.
-constexpr int kSplineLeaderSteps = 16;
+// A spline's flattening tolerance in the walk for the extents, as a share of its control
+// points' box: the extents of a curve are those of its points within this.
+constexpr double kExtentsSplineTolerance = 1e-3;
 
 // What an insert hands down to the entities of its block.
 struct Context {
@@ -296,9 +298,80 @@ class Walker {
             Dimension(g, layer, look, ctx);
           } else if constexpr (std::is_same_v<G, LeaderGeom>) {
             Leader(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, SplineGeom>) {
+            Spline(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, Face3dGeom>) {
+            Face3d(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
+            if (look.line_style == kLineStyleInvisible) return;
+            ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
+            if (ctx.mapped) base = ctx.map.Apply(base), direction = ctx.map.Turn(direction);
+            // Seen along its direction (vertical in 3D), a line is a point: left out.
+            if (!(std::hypot(direction.x, direction.y) > 0) || !std::isfinite(base.x) || !std::isfinite(base.y)) return;
+            sink_.Endless(base, direction, std::is_same_v<G, RayGeom>, look);
           }
         },
         e.geometry);
+  }
+
+  // A spline: its curve by control points, knots and weights, or else the cubic through its
+  // fit points; flattened at the sink's tolerance (under an insert, at the tolerance the
+  // insert's scale brings down to the block's units). A spline whose data makes no curve
+  // draws the line through its points, so that it never vanishes.
+  void Spline(const SplineGeom& g, const OutlineLook& look, const Context& ctx) {
+    spline_.degree = g.degree;
+    spline_.knots = g.knots;
+    spline_.control.clear();
+    for (const Point& p : g.control_points) spline_.control.push_back(At(p));
+    spline_.weights = g.weights;
+    if (!ValidNurbs(spline_)) {
+      curve_points_.clear();
+      for (const Point& p : g.fit_points) curve_points_.push_back(At(p));
+      spline_ = CubicThroughPoints(curve_points_, At(g.start_tangent), At(g.end_tangent));
+    }
+    curve_points_.clear();
+    if (ValidNurbs(spline_)) {
+      FlattenCurve(spline_, ctx);
+    } else {
+      for (const Point& p : g.fit_points.empty() ? g.control_points : g.fit_points) curve_points_.push_back(At(p));
+    }
+    if (curve_points_.empty()) return;
+    Path& path = Loop(0);
+    path.Reset(curve_points_[0], (g.flags & kSplineClosed) != 0 && curve_points_.size() > 2);
+    for (std::size_t k = 1; k < curve_points_.size(); ++k) path.LineTo(curve_points_[k]);
+    Outline(path, look, ctx);
+  }
+
+  // The points of a valid curve into curve_points_, at the sink's tolerance brought into the
+  // units of the block being drawn.
+  void FlattenCurve(const Nurbs& curve, const Context& ctx) {
+    double tolerance = sink_.Tolerance();
+    if (!(tolerance > 0)) {
+      ViewBox hull;
+      for (const ViewPoint& p : curve.control) hull.Add(p.x, p.y);
+      tolerance = std::hypot(hull.Width(), hull.Height()) * kExtentsSplineTolerance;
+    } else if (ctx.mapped) {
+      const double scale = std::sqrt(std::fabs(ctx.map.Determinant()));
+      if (scale > 0) tolerance /= scale;
+    }
+    curve_points_.clear();
+    FlattenNurbs(curve, tolerance, curve_points_);
+  }
+
+  // A 3DFACE seen from above: its edges but those flagged invisible (and those of no length,
+  // the fourth corner of a triangle repeating its third).
+  void Face3d(const Face3dGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::span<const Vertex> c = Vertices(g.corners);
+    if (c.size() < 3) return;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      if (g.invisible_edges & (1u << k)) continue;
+      const Vertex &a = c[k], &b = c[(k + 1) % c.size()];
+      if (a.x == b.x && a.y == b.y) continue;
+      Path& path = Loop(0);
+      path.Reset({a.x, a.y});
+      path.LineTo({b.x, b.y});
+      Outline(path, look, ctx);
+    }
   }
 
   // A dimension is the picture its block holds, where the block's entities stand (moved by
@@ -320,22 +393,16 @@ class Walker {
     Path& path = Loop(0);
     path.Reset(At(g.vertices[0]));
     const std::size_t n = g.vertices.size();
-    for (std::size_t i = 1; i < n; ++i) {
-      if (g.spline && n > 2) {
-        // A spline leader: a smooth curve through its vertices (Catmull-Rom spans, the ends
-        // continued along their segments).
-        const ViewPoint p1 = At(g.vertices[i - 1]), p2 = At(g.vertices[i]);
-        const ViewPoint p0 = i >= 2 ? At(g.vertices[i - 2]) : ViewPoint{2 * p1.x - p2.x, 2 * p1.y - p2.y};
-        const ViewPoint p3 = i + 1 < n ? At(g.vertices[i + 1]) : ViewPoint{2 * p2.x - p1.x, 2 * p2.y - p1.y};
-        for (int k = 1; k < kSplineLeaderSteps; ++k) {
-          const double t = static_cast<double>(k) / kSplineLeaderSteps, t2 = t * t, t3 = t2 * t;
-          auto blend = [&](double a, double b, double c, double d) {
-            return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
-          };
-          path.LineTo({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
-        }
-      }
-      path.LineTo(At(g.vertices[i]));
+    if (g.spline && n > 2) {
+      // A spline leader: the cubic through its vertices, leaving and arriving along its end
+      // segments.
+      curve_points_.clear();
+      for (const Point& p : g.vertices) curve_points_.push_back(At(p));
+      spline_ = CubicThroughPoints(curve_points_, {}, {});
+      FlattenCurve(spline_, ctx);
+      for (std::size_t k = 1; k < curve_points_.size(); ++k) path.LineTo(curve_points_[k]);
+    } else {
+      for (std::size_t i = 1; i < n; ++i) path.LineTo(At(g.vertices[i]));
     }
     Outline(path, look, ctx);
     if (!g.arrowhead) return;
@@ -495,6 +562,8 @@ class Walker {
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;
   std::vector<HatchPatternLine> pattern_scratch_;
+  Nurbs spline_;  // scratch curve of splines
+  std::vector<ViewPoint> curve_points_;
 };
 
 }  // namespace

@@ -52,6 +52,14 @@ class ShapeSink {
   virtual void Area(std::span<const Path> loops, const AreaLook& look) = 0;
   // One run of text in its frame (see ViewText).
   virtual void Text(const TextShape& text, const OutlineLook& look) = 0;
+  // An endless line through `base` along `direction` (a ray: from `base` on), for the sink to
+  // draw as far as its view shows it. Endless lines have no extents.
+  virtual void Endless(const ViewPoint& base, const ViewPoint& direction, bool ray, const OutlineLook& look) {
+    (void)base, (void)direction, (void)ray, (void)look;
+  }
+  // How far (drawing units) curves flattened before they reach the sink (splines) may stray
+  // from the curve; 0 when the sink has no tolerance of its own (the walk for the extents).
+  virtual double Tolerance() const { return 0; }
 };
 
 // Walks every shown entity of the document into `sink`. The inserts expand under the caps of
