@@ -75,6 +75,9 @@ class Streamer final : public ShapeSink {
     points_.clear();
     FlattenPath(path, frame_.tolerance, points_);
     ViewPen pen = Pen(look);
+    // A line shorter than one period of its pattern is drawn solid, as CAD programs draw it:
+    // a pattern that starts with a gap, or is mostly gaps, would otherwise leave it out.
+    if (pen.dash != 0 && Length(points_, path.closed) < Period(dashes_[pen.dash])) pen.dash = 0;
     sink_.Polyline(points_, path.closed, pen, dashes_[pen.dash]);
   }
 
@@ -149,6 +152,18 @@ class Streamer final : public ShapeSink {
   }
 
  private:
+  static double Length(std::span<const ViewPoint> pts, bool closed) {
+    double length = 0;
+    for (std::size_t k = 1; k < pts.size(); ++k) length += std::hypot(pts[k].x - pts[k - 1].x, pts[k].y - pts[k - 1].y);
+    if (closed && pts.size() > 2) length += std::hypot(pts.front().x - pts.back().x, pts.front().y - pts.back().y);
+    return length;
+  }
+  static double Period(const ViewDash& dash) {
+    double period = 0;
+    for (double d : dash.lengths) period += d;
+    return period;
+  }
+
   ViewPen Pen(const OutlineLook& look) {
     ViewPen pen{look.rgb, look.pen_width, 0};
     if (look.line_style == 0) return pen;

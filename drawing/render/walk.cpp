@@ -23,6 +23,11 @@ namespace {
 
 // The standard arrowhead is three times as long as it is wide.
 constexpr double kArrowWidthRatio = 3;
+// Where the lines of texts run, in capital heights from the baseline: underline below it,
+// overline above the capitals, strike-through across their middle.
+constexpr double kUnderlineDepth = 0.2;
+constexpr double kOverlineHeight = 1.25;
+constexpr double kStrikeHeight = 0.5;
 // A spline's flattening tolerance in the walk for the extents, as a share of its control
 // points' box: the extents of a curve are those of its points within this.
 constexpr double kExtentsSplineTolerance = 1e-3;
@@ -157,7 +162,27 @@ class Walker {
       // A colour of the text's own codes (\C, \c): a standard colour index or a true colour.
       if (r.style.color >= 0 || r.style.true_color >= 0)
         run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
-      if (std::isfinite(r.position.x) && std::isfinite(r.position.y)) sink_.Text(TextShape{r.text, r}, run_look);
+      if (!std::isfinite(r.position.x) || !std::isfinite(r.position.y)) continue;
+      sink_.Text(TextShape{r.text, r}, run_look);
+      TextLines(r, run_look, ctx);
+    }
+  }
+
+  // The under-, over- and strike-through lines of a run (already placed), solid, in its colour,
+  // along its advance.
+  void TextLines(const PlacedRun& r, OutlineLook look, const Context& ctx) {
+    const std::pair<bool, double> lines[] = {
+        {r.style.underline, -kUnderlineDepth}, {r.style.overline, kOverlineHeight}, {r.style.strike, kStrikeHeight}};
+    look.line_style = kLineStyleSolid;
+    Context placed = ctx;
+    placed.mapped = false;
+    for (const auto& [on, y] : lines) {
+      if (!on || !(r.advance > 0)) continue;
+      Path& path = Loop(0);
+      path.Reset({r.position.x + y * r.y_axis.x, r.position.y + y * r.y_axis.y});
+      path.LineTo({r.position.x + r.advance * r.x_axis.x + y * r.y_axis.x,
+                   r.position.y + r.advance * r.x_axis.y + y * r.y_axis.y});
+      Outline(path, look, placed);
     }
   }
 

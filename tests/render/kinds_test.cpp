@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "drawing/model/document.h"
+#include "drawing/model/text_layout.h"
 #include "drawing/render/view.h"
 #include "tests/render/view_fixture.h"
 
@@ -111,6 +112,28 @@ TEST(FileKinds, ConstructionLinesAndRaysCrossThePictureWithoutExtents) {
   EXPECT_EQ(lines[2][0], (ViewPoint{5, 5}));
   EXPECT_EQ(lines[2][1].x, 5);
   EXPECT_LT(fit.PixelY(lines[2][1].y), -kWidestPenPixels + 1e-6);
+}
+
+// An underlined and overlined stretch of a multi-line text: lines along its run, below the
+// baseline and above the capitals, in the text's colour.
+TEST(FileKinds, UnderlinesAndOverlinesRunAlongTheirText) {
+  Document doc;
+  TextGeom m;
+  m.text = doc.AddText("\\L\\Oline\\o\\l plain");
+  m.point = Point{0, 0, 0};
+  m.height = 2;
+  m.layout = doc.AddTextLayout(MultilineLayoutOf(kAttachTopLeft, 0, kLineSpacingAtLeast, 1, 1));
+  doc.entities.push_back(FileEntity(m));
+  const ViewPrimitives v = MakeView(doc);
+  ASSERT_EQ(v.texts.size(), 2u);
+  const ViewText& run = v.texts[0];
+  EXPECT_EQ(run.text, "line");
+  const auto lines = Lines(v);
+  ASSERT_EQ(lines.size(), 2u);
+  const double baseline = run.position.y, end = run.position.x + run.advance * run.x_axis.x;
+  EXPECT_EQ(lines[0], (std::vector<ViewPoint>{{0, baseline - 0.2 * 2}, {end, baseline - 0.2 * 2}}));
+  EXPECT_EQ(lines[1], (std::vector<ViewPoint>{{0, baseline + 1.25 * 2}, {end, baseline + 1.25 * 2}}));
+  EXPECT_EQ(v.polylines[0].pen.rgb, run.pen.rgb);
 }
 
 }  // namespace
