@@ -84,7 +84,9 @@ std::string BenchFile(Content content) {
                                  ? drawing::Entity{drawing::LineGeom{{x, y, 0}, {x + dx, y + dy, 0}}}
                                  : MixedEntity(doc, i, x, y, dx, dy));
     }
-    std::string bytes = drawing::dwg::WriteDwg(doc);
+    // 2004, the first version with gradient hatches.
+    std::string bytes = content == Content::kOnlyLines ? drawing::dwg::WriteDwg(doc)
+                                                       : drawing::dwg::WriteDwg(doc, drawing::dwg::Version::R2004);
     fs::path tmp = p;
     tmp += ".part";
     std::ofstream(tmp, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

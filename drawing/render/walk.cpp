@@ -30,7 +30,7 @@ constexpr double kOverlineHeight = 1.25;
 constexpr double kStrikeHeight = 0.5;
 // A spline's flattening tolerance in the walk for the extents, as a share of its control
 // points' box: the extents of a curve are those of its points within this.
-constexpr double kExtentsSplineTolerance = 1e-3;
+constexpr double kExtentsSplineTolerance = 1e-2;
 
 // What an insert hands down to the entities of its block.
 struct Context {
