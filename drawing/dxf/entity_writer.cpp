@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/utf8.h"
 #include "drawing/dxf/text_codec.h"
+#include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
@@ -59,19 +60,36 @@ struct Style {
   LayerId layer;
   std::int32_t line_style;
   double pen_width;
+  const Entity* carrier = nullptr;  // the entity whose own record this is (its extras go with it)
 };
 
 Style StyleOf(const EntityOut& to, const Entity& e) {
-  return Style{EntityAci(e, to.plan.aci), e.layer, e.line_style, e.pen_width};
+  return Style{EntityAci(e, to.plan.aci), e.layer, e.line_style, e.pen_width, &e};
+}
+// The records an entity owns (vertices, SEQEND) and the hatch of its fill: its style alone.
+Style PartStyleOf(const EntityOut& to, const Entity& e) {
+  Style s = StyleOf(to, e);
+  s.carrier = nullptr;
+  return s;
 }
 Style FillStyleOf(const EntityOut& to, const Entity& e) {
-  return Style{FillAci(e, to.plan.aci), e.layer, kLineStyleSolid, e.pen_width};
+  return Style{FillAci(e, to.plan.aci), e.layer, kLineStyleSolid, e.pen_width, nullptr};
+}
+
+// The extended data of the record just written, which end it.
+void FlushXData(EntityOut& to) {
+  if (to.xdata_of == nullptr) return;
+  const ExtendedData& data = to.doc.ExtrasOf(*to.xdata_of).xdata;
+  to.xdata_of = nullptr;
+  WriteXData(to.out, data, [&](std::string_view layer) { return LayerFileName(to.doc, to.plan, layer); },
+             [&](std::string_view app) { return ApplicationFileName(to.plan, app); });
 }
 
 // 0 TYPE, handle, owner and the common entity groups.
 void Begin(EntityOut& to, std::string_view type, const Style& s) {
   GroupWriter& w = to.out;
   if (s.layer >= to.plan.layer_names.size()) Fail("DXF: an entity refers to a layer that does not exist");
+  FlushXData(to);
   w.Raw(0, type);
   w.Handle(5, to.next_handle++);
   w.Handle(330, to.owner);
@@ -81,6 +99,12 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
   std::int32_t weight = LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
+  if (s.carrier == nullptr || s.carrier->extras == 0) return;
+  const EntityExtras& x = to.doc.ExtrasOf(*s.carrier);
+  if (x.linetype_scale != 1) w.Real(48, x.linetype_scale);
+  if (x.invisible) w.Int(60, 1);
+  if (x.transparency != kTransparencyByLayer) w.Int(440, static_cast<std::int32_t>(x.transparency));
+  if (!x.xdata.empty()) to.xdata_of = s.carrier;
 }
 
 // VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
@@ -91,7 +115,13 @@ struct OwnedBy {
   ~OwnedBy() { to.owner = saved; }
 };
 
-void Seqend(EntityOut& to, const Style& s) { Begin(to, "SEQEND", s); }
+// The style of a record an entity owns (a vertex, its SEQEND): the entity's, without its extras.
+Style PartOf(Style s) {
+  s.carrier = nullptr;
+  return s;
+}
+
+void Seqend(EntityOut& to, const Style& s) { Begin(to, "SEQEND", PartOf(s)); }
 
 // A 2D POLYLINE with its VERTEX records and SEQEND (R12's form of a lightweight polyline),
 // at the first vertex's elevation.
@@ -106,7 +136,7 @@ void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   w.Int(70, closed ? kPolylineClosed : 0);
   OwnedBy parts(to, polyline);
   for (const Vertex& p : v) {
-    Begin(to, "VERTEX", s);
+    Begin(to, "VERTEX", PartOf(s));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDb2dVertex");
     w.Xyz(10, Point{p.x, p.y, elevation});
@@ -375,7 +405,7 @@ void Polyline3d(EntityOut& to, const Style& s, std::span<const Point> points, bo
   w.Int(70, kPolyline3d | (closed ? kPolylineClosed : 0));
   OwnedBy parts(to, polyline);
   for (const Point& p : points) {
-    Begin(to, "VERTEX", s);
+    Begin(to, "VERTEX", PartOf(s));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDb3dPolylineVertex");
     w.Xyz(10, p);
@@ -576,14 +606,14 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   w.Int(72, static_cast<std::int64_t>(faces.size()));
   OwnedBy parts(to, polyline);
   for (const Vertex& p : vertices) {
-    Begin(to, "VERTEX", StyleOf(to, e));
+    Begin(to, "VERTEX", PartStyleOf(to, e));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDbPolyFaceMeshVertex");
     w.Xyz(10, Point{p.x, p.y, p.z});
     w.Int(70, kVertexPolyface);
   }
   for (const Vertex& f : faces) {
-    Begin(to, "VERTEX", StyleOf(to, e));
+    Begin(to, "VERTEX", PartStyleOf(to, e));
     w.Raw(100, "AcDbFaceRecord");
     w.Xyz(10, Point{});
     w.Int(70, kVertexFace);
@@ -752,6 +782,48 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
   if (g.invisible_edges != 0) to.out.Int(70, g.invisible_edges);
 }
 
+// In the standard multiline style (the only one the file has).
+void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
+  if (!OfStandardStyle(g)) return;
+  GroupWriter& w = to.out;
+  Begin(to, "MLINE", StyleOf(to, e));
+  w.Raw(100, "AcDbMline");
+  w.Raw(2, "Standard");
+  w.Handle(340, to.plan.mlinestyle_standard);
+  w.Real(40, g.scale);
+  w.Int(70, g.justification);
+  w.Int(71, g.flags);
+  w.Int(72, static_cast<std::int64_t>(g.vertices.size()));
+  w.Int(73, g.lines);
+  w.Xyz(10, g.base);
+  w.Xyz(210, g.extrusion);
+  for (const MlineVertex& v : g.vertices) {
+    w.Xyz(11, v.point);
+    w.Xyz(12, v.direction);
+    w.Xyz(13, v.miter);
+    for (std::size_t k = 0; k < g.lines; ++k) {
+      static const std::vector<double> kNone;
+      const std::vector<double>& segment = k < v.segment_params.size() ? v.segment_params[k] : kNone;
+      const std::vector<double>& fill = k < v.area_fill_params.size() ? v.area_fill_params[k] : kNone;
+      w.Int(74, static_cast<std::int64_t>(segment.size()));
+      for (double p : segment) w.Real(41, p);
+      w.Int(75, static_cast<std::int64_t>(fill.size()));
+      for (double p : fill) w.Real(42, p);
+    }
+  }
+}
+
+// In the standard dimension style (the only one the file has).
+void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
+  Begin(to, "TOLERANCE", StyleOf(to, e));
+  to.out.Raw(100, "AcDbFcf");
+  to.out.Raw(3, "Standard");
+  to.out.Xyz(10, g.insertion);
+  to.out.Text(1, g.text);
+  if (g.extrusion != Point{0, 0, 1}) to.out.Xyz(210, g.extrusion);
+  to.out.Xyz(11, g.x_direction);
+}
+
 // XLINE and RAY: a base point and a direction.
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
@@ -767,12 +839,12 @@ void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::st
 
 bool IsAttribute(const Document& doc, const Entity& e) {
   const TextGeom* t = AsIf<TextGeom>(&e.geometry);
-  return t != nullptr && doc.LayoutOf(*t).kind == TextKind::kAttribute;
+  return t != nullptr && !e.expansion_part && doc.LayoutOf(*t).kind == TextKind::kAttribute;
 }
 
 // How many attributes follow the insert at list[i] (0 for any other entity).
 std::size_t AttributesAfter(const Document& doc, std::span<const Entity> list, std::size_t i) {
-  if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+  if (!Holds<InsertGeom>(list[i].geometry) || list[i].expansion_part) return 0;
   std::size_t n = 0;
   while (i + 1 + n < list.size() && IsAttribute(doc, list[i + 1 + n])) ++n;
   return n;
@@ -797,6 +869,7 @@ void WriteEntities(EntityOut& to, std::span<const Entity> list) {
     Seqend(to, list[i]);
     i += attributes;
   }
+  FlushXData(to);
 }
 
 Handle HandlesOf(const Document& doc, std::span<const Entity> list) {
@@ -809,6 +882,7 @@ Handle HandlesOf(const Document& doc, std::span<const Entity> list) {
 }
 
 void WriteEntity(EntityOut& to, const Entity& e) {
+  if (e.expansion_part) return;  // its composite is written
   VisitGeometry(
       [&](const auto& g) {
         using G = std::decay_t<decltype(g)>;
@@ -829,6 +903,8 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, SplineGeom>) WriteSpline(to, e, g);
         else if constexpr (std::is_same_v<G, Face3dGeom>) WriteFace3d(to, e, g);
         else if constexpr (std::is_same_v<G, XlineGeom>) WriteEndless(to, e, "XLINE", "AcDbXline", g.base, g.direction);
+        else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
+        else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
       },
@@ -836,6 +912,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
 }
 
 Handle HandlesOf(const Document& doc, const Entity& e) {
+  if (e.expansion_part) return 0;
   const Handle fill = FillHatchOf(doc, e) ? 1 : 0;
   return VisitGeometry(
       [&](const auto& g) -> Handle {
@@ -860,6 +937,8 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return g.vertices.empty() ? 0 : 1;
         } else if constexpr (std::is_same_v<G, SplineGeom>) {
           return SplineHasPoints(g) ? 1 : 0;
+        } else if constexpr (std::is_same_v<G, MlineGeom>) {
+          return OfStandardStyle(g) ? 1 : 0;
         } else {
           return 1;
         }
