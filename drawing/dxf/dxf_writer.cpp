@@ -236,6 +236,9 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   EndSection(w);
 }
 
+// What programs without the wipeout class may do with its entities (as AutoCAD sets it).
+constexpr int kWipeoutProxyFlags = 127;
+
 struct ClassDef {
   std::string_view name, cpp_name;
   int proxy_flags;
@@ -248,6 +251,7 @@ constexpr ClassDef kClasses[] = {
     {"LAYOUT", "AcDbLayout", 0, false},
     {"LWPOLYLINE", "AcDbPolyline", 0, true},
     {"HATCH", "AcDbHatch", 0, true},
+    {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {
