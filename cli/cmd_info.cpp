@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/documents.h"
+#include "cli/report.h"
 #include "cli/streams.h"
 #include "core/color.h"
 #include "drawing/dxf/insunits.h"
@@ -121,11 +122,11 @@ std::string InfoText(const InfoOptions& o, const drawing::Document& doc, const d
          drawing::LinetypeNameOf(doc, l.line_style) + ", on " + Yes(!l.off) + ", frozen " + Yes(l.frozen) +
          ", locked " + Yes(l.locked) + "\n";
   }
-  t += "model space: " + std::to_string(doc.entities.size()) + " entities: " + CountsText(CountKinds(doc, doc.entities));
+  t += "model space: " + Counted(doc.entities.size(), "entity", "entities") + ": " + CountsText(CountKinds(doc, doc.entities));
   t += "\nblocks: " + std::to_string(doc.blocks.size()) + "\n";
   for (const drawing::Block& b : doc.blocks) {
-    t += "  " + drawing::JsonString(b.name) + ": " + std::to_string(b.entities.size()) +
-         " entities: " + CountsText(CountKinds(doc, b.entities)) + "\n";
+    t += "  " + drawing::JsonString(b.name) + ": " + Counted(b.entities.size(), "entity", "entities") +
+         ": " + CountsText(CountKinds(doc, b.entities)) + "\n";
   }
   return t;
 }

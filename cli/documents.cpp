@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/report.h"
 #include "cli/streams.h"
 #include "core/error.h"
 #include "drawing/files/json.h"
@@ -54,14 +55,16 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
                           Progress& progress, const PictureOptions& picture, const drawing::SaveOptions& save) {
-  const std::string entities = std::to_string(doc.entities.size()) + " entities";
-  if (format == OutputFormat::kSvg || format == OutputFormat::kPng) {
+  const std::string entities = Counted(doc.entities.size(), "entity", "entities");
+  if (IsPicture(format)) {
     progress.Show("drawing " + OutputName(name) + " (" + entities + ")");
     return WritePicture(doc, name, format, picture);
   }
   progress.Show("writing " + OutputName(name) + " (" + entities + ")");
   const drawing::FileFormat file_format = format == OutputFormat::kDxf ? drawing::FileFormat::kDxf
                                                                         : drawing::FileFormat::kDwg;
+  // What the file could not hold (entities of kinds not written, an R12 file's hatches) is
+  // told; the file is written.
   if (!IsStandardStream(name)) {
     drawing::FileResult saved = drawing::SaveFile(doc, name, file_format, save);
     if (!saved.ok) return saved.message;
@@ -69,13 +72,15 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
     return std::string();
   }
   std::string bytes, why;
+  std::vector<std::string> warnings;
   try {
-    bytes = drawing::FileBytes(doc, file_format, save);
+    bytes = drawing::FileBytes(doc, file_format, save, &warnings);
   } catch (const CadError& e) {
     return "standard output: " + std::string(e.what());
   }
   if (!WriteOutput(name, bytes, why)) return "standard output: " + why;
   for (const std::string& w : drawing::LeftOutOfSave(doc)) Note("standard output: " + w);
+  for (const std::string& w : warnings) Note("standard output: " + w);
   return std::string();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "cli/counted.h"
 #include "core/decimal_text.h"
 
 namespace vx::cli {
@@ -299,7 +300,7 @@ std::string ParseLine(std::string_view line, std::vector<Token>& tokens, ScriptC
     }
   }
   if (t < tokens.size())
-    return std::string(method.name) + " takes " + std::to_string(method.params.size()) + " arguments; '" +
+    return std::string(method.name) + " takes " + Counted(method.params.size(), "argument", "arguments") + "; '" +
            std::string(tokens[t].value) + "' is one too many";
   return {};
 }

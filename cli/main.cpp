@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/formats.h"
+#include "cli/nearest_name.h"
 #include "cli/report.h"
 #include "cli/source_date.h"
 #include "cli/streams.h"
@@ -26,14 +27,14 @@ namespace vx::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"job", "Run a panel job to a DWG, DXF, SVG or PNG file", SetUpJob},
-    {"batch", "Run many panel jobs on several threads into a folder", SetUpBatch},
-    {"draw", "Run a drawing script of cad calls to a drawing or a picture", SetUpDraw},
-    {"import", "Print what a host's loader receives from LoadEntities for a CAD file", SetUpImport},
-    {"info", "Describe a CAD file in brief: version, units, extents, layers, counts, blocks", SetUpInfo},
-    {"dump", "Print the document a CAD file opens to, as JSON", SetUpDump},
-    {"render", "Draw a CAD file as an SVG or PNG picture", SetUpRender},
-    {"convert", "Convert a CAD file between DWG and DXF", SetUpConvert},
+    {"job", "Run a panel job to a drawing (DWG, DXF) or a picture (SVG, PNG, PDF)", SetUpJob, true},
+    {"batch", "Run many panel jobs on several threads into a folder", SetUpBatch, true},
+    {"draw", "Run a drawing script of cad calls to a drawing or a picture", SetUpDraw, true},
+    {"import", "Print what a host's loader receives from LoadEntities for a CAD file", SetUpImport, false},
+    {"info", "Describe a CAD file in brief: version, units, extents, layers, counts, blocks", SetUpInfo, false},
+    {"dump", "Print the document a CAD file opens to, as JSON", SetUpDump, false},
+    {"render", "Draw a CAD file as an SVG, PNG or PDF picture", SetUpRender, false},
+    {"convert", "Convert a CAD file between DWG and DXF", SetUpConvert, true},
 };
 
 bool IsCommand(const std::string& name) {
@@ -51,6 +52,13 @@ int CheckedOutput(int code) {
     return kExitFailed;
   }
   return code;
+}
+
+std::string UnknownCommand(const std::string& name) {
+  std::vector<std::string_view> names;
+  for (const Command& c : kCommands) names.push_back(c.name);
+  const std::optional<std::string> meant = NearestName(name, names);
+  return "unknown command '" + name + "'" + (meant ? "; did you mean '" + *meant + "'?" : std::string());
 }
 
 // Help and version go to standard output with exit code 0; every other parse error is bad
@@ -76,7 +84,7 @@ int RunCommand(const Runner& run) {
 }
 
 int Main(const std::vector<std::string>& arguments) {
-  CLI::App app("Panel jobs and drawing calls to DWG, DXF, SVG and PNG; CAD files back to their entities.",
+  CLI::App app("Panel jobs and drawing calls to DWG, DXF, SVG, PNG and PDF; CAD files back to their entities.",
                "vextrane");
   app.set_version_flag("--version", std::string("vextrane ") + VEXTRANE_VERSION_TEXT,
                        "Print the version and exit");
@@ -87,24 +95,32 @@ int Main(const std::vector<std::string>& arguments) {
   app.footer("Files: " + ReadableFilesText() + " are read; - names standard input or output.\n"
              "Exit codes: 0 done, 1 the work failed, 2 bad usage.");
 
-  std::vector<std::pair<CLI::App*, Runner>> runners;
+  struct Parsed {
+    CLI::App* sub;
+    Runner run;
+    bool writes_dwg;
+  };
+  std::vector<Parsed> runners;
   for (const Command& c : kCommands) {
     CLI::App* sub = app.add_subcommand(c.name, c.summary);
-    runners.emplace_back(sub, c.set_up(*sub));
+    runners.push_back({sub, c.set_up(*sub), c.writes_dwg});
+    if (c.writes_dwg)
+      sub->footer(sub->get_footer().empty() ? kSourceDateEpochHelp : sub->get_footer() + "\n\n" + kSourceDateEpochHelp);
   }
   if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' && !IsCommand(arguments[0]))
-    return BadUsage("unknown command '" + arguments[0] + "'");
+    return BadUsage(UnknownCommand(arguments[0]));
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
     return ParseFailed(app, e);
   }
-  for (auto& [sub, run] : runners) {
-    if (!sub->parsed()) continue;
-    SetCommandName(sub->get_name());
-    if (const std::optional<std::string> wrong = ApplySourceDateEpoch()) return BadUsage(*wrong);
-    const int code = RunCommand(run);
+  for (Parsed& p : runners) {
+    if (!p.sub->parsed()) continue;
+    SetCommandName(p.sub->get_name());
+    if (p.writes_dwg)
+      if (const std::optional<std::string> wrong = ApplySourceDateEpoch()) return BadUsage(*wrong);
+    const int code = RunCommand(p.run);
     return code == kExitOk ? CheckedOutput(code) : code;
   }
   return BadUsage("no command");

@@ -12,14 +12,17 @@ namespace vx::cli {
 
 bool DrawingOutputs::SavedByComponent() const {
   if (out.empty() || IsStandardStream(out)) return false;
+  // The component's save writes DXF R2000 as text; other DXF versions and forms are written here.
+  if (out_format == OutputFormat::kDxf && !write.Save().dxf.IsDefault()) return false;
   return (out_format == OutputFormat::kDwg && !drawing::IsDxfName(out)) ||
          (out_format == OutputFormat::kDxf && drawing::IsDxfName(out));
 }
 
 void AddDrawingOutputs(CLI::App& sub, DrawingOutputs& outputs) {
-  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG) to write; - for standard output")
+  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG, PDF) to write; - for standard output")
       ->type_name("OUT");
-  AddWriteOptions(sub, outputs.write, kEveryFormat);
+  AddWriteOptions(sub, outputs.write, kEveryFormat,
+                  "What -o writes, needed for -o - and for a name of another extension");
   sub.add_option("--svg", outputs.svg, "Also an SVG picture of the drawing")->type_name("FILE");
   sub.add_option("--png", outputs.png, "Also a PNG picture of the drawing")->type_name("FILE");
   sub.add_flag("--json", outputs.json, "Print the drawing as JSON (docs/document-json.md)");

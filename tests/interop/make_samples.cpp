@@ -196,7 +196,7 @@ bool Save(const Document& doc, const Expect& expect, const std::string& dir, con
   if (!SaveOne(doc, expect, dir, name, SaveOptions{})) return false;
   for (const char* year : kNewerYears) {
     std::filesystem::create_directories(dir + "/" + year);
-    if (!SaveOne(doc, expect, dir + "/" + year, name, SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year)}))
+    if (!SaveOne(doc, expect, dir + "/" + year, name, SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year), {}}))
       return false;
   }
   return true;
@@ -385,7 +385,7 @@ bool FileKinds(const std::string& dir) {
   const LayerId parts = d.AddLayer("Parts");
   auto add = [&](Geometry g, LayerId layer, int color) {
     Entity e{g};
-    e.layer = layer;
+    e.layer = static_cast<std::uint32_t>(layer);
     e.color = color;
     d.entities.push_back(e);
   };
@@ -455,13 +455,13 @@ bool FileKinds(const std::string& dir) {
   h.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, {{60, 0, 0}, {70, 0, 0}, {70, 10, 0}, {60, 10, 0}}, {}});
   h.loops.push_back(HatchLoop{kLoopPolyline, {{63, 3, 0}, {67, 3, 0}, {67, 7, 0}, {63, 7, 0}}, {}});
   Entity he{h};
-  he.layer = parts;
+  he.layer = static_cast<std::uint32_t>(parts);
   he.fill_color = 6;
   d.entities.push_back(he);
   x.Add("HATCH", "Parts", 6, HatchFields(h, true));
   // A hatch with every boundary kind, a dashed pattern and seed points.
   Entity every{vx::drawing::test::EveryEdgeKind()};
-  every.layer = parts;
+  every.layer = static_cast<std::uint32_t>(parts);
   every.color = 2;
   d.entities.push_back(every);
   x.Add("HATCH", "Parts", 2, HatchFields(vx::drawing::test::EveryEdgeKind(), true));
@@ -624,7 +624,7 @@ bool TrueColors(const std::string& dir) {
   line(2, 21, false, kNoTrueColor, 5, "");
   if (!SaveOne(d, old_versions, dir, "true_colors", SaveOptions{})) return false;
   for (const char* year : kNewerYears)
-    if (!SaveOne(d, newer, dir + "/" + year, "true_colors", SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year)}))
+    if (!SaveOne(d, newer, dir + "/" + year, "true_colors", SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year), {}}))
       return false;
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "drawing/dwg/objects/annotation_records.h"
 #include "drawing/dwg/text/dwg_text.h"
+#include "drawing/dwg/reader/extended_data_reader.h"
 #include "drawing/dwg/reader/file_colors.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/objects/attrib.h"
@@ -39,6 +40,23 @@ namespace {
 Point P(const Vec3& v) { return Point{v.x, v.y, v.z}; }
 Point P(const Vec2& v, double z = 0) { return Point{v.x, v.y, z}; }
 
+// The gradient of a HATCH record (R2004+), its colours as the document holds colours.
+drawing::HatchGradient GradientOfRecord(const dwg::HatchGradient& g, Version version, const CodePage& code_page) {
+  drawing::HatchGradient out;
+  out.on = g.is_gradient != 0;
+  if (!out.on) return out;
+  out.name = TextFromFile(g.name, version, code_page);
+  out.angle = g.angle;
+  out.shift = g.shift;
+  out.tint = g.tint;
+  out.single_color = g.single_color != 0;
+  for (const auto& [value, color] : g.colors) {
+    const FileColor c = ObjectColorOf(color, version);
+    out.colors.push_back({value, c.index, c.true_color});
+  }
+  return out;
+}
+
 // The next entity of a chain after the one with this common data.
 std::uint64_t NextOf(const EntityCommon& c) { return c.nolinks ? c.prefix.handle + 1 : c.next; }
 
@@ -69,9 +87,18 @@ LayerId EntityReader::LayerOf(std::uint64_t h) {
   return id;
 }
 
-// The attributes every entity has: layer, colour, line style.
+// The attributes every entity has: layer, colour, line style; and what it holds beyond them
+// (extended data, linetype scale, transparency, visibility) in the document's extras.
 void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
-  e.layer = LayerOf(c.layer);
+  e.layer = static_cast<std::uint32_t>(LayerOf(c.layer));
+  EntityExtras x;
+  if (!c.prefix.eed.empty())
+    x.xdata = XDataOf(c.prefix.eed, objects_.FileVersion(), *objects_.FileCodePage(),
+                      XDataNames{tables_.applications, tables_.layers}, doc_, notes_, c.prefix.handle);
+  x.linetype_scale = c.ltype_scale;
+  if (c.color & kEncTransparency) x.transparency = c.transparency;
+  x.invisible = (c.invisibility & kInvisibleBit) != 0;
+  e.extras = doc_.AddExtras(std::move(x));
   FileColor color = EntityColorOf(c, objects_.FileVersion());
   e.color = color.index < 0 ? -color.index : color.index;
   e.true_color = color.true_color;
@@ -301,7 +328,9 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       HatchObject o = objects_.Read<HatchObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      e.geometry = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
+      HatchGeom hatch = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
+      hatch.gradient = GradientOfRecord(o.gradient, objects_.FileVersion(), *objects_.FileCodePage());
+      e.geometry = std::move(hatch);
       return true;
     }
     case kLeader: {
