@@ -656,6 +656,13 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
   if (left_out.endless != 0)
     warnings.push_back(count(left_out.endless, "construction line", "construction lines") +
                        " (XLINE, RAY) left out: DXF R12 has none");
+  std::size_t total = 0;
+  std::string kinds;
+  for (const auto& [name, n] : left_out.kinds) {
+    total += n;
+    kinds += (kinds.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  }
+  if (total != 0) warnings.push_back(count(total, "entity", "entities") + " not written: " + kinds + " (DXF R12 has none)");
 }
 
 }  // namespace

@@ -782,7 +782,16 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
   if (g.invisible_edges != 0) to.out.Int(70, g.invisible_edges);
 }
 
+// True when the file's version has no such entity (R12 has none of the kinds since): the
+// entity is counted as left out.
+bool NotInR12(EntityOut& to, const char* type) {
+  if (!to.out.R12()) return false;
+  ++to.left_out.kinds[type];
+  return true;
+}
+
 void WriteWipeout(EntityOut& to, const Entity& e, const WipeoutGeom& g) {
+  if (NotInR12(to, "WIPEOUT")) return;
   GroupWriter& w = to.out;
   Begin(to, "WIPEOUT", StyleOf(to, e));
   w.Raw(100, "AcDbWipeout");
@@ -808,7 +817,7 @@ void WriteWipeout(EntityOut& to, const Entity& e, const WipeoutGeom& g) {
 
 // In the standard multiline style (the only one the file has).
 void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
-  if (!OfStandardStyle(g)) return;
+  if (!OfStandardStyle(g) || NotInR12(to, "MLINE")) return;
   GroupWriter& w = to.out;
   Begin(to, "MLINE", StyleOf(to, e));
   w.Raw(100, "AcDbMline");
@@ -839,6 +848,7 @@ void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
 
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
+  if (NotInR12(to, "TOLERANCE")) return;
   Begin(to, "TOLERANCE", StyleOf(to, e));
   to.out.Raw(100, "AcDbFcf");
   to.out.Raw(3, "Standard");
