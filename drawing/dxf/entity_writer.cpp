@@ -782,9 +782,42 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
   if (g.invisible_edges != 0) to.out.Int(70, g.invisible_edges);
 }
 
+// True when the file's version has no such entity (R12 has none of the kinds since): the
+// entity is counted as left out.
+bool NotInR12(EntityOut& to, const char* type) {
+  if (!to.out.R12()) return false;
+  ++to.left_out.kinds[type];
+  return true;
+}
+
+void WriteWipeout(EntityOut& to, const Entity& e, const WipeoutGeom& g) {
+  if (NotInR12(to, "WIPEOUT")) return;
+  GroupWriter& w = to.out;
+  Begin(to, "WIPEOUT", StyleOf(to, e));
+  w.Raw(100, "AcDbWipeout");
+  w.Int(90, g.class_version);
+  w.Xyz(10, g.origin);
+  w.Xyz(11, g.u);
+  w.Xyz(12, g.v);
+  w.Real(13, g.width);
+  w.Real(23, g.height);
+  w.Int(70, g.display);
+  w.Int(280, g.clipping ? 1 : 0);
+  w.Int(281, g.brightness);
+  w.Int(282, g.contrast);
+  w.Int(283, g.fade);
+  w.Int(290, g.clip_inside ? 1 : 0);
+  w.Int(71, g.clip_type);
+  w.Int(91, static_cast<std::int64_t>(g.clip.size()));
+  for (const Point& p : g.clip) {
+    w.Real(14, p.x);
+    w.Real(24, p.y);
+  }
+}
+
 // In the standard multiline style (the only one the file has).
 void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
-  if (!OfStandardStyle(g)) return;
+  if (!OfStandardStyle(g) || NotInR12(to, "MLINE")) return;
   GroupWriter& w = to.out;
   Begin(to, "MLINE", StyleOf(to, e));
   w.Raw(100, "AcDbMline");
@@ -815,6 +848,7 @@ void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
 
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
+  if (NotInR12(to, "TOLERANCE")) return;
   Begin(to, "TOLERANCE", StyleOf(to, e));
   to.out.Raw(100, "AcDbFcf");
   to.out.Raw(3, "Standard");
@@ -905,6 +939,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, XlineGeom>) WriteEndless(to, e, "XLINE", "AcDbXline", g.base, g.direction);
         else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
         else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
+        else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
       },

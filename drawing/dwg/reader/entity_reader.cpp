@@ -27,6 +27,7 @@
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -347,6 +348,23 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         auto it = tables_.blocks.find(o.block);
         DimensionGeom g = DimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
         g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "WIPEOUT") {
+        RasterObject o = objects_.Read<RasterObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        WipeoutGeom g;
+        g.class_version = o.class_version;
+        g.origin = P(o.origin), g.u = P(o.u), g.v = P(o.v);
+        g.width = o.size.x, g.height = o.size.y;
+        g.display = o.display;
+        g.clipping = o.clipping;
+        g.brightness = o.brightness, g.contrast = o.contrast, g.fade = o.fade;
+        g.clip_inside = o.clip_mode;
+        g.clip_type = o.clip_type;
+        for (const Vec2& p : o.clip) g.clip.push_back(P(p));
         e.geometry = std::move(g);
         return true;
       }

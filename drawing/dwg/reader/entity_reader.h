@@ -1,7 +1,8 @@
 #pragma once
 // Entities of a DWG file into document entities: geometry (in world coordinates),
 // layer, colour, line style and pen width; 2D/3D polylines and polyface meshes with their
-// vertex chains; splines, 3D faces, rays and construction lines; the kinds we do not take in as "other" entities with their DXF name.
+// vertex chains; splines, 3D faces, rays, construction lines, tolerances, multilines and
+// wipeouts; the kinds we do not take in as "other" entities with their DXF name.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -28,6 +28,7 @@
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/writer_context.h"
@@ -120,7 +121,8 @@ class SpaceWriter {
                                std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
-                               std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom>) {
+                               std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
+                               std::is_same_v<G, WipeoutGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -724,6 +726,26 @@ class SpaceWriter {
       }
     }
     o.style = fixed::kMlinestyleStandard;
+    Emit(o);
+  }
+
+  // A rectangular boundary is its two corners.
+  void Write(const Entity& e, const WipeoutGeom& g) {
+    RasterObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeWipeout), 0, Aci(e));
+    o.class_version = g.class_version;
+    o.origin = V3(g.origin), o.u = V3(g.u), o.v = V3(g.v);
+    o.size = {Finite(g.width), Finite(g.height)};
+    o.display = g.display;
+    o.clipping = g.clipping;
+    o.brightness = g.brightness, o.contrast = g.contrast, o.fade = g.fade;
+    o.clip_mode = g.clip_inside;
+    o.clip_type = g.clip_type;
+    for (const Point& p : g.clip) o.clip.push_back({Finite(p.x), Finite(p.y)});
+    if (o.clip_type == kClipBoundaryRectangle) o.clip.resize(2);
+    Bound(o.origin);
+    Bound({o.origin.x + o.u.x * o.size.x + o.v.x * o.size.y, o.origin.y + o.u.y * o.size.x + o.v.y * o.size.y,
+           o.origin.z + o.u.z * o.size.x + o.v.z * o.size.y});
     Emit(o);
   }
 
