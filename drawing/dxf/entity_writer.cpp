@@ -205,9 +205,17 @@ void FillHatch(EntityOut& to, const Entity& e) {
   if (std::optional<HatchGeom> fill = FillHatchOf(to.doc, e)) HatchRecord(to, FillStyleOf(to, e), *fill);
 }
 
+// The thickness of an entity (39), in its own subclass.
+void Thickness(EntityOut& to, const Entity* e) {
+  if (e == nullptr || e->extras == 0) return;
+  const double t = to.doc.ExtrasOf(*e).thickness;
+  if (t != 0) to.out.Real(39, t);
+}
+
 void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
   Begin(to, "LINE", StyleOf(to, e));
   to.out.Raw(100, "AcDbLine");
+  Thickness(to, &e);
   to.out.Xyz(10, g.start);
   to.out.Xyz(11, g.end);
 }
@@ -216,6 +224,7 @@ void WritePoint(EntityOut& to, const Entity& e, const Point& at) {
   Begin(to, "POINT", StyleOf(to, e));
   to.out.Raw(100, "AcDbPoint");
   to.out.Xyz(10, at);
+  Thickness(to, &e);
 }
 
 void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
@@ -223,6 +232,7 @@ void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
   if (ArcIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "ARC", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
+  Thickness(to, &e);
   to.out.Xyz(10, g.center);
   to.out.Real(40, g.radius);
   to.out.Raw(100, "AcDbArc");
@@ -235,6 +245,7 @@ void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
   if (CircleIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "CIRCLE", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
+  Thickness(to, &e);
   to.out.Xyz(10, g.center);
   to.out.Real(40, std::fabs(g.radius));
 }
@@ -272,6 +283,7 @@ void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   GroupWriter& w = to.out;
   Begin(to, "LWPOLYLINE", s);
   w.Raw(100, "AcDbPolyline");
+  Thickness(to, s.carrier);
   w.Int(90, static_cast<std::int64_t>(v.size()));
   w.Int(70, closed ? kPolylineClosed : 0);
   double elevation = v.empty() ? 0 : v.front().z;
@@ -376,6 +388,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   const bool attribute = t.kind == TextKind::kAttribute && to.in_insert;
   Begin(to, definition ? "ATTDEF" : attribute ? "ATTRIB" : "TEXT", StyleOf(to, e));
   w.Raw(100, "AcDbText");
+  Thickness(to, &e);
   w.Xyz(10, g.point);
   w.Real(40, g.height);
   w.Text(1, text);
@@ -462,6 +475,7 @@ void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
   if (c.size() != 4) Fail("DXF: a solid without four corners");
   Begin(to, g.trace ? "TRACE" : "SOLID", StyleOf(to, e));
   to.out.Raw(100, "AcDbTrace");
+  Thickness(to, &e);
   for (int k = 0; k < 4; ++k) to.out.Xyz(10 + k, Point{c[k].x, c[k].y, c[k].z});
 }
 

@@ -52,6 +52,8 @@ struct EntityExtras {
   // As files store it: 0 by layer, 0x01000000 by block, 0x02000000 | alpha (0 clear, 255 opaque).
   std::uint32_t transparency = kTransparencyByLayer;
   bool invisible = false;
+  // Thickness (DXF 39) of a line, arc, circle, point, text, solid, trace or 2D polyline.
+  double thickness = 0;
 
   bool operator==(const EntityExtras&) const = default;
 };

@@ -4,8 +4,9 @@
 saved from it can be compared:
 
 - "entities": a Counter of the entities a save carries (model space and blocks; kinds we
-  write) that have extended data, a linetype scale other than 1 or the invisible flag: each as
-  (extended data, linetype scale, invisible), the extended data a tuple of (APPLICATION, items);
+  write) that have extended data, a linetype scale other than 1, the invisible flag or a
+  thickness: each as (extended data, linetype scale, invisible, thickness), the extended data a
+  tuple of (APPLICATION, items);
 - "layers", "linetypes", "blocks": extended data of the table records by upper-cased name;
 - "applications": the upper-cased names of the APPID records.
 
@@ -38,6 +39,10 @@ WRITTEN_DXF = {
     "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF", "POINT",
     "SOLID", "TRACE", "INSERT", "HATCH", "LEADER", "DIMENSION",
 }
+
+
+# The key of an entity with nothing of these.
+PLAIN = ((), 1.0, False, 0.0)
 
 
 def signed(value, bits):
@@ -128,8 +133,9 @@ def dwg_xdata(dwgread, path):
         kind = o.get("entity") or o.get("object")
         x = groups(o)
         if "entity" in o:
-            key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)))
-            if kind in WRITTEN_DWG and key != ((), 1.0, False) and not paper(o):
+            key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)),
+                   rounded(float(o.get("thickness") or 0.0)))
+            if kind in WRITTEN_DWG and key != PLAIN and not paper(o):
                 s["entities"][key] += 1
         elif kind == "LAYER":
             s["layers"][o.get("name", "").upper()] = x
@@ -179,15 +185,17 @@ def dxf_xdata(path):
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
                                    and b.name.upper() != "*MODEL_SPACE"]
     def key(e):
-        return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)))
+        thickness = e.dxf.get("thickness", 0.0) if e.dxf.is_supported("thickness") else 0.0
+        return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)),
+                rounded(float(thickness)))
 
     for space in spaces:
         for e in space:
-            if e.dxftype() in WRITTEN_DXF and key(e) != ((), 1.0, False):
+            if e.dxftype() in WRITTEN_DXF and key(e) != PLAIN:
                 s["entities"][key(e)] += 1
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
-                    if key(a) != ((), 1.0, False):
+                    if key(a) != PLAIN:
                         s["entities"][key(a)] += 1
     for layer in doc.layers:
         s["layers"][layer.dxf.name.upper()] = groups(layer)

@@ -146,22 +146,27 @@ TEST(ExtendedData, TextsOfADrawingOfAnotherCodePageComeBack) {
 TEST(ExtendedData, EntityPropertiesComeBackWhereTheVersionHoldsThem) {
   EngineDocument d;
   d.AddLine(Point{0, 0, 0}, Point{1, 0, 0});
+  d.AddArc(Point{0, 0, 0}, 2, 0, 1);
+  d.AddPolyline(VertexList{Point{0, 0, 0}, Point{1, 1, 0}, Point{2, 0, 0}});
+  d.AddText("T", Point{1, 1, 0}, 2.5);
   Document doc = d.Data();
-  EntityExtras& x = doc.ExtrasFor(doc.entities[0]);
+  EntityExtras x;
   x.linetype_scale = 2.5;
   x.transparency = 0x02000000 | 77;
   x.invisible = true;
+  x.thickness = -1.5;
+  for (Entity& e : doc.entities) doc.ExtrasFor(e) = x;
   for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
     SCOPED_TRACE(std::string(v.year));
     const Document back = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version}), "props.dwg");
-    const EntityExtras& got = back.ExtrasOf(back.entities.at(0));
-    EXPECT_EQ(got.linetype_scale, 2.5);
-    EXPECT_TRUE(got.invisible);
-    // R2000 has no transparency of entities.
-    EXPECT_EQ(got.transparency, v.version >= dwg::Version::R2004 ? x.transparency : kTransparencyByLayer);
+    ASSERT_EQ(back.entities.size(), doc.entities.size());
+    EntityExtras want = x;
+    if (v.version < dwg::Version::R2004) want.transparency = kTransparencyByLayer;  // R2000 has none
+    for (const Entity& e : back.entities) EXPECT_EQ(back.ExtrasOf(e), want);
   }
   const Document back = ReadBack(FileBytes(doc, FileFormat::kDxf), "props.dxf");
-  EXPECT_EQ(back.ExtrasOf(back.entities.at(0)), x);
+  ASSERT_EQ(back.entities.size(), doc.entities.size());
+  for (const Entity& e : back.entities) EXPECT_EQ(back.ExtrasOf(e), x);
 }
 
 TEST(ExtendedData, HostsSetAndRemoveTheDataOfAnApplication) {
