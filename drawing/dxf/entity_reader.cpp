@@ -59,6 +59,7 @@ void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, E
   x.transparency = static_cast<std::uint32_t>(f.Int(440, kTransparencyByLayer));
   x.invisible = (f.Int(60) & 1) != 0;
   x.thickness = f.Real(39);
+  x.lineweight = LineweightBeyondPen(LineweightOf(f.Int(370, kLineweightByLayer)));
   e.extras = cx.doc.AddExtras(std::move(x));
 }
 

@@ -86,10 +86,10 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   w.Raw(8, to.plan.layer_names[s.layer]);
   if (s.line_style != kLineStyleByLayer) w.Raw(6, LinetypeNameOf(to.plan, s.line_style));
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
-  std::int32_t weight = LineweightOfPenWidth(s.pen_width);
+  const EntityExtras& x = s.carrier != nullptr ? to.doc.ExtrasOf(*s.carrier) : to.doc.extras.front();
+  std::int32_t weight = x.lineweight != kLineweightByLayer ? x.lineweight : LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
   if (s.carrier == nullptr || s.carrier->extras == 0) return;
-  const EntityExtras& x = to.doc.ExtrasOf(*s.carrier);
   if (x.linetype_scale != 1) w.Real(48, x.linetype_scale);
   if (x.invisible) w.Int(60, 1);
   if (x.transparency != kTransparencyByLayer) w.Int(440, static_cast<std::int32_t>(x.transparency));

@@ -11,6 +11,7 @@
 
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
 
 namespace vx::drawing {
@@ -54,6 +55,9 @@ struct EntityExtras {
   bool invisible = false;
   // Thickness (DXF 39) of a line, arc, circle, point, text, solid, trace or 2D polyline.
   double thickness = 0;
+  // The file's lineweight where the pen width cannot say it (by block, default, 0.00 mm;
+  // lineweights.h); by layer: the pen width's. A new pen width clears it.
+  std::int16_t lineweight = kLineweightByLayer;
 
   bool operator==(const EntityExtras&) const = default;
 };

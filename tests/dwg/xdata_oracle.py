@@ -4,9 +4,9 @@
 saved from it can be compared:
 
 - "entities": a Counter of the entities a save carries (model space and blocks; kinds we
-  write) that have extended data, a linetype scale other than 1, the invisible flag or a
-  thickness: each as (extended data, linetype scale, invisible, thickness), the extended data a
-  tuple of (APPLICATION, items);
+  write) that have extended data, a linetype scale other than 1, the invisible flag, a
+  thickness or a lineweight other than by layer: each as (extended data, linetype scale,
+  invisible, thickness, lineweight), the extended data a tuple of (APPLICATION, items);
 - "layers", "linetypes", "blocks": extended data of the table records by upper-cased name;
 - "applications": the upper-cased names of the APPID records.
 
@@ -42,7 +42,19 @@ WRITTEN_DXF = {
 
 
 # The key of an entity with nothing of these.
-PLAIN = ((), 1.0, False, 0.0)
+PLAIN = ((), 1.0, False, 0.0, -1)
+
+# DWG lineweight indices as DXF values (hundredths of a millimetre; -1 by layer, -2 by block,
+# -3 default).
+LINEWEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211]
+DWG_SPECIAL_LINEWEIGHTS = {29: -1, 30: -2, 31: -3}
+
+
+def dwg_lineweight(index):
+    if index is None:
+        return -1
+    index = int(index)
+    return LINEWEIGHTS[index] if index < len(LINEWEIGHTS) else DWG_SPECIAL_LINEWEIGHTS.get(index, -3)
 
 
 def signed(value, bits):
@@ -134,7 +146,7 @@ def dwg_xdata(dwgread, path):
         x = groups(o)
         if "entity" in o:
             key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)),
-                   rounded(float(o.get("thickness") or 0.0)))
+                   rounded(float(o.get("thickness") or 0.0)), dwg_lineweight(o.get("linewt")))
             if kind in WRITTEN_DWG and key != PLAIN and not paper(o):
                 s["entities"][key] += 1
         elif kind == "LAYER":
@@ -187,7 +199,7 @@ def dxf_xdata(path):
     def key(e):
         thickness = e.dxf.get("thickness", 0.0) if e.dxf.is_supported("thickness") else 0.0
         return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)),
-                rounded(float(thickness)))
+                rounded(float(thickness)), int(e.dxf.get("lineweight", -1)))
 
     for space in spaces:
         for e in space:

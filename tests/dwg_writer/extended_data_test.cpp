@@ -16,6 +16,7 @@
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/engine.h"
 #include "drawing/files/files.h"
+#include "drawing/model/lineweights.h"
 #include "tests/support/corpus.h"
 
 namespace vx::drawing {
@@ -155,6 +156,7 @@ TEST(ExtendedData, EntityPropertiesComeBackWhereTheVersionHoldsThem) {
   x.transparency = 0x02000000 | 77;
   x.invisible = true;
   x.thickness = -1.5;
+  x.lineweight = kLineweightByBlock;
   for (Entity& e : doc.entities) doc.ExtrasFor(e) = x;
   for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
     SCOPED_TRACE(std::string(v.year));
@@ -167,6 +169,24 @@ TEST(ExtendedData, EntityPropertiesComeBackWhereTheVersionHoldsThem) {
   const Document back = ReadBack(FileBytes(doc, FileFormat::kDxf), "props.dxf");
   ASSERT_EQ(back.entities.size(), doc.entities.size());
   for (const Entity& e : back.entities) EXPECT_EQ(back.ExtrasOf(e), x);
+}
+
+TEST(ExtendedData, LineweightsNoPenWidthStandsForComeBack) {
+  for (std::int16_t lineweight : {kLineweightByBlock, kLineweightDefault, std::int16_t{0}}) {
+    SCOPED_TRACE(lineweight);
+    EngineDocument d;
+    d.AddLine(Point{0, 0, 0}, Point{1, 0, 0});
+    d.Data().ExtrasFor(d.Data().entities[0]).lineweight = lineweight;
+    for (FileFormat f : {FileFormat::kDwg, FileFormat::kDxf}) {
+      const Document back = ReadBack(FileBytes(d.Data(), f), "lineweight");
+      EXPECT_EQ(back.ExtrasOf(back.entities.at(0)).lineweight, lineweight);
+    }
+    // A pen width set afterwards is the entity's lineweight.
+    d.SetPenWidth(0, 2);
+    const Document back = ReadBack(FileBytes(d.Data(), FileFormat::kDxf), "lineweight.dxf");
+    EXPECT_EQ(back.ExtrasOf(back.entities.at(0)).lineweight, kLineweightByLayer);
+    EXPECT_EQ(LineweightOfPenWidth(back.entities.at(0).pen_width), 50);
+  }
 }
 
 TEST(ExtendedData, HostsSetAndRemoveTheDataOfAnApplication) {

@@ -77,6 +77,7 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   x.linetype_scale = c.ltype_scale;
   if (c.color & kEncTransparency) x.transparency = c.transparency;
   x.invisible = (c.invisibility & kInvisibleBit) != 0;
+  if (objects_.FileVersion() >= Version::R2000) x.lineweight = LineweightBeyondPen(LineweightOfDwgIndex(c.lineweight));
   e.extras = doc_.AddExtras(std::move(x));
   FileColor color = EntityColorOf(c, objects_.FileVersion());
   e.color = color.index < 0 ? -color.index : color.index;

@@ -265,6 +265,7 @@ class SpaceWriter {
       c.transparency = x.transparency;
     }
     c.invisibility = x.invisible ? kInvisibleBit : 0;
+    if (x.lineweight != kLineweightByLayer) c.lineweight = DwgLineweightIndex(x.lineweight);
   }
 
   void SetLinetype(EntityCommon& c, std::int32_t style) {
