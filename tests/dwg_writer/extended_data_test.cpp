@@ -7,11 +7,13 @@
 #include <limits>
 #include <ostream>
 #include <span>
+#include <unordered_map>
 #include <string>
 
 #include "core/error.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/objects/eed_records.h"
+#include "drawing/dwg/reader/extended_data_reader.h"
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/engine.h"
@@ -236,6 +238,23 @@ TEST(ExtendedData, ItemsThatDoNotFitTheirBlockAreRefused) {
             std::vector<XDataItem>{XText("A")});
   EXPECT_THROW(dwg::ItemsOfEed(std::string("\x00\x02\x00\x41\x00", 5), dwg::Version::R2007, page, no_layer),
                dwg::DwgFormatError);
+}
+
+TEST(ExtendedData, BlocksThatCannotBeReadAreLeftOutWithANote) {
+  const std::unordered_map<std::uint64_t, std::string> apps{{0x12, "ACAD"}, {0x40, "VX_CAM"}};
+  const std::unordered_map<std::uint64_t, LayerId> layers;
+  Document doc;
+  std::vector<std::string> notes;
+  const std::vector<dwg::EedBlock> eed{{0x40, std::string("\x46\x07\x00", 3)},   // 1070: 7
+                                       {0x77, std::string("\x46\x01\x00", 3)},   // an application not registered
+                                       {0x12, std::string("\x46\x01", 2)},        // a short cut short
+                                       {0x40, std::string("\x47\x01\x00\x00\x00", 5)}};  // 1071: 1, the same application
+  const ExtendedData x = dwg::reading::XDataOf(eed, dwg::Version::R2000, dwg::CodePageOfFile(30),
+                                               dwg::reading::XDataNames{apps, layers}, doc, notes, 0x2E);
+  EXPECT_EQ(x, (ExtendedData{XDataGroup{"VX_CAM", {XInt16(7), XInt32(1)}}}));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], "extended data of object 2E left out: application 77 is not registered");
+  EXPECT_NE(notes[1].find("for ACAD left out"), std::string::npos) << notes[1];
 }
 
 // Every corpus drawing's extended data, as our reader takes them, through a save in each
