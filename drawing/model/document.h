@@ -23,7 +23,8 @@ struct Layer {
   std::int32_t line_style = 0;     // line style code
   double pen_width = -1;           // -1: default lineweight
   bool off = false, frozen = false, locked = false;
-  ExtendedData xdata{};            // of the layer record
+  bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
+  ExtendedData xdata{};            // of the layer record (its description and transparency among them)
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and

@@ -7,7 +7,8 @@ saved from it can be compared:
   write) that have extended data, a linetype scale other than 1, the invisible flag, a
   thickness or a lineweight other than by layer: each as (extended data, linetype scale,
   invisible, thickness, lineweight), the extended data a tuple of (APPLICATION, items);
-- "layers", "linetypes", "blocks": extended data of the table records by upper-cased name;
+- "layers", "linetypes", "blocks": extended data of the table records by upper-cased name (of
+  a layer with its plot flag);
 - "applications": the upper-cased names of the APPID records.
 
 An item is (group code, value): texts, layer names, handles and bytes (hexadecimal) as
@@ -40,6 +41,11 @@ WRITTEN_DXF = {
     "SOLID", "TRACE", "INSERT", "HATCH", "LEADER", "DIMENSION",
 }
 
+
+# The plot bit of a layer's flags (dwgread's flag0). Layer DEFPOINTS never plots, whatever its
+# flag says: ezdxf clears its flag, dwgread gives an R14 one without it (R14 files store no
+# plot flag), so its flag is not compared.
+LAYER_PLOTS = 16
 
 # The key of an entity with nothing of these.
 PLAIN = ((), 1.0, False, 0.0, -1)
@@ -150,7 +156,9 @@ def dwg_xdata(dwgread, path):
             if kind in WRITTEN_DWG and key != PLAIN and not paper(o):
                 s["entities"][key] += 1
         elif kind == "LAYER":
-            s["layers"][o.get("name", "").upper()] = x
+            name = o.get("name", "").upper()
+            plots = bool(int(o.get("flag0", LAYER_PLOTS)) & LAYER_PLOTS)
+            s["layers"][name] = (x, plots if name != "DEFPOINTS" else None)
         elif kind == "LTYPE":
             s["linetypes"][o.get("name", "").upper()] = x
         elif kind == "BLOCK_HEADER":
@@ -210,12 +218,20 @@ def dxf_xdata(path):
                     if key(a) != PLAIN:
                         s["entities"][key(a)] += 1
     for layer in doc.layers:
-        s["layers"][layer.dxf.name.upper()] = groups(layer)
+        name = layer.dxf.name.upper()
+        s["layers"][name] = (groups(layer), bool(layer.dxf.get("plot", 1)) if name != "DEFPOINTS" else None)
     for lt in doc.linetypes:
         s["linetypes"][lt.dxf.name.upper()] = groups(lt)
     for b in doc.blocks:
         s["blocks"][b.name.upper()] = groups(b.block_record)
     return s
+
+
+def records_with_data(s):
+    """How many layer, linetype and block records hold extended data."""
+    def data(table, x):
+        return x[0] if table == "layers" else x
+    return {t: sum(1 for x in s[t].values() if data(t, x)) for t in ("layers", "linetypes", "blocks")}
 
 
 def differences(source, saved, what):
@@ -243,4 +259,4 @@ if __name__ == "__main__":
     dwgread, path = sys.argv[1:3]
     s = dxf_xdata(path) if path.lower().endswith(".dxf") else dwg_xdata(dwgread, path)
     print(json.dumps({"entities": sum(s["entities"].values()), "applications": sorted(s["applications"]),
-                      "records": {t: sum(1 for x in s[t].values() if x) for t in ("layers", "linetypes", "blocks")}}))
+                      "records": records_with_data(s)}))

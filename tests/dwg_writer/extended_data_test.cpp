@@ -93,6 +93,7 @@ Document Marked() {
   d.SetExtendedData(d.AddText("T", Point{1, 1, 0}, 2.5), "vx_cam", {XReal(1)});  // the same application
   Document doc = d.Data();
   doc.layers[1].xdata = {XDataGroup{"VX_CAM", {XText("layer")}}};
+  doc.layers[1].plot = false;
   doc.linetypes.push_back(Linetype{"PANEL_EDGE", "edge", {2, -1}, {XDataGroup{"VX_CAM", {XInt32(-1)}}}});
   Block b{"HOLE", Point{}, {}, {XDataGroup{"VX_BLOCKS", {XText("block")}}}};
   Entity circle{CircleGeom{Point{}, 4}};
@@ -129,9 +130,12 @@ TEST(ExtendedData, EveryItemComesBackFromEveryVersionAndFromDxf) {
     const Document back = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version}), "xdata.dwg");
     EXPECT_EQ(AllXData(back), want);
     EXPECT_EQ(back.applications, (std::vector<std::string>{"ACAD", "VX_CAM", "VX_BLOCKS", "SECOND_APP"}));
+    EXPECT_FALSE(back.layers.at(1).plot) << "the layer that does not plot";
+    EXPECT_TRUE(back.layers.at(0).plot);
   }
   const Document back = ReadBack(FileBytes(doc, FileFormat::kDxf), "xdata.dxf");
   EXPECT_EQ(AllXData(back), want);
+  EXPECT_FALSE(back.layers.at(1).plot);
   EXPECT_EQ(back.applications, (std::vector<std::string>{"ACAD", "VX_CAM", "VX_BLOCKS", "SECOND_APP"}));
 }
 
