@@ -9,7 +9,7 @@ that file is checked. The checks, each of which fails the file:
   1. `dwgread -v2` prints no ERROR line that AutoCAD's own files of that version do not also
      give (ALLOWED below, by the object the line falls in);
   2. LibreDWG reads every layout with a name and the block record it belongs to (`dwgread -O
-     JSON`), and there is a layout "Model";
+     JSON`), and there is a layout "Model"; it finds the SummaryInfo and AppInfo sections;
   3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf;
   4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs).
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
@@ -79,6 +79,20 @@ def load_json_lenient(text):
     return json.loads(text)
 
 
+def check_info_sections(doc):
+    """The sections that describe the file: SummaryInfo with the creation date, and AppInfo
+    (LibreDWG reads its 2007 form by name from 2007 files only; in 2004 files, ours and
+    AutoCAD's alike, it keeps the bytes)."""
+    problems = []
+    created = (doc.get("SummaryInfo") or {}).get("TDCREATE") or [0, 0]
+    if not created[0]:
+        problems.append("LibreDWG finds no SummaryInfo with a creation date")
+    app = doc.get("AppInfo") or {}
+    if not app.get("appinfo_name") and not app.get("unknown_bits"):
+        problems.append("LibreDWG finds no AppInfo")
+    return problems
+
+
 def check_layouts(tools, path, work):
     out_json = os.path.join(work, "file.json")
     r = run([os.path.join(tools, "dwgread"), "-O", "JSON", "-o", out_json, path])
@@ -89,10 +103,10 @@ def check_layouts(tools, path, work):
             doc = load_json_lenient(f.read())
     except ValueError as e:
         return ["dwgread -O JSON: not JSON: %s" % e]
+    problems = check_info_sections(doc)
     objects = doc.get("OBJECTS", [])
     blocks = {o["handle"][-1]: o for o in objects if o.get("object") == "BLOCK_HEADER" and "handle" in o}
     layouts = [o for o in objects if o.get("object") == "LAYOUT"]
-    problems = []
     if not any(o.get("layout_name") == "Model" for o in layouts):
         problems.append("LibreDWG finds no layout named Model (names: %s)" %
                         [o.get("layout_name") for o in layouts])
@@ -114,11 +128,20 @@ def check_dxf(tools, path, work):
     r = run([os.path.join(tools, "dwg2dxf"), "-y", "-o", dxf, path])
     if not os.path.exists(dxf):
         return ["dwg2dxf wrote nothing (exit %d): %s" % (r.returncode, r.stderr[-300:])]
+    import ezdxf
     try:
-        import ezdxf
         ezdxf.readfile(dxf)
     except Exception as e:  # ezdxf raises many kinds; any of them means the DXF was refused
-        return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e).__name__, e)]
+        # ezdxf 0.18 refuses a layer name holding a \U+XXXX escape (as DXF files before R2007
+        # keep a character outside their code page) when it adds a SEQEND on that layer; its
+        # recovering reader takes the same file as it is.
+        if not ("\\U+" in str(e) and "layer" in str(e)):
+            return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e).__name__, e)]
+        try:
+            from ezdxf import recover
+            recover.readfile(dxf)
+        except Exception as again:
+            return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(again).__name__, again)]
     return []
 
 

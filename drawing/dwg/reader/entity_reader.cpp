@@ -17,6 +17,8 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mline.h"
+#include "drawing/dwg/objects/mlinestyle.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
@@ -24,6 +26,7 @@
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/objects/tolerance.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -35,6 +38,23 @@ namespace {
 
 Point P(const Vec3& v) { return Point{v.x, v.y, v.z}; }
 Point P(const Vec2& v, double z = 0) { return Point{v.x, v.y, z}; }
+
+// The gradient of a HATCH record (R2004+), its colours as the document holds colours.
+drawing::HatchGradient GradientOfRecord(const dwg::HatchGradient& g, Version version, const CodePage& code_page) {
+  drawing::HatchGradient out;
+  out.on = g.is_gradient != 0;
+  if (!out.on) return out;
+  out.name = TextFromFile(g.name, version, code_page);
+  out.angle = g.angle;
+  out.shift = g.shift;
+  out.tint = g.tint;
+  out.single_color = g.single_color != 0;
+  for (const auto& [value, color] : g.colors) {
+    const FileColor c = ObjectColorOf(color, version);
+    out.colors.push_back({value, c.index, c.true_color});
+  }
+  return out;
+}
 
 // The next entity of a chain after the one with this common data.
 std::uint64_t NextOf(const EntityCommon& c) { return c.nolinks ? c.prefix.handle + 1 : c.next; }
@@ -231,6 +251,36 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       e.geometry = Face3dGeom{doc_.AddVertices(corners), o.invisible_edges};
       return true;
     }
+    case kMLine: {
+      MlineObject o = objects_.Read<MlineObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      MlineGeom g;
+      g.style = MlineStyleName(o.style);
+      g.lines = o.lines;
+      g.scale = o.scale;
+      g.justification = o.justification;
+      g.flags = o.flags;
+      g.base = P(o.base);
+      g.extrusion = P(o.extrusion);
+      for (const MlineVertexRecord& v : o.vertices) {
+        MlineVertex& w = g.vertices.emplace_back();
+        w.point = P(v.point), w.direction = P(v.direction), w.miter = P(v.miter);
+        for (const MlineLineRecord& l : v.lines) {
+          w.segment_params.push_back(l.segment);
+          w.area_fill_params.push_back(l.area_fill);
+        }
+      }
+      e.geometry = std::move(g);
+      return true;
+    }
+    case kTolerance: {
+      ToleranceObject o = objects_.Read<ToleranceObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = ToleranceGeom{P(o.insertion), P(o.x_direction), P(o.extrusion), Text(o.text)};
+      return true;
+    }
     case kRay:
     case kXline: {
       RayObject o = objects_.Read<RayObject>(i);
@@ -291,7 +341,9 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       HatchObject o = objects_.Read<HatchObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      e.geometry = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
+      HatchGeom hatch = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
+      hatch.gradient = GradientOfRecord(o.gradient, objects_.FileVersion(), *objects_.FileCodePage());
+      e.geometry = std::move(hatch);
       return true;
     }
     case kLeader: {
@@ -322,6 +374,22 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       return true;
     }
   }
+}
+
+// The name of the multiline style of this handle (empty when the file has no such style).
+std::string EntityReader::MlineStyleName(std::uint64_t handle) {
+  auto known = mline_styles_.find(handle);
+  if (known != mline_styles_.end()) return known->second;
+  std::string name;
+  const std::ptrdiff_t at = objects_.FindNear(handle, -1);
+  if (at >= 0 && objects_.TypeAt(static_cast<std::size_t>(at)) == kMlinestyleType) {
+    try {
+      name = Text(objects_.Read<MlinestyleObject>(static_cast<std::size_t>(at)).name);
+    } catch (const DwgFormatError&) {
+    }
+  }
+  mline_styles_.emplace(handle, name);
+  return name;
 }
 
 // A spline as the document keeps it: the flags in their DXF form.
