@@ -411,6 +411,7 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
     w.Int(62, layer.off ? -color : color);
     std::int32_t style = layer.line_style < 0 ? kLineStyleSolid : layer.line_style;
     w.Raw(6, LinetypeNameOf(plan, style));
+    if (!layer.plot) w.Int(290, 0);
     w.Int(370, LineweightOfLayerPenWidth(layer.pen_width));
     w.Handle(390, plan.placeholder_normal);
     XData(w, doc, plan, layer.xdata);

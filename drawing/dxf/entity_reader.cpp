@@ -51,13 +51,15 @@ Entity Common(ReadContext& cx, const Fields& f) {
 }
 
 // What an entity holds beyond its record: extended data, linetype scale (48), transparency
-// (440), invisibility (60).
+// (440), invisibility (60), thickness (39).
 void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, Entity& e) {
   EntityExtras x;
   if (!xdata.empty()) x.xdata = XDataOfGroups(cx, xdata);
   x.linetype_scale = f.Real(48, 1);
   x.transparency = static_cast<std::uint32_t>(f.Int(440, kTransparencyByLayer));
   x.invisible = (f.Int(60) & 1) != 0;
+  x.thickness = f.Real(39);
+  x.lineweight = LineweightBeyondPen(LineweightOf(f.Int(370, kLineweightByLayer)));
   e.extras = cx.doc.AddExtras(std::move(x));
 }
 

@@ -97,14 +97,21 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   w.Raw(8, to.plan.layer_names[s.layer]);
   if (s.line_style != kLineStyleByLayer) w.Raw(6, LinetypeNameOf(to.plan, s.line_style));
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
-  std::int32_t weight = LineweightOfPenWidth(s.pen_width);
+  const EntityExtras& x = s.carrier != nullptr ? to.doc.ExtrasOf(*s.carrier) : to.doc.extras.front();
+  std::int32_t weight = x.lineweight != kLineweightByLayer ? x.lineweight : LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
   if (s.carrier == nullptr || s.carrier->extras == 0) return;
-  const EntityExtras& x = to.doc.ExtrasOf(*s.carrier);
   if (x.linetype_scale != 1) w.Real(48, x.linetype_scale);
   if (x.invisible) w.Int(60, 1);
   if (x.transparency != kTransparencyByLayer) w.Int(440, static_cast<std::int32_t>(x.transparency));
   if (!x.xdata.empty()) to.xdata_of = s.carrier;
+}
+
+// The thickness of an entity (39), in its own subclass.
+void Thickness(EntityOut& to, const Entity* e) {
+  if (e == nullptr || e->extras == 0) return;
+  const double t = to.doc.ExtrasOf(*e).thickness;
+  if (t != 0) to.out.Real(39, t);
 }
 
 // VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
@@ -151,6 +158,7 @@ void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   if (w.R12()) return Polyline2d(to, s, v, closed);
   Begin(to, "LWPOLYLINE", s);
   w.Raw(100, "AcDbPolyline");
+  Thickness(to, s.carrier);
   w.Int(90, static_cast<std::int64_t>(v.size()));
   w.Int(70, closed ? kPolylineClosed : 0);
   double elevation = v.empty() ? 0 : v.front().z;
@@ -302,6 +310,7 @@ void HatchBoundary(EntityOut& to, const Style& s, const HatchGeom& h) {
 void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
   Begin(to, "LINE", StyleOf(to, e));
   to.out.Raw(100, "AcDbLine");
+  Thickness(to, &e);
   to.out.Xyz(10, g.start);
   to.out.Xyz(11, g.end);
 }
@@ -310,6 +319,7 @@ void WritePoint(EntityOut& to, const Entity& e, const Point& at) {
   Begin(to, "POINT", StyleOf(to, e));
   to.out.Raw(100, "AcDbPoint");
   to.out.Xyz(10, at);
+  Thickness(to, &e);
 }
 
 void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
@@ -317,6 +327,7 @@ void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
   if (ArcIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "ARC", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
+  Thickness(to, &e);
   to.out.Xyz(10, g.center);
   to.out.Real(40, g.radius);
   to.out.Raw(100, "AcDbArc");
@@ -329,6 +340,7 @@ void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
   if (CircleIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "CIRCLE", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
+  Thickness(to, &e);
   to.out.Xyz(10, g.center);
   to.out.Real(40, std::fabs(g.radius));
 }
@@ -546,6 +558,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   const bool attribute = t.kind == TextKind::kAttribute && to.in_insert;
   Begin(to, definition ? "ATTDEF" : attribute ? "ATTRIB" : "TEXT", StyleOf(to, e));
   w.Raw(100, "AcDbText");
+  Thickness(to, &e);
   w.Xyz(10, g.point);
   w.Real(40, g.height);
   w.Text(1, text);
@@ -632,6 +645,7 @@ void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
   if (c.size() != 4) Fail("DXF: a solid without four corners");
   Begin(to, g.trace ? "TRACE" : "SOLID", StyleOf(to, e));
   to.out.Raw(100, "AcDbTrace");
+  Thickness(to, &e);
   for (int k = 0; k < 4; ++k) to.out.Xyz(10 + k, Point{c[k].x, c[k].y, c[k].z});
 }
 

@@ -195,6 +195,7 @@ class Reader {
       layer.off = (r2000 ? (f.values & kLayerOff) != 0 : f.off) || color < 0;
       layer.frozen = r2000 ? (f.values & kLayerFrozen) != 0 : f.frozen;
       layer.locked = r2000 ? (f.values & kLayerLocked) != 0 : f.locked;
+      layer.plot = !r2000 || (f.values & kLayerPlot) != 0;
       layer.line_style = tables_.LineStyleOf(f.ltype);
       if (r2000) {
         auto index = static_cast<std::uint8_t>((f.values & kLayerLineweightMask) >> kLayerLineweightShift);

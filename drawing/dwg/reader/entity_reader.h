@@ -54,6 +54,8 @@ class EntityReader {
  private:
   // The layer, colour, line style and pen width of an entity.
   void SetAttributes(Entity& e, const EntityCommon& c);
+  // The thickness of the entity's own fields, kept in its extras (after SetAttributes).
+  void SetThickness(Entity& e, double thickness);
   // Most entities in a row share their layer and linetype: the last answers are kept.
   LayerId LayerOf(std::uint64_t handle);
   std::int32_t LineStyleOf(std::uint64_t handle);

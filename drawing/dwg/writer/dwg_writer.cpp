@@ -386,7 +386,7 @@ class FileWriter {
       LayerObject o;
       o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
       o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
-      std::uint16_t v = kLayerPlot;
+      std::uint16_t v = l.plot ? kLayerPlot : 0;
       if (l.frozen) v |= kLayerFrozen;
       if (l.off) v |= kLayerOff;
       if (l.locked) v |= kLayerLocked;

@@ -254,6 +254,13 @@ class SpaceWriter {
     c.lineweight = DwgLineweightOfPenWidth(e.pen_width);
   }
 
+  // The thickness of the entity (kept in its extras; 0 for none).
+  double Thickness(const Entity& e) const { return e.extras == 0 ? 0 : Finite(ctx_.doc.ExtrasOf(e).thickness); }
+  void SetThickness(LwpolylineObject& o, const Entity& e) const {
+    o.thickness = Thickness(e);
+    if (o.thickness != 0) o.flag |= kLwThickness;
+  }
+
   // Extended data, linetype scale, transparency (from R2004) and visibility of the entity.
   void Extras(EntityCommon& c, const Entity& e) {
     if (e.extras == 0) return;
@@ -265,6 +272,7 @@ class SpaceWriter {
       c.transparency = x.transparency;
     }
     c.invisibility = x.invisible ? kInvisibleBit : 0;
+    if (x.lineweight != kLineweightByLayer) c.lineweight = DwgLineweightIndex(x.lineweight);
   }
 
   void SetLinetype(EntityCommon& c, std::int32_t style) {
@@ -306,6 +314,7 @@ class SpaceWriter {
   void Write(const Entity& e, const LineGeom& g) {
     LineObject o;
     Chain(o.common, e, ObjectType::kLine, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.start = V3(g.start);
     o.end = V3(g.end);
     Bound(o.start), Bound(o.end);
@@ -317,6 +326,7 @@ class SpaceWriter {
     if (ArcIsPoint(g)) return WritePoint(e, g.center);
     ArcObject o;
     Chain(o.common, e, ObjectType::kArc, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.center = V3(g.center);
     o.radius = Finite(g.radius);
     o.start_angle = NormalAngle(g.start_angle);
@@ -329,6 +339,7 @@ class SpaceWriter {
   void WritePoint(const Entity& e, const Point& at) {
     PointObject p;
     Chain(p.common, e, ObjectType::kPoint, 0, Aci(e));
+    p.thickness = Thickness(e);
     p.location = V3(at);
     Bound(p.location);
     Emit(p);
@@ -338,6 +349,7 @@ class SpaceWriter {
     if (CircleIsPoint(g)) return WritePoint(e, g.center);
     CircleObject o;
     Chain(o.common, e, ObjectType::kCircle, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.center = V3(g.center);
     o.radius = std::fabs(Finite(g.radius));
     BoundCircle(o.center, o.radius);
@@ -397,6 +409,7 @@ class SpaceWriter {
     for (const Vec2& p : o.points) Bound({p.x, p.y, c.z});
     if (fill_) WriteFill(e, 0);
     Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    SetThickness(o, e);
     Emit(o);
   }
 
@@ -428,6 +441,7 @@ class SpaceWriter {
     }
     if (fill_) WriteFill(e, 0);
     Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    SetThickness(o, e);
     Emit(o);
   }
 
@@ -462,12 +476,14 @@ class SpaceWriter {
     if (t.kind == TextKind::kAttributeDefinition) {
       AttribObject o = Attribute(g, t);
       Chain(o.text.common, e, ObjectType::kAttdef, 0, Aci(e));
+      o.text.thickness = Thickness(e);
       Emit(o);
       return;
     }
     // A text, or an attribute without its insert (written as the text it shows).
     TextObject o = TextFields(g, t);
     Chain(o.common, e, ObjectType::kText, 0, Aci(e));
+    o.thickness = Thickness(e);
     Emit(o);
   }
 
@@ -527,6 +543,7 @@ class SpaceWriter {
   void Write(const Entity& e, const PointGeom& g) {
     PointObject o;
     Chain(o.common, e, ObjectType::kPoint, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.location = V3(g.location);
     Bound(o.location);
     Emit(o);
@@ -568,6 +585,7 @@ class SpaceWriter {
       AttribObject attrib = Attribute(t, ctx_.doc.LayoutOf(t));
       Own(attrib.text.common, a, ObjectType::kAttrib, h, insert, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
       Extras(attrib.text.common, a);
+      attrib.text.thickness = Thickness(a);
       Emit(attrib);
       ++h;
     }
@@ -580,6 +598,7 @@ class SpaceWriter {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
     SolidObject o;
     Chain(o.common, e, g.trace ? ObjectType::kTrace : ObjectType::kSolid, 0, Aci(e));
+    o.thickness = Thickness(e);
     for (std::size_t i = 0; i < 4; ++i) {
       const Vertex& c = v.empty() ? Vertex{} : v[std::min(i, v.size() - 1)];
       o.corners[i] = V2(c);
