@@ -8,6 +8,7 @@
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
+#include "drawing/dxf/xdata_groups.h"
 
 namespace vx::drawing::dxf {
 
@@ -39,7 +40,7 @@ std::int16_t LineweightOf(std::int64_t value) {
 Entity Common(ReadContext& cx, const Fields& f) {
   Entity e;
   e.committed = true;
-  e.layer = cx.LayerOf(f.Text(8));
+  e.layer = static_cast<std::uint32_t>(cx.LayerOf(f.Text(8)));
   std::int64_t color = f.Int(62, kColorByLayer);
   e.color = color >= 0 && color <= kColorByLayer ? static_cast<std::int32_t>(color) : kColorByLayer;
   e.standard_colors = true;
@@ -49,10 +50,22 @@ Entity Common(ReadContext& cx, const Fields& f) {
   return e;
 }
 
+// What an entity holds beyond its record: extended data, linetype scale (48), transparency
+// (440), invisibility (60).
+void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, Entity& e) {
+  EntityExtras x;
+  if (!xdata.empty()) x.xdata = XDataOfGroups(cx, xdata);
+  x.linetype_scale = f.Real(48, 1);
+  x.transparency = static_cast<std::uint32_t>(f.Int(440, kTransparencyByLayer));
+  x.invisible = (f.Int(60) & 1) != 0;
+  e.extras = cx.doc.AddExtras(std::move(x));
+}
+
 // One VERTEX (or ATTRIB, SEQEND) record after a POLYLINE or INSERT.
 struct Follower {
   std::string type;
   std::vector<Group> groups;
+  std::vector<Group> xdata;
   std::size_t where = 0;
 };
 
@@ -75,7 +88,7 @@ std::vector<Follower> ReadFollowers(ReadContext& cx, std::string_view part) {
     Follower f;
     f.type = std::string(g.text);
     f.where = g.where;
-    cx.ReadRecord(f.groups);
+    cx.ReadRecord(f.groups, &f.xdata);
     out.push_back(std::move(f));
   }
   return out;
@@ -339,6 +352,37 @@ Entity Spline(const Fields& f, Entity e) {
   return e;
 }
 
+// The multiline's fields, then per vertex (11, 12, 13) and per line of its style a count and
+// the segment parameters (74, 41), a count and the area fill parameters (75, 42).
+Entity Mline(ReadContext& cx, const Fields& f, Entity e) {
+  MlineGeom g;
+  g.style = cx.Decode(f.Text(2));
+  g.scale = f.Real(40, 1);
+  g.justification = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(70), 0, 0xFF));
+  g.flags = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(71), 0, 0xFFFF));
+  g.lines = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(73, 2), 0, 0xFF));
+  g.base = f.Xyz(10);
+  g.extrusion = ExtrusionOf(f);
+  Point* last = nullptr;  // the point whose y and z groups follow
+  std::vector<double>* list = nullptr;  // the parameter list being filled
+  for (const Group& p : f.groups) {
+    MlineVertex* v = g.vertices.empty() ? nullptr : &g.vertices.back();
+    switch (p.code) {
+      case 11: g.vertices.emplace_back().point.x = p.real, last = &g.vertices.back().point, list = nullptr; break;
+      case 12: if (v) v->direction.x = p.real, last = &v->direction; break;
+      case 13: if (v) v->miter.x = p.real, last = &v->miter; break;
+      case 21: case 22: case 23: if (last) last->y = p.real; break;
+      case 31: case 32: case 33: if (last) last->z = p.real; break;
+      case 74: if (v) list = &v->segment_params.emplace_back(); break;
+      case 75: if (v) list = &v->area_fill_params.emplace_back(); break;
+      case 41: case 42: if (list) list->push_back(p.real); break;
+      default: break;
+    }
+  }
+  e.geometry = std::move(g);
+  return e;
+}
+
 Entity Face3d(ReadContext& cx, const Fields& f, Entity e) {
   Vertex corners[4];
   Point third = f.Xyz(12);
@@ -390,7 +434,8 @@ std::string HandleNote(const Fields& f) {
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
                 std::int64_t block) {
   std::vector<Group> groups = std::move(cx.record);
-  cx.ReadRecord(groups);
+  std::vector<Group> xdata;
+  cx.ReadRecord(groups, &xdata);
   Fields f{groups};
   // Hands the buffer back for the next entity, whatever way this one ends.
   struct GiveBack {
@@ -408,6 +453,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     for (const Follower& v : followers)
       if (v.type == "VERTEX") RefuseNonFinite(v.groups);
     Entity e = Common(cx, f);
+    SetExtras(cx, f, xdata, e);
     if (type == "LINE") {
       e.geometry = LineGeom{f.Xyz(10), f.Xyz(11)};
     } else if (type == "POINT") {
@@ -439,6 +485,10 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Spline(f, e);
     } else if (type == "3DFACE") {
       e = Face3d(cx, f, e);
+    } else if (type == "MLINE") {
+      e = Mline(cx, f, e);
+    } else if (type == "TOLERANCE") {
+      e.geometry = ToleranceGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0}), ExtrusionOf(f), cx.Decode(f.Text(1))};
     } else if (type == "XLINE") {
       e.geometry = XlineGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
     } else if (type == "RAY") {
@@ -465,7 +515,9 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     if (af.Int(67) != 0) continue;
     try {
       RefuseNonFinite(af.groups);
-      Entity attribute = Attribute(cx, af, Common(cx, af), TextKind::kAttribute);
+      Entity common = Common(cx, af);
+      SetExtras(cx, af, r.xdata, common);
+      Entity attribute = Attribute(cx, af, std::move(common), TextKind::kAttribute);
       if (!HoldsOnlyFiniteValues(cx.doc, attribute))
         throw RecordError("it holds a coordinate or size that is not a finite number");
       list.push_back(std::move(attribute));

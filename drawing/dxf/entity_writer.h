@@ -1,12 +1,23 @@
 #pragma once
-// The records of the document's entities in a DXF R2000 file (the ENTITIES section and the
+// The records of the document's entities in a DXF file (the ENTITIES section and the
 // contents of blocks). Each entity becomes the records its kind maps to: a filled arc,
-// rectangle or polyline its outline plus a HATCH in the fill colour.
+// rectangle or polyline its outline plus a HATCH in the fill colour. An R12 file gets the
+// forms R12 has: lightweight polylines, ellipses, splines and leaders as POLYLINEs, multi-line
+// texts as a TEXT a line, hatches as their boundaries.
 #include "drawing/model/document.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/write_plan.h"
 
 namespace vx::drawing::dxf {
+
+// What the file's version could not show, counted as the entities are written (R12 has no
+// hatch: a hatch is written as its boundary, the fill of a filled entity is left out; nor has
+// it construction lines).
+struct LeftOut {
+  std::size_t hatches = 0;  // hatches written as their boundaries only
+  std::size_t fills = 0;    // fills of filled entities not written
+  std::size_t endless = 0;  // XLINEs and RAYs not written
+};
 
 struct EntityOut {
   const Document& doc;
@@ -14,10 +25,13 @@ struct EntityOut {
   GroupWriter& out;
   Handle& next_handle;  // the handle of the next record
   Handle owner;         // block record of the space or block
+  LeftOut& left_out;
   bool in_insert = false;  // writing the attributes of an insert
+  const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
 };
 
-// The records of one entity.
+// The records of one entity (its extended data end its record at the next record, or at the
+// end of WriteEntities).
 void WriteEntity(EntityOut& to, const Entity& e);
 // The records of a space's or block's entities: an insert with the attributes that follow it
 // in the list as INSERT (66 set), ATTRIBs and SEQEND.

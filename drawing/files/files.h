@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dxf/dxf_version.h"
 #include "drawing/model/document.h"
 #include "drawing/model/file_result.h"
 
@@ -52,17 +54,29 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
 /// The DWG versions, oldest first; a save writes R2000 (the default), R2004, R2010, R2013 or
 /// R2018 (the others are read only).
 using DwgVersion = dwg::Version;
+/// The DXF versions a save writes: kR12, kR2000 (the default), kR2004, kR2007, kR2010,
+/// kR2013, kR2018.
+using DxfVersion = dxf::DxfVersion;
 
 /// How a save writes: the DWG version (DwgVersion::R2000, R2004, R2010, R2013 or R2018; DXF
-/// files ignore it). For example `vx::drawing::SaveOptions{.dwg_version = vx::drawing::DwgVersion::R2018}`.
+/// files ignore it) and the DXF version (R12 to 2018, R2000 by default) and form (ASCII or
+/// binary; DWG files ignore them). For example
+/// `vx::drawing::SaveOptions{vx::drawing::DwgVersion::R2018}`, or with `dxf.version` and
+/// `dxf.binary` set for a DXF.
 struct SaveOptions {
-  dwg::Version dwg_version = dwg::kDefaultWrittenVersion;
+  SaveOptions() = default;
+  /// (A constructor, so that SaveOptions{version} names the DWG version alone.)
+  explicit SaveOptions(dwg::Version dwg, dxf::DxfOptions dxf_options = {}) : dwg_version(dwg), dxf(dxf_options) {}
+  dwg::Version dwg_version = dwg::kDefaultWrittenVersion;  ///< the DWG version written
+  dxf::DxfOptions dxf;  ///< the DXF version (`dxf.version`) and form (`dxf.binary`) written
 };
 FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format, const SaveOptions& options);
 
 /// The whole file in the format, as bytes (for standard output). Raises CadError when the
-/// document cannot be written.
-std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options = {});
+/// document cannot be written. `warnings`, when given, receives what the format could not
+/// hold (as FileResult::warnings of a save).
+std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options = {},
+                      std::vector<std::string>* warnings = nullptr);
 
 /// Reads a DWG or DXF file into a new document; `doc` is replaced only when the whole read
 /// succeeded. The document's palette and settings are kept. The file's entities carry their

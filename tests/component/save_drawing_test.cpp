@@ -58,7 +58,7 @@ TEST_F(SaveDrawingTest, WritesTheFormatOfTheNameAndTheVersionOfTheOptions) {
   for (const auto& c : cases) {
     const std::string file = (dir / c.name).string();
     const drawing::FileResult saved =
-        c.version ? drawing.SaveDrawing(file, {.dwg_version = *c.version}) : drawing.SaveDrawing(file);
+        c.version ? drawing.SaveDrawing(file, drawing::SaveOptions{*c.version}) : drawing.SaveDrawing(file);
     EXPECT_TRUE(saved.ok) << c.name << ": " << saved.message;
     EXPECT_TRUE(saved.warnings.empty()) << c.name;
     EXPECT_EQ(Head(file, c.head.size()), c.head) << c.name;

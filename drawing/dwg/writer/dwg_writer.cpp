@@ -17,6 +17,8 @@
 #include "core/text_case.h"
 #include "drawing/dwg/container/container_r2004_writer.h"
 #include "drawing/dwg/container/file_sections.h"
+#include "drawing/dwg/text/dwg_text.h"
+#include "drawing/dwg/writer/info_sections.h"
 #include "drawing/dwg/writer/preview.h"
 #include "drawing/dwg/writer/save_stamp.h"
 #include "drawing/render/thumbnail.h"
@@ -180,6 +182,7 @@ class FileWriter {
         stream_(ExpectedBytes(doc), std::max<std::size_t>(room, kObjectsMarkerSize), version),
         ctx_(doc, stream_) {
     ctx_.text = TextFormOf(version, doc.settings.code_page);
+    ctx_.code_page_number = DwgNumberOfCodePage(WrittenCodePage(doc.settings.code_page).number);
   }
 
   EncodedFile Write() {
@@ -200,11 +203,16 @@ class FileWriter {
  private:
   // The DWG number of the code page the file is written in.
   std::uint16_t FileCodePageNumber() const {
-    return DwgNumberOfCodePage(WrittenCodePage(version_, doc_.settings.code_page).number);
+    return DwgNumberOfCodePage(WrittenCodePage(doc_.settings.code_page).number);
   }
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    for (const std::string& app : RegisteredApplications(doc_)) {
+      const Handle h = ctx_.applications.empty() ? fixed::kAppidAcad : ctx_.Allocate();
+      ctx_.applications.emplace(UpperText(app), h);
+      applications_.push_back({app, h});
+    }
     // Names are made unique as the document's UTF-8 and put in the file's form at the end.
     UniqueNames layer_names({});
     for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
@@ -273,9 +281,10 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
+    if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -310,15 +319,16 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
-                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts);
+                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
+                       &doc_.blocks[i].xdata);
     }
   }
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
-                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel);
+                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata);
     WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
-                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper);
+                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata);
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -346,9 +356,10 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
+    if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     t.description = ctx_.text.Of(description);
     for (double d : dashes) {
       LtypeDash dash;
@@ -371,6 +382,7 @@ class FileWriter {
       const Layer& l = doc_.layers[i];
       LayerObject o;
       o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
+      o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
       std::uint16_t v = kLayerPlot;
       if (l.frozen) v |= kLayerFrozen;
       if (l.off) v |= kLayerOff;
@@ -412,7 +424,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});
@@ -423,11 +435,15 @@ class FileWriter {
     vp.entry = Entry(ObjectType::kVport, fixed::kVportActive, fixed::kVportControl, "*Active");
     SetView(vp);
     stream_.Add(vp, fixed::kVportActive);
-    // Application ids.
-    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, {fixed::kAppidAcad});
-    AppidObject app;
-    app.entry = Entry(ObjectType::kAppid, fixed::kAppidAcad, fixed::kAppidControl, "ACAD");
-    stream_.Add(app, fixed::kAppidAcad);
+    // Application ids: ACAD and every application of the drawing's extended data.
+    std::vector<Handle> apps;
+    for (const auto& a : applications_) apps.push_back(a.second);
+    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, apps);
+    for (const auto& [name, h] : applications_) {
+      AppidObject app;
+      app.entry = Entry(ObjectType::kAppid, h, fixed::kAppidControl, ctx_.text.Of(name));
+      stream_.Add(app, h);
+    }
     // Dimension style.
     WriteControl(ObjectType::kDimstyleControl, fixed::kDimstyleControl, {fixed::kDimstyleStandard});
     DimstyleObject dim;
@@ -436,8 +452,9 @@ class FileWriter {
     dim.txsty = fixed::kStyleStandard;
     for (CmColor* c : {&dim.v.clrd, &dim.v.clre, &dim.v.clrt, &dim.v.tfillclr}) *c = ObjectColor(c->index, version_);
     stream_.Add(dim, fixed::kDimstyleStandard);
-    // Viewport entity headers: none, but the control object must be there.
-    WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
+    // Viewport entity headers (R13 to R2000): none, but the control object must be there;
+    // later versions have no such table.
+    if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
   }
 
   Handle LayerLinetype(std::int32_t style) const {
@@ -493,13 +510,25 @@ class FileWriter {
 
   void WriteDictionaries() {
     const Handle variables = ctx_.Allocate();
-    WriteDictionary(fixed::kNamedObjects, 0,
-                    {{"ACAD_GROUP", fixed::kGroupDict},
-                     {"ACAD_LAYOUT", fixed::kLayoutDict},
-                     {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
-                     {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
-                     {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
-                     {"AcDbVariableDictionary", variables}});
+    std::vector<DictionaryItem> named{{"ACAD_GROUP", fixed::kGroupDict},
+                                      {"ACAD_LAYOUT", fixed::kLayoutDict},
+                                      {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
+                                      {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
+                                      {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
+                                      {"AcDbVariableDictionary", variables}};
+    // From R2004 the header names the dictionaries of colour book colours and of materials:
+    // they are there, empty (no entity refers to a book colour or a material).
+    if (version_ >= Version::R2004) {
+      colors_dict_ = ctx_.Allocate();
+      materials_dict_ = ctx_.Allocate();
+      named.insert(named.begin(), {{"ACAD_COLOR", colors_dict_}});
+      named.insert(named.begin() + 3, {{"ACAD_MATERIAL", materials_dict_}});
+    }
+    WriteDictionary(fixed::kNamedObjects, 0, std::move(named));
+    if (version_ >= Version::R2004) {
+      WriteDictionary(colors_dict_, fixed::kNamedObjects, {});
+      WriteDictionary(materials_dict_, fixed::kNamedObjects, {});
+    }
     WriteVariables(variables);
     WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, {});
     WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
@@ -586,6 +615,8 @@ class FileWriter {
     h.dict_layouts = fixed::kLayoutDict;
     h.dict_plotsettings = fixed::kPlotSettingsDict;
     h.dict_plotstyles = fixed::kPlotStyleDict;
+    h.dict_colors = colors_dict_;
+    h.dict_materials = materials_dict_;
     h.block_record_pspace = fixed::kPaperSpace;
     h.block_record_mspace = fixed::kModelSpace;
     h.ltype_bylayer = fixed::kLtypeByLayer;
@@ -674,9 +705,14 @@ class FileWriter {
     // The preview names the file addresses of its images: it comes first, stored as it is (as
     // CAD programs store it), so that its address is known before the file is made.
     const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), kFirstSectionData);
-    // The section numbers of CAD programs' files.
+    const std::string summary = SummaryInfoSection(version_, vars.tdcreate, vars.tdupdate);
+    const std::string app_info = AppInfoSection();
+    // The section numbers of CAD programs' files; the two that describe the file stored as
+    // they are, as AutoCAD stores them.
     const SectionToWrite sections[] = {
         {kSectionPreview, bytes(preview), false, kPreviewSectionId},
+        {kSectionSummaryInfo, bytes(summary), false},
+        {kSectionAppInfo, bytes(app_info), false},
         {kSectionHeader, bytes(header), true, kHeaderSectionId},
         {kSectionAuxHeader, bytes(aux)},
         {kSectionClasses, bytes(classes)},
@@ -694,6 +730,8 @@ class FileWriter {
     head.app_maintenance = family.app_maintenance;
     head.codepage = FileCodePageNumber();
     head.preview_section = kSectionPreview;
+    head.summary_section = kSectionSummaryInfo;
+    head.app_info_section = kSectionAppInfo;
     return EncodedFile(WriteR2004Container(head, sections));
   }
 
@@ -763,6 +801,8 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
+  std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };
 
 }  // namespace
