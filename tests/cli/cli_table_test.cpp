@@ -170,6 +170,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
       {"job " + kJob + " " + kLibrary + " -o -", 2, "-o - writes to standard output: say what with --format", "", ""},
       {"job " + kJob + " " + kLibrary + " -o - --format dwg --json", 2, "only one output can go to standard output", "", ""},
       {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.xyz"), 2, ".xyz is no format we write", "", ""},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.pdf"), 0, "", scratch / "shelf.pdf", "%PDF-"},
   };
   for (const auto& c : cases) {
     const CommandRun r = Vextrane(c.args);
