@@ -431,7 +431,8 @@ FileResult ReadDwg(Document& doc, std::span<const std::uint8_t> bytes, const std
     return FileResult{false, file_name + ": the file needs more memory than there is", {}};
   }
   std::string message;
-  if (!r.warnings.empty())
+  if (r.warnings.size() == 1) message = file_name + ": read with 1 warning: " + r.warnings.front();
+  if (r.warnings.size() > 1)
     message = file_name + ": read with " + std::to_string(r.warnings.size()) + " warnings; the first: " +
               r.warnings.front();
   return FileResult{true, message, {}};
