@@ -104,11 +104,11 @@ void BM_BatchOfJobs(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> out = folder.Outputs("one", ".dwg");
     serial.push_back(vx::bench::Seconds([&] {
-      for (const std::string& e : vx::cli::RunJobs(folder.Jobs(), out, library, 1)) failed += !e.empty();
+      for (const vx::cli::BatchJobResult& r : vx::cli::RunJobs(folder.Jobs(), out, library, 1)) failed += !r.error.empty();
     }));
     out = folder.Outputs("many", ".dwg");
     const double s = vx::bench::Seconds([&] {
-      for (const std::string& e : vx::cli::RunJobs(folder.Jobs(), out, library, threads)) failed += !e.empty();
+      for (const vx::cli::BatchJobResult& r : vx::cli::RunJobs(folder.Jobs(), out, library, threads)) failed += !r.error.empty();
     });
     parallel.push_back(s);
     state.SetIterationTime(s);

@@ -30,21 +30,22 @@ void KeepFreedMemoryForReuse() {
 
 }  // namespace
 
-std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
-                                 host::TemplateLibrary& library, int threads, const BatchProgress& progress,
-                                 const std::string& dwg_version) {
+std::vector<BatchJobResult> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
+                                    host::TemplateLibrary& library, int threads, const BatchProgress& progress,
+                                    const JobSettings& settings) {
   KeepFreedMemoryForReuse();
   // Each job's result has its own slot; only the counters and the progress are shared.
-  std::vector<std::string> errors(jobs.size());
+  std::vector<BatchJobResult> results(jobs.size());
   std::atomic<std::size_t> next{0};
   std::mutex progress_mutex;
   std::size_t done = 0, failed = 0;
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      errors[i] = RunJobFile(jobs[i], library, outputs[i], false, dwg_version).error;
+      JobRunResult run = RunJobFile(jobs[i], library, outputs[i], false, settings);
+      results[i] = BatchJobResult{std::move(run.error), std::move(run.problems)};
       std::lock_guard<std::mutex> lock(progress_mutex);
       ++done;
-      if (!errors[i].empty()) ++failed;
+      if (!results[i].error.empty()) ++failed;
       if (progress) progress(done, failed);
     }
   };
@@ -52,7 +53,7 @@ std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), jobs.size());
   for (std::size_t t = 0; t < count; ++t) pool.emplace_back(worker);
   for (std::thread& t : pool) t.join();
-  return errors;
+  return results;
 }
 
 }  // namespace vx::cli

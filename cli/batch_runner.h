@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/job_runner.h"
 #include "host/template_library.h"
 
 namespace vx::cli {
@@ -15,10 +16,16 @@ namespace vx::cli {
 // threads, one at a time).
 using BatchProgress = std::function<void(std::size_t done, std::size_t failed)>;
 
-// Runs jobs[i] into outputs[i] on `threads` threads, saved as the DWG version of the year
-// `dwg_version` (empty: 2000); the result is each job's error (empty when it did not fail).
-std::vector<std::string> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
-                                 host::TemplateLibrary& library, int threads, const BatchProgress& progress = {},
-                                 const std::string& dwg_version = {});
+// What one job of a batch came to: its error (empty when it did not fail) and its problems
+// (cli/job_checks.h).
+struct BatchJobResult {
+  std::string error;
+  std::vector<std::string> problems;
+};
+
+// Runs jobs[i] into outputs[i] on `threads` threads as `settings` say; the result is each job's.
+std::vector<BatchJobResult> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
+                                    host::TemplateLibrary& library, int threads, const BatchProgress& progress = {},
+                                    const JobSettings& settings = {});
 
 }  // namespace vx::cli

@@ -13,6 +13,7 @@
 #include "cli/batch_runner.h"
 #include "cli/commands.h"
 #include "cli/formats.h"
+#include "cli/job_reports.h"
 #include "cli/report.h"
 #include "core/error.h"
 #include "drawing/files/files.h"
@@ -26,6 +27,7 @@ constexpr int kMostThreads = 256;
 struct BatchOptions {
   std::string templates, outdir;
   int threads = 0;  // 0: one a core
+  bool strict = false;
   std::vector<std::string> jobs;
   WriteOptions write;
 };
@@ -56,27 +58,29 @@ int RunBatch(BatchOptions& o) {
   } catch (const CadError& e) {
     return Failed(e.what());
   }
+  if (!ReportLibraryProblems(o.templates, library, o.strict)) return kExitFailed;
 
   // On a terminal the count is shown as it grows; elsewhere (--progress) a line for about
   // every hundredth of the jobs, not one for each.
   Progress progress;
   const std::size_t total = o.jobs.size(), step = std::max<std::size_t>(1, total / 100);
-  const std::vector<std::string> errors =
+  const std::vector<BatchJobResult> results =
       RunJobs(o.jobs, outputs, library, threads, [&](std::size_t done, std::size_t failed_so_far) {
         if (done % step != 0 && done != total) return;
-        progress.Show(std::to_string(done) + "/" + std::to_string(total) + " jobs, " +
+        progress.Show(std::to_string(done) + "/" + Counted(total, "job", "jobs") + ", " +
                       std::to_string(failed_so_far) + " failed");
-      }, o.write.dwg_version);
+      }, {o.write.dwg_version, o.strict});
   progress.Finish();
 
   std::size_t failed = 0;
   for (std::size_t i = 0; i < o.jobs.size(); ++i) {
-    if (errors[i].empty()) continue;
+    ReportJobProblems(o.jobs[i], results[i].problems, o.strict);
+    if (results[i].error.empty()) continue;
     ++failed;
-    Failed(o.jobs[i] + ": " + errors[i]);
+    Failed(o.jobs[i] + ": " + results[i].error);
   }
-  if (failed) return Failed(std::to_string(failed) + " of " + std::to_string(o.jobs.size()) + " jobs failed");
-  Note(std::to_string(o.jobs.size()) + " jobs written to " + o.outdir);
+  if (failed) return Failed(std::to_string(failed) + " of " + Counted(o.jobs.size(), "job", "jobs") + " failed");
+  Note(Counted(o.jobs.size(), "job", "jobs") + " written to " + o.outdir);
   return kExitOk;
 }
 
@@ -93,7 +97,8 @@ Runner SetUpBatch(CLI::App& sub) {
   sub.add_option("-o,--output", o->outdir, "The folder the drawings are written to, as OUTDIR/<job>.dwg")
       ->required()
       ->type_name("OUTDIR");
-  AddWriteOptions(sub, o->write, kDrawingFormats);
+  AddWriteOptions(sub, o->write, kDrawingFormats, "What every job is written as, OUTDIR/<job>.dwg or .dxf (default dwg)");
+  AddStrictOption(sub, o->strict);
   sub.add_option("JOB", o->jobs, "The panel job files")->required();
   return [o] { return RunBatch(*o); };
 }

@@ -35,7 +35,8 @@ Runner SetUpConvert(CLI::App& sub) {
   sub.add_option("IN", o->in, "The CAD file to read: " + ReadableFilesText() + "; - for standard input")->required();
   sub.add_option("OUT", o->out, "The file to write, as DWG (.dwg: R2000, or the --dwg-version) or DXF R2000 (.dxf); - for standard output")
       ->required();
-  AddWriteOptions(sub, o->write, kDrawingFormats);
+  AddWriteOptions(sub, o->write, kDrawingFormats,
+                  "What OUT is written as, needed for OUT - and for a name of another extension");
   return [o] { return RunConvert(*o); };
 }
 

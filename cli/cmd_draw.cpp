@@ -39,6 +39,8 @@ int RunDraw(DrawOptions& o) {
     RunScriptCall(call, drawer);
     if (call.line % kLinesPerProgress == 0) progress.Show("drawing: line " + std::to_string(call.line));
   });
+  // A read error is no end of the script: nothing is saved.
+  if (InputReadFailed(o.script, *in, why)) return Failed(InputName(o.script) + ": " + why);
   if (!error.empty()) return Failed(InputName(o.script) + ": " + error);
   drawing::EngineDocument& document = window::ThreadWindow().vdSt().Engine();
 

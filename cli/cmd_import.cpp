@@ -4,14 +4,17 @@
 // The 32-bit values are written in the shortest form that reads back to the same float.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
+#include "cli/documents.h"
 #include "cli/formats.h"
 #include "cli/report.h"
 #include "cli/streams.h"
@@ -19,6 +22,11 @@
 #include "component/thread_control.h"
 #include "drawing/engine.h"
 #include "drawing/files/json.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace vx::cli {
 
@@ -50,9 +58,17 @@ class PrintingLoader final : public Loader {
     Argument(end);
     End();
   }
+  // Gives the buffer to standard output; after a failed write nothing more is written.
   void Flush() {
-    if (!line_.empty()) std::fwrite(line_.data(), 1, line_.size(), stdout);
+    if (!line_.empty() && write_error_ == 0) {
+      errno = 0;
+      if (std::fwrite(line_.data(), 1, line_.size(), stdout) != line_.size()) write_error_ = errno != 0 ? errno : EIO;
+    }
     line_.clear();
+  }
+  // The reason of the first failed write ("No space left on device"); empty when none failed.
+  std::string WriteFailure() const {
+    return write_error_ == 0 ? std::string() : std::generic_category().message(write_error_);
   }
 
  private:
@@ -96,34 +112,73 @@ class PrintingLoader final : public Loader {
 
   bool json_;
   bool first_argument_ = true, with_arguments_ = false;
+  int write_error_ = 0;
   std::string line_;
 };
 
-// Standard input is kept in a temporary file for the import, which opens files by name.
+// Standard input is kept in a file for the import, which opens files by name. On Linux the
+// file lives in memory and has no name in any folder (it is reached through /proc), so that
+// nothing is left behind, even by a run that is killed; elsewhere it is a temporary file in
+// the system's temporary folder, removed when the import ends.
 class StdinCopy {
  public:
+  StdinCopy() = default;
+  StdinCopy(const StdinCopy&) = delete;
+  StdinCopy& operator=(const StdinCopy&) = delete;
   ~StdinCopy() {
+#ifdef __linux__
+    if (fd_ >= 0) ::close(fd_);
+#endif
     std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove(path_, ignored);
+    if (!temporary_.empty()) std::filesystem::remove(temporary_, ignored);
   }
   bool Make(std::string& why) {
     std::string bytes;
-    if (!ReadInput(std::string(kStandardStream), bytes, why)) return false;
+    if (!ReadInput(std::string(kStandardStream), bytes, why, DrawingByFirstBytes)) return false;
+#ifdef __linux__
+    if (InMemory(bytes)) return true;
+#endif
     std::error_code ec;
-    path_ = std::filesystem::temp_directory_path(ec) /
-            ("vextrane-stdin-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    if (ec || !WriteOutput(path_.string(), bytes, why)) {
+    temporary_ = std::filesystem::temp_directory_path(ec) /
+                 ("vextrane-stdin-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (ec || !WriteOutput(temporary_.string(), bytes, why)) {
       if (why.empty()) why = ec.message();
       why = "cannot keep standard input in a temporary file: " + why;
-      path_.clear();
+      temporary_.clear();
       return false;
     }
+    name_ = temporary_.string();
     return true;
   }
-  std::string Name() const { return path_.string(); }
+  const std::string& Name() const { return name_; }
 
  private:
-  std::filesystem::path path_;
+#ifdef __linux__
+  // The bytes in a file of memory, named by its descriptor; false when the system has none.
+  bool InMemory(const std::string& bytes) {
+    fd_ = static_cast<int>(::memfd_create("vextrane-stdin", MFD_CLOEXEC));
+    if (fd_ < 0) return false;
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ::ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    name_ = "/proc/self/fd/" + std::to_string(fd_);
+    std::error_code ec;
+    if (std::filesystem::exists(name_, ec)) return true;
+    ::close(fd_);
+    fd_ = -1;
+    name_.clear();
+    return false;
+  }
+  int fd_ = -1;
+#endif
+  std::filesystem::path temporary_;
+  std::string name_;
 };
 
 // The message with the temporary file's name given back as "standard input".
@@ -158,7 +213,8 @@ int RunImport(ImportOptions& o) {
   loader.Flush();
   SetThreadDrawingControl(nullptr);
   progress.Finish();
-  std::fflush(stdout);
+  if (const std::string failure = loader.WriteFailure(); !failure.empty())
+    return Failed("standard output: cannot be written: " + failure);
   for (const std::string& w : control.Engine().ExpansionWarnings()) Note(InputName(o.file) + ": warning: " + w);
   if (ok) return kExitOk;
   const std::string& file_message = control.Engine().LastFileMessage();

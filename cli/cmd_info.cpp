@@ -9,11 +9,12 @@
 
 #include "cli/commands.h"
 #include "cli/documents.h"
+#include "cli/report.h"
 #include "cli/streams.h"
 #include "core/color.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/files/json.h"
-#include "drawing/model/kinds.h"
+#include "drawing/model/dxf_names.h"
 #include "drawing/render/view.h"
 
 namespace vx::cli {
@@ -32,19 +33,13 @@ struct InfoOptions {
   bool json = false;
 };
 
-// Entities per kind; an entity the readers carry without reading its geometry counts under
-// its file's type name ("VDOTHER DIMENSION").
+// Entities per kind, by DXF name (LINE, SPLINE, MULTILEADER): an entity the readers carry
+// without reading its geometry counts under its file's type name.
 using KindCounts = std::map<std::string, std::size_t>;
 
 KindCounts CountKinds(const drawing::Document& doc, const std::vector<drawing::Entity>& entities) {
   KindCounts counts;
-  for (const drawing::Entity& e : entities) {
-    std::string kind(drawing::KindText(e));
-    if (const auto* other = std::get_if<drawing::OtherGeom>(&e.geometry)) kind += " " + doc.TextOf(other->type_name);
-    else if (drawing::Holds<drawing::DimensionGeom>(e.geometry)) kind += " DIMENSION";
-    else if (drawing::Holds<drawing::LeaderGeom>(e.geometry)) kind += " LEADER";
-    ++counts[kind];
-  }
+  for (const drawing::Entity& e : entities) ++counts[std::string(drawing::DxfNameOf(doc, e))];
   return counts;
 }
 
@@ -127,11 +122,11 @@ std::string InfoText(const InfoOptions& o, const drawing::Document& doc, const d
          drawing::LinetypeNameOf(doc, l.line_style) + ", on " + Yes(!l.off) + ", frozen " + Yes(l.frozen) +
          ", locked " + Yes(l.locked) + "\n";
   }
-  t += "model space: " + std::to_string(doc.entities.size()) + " entities: " + CountsText(CountKinds(doc, doc.entities));
+  t += "model space: " + Counted(doc.entities.size(), "entity", "entities") + ": " + CountsText(CountKinds(doc, doc.entities));
   t += "\nblocks: " + std::to_string(doc.blocks.size()) + "\n";
   for (const drawing::Block& b : doc.blocks) {
-    t += "  " + drawing::JsonString(b.name) + ": " + std::to_string(b.entities.size()) +
-         " entities: " + CountsText(CountKinds(doc, b.entities)) + "\n";
+    t += "  " + drawing::JsonString(b.name) + ": " + Counted(b.entities.size(), "entity", "entities") +
+         ": " + CountsText(CountKinds(doc, b.entities)) + "\n";
   }
   return t;
 }

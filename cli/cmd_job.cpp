@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/job_reports.h"
 #include "cli/job_runner.h"
 #include "cli/outputs.h"
 #include "cli/report.h"
+#include "cli/streams.h"
 #include "core/error.h"
 
 namespace vx::cli {
@@ -15,6 +17,7 @@ namespace {
 
 struct JobOptions {
   std::string job, templates;
+  bool strict = false;
   DrawingOutputs outputs;
 };
 
@@ -26,12 +29,15 @@ int RunJob(JobOptions& o) {
   } catch (const CadError& e) {
     return Failed(e.what());
   }
+  if (!ReportLibraryProblems(o.templates, library, o.strict)) return kExitFailed;
   Progress progress;
   progress.Show("running " + o.job);
   const std::string engine_out = o.outputs.SavedByComponent() ? o.outputs.out : std::string();
-  JobRunResult run = RunJobFile(o.job, library, engine_out, o.outputs.NeedsDrawing(), o.outputs.write.dwg_version);
+  JobRunResult run =
+      RunJobFile(o.job, library, engine_out, o.outputs.NeedsDrawing(), {o.outputs.write.dwg_version, o.strict});
+  ReportJobProblems(o.job, run.problems, o.strict);
   int exit_code = kExitOk;
-  if (!run.error.empty()) exit_code = Failed(o.job + ": " + run.error);
+  if (!run.error.empty()) exit_code = Failed(InputName(o.job) + ": " + run.error);
   if (run.read && run.outcome.drawing && !WriteOutputs(*run.outcome.drawing, o.outputs, progress))
     exit_code = kExitFailed;
   return exit_code;
@@ -46,6 +52,7 @@ Runner SetUpJob(CLI::App& sub) {
       ->required()
       ->type_name("LIB");
   AddDrawingOutputs(sub, o->outputs);
+  AddStrictOption(sub, o->strict);
   return [o] { return RunJob(*o); };
 }
 

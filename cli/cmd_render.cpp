@@ -1,4 +1,4 @@
-// vextrane render FILE -o OUT.svg|OUT.png [--format svg|png] [--size WxH] [--background white|black]
+// vextrane render FILE -o OUT.svg|OUT.png|OUT.pdf [--format svg|png|pdf] [--size WxH] [--background white|black]
 //                 [--window XMIN,YMIN,XMAX,YMAX]
 // A picture of a DWG or DXF file, zoomed to the whole drawing or to a window of it.
 #include <CLI/CLI.hpp>
@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/documents.h"
+#include "cli/streams.h"
 
 namespace vx::cli {
 
@@ -63,6 +64,8 @@ int RunRender(RenderOptions& o) {
   if (!o.window.empty() && !ParseWindow(o.window, picture.window))
     return BadUsage("--window needs XMIN,YMIN,XMAX,YMAX in drawing units, each maximum above its minimum");
   std::string why;
+  // A picture to standard output is SVG unless --format says PNG: it is text and needs no library.
+  if (IsStandardStream(o.output) && o.write.format.empty()) o.write.format = FormatName(OutputFormat::kSvg);
   const std::optional<OutputFormat> format = ResolveFormat(o.output, o.write, kPictureFormats, why);
   if (!format) return BadUsage(why);
 
@@ -79,10 +82,11 @@ int RunRender(RenderOptions& o) {
 Runner SetUpRender(CLI::App& sub) {
   auto o = std::make_shared<RenderOptions>();
   sub.add_option("FILE", o->input, "The CAD file (" + ReadableFilesText() + "); - for standard input")->required();
-  sub.add_option("-o,--output", o->output, "The picture to write (.svg, .png); - for standard output")
+  sub.add_option("-o,--output", o->output, "The picture to write (.svg, .png, .pdf); - for standard output (SVG unless --format says)")
       ->required()
       ->type_name("OUT");
-  AddWriteOptions(sub, o->write, kPictureFormats);
+  AddWriteOptions(sub, o->write, kPictureFormats,
+                  "What -o writes, needed for a name of another extension; -o - writes SVG unless told");
   sub.add_option("--size", o->size, "The picture's size in pixels (default 1600x1200)")->type_name("WxH");
   sub.add_option("--background", o->background, "The background colour")
       ->check(CLI::IsMember({"white", "black"}))

@@ -20,6 +20,7 @@ struct Command {
   const char* name;
   const char* summary;
   Runner (*set_up)(CLI::App& sub);
+  bool writes_dwg;  // SOURCE_DATE_EPOCH (cli/source_date.h) matters to it
 };
 
 Runner SetUpJob(CLI::App& sub);

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "cli/report.h"
 #include "cli/streams.h"
 #include "core/error.h"
 #include "drawing/files/json.h"
+#include "drawing/files/left_out.h"
 
 namespace vx::cli {
 
@@ -20,13 +22,17 @@ std::string OutputName(const std::string& name) { return IsStandardStream(name) 
 
 }  // namespace
 
+std::string DrawingByFirstBytes(std::string_view first) {
+  return drawing::StartsLikeDrawing(first) ? std::string() : "not a DWG or DXF file we can read";
+}
+
 bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& progress, std::string& why,
                  drawing::FileFacts* facts) {
   drawing::FileResult result;
   if (IsStandardStream(name)) {
     progress.Show("reading standard input");
     std::string bytes;
-    if (!ReadInput(name, bytes, why)) {
+    if (!ReadInput(name, bytes, why, DrawingByFirstBytes)) {
       why = InputName(name) + ": " + why;
       return false;
     }
@@ -49,8 +55,8 @@ bool OpenDrawing(const std::string& name, drawing::Document& doc, Progress& prog
 
 std::string WriteDocument(const drawing::Document& doc, const std::string& name, OutputFormat format,
                           Progress& progress, const PictureOptions& picture, const drawing::SaveOptions& save) {
-  const std::string entities = std::to_string(doc.entities.size()) + " entities";
-  if (format == OutputFormat::kSvg || format == OutputFormat::kPng) {
+  const std::string entities = Counted(doc.entities.size(), "entity", "entities");
+  if (IsPicture(format)) {
     progress.Show("drawing " + OutputName(name) + " (" + entities + ")");
     return WritePicture(doc, name, format, picture);
   }
@@ -59,7 +65,9 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
                                                                         : drawing::FileFormat::kDwg;
   if (!IsStandardStream(name)) {
     drawing::FileResult saved = drawing::SaveFile(doc, name, file_format, save);
-    return saved.ok ? std::string() : saved.message;
+    if (!saved.ok) return saved.message;
+    for (const std::string& w : saved.warnings) Note(name + ": " + w);
+    return std::string();
   }
   std::string bytes, why;
   try {
@@ -67,7 +75,9 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
   } catch (const CadError& e) {
     return "standard output: " + std::string(e.what());
   }
-  return WriteOutput(name, bytes, why) ? std::string() : "standard output: " + why;
+  if (!WriteOutput(name, bytes, why)) return "standard output: " + why;
+  for (const std::string& w : drawing::LeftOutOfSave(doc)) Note("standard output: " + w);
+  return std::string();
 }
 
 bool WriteJsonOutput(const drawing::Document& doc, std::string& why) {

@@ -2,6 +2,7 @@
 // Drawings in and out of the command line: opening a DWG or DXF file or standard input, and
 // writing a document as a drawing or a picture to a file or standard output, with progress.
 #include <string>
+#include <string_view>
 
 #include "cli/formats.h"
 #include "cli/pictures.h"
@@ -9,6 +10,11 @@
 #include "drawing/files/files.h"
 
 namespace vx::cli {
+
+// Standard input that does not start as a drawing is refused before it is read whole (a
+// device such as /dev/zero, a stream of gigabytes of anything else): the reason, or an empty
+// text for an input that may be a drawing (a FirstBytesCheck of cli/streams.h).
+std::string DrawingByFirstBytes(std::string_view first);
 
 // Opens NAME ("-": standard input, DWG or DXF by its content) into `doc`. On failure `why`
 // names the file and the reason; warnings of a read that succeeded are noted (unless -q).

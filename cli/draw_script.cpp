@@ -1,4 +1,5 @@
 #include "cli/draw_script.h"
+#include "cli/streams.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "cli/counted.h"
 #include "core/decimal_text.h"
 
 namespace vx::cli {
@@ -298,7 +300,7 @@ std::string ParseLine(std::string_view line, std::vector<Token>& tokens, ScriptC
     }
   }
   if (t < tokens.size())
-    return std::string(method.name) + " takes " + std::to_string(method.params.size()) + " arguments; '" +
+    return std::string(method.name) + " takes " + Counted(method.params.size(), "argument", "arguments") + "; '" +
            std::string(tokens[t].value) + "' is one too many";
   return {};
 }
@@ -329,11 +331,15 @@ std::string ReadDrawScript(std::istream& in, const std::function<void(const Scri
   const std::string kTooLong = "it is longer than " + std::to_string(kMaxScriptLineBytes >> 20) + " MiB";
   std::vector<char> buffer(kReadChunk);
   std::string carry;  // the start of a line that runs on into the next chunk
+  bool first_chunk = true;
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got == 0) break;
-    const std::string_view chunk(buffer.data(), got);
+    std::string_view chunk(buffer.data(), got);
+    // A script saved by Windows Notepad starts with a byte-order mark.
+    if (first_chunk && chunk.starts_with(kUtf8ByteOrderMark)) chunk.remove_prefix(kUtf8ByteOrderMark.size());
+    first_chunk = false;
     if (chunk.find('\0') != std::string_view::npos) {
       // The NUL's line, counted from the lines of this chunk before it.
       const std::string_view before = chunk.substr(0, chunk.find('\0'));

@@ -20,6 +20,7 @@ constexpr FormatEntry kFormatTable[] = {
     {OutputFormat::kDxf, "dxf", "a DXF drawing"},
     {OutputFormat::kSvg, "svg", "an SVG picture"},
     {OutputFormat::kPng, "png", "a PNG picture"},
+    {OutputFormat::kPdf, "pdf", "a PDF picture"},
 };
 
 const FormatEntry& EntryOf(OutputFormat format) {
@@ -51,11 +52,14 @@ std::optional<OutputFormat> FormatOfText(const std::string& text) {
 
 const char* FormatName(OutputFormat format) { return EntryOf(format).name; }
 
-void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats) {
+bool IsPicture(OutputFormat format) { return Allowed(format, kPictureFormats); }
+
+void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats,
+                     const std::string& format_help) {
   std::vector<std::string> names;
   for (OutputFormat f : formats) names.emplace_back(FormatName(f));
   sub.add_option("--format", options.format,
-                 "What -o writes (" + Names(formats) + "); needed for -o - and for names of another extension")
+                 format_help)
       ->check(CLI::IsMember(names, CLI::ignore_case))
       ->type_name("FORMAT");
   if (!Allowed(OutputFormat::kDwg, formats)) return;

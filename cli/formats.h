@@ -13,14 +13,16 @@ class App;
 
 namespace vx::cli {
 
-enum class OutputFormat { kDwg, kDxf, kSvg, kPng };
+enum class OutputFormat { kDwg, kDxf, kSvg, kPng, kPdf };
 
 inline constexpr OutputFormat kDrawingFormats[] = {OutputFormat::kDwg, OutputFormat::kDxf};
-inline constexpr OutputFormat kPictureFormats[] = {OutputFormat::kSvg, OutputFormat::kPng};
+inline constexpr OutputFormat kPictureFormats[] = {OutputFormat::kSvg, OutputFormat::kPng, OutputFormat::kPdf};
 inline constexpr OutputFormat kEveryFormat[] = {OutputFormat::kDwg, OutputFormat::kDxf, OutputFormat::kSvg,
-                                                OutputFormat::kPng};
+                                                OutputFormat::kPng, OutputFormat::kPdf};
 
 const char* FormatName(OutputFormat format);  // "dwg"
+// Whether the format is a picture of the drawing (SVG, PNG, PDF) rather than the drawing.
+bool IsPicture(OutputFormat format);
 
 // The options of every command that writes a drawing or a picture. (Options of the DWG
 // writer join here, so that every writing command has them.)
@@ -33,8 +35,10 @@ struct WriteOptions {
 };
 
 // Declares --format with the formats the command writes, and --dwg-version when one of them
-// is DWG.
-void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats);
+// is DWG. `format_help` says what --format chooses for this command ("what -o writes ...");
+// the formats are added to it.
+void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats,
+                     const std::string& format_help);
 
 // The format of the output `name`: --format when given, else the name's extension (any
 // case). Standard output ("-") and names of no known format need --format: the answer is

@@ -1,5 +1,7 @@
 #include "cli/job_runner.h"
 
+#include "cli/job_checks.h"
+#include "cli/counted.h"
 #include "cli/streams.h"
 #include "host/environment.h"
 
@@ -16,7 +18,7 @@ std::string WithCrLf(const std::string& text) {
 }
 
 JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& library,
-                        const std::string& out, bool keep_drawing, const std::string& dwg_version) {
+                        const std::string& out, bool keep_drawing, const JobSettings& settings) {
   JobRunResult result;
   std::string text, why;
   if (!ReadInput(job_file, text, why)) {
@@ -24,14 +26,23 @@ JobRunResult RunJobFile(const std::string& job_file, host::TemplateLibrary& libr
     return result;
   }
   result.read = true;
+  // A job saved by Windows Notepad starts with a byte-order mark.
+  if (std::string_view(text).starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
+  const std::string job_text = WithCrLf(text);
+  result.problems = JobProblems(job_text, library);
+  if (settings.strict && !result.problems.empty()) {
+    result.read = false;
+    result.error = "the job has " + Counted(result.problems.size(), "problem", "problems") + " (--strict): nothing written";
+    return result;
+  }
   host::DefaultEnvironment environment(&library);
   result.outcome.keep_drawing = keep_drawing;
   cad component;
-  if (!component.SetDwgVersion(dwg_version)) {
-    result.error = "DWG version " + dwg_version + " is not written";
+  if (!component.SetDwgVersion(settings.dwg_version)) {
+    result.error = "DWG version " + settings.dwg_version + " is not written";
     return result;
   }
-  component.ElaboraJob(false, WithCrLf(text), out, nullptr, &library, &environment, &result.outcome);
+  component.ElaboraJob(false, job_text, out, nullptr, &library, &environment, &result.outcome);
   if (!result.outcome.stopped.empty()) {
     result.error = "the job's drawing stopped early: " + result.outcome.stopped;
   } else if (!out.empty() && !result.outcome.saved) {

@@ -3,13 +3,17 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/formats.h"
+#include "cli/nearest_name.h"
 #include "cli/report.h"
 #include "cli/source_date.h"
+#include "cli/streams.h"
 #include "vextrane/version.h"
 
 #ifdef _WIN32
@@ -23,14 +27,14 @@ namespace vx::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"job", "Run a panel job to a DWG, DXF, SVG or PNG file", SetUpJob},
-    {"batch", "Run many panel jobs on several threads into a folder", SetUpBatch},
-    {"draw", "Run a drawing script of cad calls to a drawing or a picture", SetUpDraw},
-    {"import", "Print what a host's loader receives from LoadEntities for a CAD file", SetUpImport},
-    {"info", "Describe a CAD file in brief: version, units, extents, layers, counts, blocks", SetUpInfo},
-    {"dump", "Print the document a CAD file opens to, as JSON", SetUpDump},
-    {"render", "Draw a CAD file as an SVG or PNG picture", SetUpRender},
-    {"convert", "Convert a CAD file between DWG and DXF", SetUpConvert},
+    {"job", "Run a panel job to a DWG, DXF, SVG or PNG file", SetUpJob, true},
+    {"batch", "Run many panel jobs on several threads into a folder", SetUpBatch, true},
+    {"draw", "Run a drawing script of cad calls to a drawing or a picture", SetUpDraw, true},
+    {"import", "Print what a host's loader receives from LoadEntities for a CAD file", SetUpImport, false},
+    {"info", "Describe a CAD file in brief: version, units, extents, layers, counts, blocks", SetUpInfo, false},
+    {"dump", "Print the document a CAD file opens to, as JSON", SetUpDump, false},
+    {"render", "Draw a CAD file as an SVG or PNG picture", SetUpRender, false},
+    {"convert", "Convert a CAD file between DWG and DXF", SetUpConvert, true},
 };
 
 bool IsCommand(const std::string& name) {
@@ -39,15 +43,44 @@ bool IsCommand(const std::string& name) {
   return false;
 }
 
+// Whatever a command printed must have reached standard output (a full disk, a closed pipe):
+// a run whose output was lost failed, with the reason.
+int CheckedOutput(int code) {
+  std::string why;
+  if (!StandardOutputWritten(why)) {
+    Failed("standard output: " + why);
+    return kExitFailed;
+  }
+  return code;
+}
+
+std::string UnknownCommand(const std::string& name) {
+  std::vector<std::string_view> names;
+  for (const Command& c : kCommands) names.push_back(c.name);
+  const std::optional<std::string> meant = NearestName(name, names);
+  return "unknown command '" + name + "'" + (meant ? "; did you mean '" + *meant + "'?" : std::string());
+}
+
 // Help and version go to standard output with exit code 0; every other parse error is bad
 // usage, said in the command's own words.
 int ParseFailed(CLI::App& app, const CLI::ParseError& e) {
   if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
     app.exit(e);
-    return kExitOk;
+    return CheckedOutput(kExitOk);
   }
   for (const CLI::App* sub : app.get_subcommands()) SetCommandName(sub->get_name());
   return BadUsage(e.what());
+}
+
+// Runs a command; running out of memory anywhere in it fails the run with that reason.
+int RunCommand(const Runner& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    return Failed("not enough memory");
+  } catch (const std::length_error&) {
+    return Failed("not enough memory");
+  }
 }
 
 int Main(const std::vector<std::string>& arguments) {
@@ -62,24 +95,33 @@ int Main(const std::vector<std::string>& arguments) {
   app.footer("Files: " + ReadableFilesText() + " are read; - names standard input or output.\n"
              "Exit codes: 0 done, 1 the work failed, 2 bad usage.");
 
-  std::vector<std::pair<CLI::App*, Runner>> runners;
+  struct Parsed {
+    CLI::App* sub;
+    Runner run;
+    bool writes_dwg;
+  };
+  std::vector<Parsed> runners;
   for (const Command& c : kCommands) {
     CLI::App* sub = app.add_subcommand(c.name, c.summary);
-    runners.emplace_back(sub, c.set_up(*sub));
+    runners.push_back({sub, c.set_up(*sub), c.writes_dwg});
+    if (c.writes_dwg)
+      sub->footer(sub->get_footer().empty() ? kSourceDateEpochHelp : sub->get_footer() + "\n\n" + kSourceDateEpochHelp);
   }
   if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' && !IsCommand(arguments[0]))
-    return BadUsage("unknown command '" + arguments[0] + "'");
+    return BadUsage(UnknownCommand(arguments[0]));
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
     return ParseFailed(app, e);
   }
-  for (auto& [sub, run] : runners) {
-    if (!sub->parsed()) continue;
-    SetCommandName(sub->get_name());
-    if (const std::optional<std::string> wrong = ApplySourceDateEpoch()) return BadUsage(*wrong);
-    return run();
+  for (Parsed& p : runners) {
+    if (!p.sub->parsed()) continue;
+    SetCommandName(p.sub->get_name());
+    if (p.writes_dwg)
+      if (const std::optional<std::string> wrong = ApplySourceDateEpoch()) return BadUsage(*wrong);
+    const int code = RunCommand(p.run);
+    return code == kExitOk ? CheckedOutput(code) : code;
   }
   return BadUsage("no command");
 }

@@ -17,9 +17,10 @@ bool DrawingOutputs::SavedByComponent() const {
 }
 
 void AddDrawingOutputs(CLI::App& sub, DrawingOutputs& outputs) {
-  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG) to write; - for standard output")
+  sub.add_option("-o,--output", outputs.out, "The drawing (DWG, DXF) or picture (SVG, PNG, PDF) to write; - for standard output")
       ->type_name("OUT");
-  AddWriteOptions(sub, outputs.write, kEveryFormat);
+  AddWriteOptions(sub, outputs.write, kEveryFormat,
+                  "What -o writes, needed for -o - and for a name of another extension");
   sub.add_option("--svg", outputs.svg, "Also an SVG picture of the drawing")->type_name("FILE");
   sub.add_option("--png", outputs.png, "Also a PNG picture of the drawing")->type_name("FILE");
   sub.add_flag("--json", outputs.json, "Print the drawing as JSON (docs/document-json.md)");

@@ -1,5 +1,6 @@
 #include "cli/pictures.h"
 
+#include "cli/pdf_picture.h"
 #include "cli/png_picture.h"
 #include "cli/report.h"
 #include "cli/streams.h"
@@ -13,10 +14,11 @@ namespace {
 
 std::string MakePicture(const drawing::Document& doc, const std::string& name, OutputFormat format,
                         const PictureOptions& options, drawing::ViewReport& report) {
-  if (format != OutputFormat::kSvg && format != OutputFormat::kPng) return "a picture is SVG or PNG";
+  if (!IsPicture(format)) return "a picture is SVG, PNG or PDF";
   if (options.width < 1 || options.height < 1 || options.width > kMaxPictureSide || options.height > kMaxPictureSide)
     return "the picture size must be from 1 to " + std::to_string(kMaxPictureSide) + " pixels a side";
   if (format == OutputFormat::kPng && !PngAvailable()) return DrawPng(doc, {}, nullptr, report);
+  if (format == OutputFormat::kPdf && !PdfAvailable()) return DrawPdf(doc, {}, nullptr, report);
 
   drawing::ViewOptions view_options;
   view_options.width = options.width;
@@ -31,7 +33,8 @@ std::string MakePicture(const drawing::Document& doc, const std::string& name, O
     drawing::SvgWriter writer([&](std::string_view piece) { out.Write(piece); });
     report = drawing::DrawView(doc, view_options, writer);
   } else {
-    why = DrawPng(doc, view_options, out.Stream(), report);
+    why = format == OutputFormat::kPng ? DrawPng(doc, view_options, out.Stream(), report)
+                                       : DrawPdf(doc, view_options, out.Stream(), report);
     if (!why.empty()) {
       out.Finish(why, true);
       return why;

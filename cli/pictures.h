@@ -1,5 +1,5 @@
 #pragma once
-// Pictures of a document for the command line: SVG always, PNG where the build has Cairo.
+// Pictures of a document for the command line: SVG always, PNG and PDF where the build has Cairo.
 // The drawing is zoomed to its whole extents or to a window of it; see drawing/render/view.h.
 #include <string>
 

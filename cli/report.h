@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "cli/counted.h"
+
 namespace vx::cli {
 
 struct MessageSettings {

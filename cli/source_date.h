@@ -7,8 +7,14 @@
 
 namespace vx::cli {
 
-// Reads the variable and makes the saves of this process reproducible; an error text when its
-// value is no whole number of seconds the format can date.
+// What the help of every command that writes a DWG says of the variable.
+inline constexpr const char* kSourceDateEpochHelp =
+    "Environment: SOURCE_DATE_EPOCH=SECONDS (whole seconds since 1970-01-01 UTC) dates every DWG written\n"
+    "then and makes its GUIDs from the drawing, so the same input gives the same bytes; unset or empty: now.";
+
+// Reads the variable and makes the saves of this process reproducible. Only the commands that
+// write a DWG read it; unset and empty mean the same (saves dated now). An error text when
+// its value is no whole number of seconds the format can date.
 std::optional<std::string> ApplySourceDateEpoch();
 
 }  // namespace vx::cli

@@ -9,9 +9,16 @@
 
 #include "drawing/files/files.h"
 
+#include "drawing/files/temporary_files.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vx::cli {
@@ -30,11 +37,32 @@ void BinaryMode(std::FILE* stream) {
 }
 
 
+// How many fresh temporary names are tried when one is taken (by another process's file).
+constexpr int kTemporaryAttempts = 8;
+
+// Creates the file for writing, failing when the name exists in any form (a file, a link,
+// a folder): a link there is never followed.
+std::FILE* CreateExclusive(const fs::path& path) {
+#ifdef _WIN32
+  const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = _fdopen(fd, "wb");
+  if (stream == nullptr) _close(fd);
+#else
+  constexpr mode_t kReadWriteForAll = 0666;  // narrowed by the umask, as any new file
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kReadWriteForAll);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (stream == nullptr) ::close(fd);
+#endif
+  return stream;
+}
+
 }  // namespace
 
 std::string InputName(const std::string& name) { return IsStandardStream(name) ? "standard input" : name; }
 
-bool ReadInput(const std::string& name, std::string& bytes, std::string& why) {
+bool ReadInput(const std::string& name, std::string& bytes, std::string& why, FirstBytesCheck check) {
   // A device (/dev/zero) would never end, nor does a pipe that is fed without end: a whole
   // input is at most as large as the largest file the commands read.
   constexpr std::size_t kMaxInputBytes = std::size_t{2} << 30;
@@ -78,11 +106,28 @@ bool ReadInput(const std::string& name, std::string& bytes, std::string& why) {
       return false;
     }
     bytes.append(buffer.data(), n);
+    if (check != nullptr && bytes.size() >= kFirstBytes) {
+      if (std::string wrong = check(bytes); !wrong.empty()) {
+        why = std::move(wrong);
+        return false;
+      }
+      check = nullptr;
+    }
   }
   if (IsStandardStream(name) ? std::ferror(stdin) != 0 : file.bad()) {
     why = "cannot be read: " + drawing::SystemReason();
     return false;
   }
+  if (check != nullptr && !bytes.empty()) {
+    why = check(bytes);
+    return why.empty();
+  }
+  return true;
+}
+
+bool InputReadFailed(const std::string& name, const std::istream& in, std::string& why) {
+  if (IsStandardStream(name) ? std::ferror(stdin) == 0 : !in.bad()) return false;
+  why = "cannot be read: " + drawing::SystemReason();
   return true;
 }
 
@@ -104,6 +149,18 @@ std::istream* OpenInput(const std::string& name, std::ifstream& file, std::strin
     return nullptr;
   }
   return &file;
+}
+
+bool StandardOutputWritten(std::string& why) {
+  // A write that failed before left the stream's error flag and, as a rule, its reason in errno.
+  const int earlier = errno;
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  std::cout.flush();
+  if (flushed && !std::ferror(stdout) && std::cout.good()) return true;
+  if (errno == 0) errno = earlier;
+  why = "cannot be written: " + drawing::SystemReason();
+  return false;
 }
 
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& why) {
@@ -128,20 +185,22 @@ bool OutputFile::Open(const std::string& name, std::string& why) {
     why = "is a folder";
     return false;
   }
-  fs::path part = target;
-  part += ".part";
-  errno = 0;
-#ifdef _WIN32
-  stream_ = _wfopen(part.c_str(), L"wb");
-#else
-  stream_ = std::fopen(part.c_str(), "wb");
-#endif
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  drawing::RemoveStaleTemporaries(folder);
+  // A fresh name made exclusively: never a file or link that is there already.
+  fs::path part;
+  for (int attempt = 0; attempt < kTemporaryAttempts && stream_ == nullptr; ++attempt) {
+    part = drawing::TemporaryBeside(target.has_parent_path() ? target : folder / target);
+    errno = 0;
+    stream_ = CreateExclusive(part);
+    if (stream_ == nullptr && errno != EEXIST) break;
+  }
   if (stream_ == nullptr) {
     why = "cannot be written: " + drawing::SystemReason();
     return false;
   }
-  target_ = name;
-  part_ = name + ".part";
+  target_ = target;
+  part_ = part;
   return true;
 }
 
@@ -174,14 +233,14 @@ bool OutputFile::Finish(std::string& why, bool failed) {
   std::error_code ec;
   if (!ok) {
     why = "cannot be written: " + drawing::SystemReason();
-    fs::remove(drawing::PathFromUtf8(part_), ec);
+    fs::remove(part_, ec);
     return false;
   }
-  fs::rename(drawing::PathFromUtf8(part_), drawing::PathFromUtf8(target_), ec);
+  fs::rename(part_, target_, ec);
   if (ec) {
     why = "cannot be written: " + ec.message();
     std::error_code ignored;
-    fs::remove(drawing::PathFromUtf8(part_), ignored);
+    fs::remove(part_, ignored);
     return false;
   }
   return true;
@@ -194,7 +253,7 @@ void OutputFile::Discard() {
   } else {
     std::fclose(stream_);
     std::error_code ignored;
-    fs::remove(drawing::PathFromUtf8(part_), ignored);
+    fs::remove(part_, ignored);
   }
   stream_ = nullptr;
 }

@@ -22,5 +22,8 @@ inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kOutOfRange = "Subscript out of range";
 inline constexpr const char* kInvalidCall = "Invalid procedure call or argument";
 inline constexpr const char* kNoObject = "Object variable not set";
+// The message of an operation that ran out of memory (std::bad_alloc, or a size the standard
+// library refuses as too long).
+inline constexpr const char* kOutOfMemory = "Out of memory";
 
 }  // namespace vx

@@ -3,10 +3,13 @@
 //
 //  1. Every step with errors ignored:      Step([&] { ... });  one call per step
 //  2. One trap for the whole operation:    return Trap([&] { ... });  false on the first error
+//                                          (running out of memory is such an error)
 //  3. No trap:                             plain code; a CadError propagates to the caller
 //
 // A test that guards further steps and whose own evaluation fails counts as satisfied:
 //                                           if (HoldsUnlessFailing([&] { return test; })) ...
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -33,6 +36,10 @@ bool Trap(F&& operation) {
     return true;
   } catch (const CadError&) {
     return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
   }
 }
 
@@ -44,6 +51,12 @@ bool Trap(F&& operation, std::string& why) {
     return true;
   } catch (const CadError& e) {
     why = e.what();
+    return false;
+  } catch (const std::bad_alloc&) {
+    why = kOutOfMemory;
+    return false;
+  } catch (const std::length_error&) {
+    why = kOutOfMemory;
     return false;
   }
 }

@@ -55,10 +55,12 @@ bool EngineDocument::Open(const std::string& file, int, int) {
 bool EngineDocument::Save(const std::string& file, int format_code) {
   if (format_code != kFormatDwg) {
     last_file_message_ = file + ": unknown format code " + std::to_string(format_code);
+    save_warnings_.clear();
     return false;
   }
   FileResult result = SaveFile(doc_, file, FormatOfName(file), save_options_);
   last_file_message_ = result.message;
+  save_warnings_ = result.warnings;
   return result.ok;
 }
 

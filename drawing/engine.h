@@ -34,6 +34,7 @@ class EngineDocument final : public DrawingDocument {
 
   bool Open(const std::string& file, int a, int b) override;
   bool Save(const std::string& file, int format_code) override;
+  std::vector<std::string> SaveWarnings() const override { return save_warnings_; }
   bool SetSaveVersion(const std::string& year) override;
   // How saves write (the DWG version); C++ hosts may set it.
   SaveOptions& SaveSettings() { return save_options_; }
@@ -90,6 +91,7 @@ class EngineDocument final : public DrawingDocument {
   Document doc_;
   SaveOptions save_options_;
   std::string last_file_message_;
+  std::vector<std::string> save_warnings_;
   std::vector<std::string> expansion_warnings_;
   ExpansionLimits limits_;
 };

@@ -1,6 +1,7 @@
 #include "host/template_library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/text_case.h"
+#include "drawing/files/files.h"
 
 namespace vx::host {
 
@@ -23,10 +25,12 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   const fs::file_status status = fs::status(path, ec);
   if (fs::exists(status) && !fs::is_regular_file(status))
     Fail(path.string() + ": is not a regular file, so it cannot be a template library");
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path.string() + ": cannot read the template library");
+  if (!in) Fail(path.string() + ": cannot read the template library: " + drawing::SystemReason());
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > std::numeric_limits<std::size_t>::max()) Fail(path.string() + ": cannot read the template library");
+  if (ec) Fail(path.string() + ": cannot read the template library: " + ec.message());
+  if (size > std::numeric_limits<std::size_t>::max()) Fail(path.string() + ": the template library is too large to read");
   std::string text(static_cast<std::size_t>(size), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != std::ifstream::traits_type::eof())

@@ -45,14 +45,25 @@ void cad::ReadPointAt(std::span<const Vertex> list, std::int32_t i, float& x, fl
   Step([&] { y = ToFloat32(at(i).y); });
 }
 
-void cad::PrepareImport() {
-  Trap([&] {
+namespace {
+
+// Expands every composite entity of the thread's document. A CadError ends the preparation
+// quietly (the walk goes on with what was made); running out of memory is left to the caller.
+void ExpandComposites() {
+  try {
     DrawingDocument& doc = Need(ThreadDrawingControl().ActiveDocument());
     doc.Prepare();
     // The count is read afresh on every test: parts appended by an expansion are visited too.
     for (std::size_t i = 0; i < doc.Count(); ++i)
       if (doc.IsComposite(i)) doc.Expand(i, 0);
-  });
+  } catch (const CadError&) {
+  }
+}
+
+}  // namespace
+
+void cad::PrepareImport() {
+  Trap([&] { ExpandComposites(); });
 }
 
 bool cad::LoadEntities(const std::string& filename, Loader* loader, ImportOutcome* outcome) {
@@ -70,7 +81,8 @@ bool cad::LoadEntities(const std::string& filename, Loader* loader, ImportOutcom
     opened = true;
     Loader& host = Need(loader);
     host.Clear();
-    PrepareImport();
+    // Out of memory in the expansion fails the import (the trap says so).
+    ExpandComposites();
 
     // Working values of the whole walk: a point that cannot be read keeps the last ones.
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

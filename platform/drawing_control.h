@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/values.h"
 
@@ -40,6 +41,9 @@ class DrawingDocument {
   // name and a format code (5 = DWG); true on success.
   virtual bool Open(const std::string& file, int a, int b) = 0;
   virtual bool Save(const std::string& file, int format_code) = 0;
+  // What the last successful save could not hold, one text each ("3 entities not written:
+  // MULTILEADER 2, LIGHT 1"); empty when it held everything.
+  virtual std::vector<std::string> SaveWarnings() const { return {}; }
   // The DWG version later saves write, by its year ("2000", "2004", "2010", "2013", "2018");
   // false (and no change) for a year that is not written. Documents of one version only
   // take none.

@@ -112,8 +112,18 @@ void FrmCad::gSave_Click() {
   std::string name;
   bool saved = false;
   Step([&] { name = GetFileName(); });
-  Step([&] { saved = Need(vdSt().ActiveDocument()).Save(name, kSaveFormatDwg); });
-  Step([&] { toolkit_->MessageBox(saved ? std::string(kSavedMessage) : kSaveErrorMessage + name); });
+  std::vector<std::string> left_out;
+  Step([&] {
+    DrawingDocument& doc = Need(vdSt().ActiveDocument());
+    saved = doc.Save(name, kSaveFormatDwg);
+    if (saved) left_out = doc.SaveWarnings();
+  });
+  Step([&] {
+    // A save that could not hold everything says what it left out below the usual answer.
+    std::string message = saved ? std::string(kSavedMessage) : kSaveErrorMessage + name;
+    for (const std::string& w : left_out) message += "\n" + w;
+    toolkit_->MessageBox(message);
+  });
 }
 
 void FrmCad::Form_QueryUnload(bool& cancel, CloseReason reason) {

@@ -1,5 +1,6 @@
 #pragma once
 // The DWG versions by the six characters a file starts with, and which of them we read.
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,24 @@ inline const VersionInfo* FindVersion(std::string_view magic) {
   for (const VersionInfo& v : kVersions)
     if (v.magic == magic) return &v;
   return nullptr;
+}
+
+// The newest version we know, the last of the table.
+inline constexpr const VersionInfo& kNewestVersion = kVersions[std::size(kVersions) - 1];
+
+// Whether the six characters are those of a DWG version after the newest we know: "AC" and a
+// four-digit number above the newest one's ("AC1035").
+constexpr bool IsNewerVersion(std::string_view magic) {
+  auto number = [](std::string_view m) {
+    int n = 0;
+    for (char c : m.substr(2)) {
+      if (c < '0' || c > '9') return -1;
+      n = n * 10 + (c - '0');
+    }
+    return n;
+  };
+  return magic.size() == kNewestVersion.magic.size() && magic.substr(0, 2) == "AC" &&
+         number(magic) > number(kNewestVersion.magic);
 }
 
 }  // namespace vx::drawing::dwg

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "core/code_page_names.h"
 #include "core/color.h"
 #include "core/error.h"
 #include "core/text_case.h"
@@ -116,20 +117,16 @@ void Reader::Header() {
   }
   facts_.version = version;
   facts_.code_page = codepage;
-  // Files of R2007 and later are UTF-8; older ones are in their code page (ANSI_1250 to
-  // ANSI_1258; others are read as ANSI_1252, with a warning).
+  // Files of R2007 and later are UTF-8; older ones are in their code page (one we have no
+  // table of is read as ANSI_1252, with a warning).
+  const int number = CodePageOfName(codepage);
+  if (FindCodePage(number)) cx_.doc.settings.code_page = number;
   if (version >= kFirstUtf8Version) {
     cx_.encoding = Utf8Text();
     return;
   }
-  constexpr std::string_view kAnsi = "ANSI_";
-  int number = 0;
-  if (codepage.substr(0, kAnsi.size()) == kAnsi) {
-    std::string_view digits = std::string_view(codepage).substr(kAnsi.size());
-    std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  }
   cx_.encoding = CodePageText(number);
-  if (!codepage.empty() && !CodePageHighHalf(number))
+  if (!codepage.empty() && !FindCodePage(number))
     cx_.Warn(g.where, "code page " + codepage + " is read as ANSI_1252");
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/code_page_names.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "drawing/dxf/entity_writer.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr std::string_view kVersion = "AC1015";
 constexpr int kMaintenanceVersion = 6;
-constexpr std::string_view kCodePage = "ANSI_1252";
 constexpr std::int32_t kLayerFrozen = 1, kLayerLocked = 4;
 constexpr std::int32_t kBlockAnonymous = 1;  // BLOCK group 70
 constexpr int kLinetypeAlignment = 65;  // 'A'
@@ -97,6 +97,9 @@ Box ExtentsOf(const Document& doc) {
 // ---------------------------------------------------------------------------------------
 // The plan: handles and names.
 
+// The code page the file is written in: the drawing's, or 1252 when it has none we write.
+TextEncoding FileEncoding(const Document& doc) { return CodePageText(doc.settings.code_page); }
+
 WritePlan MakePlan(const Document& doc) {
   WritePlan p;
   Handle next = 1;
@@ -159,7 +162,7 @@ WritePlan MakePlan(const Document& doc) {
   for (const LineStyleDef& def : kLineStyles) reserved.emplace_back(def.linetype);
   p.file_linetype_names = FileNames(names, reserved);
   for (auto* list : {&p.layer_names, &p.block_names, &p.file_linetype_names}) {
-    for (std::string& name : *list) name = EncodeText(name);
+    for (std::string& name : *list) name = EncodeText(name, FileEncoding(doc));
   }
   return p;
 }
@@ -191,7 +194,7 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   Var(w, "$ACADMAINTVER");
   w.Int(70, kMaintenanceVersion);
   Var(w, "$DWGCODEPAGE");
-  w.Raw(3, kCodePage);
+  w.Raw(3, CodePageName(w.Encoding().code_page->number));
   Var(w, "$INSBASE");
   w.Xyz(10, Point{});
   Var(w, "$EXTMIN");
@@ -596,7 +599,7 @@ std::string WriteDxf(const Document& doc) {
   std::string out;
   // About 200 bytes a simple entity: one allocation for most drawings.
   out.reserve(16384 + doc.entities.size() * 200);
-  GroupWriter w(out);
+  GroupWriter w(out, FileEncoding(doc));
   WriteHeader(w, doc, plan, box);
   WriteClasses(w);
   WriteTables(w, doc, plan, box);

@@ -306,6 +306,50 @@ Entity Solid(ReadContext& cx, const Fields& f, Entity e, bool trace) {
   return e;
 }
 
+// Degree, flags, knots, control points with their weights, fit points and tangents. Weights
+// are kept only when every control point has one.
+Entity Spline(const Fields& f, Entity e) {
+  SplineGeom g;
+  constexpr std::int64_t kHighestDegree = 0x7FFF;
+  const std::int64_t degree = f.Int(71, 3);
+  if (degree < 1 || degree > kHighestDegree) throw RecordError("SPLINE of degree " + std::to_string(degree));
+  g.degree = static_cast<std::int32_t>(degree);
+  g.flags = static_cast<std::int32_t>(f.Int(70) & 0x7FFF);
+  g.normal = f.Xyz(210, Point{0, 0, 1});
+  g.knot_tolerance = f.Real(42, kSplineTolerance);
+  g.control_tolerance = f.Real(43, kSplineTolerance);
+  g.fit_tolerance = f.Real(44, kSplineTolerance);
+  g.start_tangent = f.Xyz(12);
+  g.end_tangent = f.Xyz(13);
+  std::vector<Point>* last = nullptr;  // the list whose last point the y and z groups fill
+  for (const Group& p : f.groups) {
+    switch (p.code) {
+      case 40: g.knots.push_back(p.real); break;
+      case 41: g.weights.push_back(p.real); break;
+      case 10: g.control_points.push_back(Point{p.real, 0, 0}), last = &g.control_points; break;
+      case 11: g.fit_points.push_back(Point{p.real, 0, 0}), last = &g.fit_points; break;
+      case 20: case 21: if (last && !last->empty()) last->back().y = p.real; break;
+      case 30: case 31: if (last && !last->empty()) last->back().z = p.real; break;
+      default: break;
+    }
+  }
+  if (g.weights.size() != g.control_points.size()) g.weights.clear();
+  if (g.control_points.empty() && g.fit_points.empty()) throw RecordError("SPLINE without points");
+  e.geometry = std::move(g);
+  return e;
+}
+
+Entity Face3d(ReadContext& cx, const Fields& f, Entity e) {
+  Vertex corners[4];
+  Point third = f.Xyz(12);
+  for (int k = 0; k < 4; ++k) {
+    Point p = k == 3 ? f.Xyz(13, third) : f.Xyz(10 + k);
+    corners[k] = Vertex{p.x, p.y, p.z, 0};
+  }
+  e.geometry = Face3dGeom{cx.doc.AddVertices(corners), static_cast<std::uint16_t>(f.Int(70) & 0xF)};
+  return e;
+}
+
 Entity Insert(ReadContext& cx, const Fields& f, Entity e, std::vector<Entity>& list, std::int64_t block,
               std::size_t where) {
   InsertGeom g;
@@ -391,6 +435,14 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       cx.pending_inserts.push_back(PendingInsert{block, list.size(), cx.Decode(f.Text(2)), where});
     } else if (type == "LEADER") {
       e.geometry = ReadLeader(cx, f);
+    } else if (type == "SPLINE") {
+      e = Spline(f, e);
+    } else if (type == "3DFACE") {
+      e = Face3d(cx, f, e);
+    } else if (type == "XLINE") {
+      e.geometry = XlineGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
+    } else if (type == "RAY") {
+      e.geometry = RayGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
     } else {
       e.geometry = OtherGeom{cx.doc.AddText(std::string(type))};
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Entities of a DXF file into entities of the document: LINE, ARC, CIRCLE, ELLIPSE,
 // LWPOLYLINE, POLYLINE (2D, 3D and polyface meshes, with their VERTEX and SEQEND records),
-// TEXT, MTEXT, POINT, SOLID, INSERT (and MINSERT), HATCH; other types are kept as entities of
+// TEXT, MTEXT, POINT, SOLID, INSERT (and MINSERT), HATCH, DIMENSION, LEADER, SPLINE, 3DFACE,
+// XLINE, RAY; other types are kept as entities of
 // the "other" kind with their type name. Curves in the plane of an extrusion are turned into
 // world coordinates; an insert keeps its own extrusion for the expansion.
 #include <string_view>

@@ -340,7 +340,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Real(41, t.width);
     w.Int(71, t.attachment);
     w.Int(72, t.drawing_direction);
-    MtextValue(w, EncodeText(text));
+    MtextValue(w, EncodeText(text, w.Encoding()));
     w.Raw(7, "Standard");
     w.Real(50, Degrees(g.rotation));
     w.Int(73, t.line_spacing_style);
@@ -534,6 +534,52 @@ void WriteLeader(EntityOut& to, const Entity& e, const LeaderGeom& g) {
   w.Xyz(213, g.annotation_offset);
 }
 
+bool SplineHasPoints(const SplineGeom& g) { return !g.control_points.empty() || !g.fit_points.empty(); }
+
+void WriteSpline(EntityOut& to, const Entity& e, const SplineGeom& g) {
+  if (!SplineHasPoints(g)) return;
+  GroupWriter& w = to.out;
+  Begin(to, "SPLINE", StyleOf(to, e));
+  w.Raw(100, "AcDbSpline");
+  const bool weighted = !g.weights.empty() && g.weights.size() == g.control_points.size();
+  std::int32_t flags = g.flags;
+  if (weighted) flags |= kSplineRational;
+  if (flags & kSplinePlanar) w.Xyz(210, g.normal);
+  w.Int(70, flags);
+  w.Int(71, g.degree);
+  w.Int(72, static_cast<std::int64_t>(g.knots.size()));
+  w.Int(73, static_cast<std::int64_t>(g.control_points.size()));
+  w.Int(74, static_cast<std::int64_t>(g.fit_points.size()));
+  w.Real(42, g.knot_tolerance);
+  w.Real(43, g.control_tolerance);
+  if (!g.fit_points.empty()) w.Real(44, g.fit_tolerance);
+  if (g.start_tangent != Point{}) w.Xyz(12, g.start_tangent);
+  if (g.end_tangent != Point{}) w.Xyz(13, g.end_tangent);
+  for (double k : g.knots) w.Real(40, k);
+  if (weighted)
+    for (double weight : g.weights) w.Real(41, weight);
+  for (const Point& p : g.control_points) w.Xyz(10, p);
+  for (const Point& p : g.fit_points) w.Xyz(11, p);
+}
+
+void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
+  std::span<const Vertex> c = to.doc.VerticesOf(g.corners);
+  if (c.size() != 4) Fail("DXF: a 3D face without four corners");
+  Begin(to, "3DFACE", StyleOf(to, e));
+  to.out.Raw(100, "AcDbFace");
+  for (int k = 0; k < 4; ++k) to.out.Xyz(10 + k, Point{c[k].x, c[k].y, c[k].z});
+  if (g.invisible_edges != 0) to.out.Int(70, g.invisible_edges);
+}
+
+// XLINE and RAY: a base point and a direction.
+void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
+                  const Point& base, const Point& direction) {
+  Begin(to, type, StyleOf(to, e));
+  to.out.Raw(100, subclass);
+  to.out.Xyz(10, base);
+  to.out.Xyz(11, direction);
+}
+
 bool IsAttribute(const Document& doc, const Entity& e) {
   const TextGeom* t = AsIf<TextGeom>(&e.geometry);
   return t != nullptr && doc.LayoutOf(*t).kind == TextKind::kAttribute;
@@ -595,6 +641,10 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, HatchGeom>) WriteHatch(to, e, g);
         else if constexpr (std::is_same_v<G, DimensionGeom>) WriteDimension(to, e, g);
         else if constexpr (std::is_same_v<G, LeaderGeom>) WriteLeader(to, e, g);
+        else if constexpr (std::is_same_v<G, SplineGeom>) WriteSpline(to, e, g);
+        else if constexpr (std::is_same_v<G, Face3dGeom>) WriteFace3d(to, e, g);
+        else if constexpr (std::is_same_v<G, XlineGeom>) WriteEndless(to, e, "XLINE", "AcDbXline", g.base, g.direction);
+        else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
       },
       e.geometry);
@@ -623,6 +673,8 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return g.block < doc.blocks.size() ? 1 : 0;
         } else if constexpr (std::is_same_v<G, LeaderGeom>) {
           return g.vertices.empty() ? 0 : 1;
+        } else if constexpr (std::is_same_v<G, SplineGeom>) {
+          return SplineHasPoints(g) ? 1 : 0;
         } else {
           return 1;
         }

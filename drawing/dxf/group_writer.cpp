@@ -28,7 +28,7 @@ void GroupWriter::Raw(int code, std::string_view value) {
   out_ += kLineEnd;
 }
 
-void GroupWriter::Text(int code, std::string_view utf8) { Raw(code, EncodeText(utf8)); }
+void GroupWriter::Text(int code, std::string_view utf8) { Raw(code, EncodeText(utf8, encoding_)); }
 
 void GroupWriter::Int(int code, std::int64_t value) {
   Code(code);

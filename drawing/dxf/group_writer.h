@@ -6,13 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "drawing/dxf/text_codec.h"
 #include "platform/values.h"
 
 namespace vx::drawing::dxf {
 
 class GroupWriter {
  public:
-  explicit GroupWriter(std::string& out) : out_(out) {}
+  // Texts are written in `encoding` (the code page of the file).
+  explicit GroupWriter(std::string& out, TextEncoding encoding = CodePageText(1252))
+      : out_(out), encoding_(encoding) {}
+
+  const TextEncoding& Encoding() const { return encoding_; }
 
   // A value that is already in the file's encoding (names and keywords we make ourselves).
   void Raw(int code, std::string_view value);
@@ -29,6 +34,7 @@ class GroupWriter {
  private:
   void Code(int code);
   std::string& out_;
+  TextEncoding encoding_;
 };
 
 // The shortest decimal form of a finite double that reads back to the same value.

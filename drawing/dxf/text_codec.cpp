@@ -1,7 +1,7 @@
 #include "drawing/dxf/text_codec.h"
 
-#include <cstdint>
-
+#include "core/code_page_names.h"
+#include "core/code_page_text.h"
 #include "core/unicode_escape.h"
 #include "core/utf8.h"
 
@@ -13,39 +13,19 @@ constexpr char kCaret = '^';
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
 
-constexpr int kWesternCodePage = 1252;
-
-const HighHalf& Cp1252() {
-  static const HighHalf& high = *CodePageHighHalf(kWesternCodePage);
-  return high;
-}
-
-char32_t FromCodePage(const HighHalf& high, unsigned char byte) {
-  return byte < 0x80 ? byte : high[byte - 0x80];
-}
-
-char32_t FromCp1252(unsigned char byte) { return FromCodePage(Cp1252(), byte); }
-
-// The code page 1252 byte of a code point, or -1 when it has none.
-int ToCp1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  const HighHalf& high = Cp1252();
-  for (std::size_t i = 0; i < high.size(); ++i) {
-    if (high[i] == cp) return static_cast<int>(0x80 + i);
-  }
-  return -1;
-}
-
 }  // namespace
 
-std::string EncodeText(std::string_view utf8) {
+TextEncoding CodePageText(int code_page) {
+  const CodePage* page = FindCodePage(code_page);
+  return TextEncoding{page ? page : &WesternCodePage()};
+}
+
+std::string EncodeText(std::string_view utf8, TextEncoding encoding) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    std::size_t at = i;
-    char32_t cp = NextUtf8(utf8, i);
-    if (cp == kNotUtf8) cp = FromCp1252(static_cast<unsigned char>(utf8[at]));
+    char32_t cp = NextLenientUtf8(utf8, i);
     if (cp < kFirstPrintable) {
       out += kCaret;
       out += static_cast<char>(cp + 0x40);
@@ -55,10 +35,9 @@ std::string EncodeText(std::string_view utf8) {
       out += "^ ";
       continue;
     }
-    int byte = cp == kDelete ? -1 : ToCp1252(cp);
-    if (byte >= 0) {
-      out += static_cast<char>(byte);
-    } else {
+    if (encoding.code_page == nullptr) {
+      AppendUtf8(out, cp);
+    } else if (cp == kDelete || !AppendCodePageCharacter(*encoding.code_page, cp, out)) {
       AppendUnicodeEscape(out, cp);
     }
   }
@@ -77,6 +56,8 @@ std::string DecodeText(std::string_view raw, TextEncoding encoding) {
   std::string out;
   out.reserve(raw.size());
   std::size_t i = 0;
+  // Characters one at a time, so that the second byte of a double-byte character (which may
+  // be a caret or a backslash) is never taken for one.
   while (i < raw.size()) {
     char c = raw[i];
     if (c == kCaret && i + 1 < raw.size()) {
@@ -93,7 +74,7 @@ std::string DecodeText(std::string_view raw, TextEncoding encoding) {
       }
     }
     char32_t escaped;
-    if (ReadUnicodeEscape(raw, i, escaped)) {
+    if (ReadTextEscape(raw, i, escaped)) {
       AppendUtf8(out, escaped);
       continue;
     }
@@ -102,13 +83,9 @@ std::string DecodeText(std::string_view raw, TextEncoding encoding) {
       out += c;
       ++i;
     } else if (encoding.code_page == nullptr) {
-      std::size_t at = i;
-      char32_t cp = NextUtf8(raw, i);
-      if (cp == kNotUtf8) cp = FromCp1252(static_cast<unsigned char>(raw[at]));
-      AppendUtf8(out, cp);
+      AppendUtf8(out, NextLenientUtf8(raw, i));
     } else {
-      AppendUtf8(out, FromCodePage(*encoding.code_page, b));
-      ++i;
+      AppendUtf8(out, NextCodePageCharacter(*encoding.code_page, raw, i));
     }
   }
   return out;

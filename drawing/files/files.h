@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/model/document.h"
@@ -64,6 +65,10 @@ std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions&
 // cannot be read. `facts`, when given, receives what the file says of its format, version and
 // code page (as far as it could be read).
 FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts = nullptr);
+
+// Whether bytes could start a file that OpenBytes reads without a name to go by (standard
+// input): a DXF or a DWG by its first bytes. A few kilobytes decide.
+bool StartsLikeDrawing(std::string_view first);
 
 // The same for bytes already in memory (standard input); `name` stands for the file in
 // messages.

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "drawing/files/hatch_json.h"
+#include "drawing/model/dxf_names.h"
 #include "drawing/model/kinds.h"
 
 namespace vx::drawing {
@@ -223,6 +224,7 @@ class Writer {
       Integer("fill_pattern", e.fill_pattern);
     }
     VisitGeometry([&](const auto& g) { Geometry(g); }, e.geometry);
+    String("type", DxfNameOf(doc_, e));
     out_ += "}";
   }
 
@@ -340,13 +342,12 @@ class Writer {
     if (g.trace) Flag("trace", true);
   }
   void Geometry(const HatchGeom& g) { out_ += HatchJsonFields(g); }
-  void Geometry(const OtherGeom& g) { Text("type", g.type_name); }
+  void Geometry(const OtherGeom&) {}
   void String(std::string_view name, std::string_view value) {
     Name(name);
     AppendJsonString(out_, value);
   }
   void Geometry(const DimensionGeom& g) {
-    String("type", "DIMENSION");
     String("block", g.block < doc_.blocks.size() ? std::string_view(doc_.blocks[g.block].name) : std::string_view());
     Integer("dimension_type", static_cast<std::int32_t>(g.kind));
     PointField("definition", g.definition);
@@ -354,8 +355,47 @@ class Writer {
     Number("measurement", g.measurement);
     if (!g.text.empty()) String("text", g.text);
   }
+  void Points(std::string_view name, const std::vector<Point>& list) {
+    Name(name);
+    out_ += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) out_ += ", ";
+      AppendPoint(list[i]);
+    }
+    out_ += ']';
+  }
+  void Numbers(std::string_view name, const std::vector<double>& list) {
+    Name(name);
+    out_ += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) out_ += ", ";
+      AppendJsonNumber(out_, list[i]);
+    }
+    out_ += ']';
+  }
+  void Geometry(const SplineGeom& g) {
+    Integer("degree", g.degree);
+    Integer("flags", g.flags);
+    Numbers("knots", g.knots);
+    Points("control_points", g.control_points);
+    if (!g.weights.empty()) Numbers("weights", g.weights);
+    if (!g.fit_points.empty()) Points("fit_points", g.fit_points);
+    if (g.start_tangent != Point{}) PointField("start_tangent", g.start_tangent);
+    if (g.end_tangent != Point{}) PointField("end_tangent", g.end_tangent);
+  }
+  void Geometry(const Face3dGeom& g) {
+    PointList("corners", Pool(g.corners));
+    Integer("invisible_edges", g.invisible_edges);
+  }
+  void Geometry(const XlineGeom& g) {
+    PointField("base", g.base);
+    PointField("direction", g.direction);
+  }
+  void Geometry(const RayGeom& g) {
+    PointField("base", g.base);
+    PointField("direction", g.direction);
+  }
   void Geometry(const LeaderGeom& g) {
-    String("type", "LEADER");
     Name("vertices");
     out_ += '[';
     for (std::size_t i = 0; i < g.vertices.size(); ++i) {

@@ -3,9 +3,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
+#include "core/code_page_names.h"
 #include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/dwg/dwg_version.h"
 #include "drawing/dxf/dxf_reader.h"
@@ -21,16 +24,6 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{2} << 30;
 
 // The DWG file header keeps the drawing's code page as a 16-bit number at this offset.
 constexpr std::size_t kDwgCodePageOffset = 0x13;
-// The code page numbers of DWG files and the names DXF files give them ($DWGCODEPAGE).
-constexpr std::string_view kDwgCodePages[] = {
-    "UTF8",      "US_ASCII",  "ISO_8859_1", "ISO_8859_2", "ISO_8859_3", "ISO_8859_4", "ISO_8859_5",
-    "ISO_8859_6", "ISO_8859_7", "ISO_8859_8", "ISO_8859_9", "DOS437",   "DOS850",     "DOS852",
-    "DOS855",    "DOS857",    "DOS860",     "DOS861",     "DOS863",     "DOS864",     "DOS865",
-    "DOS869",    "DOS932",    "MACINTOSH",  "BIG5",       "KSC5601",    "JOHAB",      "DOS866",
-    "ANSI_1250", "ANSI_1251", "ANSI_1252",  "GB2312",     "ANSI_1253",  "ANSI_1254",  "ANSI_1255",
-    "ANSI_1256", "ANSI_1257", "ANSI_874",   "ANSI_932",   "ANSI_936",   "ANSI_949",   "ANSI_950",
-    "ANSI_1361", "UTF16",     "ANSI_1258",
-};
 
 // The file's bytes, in a buffer that is not cleared first (every byte of it is read into).
 struct FileBytesRead {
@@ -77,8 +70,8 @@ void DwgFacts(std::span<const std::uint8_t> bytes, FileFacts& facts) {
   if (const dwg::VersionInfo* info = dwg::FindVersion(facts.version)) facts.release = info->release;
   if (bytes.size() >= kDwgCodePageOffset + 2) {
     const unsigned number = bytes[kDwgCodePageOffset] | (bytes[kDwgCodePageOffset + 1] << 8);
-    facts.code_page = number < std::size(kDwgCodePages) ? std::string(kDwgCodePages[number])
-                                                         : "code page " + std::to_string(number);
+    const std::string_view name = DwgCodePageName(static_cast<std::uint16_t>(number));
+    facts.code_page = !name.empty() ? std::string(name) : "code page " + std::to_string(number);
   }
 }
 
@@ -89,12 +82,38 @@ void DxfFacts(std::string_view text, const dxf::HeaderFacts& header, FileFacts& 
   facts.code_page = header.code_page;
 }
 
+// Reads the bytes as the format their first bytes (or the name) show.
+FileResult ReadByContent(Document& fresh, std::span<const std::uint8_t> bytes, const std::string& name,
+                         FileFacts& found) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // DXF by its first bytes, or by its name unless the bytes are a DWG's.
+  if (dxf::LooksLikeDxf(text) || (IsDxfName(name) && !dwg::LooksLikeDwg(text))) {
+    dxf::HeaderFacts header;
+    FileResult result = dxf::ReadDxf(fresh, text, name, &header);
+    DxfFacts(text, header, found);
+    return result;
+  }
+  if (dwg::LooksLikeDwg(text)) {
+    DwgFacts(bytes, found);
+    return dwg::ReadDwg(fresh, bytes, name);
+  }
+  return FileResult{false, name + (bytes.empty() ? ": the file is empty, not a DWG or DXF file"
+                                                 : ": not a DWG or DXF file we can read"), {}};
+}
+
+// A read that ran out of memory fails like any other.
+FileResult OutOfMemory(const std::string& name) {
+  return FileResult{false, name + ": not enough memory to read the file", {}};
+}
+
 }  // namespace
 
 std::string SystemReason() {
   const int error = errno;
   return error ? std::generic_category().message(error) : "reason unknown";
 }
+
+bool StartsLikeDrawing(std::string_view first) { return dxf::LooksLikeDxf(first) || dwg::LooksLikeDwg(first); }
 
 FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name,
                      FileFacts* facts) {
@@ -106,19 +125,14 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
   // drawing calls go on choosing their colours from the palette as Init set it.
   fresh.palette = doc.palette;
   fresh.settings = doc.settings;
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   FileResult result;
-  // DXF by its first bytes, or by its name unless the bytes are a DWG's.
-  if (dxf::LooksLikeDxf(text) || (IsDxfName(name) && !dwg::LooksLikeDwg(text))) {
-    dxf::HeaderFacts header;
-    result = dxf::ReadDxf(fresh, text, name, &header);
-    DxfFacts(text, header, found);
-  } else if (dwg::LooksLikeDwg(text)) {
-    DwgFacts(bytes, found);
-    result = dwg::ReadDwg(fresh, bytes, name);
-  } else {
-    result = FileResult{false, name + (bytes.empty() ? ": the file is empty, not a DWG or DXF file"
-                                                     : ": not a DWG or DXF file we can read"), {}};
+  try {
+    result = ReadByContent(fresh, bytes, name, found);
+  } catch (const std::bad_alloc&) {
+    // The document is left as it was; what the read had made is given back.
+    return OutOfMemory(name);
+  } catch (const std::length_error&) {
+    return OutOfMemory(name);
   }
   if (result.ok) doc = std::move(fresh);
   return result;
@@ -127,7 +141,11 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
 FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts) {
   FileBytesRead bytes;
   std::string error;
-  if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error, {}};
+  try {
+    if (!ReadWholeFile(file, bytes, error)) return FileResult{false, error, {}};
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(file);
+  }
   return OpenBytes(doc, std::span<const std::uint8_t>(bytes.data.get(), bytes.size), file, facts);
 }
 

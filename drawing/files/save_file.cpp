@@ -1,12 +1,10 @@
 // Saving a document: the whole file is made in memory, written beside the target under a
 // temporary name, and renamed over the target only when every byte reached the disk. Any
 // failure leaves an existing target as it was and removes the temporary file.
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +12,8 @@
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dxf/dxf_writer.h"
 #include "drawing/files/files.h"
+#include "drawing/files/left_out.h"
+#include "drawing/files/temporary_files.h"
 
 namespace vx::drawing {
 namespace fs = std::filesystem;
@@ -39,25 +39,6 @@ namespace {
 
 FileResult Failed(const std::string& file, const std::string& why) {
   return FileResult{false, file + ": " + why, {}};
-}
-
-// A name in the target's folder that no other save uses: ".<name>.<n>.vxtmp", n a number
-// drawn at random once for the process plus a count of its saves. It is not looked up first:
-// in a folder that many threads save into, each look-up of a name that is not there waits for
-// the folder's lock behind every file being made or renamed in it.
-fs::path TemporaryBeside(const fs::path& target) {
-  static const unsigned long long process_number = [] {
-    std::random_device device;
-    return (static_cast<unsigned long long>(device()) << 32) ^ device();
-  }();
-  static std::atomic<unsigned long long> counter{0};
-  const unsigned long long n = process_number + counter.fetch_add(1);
-  std::string name = ".";
-  name += target.filename().string();
-  name += '.';
-  name += std::to_string(n);
-  name += ".vxtmp";
-  return target.parent_path() / name;
 }
 
 bool Writable(fs::perms p) {
@@ -129,6 +110,7 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
     return Failed(file, "not enough memory to make the file");
   }
 
+  RemoveStaleTemporaries(folder);
   const fs::path temp = TemporaryBeside(target.has_parent_path() ? target : folder / target);
   if (!WriteAll(temp, bytes)) {
     const std::string why = SystemReason();
@@ -142,7 +124,10 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
     fs::remove(temp, ignored);
     return Failed(file, "could not replace the file: " + ec.message());
   }
-  return FileResult{true, {}, {}};
+  // The save succeeds; what the file could not hold is named.
+  FileResult saved{true, {}, LeftOutOfSave(doc)};
+  if (!saved.warnings.empty()) saved.message = file + ": " + saved.warnings.front();
+  return saved;
 }
 
 }  // namespace vx::drawing

@@ -49,6 +49,9 @@ struct Settings {
   double units_per_metre = 0;
   // The text setting: the linetype scale, as a text ("20"); empty = 1.
   std::string linetype_scale;
+  // The drawing's code page, as the file read gave it: a Windows number (core/code_pages.h);
+  // 0 when none was given. Files before 2007 are written in it (in 1252 without one).
+  int code_page = 0;
 };
 
 struct Document {

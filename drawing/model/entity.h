@@ -2,7 +2,7 @@
 // The entities of a drawing document: plain data, one geometry record per kind.
 // Variable-length parts (vertices, texts) live in pools of the document and are referred to
 // by position, so that an entity stays small and a million of them stay cheap. The large and
-// rare records (ellipse, insert, hatch, dimension, leader) are kept in a box on the heap for the same reason: the
+// rare records (ellipse, insert, hatch, dimension, leader, spline) are kept in a box on the heap for the same reason: the
 // geometry variant takes the size of its largest alternative.
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "drawing/model/annotation.h"
 #include "drawing/model/hatch.h"
+#include "drawing/model/spline.h"
 #include "platform/drawing_control.h"
 #include "platform/values.h"
 
@@ -95,6 +96,23 @@ struct SolidGeom {
   PoolRange corners;
   bool trace = false;  // a TRACE: the same filled quadrilateral, kept as what it was
 };
+// A 3DFACE: four corners in the vertex pool (the fourth repeats the third for a triangle)
+// and which of its edges are not drawn (bit k: the edge from corner k).
+struct Face3dGeom {
+  PoolRange corners;
+  std::uint16_t invisible_edges = 0;
+};
+// An XLINE (a line through the base point, endless both ways) and a RAY (from the base point
+// along the direction, endless one way). The direction is kept as read.
+struct XlineGeom {
+  Point base;
+  Point direction{1, 0, 0};
+};
+struct RayGeom {
+  Point base;
+  Point direction{1, 0, 0};
+};
+// A spline read from a file: SplineGeom of spline.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
@@ -128,13 +146,13 @@ class Boxed {
 using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>, RectangleGeom,
                               PolylineGeom, TextGeom, PointGeom, Boxed<InsertGeom>, PolyfaceGeom,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
-                              Boxed<LeaderGeom>>;
+                              Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
 using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom> ||
                                         std::is_same_v<T, HatchGeom> || std::is_same_v<T, DimensionGeom> ||
-                                        std::is_same_v<T, LeaderGeom>,
+                                        std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

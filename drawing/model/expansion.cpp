@@ -1,8 +1,11 @@
 #include "drawing/model/expansion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/error.h"
 #include "drawing/model/geometry.h"
@@ -41,6 +44,15 @@ struct Affine {
   }
   // Determinant of the map's x-y part (negative: it mirrors what lies in the x-y plane).
   double Det2() const { return m[0][0] * m[1][1] - m[0][1] * m[1][0]; }
+  // Whether the map's x-y part keeps circles round (a turn, an even scale, a mirror): its two
+  // columns are as long as each other and at right angles.
+  bool KeepsCirclesRound() const {
+    constexpr double kRoundTolerance = 1e-12;
+    const double lu = std::hypot(m[0][0], m[1][0]), lv = std::hypot(m[0][1], m[1][1]);
+    const double dot = m[0][0] * m[0][1] + m[1][0] * m[1][1];
+    const double size = std::max(lu, lv);
+    return std::fabs(lu - lv) <= kRoundTolerance * size && std::fabs(dot) <= kRoundTolerance * size * size;
+  }
 };
 
 Affine Translation(const Point& d) {
@@ -182,6 +194,16 @@ class Expander {
             As<TextGeom>(e.geometry).layout = doc_.AddTextLayout(layout);
             Inherit(e, from);
             Append(Mapped(std::move(e), map));
+          } else if (part.bulged && !map.KeepsCirclesRound()) {
+            // Its arcs become elliptical arcs, which no bulge describes: the polyline goes in
+            // as its segments, each arc mapped as an arc is.
+            Entity e = part;
+            Inherit(e, from);
+            e.bulged = false;
+            for (Geometry& segment : Segments(e)) {
+              e.geometry = std::move(segment);
+              Append(Mapped(e, map));
+            }
           } else {
             Entity e = part;
             Inherit(e, from);
@@ -195,13 +217,11 @@ class Expander {
   bool depth_cut() const { return depth_cut_; }
 
   void Bulged(const Entity& pline) {
-    const PolylineGeom& g = std::get<PolylineGeom>(pline.geometry);
-    std::vector<Vertex> v(doc_.VerticesOf(g.vertices).begin(), doc_.VerticesOf(g.vertices).end());
-    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
-      Entity e = pline;
-      e.bulged = false;
-      e.geometry = Segment(v[i], v[i + 1]);
-      Append(std::move(e));
+    Entity e = pline;
+    e.bulged = false;
+    for (Geometry& segment : Segments(pline)) {
+      e.geometry = std::move(segment);
+      Append(e);
     }
   }
 
@@ -234,8 +254,21 @@ class Expander {
     if (!budget_.Part()) throw Cut{"it makes more than " + std::to_string(limits_.parts) + " parts"};
     if (doc_.entities.size() >= limits_.entities)
       throw Cut{"the drawing holds " + std::to_string(limits_.entities) + " entities"};
-    doc_.entities.push_back(std::move(e));
+    std::vector<Entity>& list = doc_.entities;
+    // The list grows by doubling, but never beyond the cap: a list at the cap takes no more
+    // than the cap's memory (and its growth the old list's beside it).
+    if (list.size() == list.capacity())
+      list.reserve(std::max(list.size() + 1, std::min(2 * list.size(), limits_.entities)));
+    list.push_back(std::move(e));
     appended = true;
+  }
+
+  // The lines and arcs of a polyline with bulges, one per pair of vertices.
+  std::vector<Geometry> Segments(const Entity& pline) const {
+    const std::span<const Vertex> v = doc_.VerticesOf(std::get<PolylineGeom>(pline.geometry).vertices);
+    std::vector<Geometry> out;
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) out.push_back(Segment(v[i], v[i + 1]));
+    return out;
   }
 
   static Geometry Segment(const Vertex& a, const Vertex& b) {
@@ -336,12 +369,18 @@ bool ExpandEntity(Document& doc, std::size_t index, std::string* warning, const 
   const Entity composite = doc.entities[index];
   Expander x(doc, limits);
   std::string cut;
+  const std::size_t before = doc.entities.size();
   try {
     if (const InsertGeom* g = AsIf<InsertGeom>(&composite.geometry)) x.Insert(*g, Inherited::Of(composite), Affine{}, 0);
     else x.Bulged(composite);
     if (x.depth_cut()) cut = "its blocks nest deeper than " + std::to_string(limits.depth) + " levels";
   } catch (const Cut& c) {
     cut = c.what;
+  } catch (const std::bad_alloc&) {
+    // Out of memory fails the caller's operation; the parts of this expansion are given back
+    // first (shrinking the list allocates nothing).
+    doc.entities.erase(doc.entities.begin() + static_cast<std::ptrdiff_t>(before), doc.entities.end());
+    throw;
   }
   if (!cut.empty() && warning) {
     *warning = "entity " + std::to_string(index) + " (" + CompositeText(doc, composite) + ") is cut short: " + cut;

@@ -18,14 +18,18 @@ namespace vx::drawing {
 // Inserts nest at most this deep; deeper ones (a block that, through others, inserts itself)
 // are left out.
 inline constexpr int kMaxBlockDepth = 16;
+// A 32-bit build has an address space of 2 to 4 GB, shared with its host: its caps keep the
+// entity list of a capped drawing within a few hundred megabytes.
+inline constexpr bool kSmallAddressSpace = sizeof(void*) < 8;
 // One expansion makes at most this many parts (the entities it places) ...
-inline constexpr std::size_t kMaxExpandedParts = 5'000'000;
+inline constexpr std::size_t kMaxExpandedParts = kSmallAddressSpace ? 2'000'000 : 5'000'000;
 // ... and visits at most this many insert cells and block entities (a vast grid of an empty
 // block makes no parts but takes as long).
 inline constexpr std::size_t kMaxExpansionSteps = 20'000'000;
 // No expansion grows a document's entity list beyond this many entities (many oversized
-// inserts in one file would otherwise add up).
-inline constexpr std::size_t kMaxExpandedEntities = 25'000'000;
+// inserts in one file would otherwise add up): 25,000,000 entities of 96 bytes take 2.4 GB,
+// the 4,000,000 of a 32-bit build (96 bytes there too) 384 MB.
+inline constexpr std::size_t kMaxExpandedEntities = kSmallAddressSpace ? 4'000'000 : 25'000'000;
 
 // The caps of one expansion; C++ hosts (and tests) may set narrower or wider ones.
 struct ExpansionLimits {

@@ -48,6 +48,20 @@ bool FiniteEdge(const HatchEdge& edge) {
       edge);
 }
 
+bool FinitePoints(const std::vector<Point>& points) {
+  for (const Point& p : points)
+    if (!AllFinite({p.x, p.y, p.z})) return false;
+  return true;
+}
+
+bool FiniteSpline(const SplineGeom& g) {
+  return FiniteValues(g.knots) && FinitePoints(g.control_points) && FiniteValues(g.weights) &&
+         FinitePoints(g.fit_points) && AllFinite({g.start_tangent.x, g.start_tangent.y, g.start_tangent.z,
+                                                  g.end_tangent.x, g.end_tangent.y, g.end_tangent.z, g.normal.x,
+                                                  g.normal.y, g.normal.z, g.knot_tolerance, g.control_tolerance,
+                                                  g.fit_tolerance});
+}
+
 bool FiniteHatch(const HatchGeom& g) {
   if (!AllFinite({g.elevation, g.pixel_size, g.pattern.angle, g.pattern.scale}) || !FinitePoints(g.seeds)) return false;
   for (const HatchLoop& loop : g.loops) {
@@ -115,6 +129,12 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
             if (!IsFinitePoint(p)) return false;
           return IsFinitePoint(g.extrusion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.block_offset) &&
                  IsFinitePoint(g.annotation_offset) && AllFinite({g.text_height, g.text_width, g.arrow_size});
+        } else if constexpr (std::is_same_v<G, SplineGeom>) {
+          return FiniteSpline(g);
+        } else if constexpr (std::is_same_v<G, Face3dGeom>) {
+          return FinitePool(doc, g.corners);
+        } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
+          return IsFinitePoint(g.base) && IsFinitePoint(g.direction);
         } else {
           static_assert(std::is_same_v<G, OtherGeom>, "a kind whose numbers are not checked");
           return true;

@@ -81,7 +81,10 @@ TEST(Cli, BadUsageExitsTwoInTheCommandsOwnWords) {
     std::string args, command, message;
   } cases[] = {
       {"", "", "A subcommand is required"},
-      {"frobnicate", "", "unknown command 'frobnicate'"},
+      {"frobnicate", "", "unknown command 'frobnicate'\n"},
+      {"inf " + kDxf, "", "unknown command 'inf'; did you mean 'info'?"},
+      {"jbo " + kJob, "", "unknown command 'jbo'; did you mean 'job'?"},
+      {"conv a b", "", "did you mean 'convert'?"},
       {"job " + kJob + " " + kLibrary + " --json --bogus", "job", "not expected: --bogus"},
       {"batch --bogus " + kLibrary + " -o x a.job", "batch", "--bogus"},
       {"draw " + kScript + " --bogus", "draw", "--bogus"},
@@ -181,6 +184,7 @@ TEST(Cli, StandardInputAndOutput) {
   EXPECT_EQ(png.exit_code, 0) << png.err;
   EXPECT_TRUE(StartsWith(png.out, "\x89PNG\r\n"));
   EXPECT_TRUE(StartsWith(Vextrane("render " + kDxf + " -o - --format svg").out, "<?xml"));
+  EXPECT_TRUE(StartsWith(Vextrane("render " + kDxf + " -o -").out, "<?xml"));  // SVG unless told
   // Jobs and scripts in through standard input, drawings out.
   const CommandRun job = Vextrane("job - " + kLibrary + " --json < " + kJob);
   EXPECT_EQ(job.exit_code, 0) << job.err;
@@ -199,6 +203,7 @@ TEST(Cli, FailuresSayWhy) {
   const std::string garbage = scratch.Write("garbage.dwg", "no drawing at all\n");
   std::string dwg = ReadAll(kDwg);
   const std::string truncated = scratch.Write("truncated.dwg", dwg.substr(0, 200));
+  const std::string newer = scratch.Write("newer.dwg", "AC1035" + dwg.substr(6, 200));
   // A circle whose radius is beyond the range of the 32-bit floats the loader receives.
   const std::string overflow = scratch.Write(
       "overflow.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nEdge\n10\n0\n20\n0\n11\n1\n21\n1\n"
@@ -217,7 +222,9 @@ TEST(Cli, FailuresSayWhy) {
       {"job " + kJob + " " + kLibrary + " --svg /nonexistent/x.svg", "/nonexistent/x.svg: cannot be written: No such file or directory"},
       {"job /nonexistent.job " + kLibrary + " --json", "/nonexistent.job: the job file cannot be opened: No such file or directory"},
       {"draw /nonexistent.txt --json", "/nonexistent.txt: cannot be opened: No such file or directory"},
-      {"job " + kJob + " --templates /nonexistent.lib --json", "/nonexistent.lib"},
+      {"job " + kJob + " --templates /nonexistent.lib --json",
+       "/nonexistent.lib: cannot read the template library: No such file or directory"},
+      {"info " + newer, "newer.dwg: AC1035: a DWG version newer than we read (the newest we read is AC1032, AutoCAD 2018)"},
   };
   for (const auto& c : cases) {
     const CommandRun r = Vextrane(c.args);
@@ -254,6 +261,8 @@ TEST(Cli, ProgressOnRequestAndQuietOnRequest) {
   EXPECT_TRUE(fs::exists(scratch / "out/door.dwg"));
   const CommandRun dxf = Vextrane("batch --format dxf " + kLibrary + " -o " + (scratch / "dxf") + " " + jobs);
   EXPECT_TRUE(fs::exists(scratch / "dxf/shelf.dxf")) << dxf.err;
+  const CommandRun one = Vextrane("batch " + kLibrary + " -o " + (scratch / "one") + " " + kJob);
+  EXPECT_EQ(one.err, "vextrane batch: 1 job written to " + (scratch / "one") + "\n");
   // -q: no messages but errors.
   const CommandRun quiet = Vextrane("-q batch --progress " + kLibrary + " -o " + (scratch / "q") + " " + jobs);
   EXPECT_EQ(quiet.exit_code, 0);
@@ -261,6 +270,96 @@ TEST(Cli, ProgressOnRequestAndQuietOnRequest) {
   const CommandRun failing = Vextrane("batch -q " + kLibrary + " -o " + (scratch / "q") + " /nonexistent.job");
   EXPECT_EQ(failing.exit_code, 1);
   EXPECT_NE(failing.err.find("/nonexistent.job: the job file cannot be opened"), std::string::npos) << failing.err;
+}
+
+// What the job format works around is drawn as it says, with a warning naming the job and the
+// line; --strict makes each an error and writes nothing.
+TEST(Cli, JobProblemsAreWarnedAndStrictMakesThemFailures) {
+  Scratch scratch;
+  const std::string no_gen1 = scratch.Write("no_gen1.lib", "[BORE]\nFO,9,0,0,5,5\n");
+  const struct {
+    std::string job, library, warning;  // one of the job's warnings ("" : none)
+  } cases[] = {
+      {"garbage\n", kLibrary, "line 1: 'GARBAGE' is no record of a panel job (I, 1 to 6, S, D, T), ignored"},
+      {"garbage\n", kLibrary, "no panel record (I,name,length,width,thickness)"},
+      {"", kLibrary, "no panel record"},
+      {"I,P,800,300,18\n1,NOPE,X=5,Y=5\n2,BORE,X=1,D=8\n1,nope,X=6\n", kLibrary,
+       "lines 2, 4: template 'NOPE' is not in the library: GEN1 is drawn instead"},
+      {"I,P,800,300,18\n1,,X=5\n", kLibrary, "line 2: no template is named: GEN1 is drawn instead"},
+      {"I,P,800,300,18\n1,NOPE,X=5\n", "--templates " + no_gen1,
+       "line 2: template 'NOPE' is not in the library: GEN1, drawn instead, is not in the library either"},
+      {"I,P,800,300,18\n1,BORE,X=5,D=8\n_0;0;5;5\n", kLibrary,
+       "line 3: a contour line counts only directly after a panel record on line 1; ignored"},
+      // What the format means to pass over draws no warning: comments, empty lines, contours.
+      {"I,P,800,300,18 // panel\n_0;0;800;0;800;300\n\n// a comment\n1,BORE,X=5,Y=5,D=8\n", kLibrary, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string job = scratch.Write("p.job", c.job);
+    const CommandRun r = Vextrane("job " + job + " " + c.library + " -o " + (scratch / "p.dwg"));
+    EXPECT_EQ(r.exit_code, 0) << c.job << "\n" << r.err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(r.err, "") << c.job;
+      continue;
+    }
+    EXPECT_NE(r.err.find("vextrane job: warning: " + job + ": "), std::string::npos) << c.job << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.job << "\n" << r.err;
+    fs::remove(scratch / "p.dwg");
+    const CommandRun strict = Vextrane("job " + job + " " + c.library + " -o " + (scratch / "p.dwg") + " --strict");
+    EXPECT_EQ(strict.exit_code, 1) << c.job;
+    EXPECT_NE(strict.err.find("vextrane job: " + job + ": " + c.warning), std::string::npos) << strict.err;
+    EXPECT_NE(strict.err.find("(--strict): nothing written"), std::string::npos) << strict.err;
+    EXPECT_FALSE(fs::exists(scratch / "p.dwg")) << c.job;
+  }
+  // -q silences the warnings, not the drawing.
+  const std::string garbage = scratch.Write("g.job", "garbage\n");
+  const CommandRun quiet = Vextrane("-q job " + garbage + " " + kLibrary + " -o " + (scratch / "g.dwg"));
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_TRUE(fs::exists(scratch / "g.dwg"));
+
+  // A job file named as the library: a library of no templates, and every record falls back.
+  const CommandRun swapped = Vextrane("job " + kJob + " --templates " + kJob + " --json");
+  EXPECT_EQ(swapped.exit_code, 0);
+  EXPECT_NE(swapped.err.find("warning: " + kJob + ": the template library holds no templates (no [NAME] line); it "
+                             "looks like a panel job"),
+            std::string::npos)
+      << swapped.err;
+  const CommandRun swapped_strict = Vextrane("job " + kJob + " --templates " + kJob + " --json --strict");
+  EXPECT_EQ(swapped_strict.exit_code, 1);
+  EXPECT_EQ(swapped_strict.out, "");
+
+  // batch: each job's warnings under its name; with --strict only the jobs with problems fail.
+  const std::string bad = scratch.Write("bad.job", "I,P,800,300,18\n1,NOPE,X=5\n");
+  const CommandRun batch = Vextrane("batch --strict " + kLibrary + " -o " + (scratch / "out") + " " + kJob + " " + bad);
+  EXPECT_EQ(batch.exit_code, 1);
+  EXPECT_NE(batch.err.find("vextrane batch: " + bad + ": line 2: template 'NOPE' is not in the library"), std::string::npos)
+      << batch.err;
+  EXPECT_NE(batch.err.find("1 of 2 jobs failed"), std::string::npos) << batch.err;
+  EXPECT_TRUE(fs::exists(scratch / "out/shelf.dwg"));
+  EXPECT_FALSE(fs::exists(scratch / "out/bad.dwg"));
+  const CommandRun lenient = Vextrane("batch " + kLibrary + " -o " + (scratch / "out") + " " + bad);
+  EXPECT_EQ(lenient.exit_code, 0);
+  EXPECT_NE(lenient.err.find("vextrane batch: warning: " + bad + ": line 2:"), std::string::npos) << lenient.err;
+}
+
+// SOURCE_DATE_EPOCH matters only to the commands that write a DWG; empty is unset.
+TEST(Cli, SourceDateEpochOnlyWhereADwgIsWritten) {
+  Scratch scratch;
+  for (const char* command : {"job", "batch", "draw", "convert"})
+    EXPECT_NE(Vextrane(std::string(command) + " --help").out.find("SOURCE_DATE_EPOCH=SECONDS"), std::string::npos)
+        << command;
+  EXPECT_EQ(Vextrane("info --help").out.find("SOURCE_DATE_EPOCH"), std::string::npos);
+  EXPECT_EQ(vx::test::RunShell("SOURCE_DATE_EPOCH=word " + std::string(VX_CLI) + " info " + kDxf).exit_code, 0);
+  const auto convert = [&](const std::string& value, const std::string& name) {
+    return vx::test::RunShell("SOURCE_DATE_EPOCH=" + value + " " + std::string(VX_CLI) + " convert " + kDxf + " " +
+                              (scratch / name));
+  };
+  const CommandRun word = convert("word", "w.dwg");
+  EXPECT_EQ(word.exit_code, 2);
+  EXPECT_NE(word.err.find("SOURCE_DATE_EPOCH must be a whole number of seconds"), std::string::npos) << word.err;
+  EXPECT_EQ(convert("", "e.dwg").exit_code, 0);
+  EXPECT_EQ(convert("86400", "a.dwg").exit_code, 0);
+  EXPECT_EQ(convert("86400", "b.dwg").exit_code, 0);
+  EXPECT_EQ(ReadAll(scratch / "a.dwg"), ReadAll(scratch / "b.dwg"));
 }
 
 }  // namespace

@@ -31,9 +31,14 @@ def document(vextrane, path):
     return json.loads(out)
 
 
+# Kinds of "other" entities the writers carry, by DXF name.
+WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY"}
+
+
 def kept(doc):
-    """The entities a DWG 2000 or DXF file carries, as (kind, layer) counts."""
-    return Counter((e["kind"], e["layer"]) for e in doc["entities"] if e["kind"] != "VDOTHER")
+    """The entities a DWG 2000 or DXF file carries, as (kind, DXF name, layer) counts."""
+    return Counter((e["kind"], e["type"], e["layer"]) for e in doc["entities"]
+                   if e["kind"] != "VDOTHER" or e["type"] in WRITTEN_OTHER_TYPES)
 
 
 def main():

@@ -216,6 +216,15 @@ def compare_geometry(c, h, ours, theirs):
                 z_lost = True
         if z_lost:
             c.limit(f"{c.oracle}: SOLID corners come 2D")
+    elif t == "3DFACE":
+        corners = theirs.get("corners", [])
+        if len(corners) != 4 or not all(points_close(a, b) for a, b in zip(ours["corners"], corners)):
+            c.fault(h, f"3dface {ours['corners']} against {corners}")
+    elif t in ("RAY", "XLINE"):
+        if not (points_close(ours["start"], theirs["start"]) and points_close(ours["direction"], theirs["direction"])):
+            c.fault(h, f"{t.lower()} {ours['start']} {ours['direction']} against {theirs['start']} {theirs['direction']}")
+    elif t == "SPLINE":
+        compare_spline(c, h, ours, theirs)
     elif t == "DIMENSION":
         if "block" in theirs and ours["block"] != theirs["block"]:
             c.fault(h, f"dimension block {ours['block']!r} against {theirs['block']!r}")
@@ -231,6 +240,28 @@ def compare_geometry(c, h, ours, theirs):
                 not close(ours["pattern_scale"], theirs["pattern_scale"]) or
                 not close_angle_deg(ours["pattern_angle"], theirs["pattern_angle"])):
             c.fault(h, f"hatch pattern {ours} against {theirs}")
+
+
+def compare_spline(c, h, ours, theirs):
+    """Degree, knots, control points, weights and fit points; a reader that gives no weights of a
+    spline whose weights are all 1 agrees with one that lists them."""
+    def weights(r):
+        w = r.get("weights") or []
+        return [] if all(close(x, 1.0) for x in w) else w
+    def numbers_close(a, b):
+        return len(a) == len(b) and all(close(x, y) for x, y in zip(a, b))
+    def points_all_close(a, b):
+        return len(a) == len(b) and all(points_close(p, q) for p, q in zip(a, b))
+    if theirs.get("degree") is not None and ours["degree"] != theirs["degree"]:
+        c.fault(h, f"spline degree {ours['degree']} against {theirs['degree']}")
+    if not points_all_close(ours["control_points"], theirs.get("control_points", [])):
+        c.fault(h, f"spline control points {ours['control_points']} against {theirs.get('control_points')}")
+    if "knots" in theirs and not numbers_close(ours["knots"], theirs["knots"]):
+        c.fault(h, f"spline knots {ours['knots']} against {theirs['knots']}")
+    if "weights" in theirs and not numbers_close(weights(ours), weights(theirs)):
+        c.fault(h, f"spline weights {ours['weights']} against {theirs['weights']}")
+    if not points_all_close(ours["fit_points"], theirs.get("fit_points", [])):
+        c.fault(h, f"spline fit points {ours['fit_points']} against {theirs.get('fit_points')}")
 
 
 def on_circle(points, center, radius):

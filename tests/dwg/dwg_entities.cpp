@@ -118,6 +118,31 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
           out += ",\"type\":\"LEADER\",\"vertices\":[";
           for (std::size_t k = 0; k < g.vertices.size(); ++k) out += (k ? "," : "") + Pt(g.vertices[k]);
           out += "]";
+        } else if constexpr (std::is_same_v<G, SplineGeom>) {
+          auto points = [](const std::vector<Point>& list) {
+            std::string t = "[";
+            for (std::size_t k = 0; k < list.size(); ++k) t += (k ? "," : "") + Pt(list[k]);
+            return t + "]";
+          };
+          auto numbers = [](const std::vector<double>& list) {
+            std::string t = "[";
+            for (std::size_t k = 0; k < list.size(); ++k) t += (k ? "," : "") + Num(list[k]);
+            return t + "]";
+          };
+          out += ",\"type\":\"SPLINE\",\"degree\":" + std::to_string(g.degree) + ",\"knots\":" + numbers(g.knots) +
+                 ",\"control_points\":" + points(g.control_points) + ",\"weights\":" + numbers(g.weights) +
+                 ",\"fit_points\":" + points(g.fit_points);
+        } else if constexpr (std::is_same_v<G, Face3dGeom>) {
+          out += ",\"type\":\"3DFACE\",\"corners\":[";
+          bool first = true;
+          for (const Vertex& v : doc.VerticesOf(g.corners)) {
+            out += (first ? "[" : ",[") + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "]";
+            first = false;
+          }
+          out += "]";
+        } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
+          out += std::string(",\"type\":\"") + (std::is_same_v<G, RayGeom> ? "RAY" : "XLINE") +
+                 "\",\"start\":" + Pt(g.base) + ",\"direction\":" + Pt(g.direction);
         } else {
           out += ",\"type\":\"?\"";
         }

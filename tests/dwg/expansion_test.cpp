@@ -199,5 +199,71 @@ TEST(Expansion, BulgedPolylineBecomesLinesAndArcs) {
   EXPECT_THROW(ExpandEntity(doc, 2), CadError);  // a line is no composite
 }
 
+// A bulge under a map that does not keep circles round is an elliptical arc: the polyline goes
+// in as its segments, the arc as an ellipse through the mapped points of the arc. Also when the
+// stretch of an outer insert meets the turn of an inner one (a shear no insert describes).
+TEST(Expansion, BulgesUnderUnevenScaleBecomeEllipticalArcs) {
+  // A half circle of radius 1 from (0,0) to (2,0) below its chord, then a line up.
+  const Vertex half[] = {{0, 0, 0, 1}, {2, 0, 0, 0}, {2, 1, 0, 0}};
+  Document doc;
+  PolylineGeom g;
+  g.vertices = doc.AddVertices(half);
+  Entity pl{g};
+  pl.bulged = true;
+  std::size_t b = AddBlock(doc, "Half", Point{}, {pl});
+  std::size_t nested = AddBlock(doc, "Nested", Point{}, {Insert(b, Point{1, 1, 0}, Point{1, 1, 1}, kPi / 4)});
+  // The point of the half circle at angle t (from pi to 2 pi), through a map.
+  const auto on_half = [](double t) { return Point{1 + std::cos(t), std::sin(t), 0}; };
+  const struct {
+    Entity insert;
+    double semi_major, semi_minor;
+    bool mirrored;  // then the arc runs the other way: counter-clockwise from the mapped end
+    Point (*map)(Point);
+  } cases[] = {
+      {Insert(b, Point{}, Point{1, 3, 1}), 3, 1, false, [](Point p) { return Point{p.x, 3 * p.y, 0}; }},
+      {Insert(b, Point{5, 0, 0}, Point{2, -3, 1}, kPi / 6), 3, 2, true,
+       [](Point p) {
+         const double x = 2 * p.x, y = -3 * p.y;
+         return Point{5 + x * std::cos(kPi / 6) - y * std::sin(kPi / 6), x * std::sin(kPi / 6) + y * std::cos(kPi / 6), 0};
+       }},
+      {Insert(nested, Point{}, Point{3, 1, 1}), 0, 0, false,
+       [](Point p) {
+         const double x = 1 + p.x * std::cos(kPi / 4) - p.y * std::sin(kPi / 4);
+         const double y = 1 + p.x * std::sin(kPi / 4) + p.y * std::cos(kPi / 4);
+         return Point{3 * x, y, 0};
+       }},
+  };
+  for (const auto& c : cases) {
+    Document d = doc;
+    d.entities.push_back(c.insert);
+    ASSERT_TRUE(ExpandEntity(d, 0));
+    ASSERT_EQ(d.entities.size(), 3u);
+    const auto& el = As<EllipseGeom>(d.entities[1].geometry);
+    if (c.semi_major > 0) {
+      EXPECT_NEAR(el.semi_major, c.semi_major, kTol);
+      EXPECT_NEAR(el.semi_minor, c.semi_minor, kTol);
+    }
+    // Its start, its end and its middle lie where the map takes the half circle's.
+    Point start = c.map(on_half(kPi)), end = c.map(on_half(2 * kPi));
+    if (c.mirrored) std::swap(start, end);
+    const Point middle = c.map(on_half(1.5 * kPi));
+    const double cr = std::cos(el.rotation), sr = std::sin(el.rotation);
+    const auto at = [&](double t) {
+      const double u = el.semi_major * std::cos(t), v = el.semi_minor * std::sin(t);
+      return Point{el.center.x + cr * u - sr * v, el.center.y + sr * u + cr * v, 0};
+    };
+    ExpectPoint(at(el.start_angle), start.x, start.y);
+    ExpectPoint(at(el.end_angle), end.x, end.y);
+    const double sweep = std::fmod(el.end_angle - el.start_angle + 4 * kPi, 2 * kPi);
+    ExpectPoint(at(el.start_angle + sweep / 2), middle.x, middle.y);
+    const Point top = c.map(Point{2, 1, 0});
+    ExpectPoint(As<LineGeom>(d.entities[2].geometry).end, top.x, top.y);
+  }
+  // An even scale with a mirror keeps the arc an arc.
+  doc.entities.push_back(Insert(b, Point{}, Point{-2, 2, 1}));
+  ASSERT_TRUE(ExpandEntity(doc, 0));
+  EXPECT_TRUE(doc.entities[1].bulged);
+}
+
 }  // namespace
 }  // namespace vx::drawing

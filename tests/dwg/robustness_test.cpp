@@ -4,6 +4,7 @@
 // message that names the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/reader/dwg_reader.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 #include "tests/support/corpus.h"
+#include "tests/support/hostile_r2004.h"
 #include "tests/support/r2004_builder.h"
 
 namespace vx::drawing {
@@ -104,6 +107,34 @@ TEST(DwgRobustness, DamagedSectionsBehindSoundPages) {
                            std::string(name) + " " + copy[target].name + " run " + std::to_string(run));
       }
   }
+}
+
+// A 2004 file whose objects section declares 1 GiB and whose last page claims 0xFFFFFFE0 bytes
+// in the page map: the section is no larger than the compressed bytes of its pages expand
+// to, and the drawing reads with a warning.
+TEST(DwgRobustness, SizesThePageAndSectionMapsClaimBoundNothing) {
+  Document doc;
+  for (int i = 0; i < 2000; ++i) doc.entities.push_back(Entity{LineGeom{{i * 1.5, 0, 0}, {i * 0.5, 7, 0}}});
+  const std::string own = dwg::WriteDwg(doc, dwg::Version::R2004);
+  const std::vector<std::uint8_t> hostile =
+      testing::HostileR2004File(std::span(reinterpret_cast<const std::uint8_t*>(own.data()), own.size()));
+  ASSERT_FALSE(hostile.empty());
+
+  dwg::R2004Container c(hostile);
+  EXPECT_TRUE(std::any_of(c.Pages().begin(), c.Pages().end(),
+                          [](const auto& p) { return p.second.size == testing::kHostilePageSize; }));
+  const std::optional<std::vector<std::uint8_t>> objects = c.Read(dwg::kSectionObjects);
+  ASSERT_TRUE(objects);
+  const std::size_t pages = c.Find(dwg::kSectionObjects)->pages.size();
+  EXPECT_LE(objects->size(), (pages + 1) * dwg::kDefaultMaxPageSize);
+  EXPECT_TRUE(std::any_of(c.Warnings().begin(), c.Warnings().end(),
+                          [](const std::string& w) { return w.find("declares 1073741824 bytes") != std::string::npos; }));
+
+  Document read;
+  const FileResult r = dwg::ReadDwg(read, hostile, "hostile.dwg");
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(read.entities.size(), doc.entities.size());
+  EXPECT_NE(r.message.find("declares 1073741824 bytes"), std::string::npos) << r.message;
 }
 
 // A damaged object map: every message says where (the page, and the entry that is cut short).

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""One DWG file through LibreDWG's native programs and libdxfrw, as a strict reader would take it.
+r"""One DWG file through LibreDWG's native programs and libdxfrw, as a strict reader would take it.
 
 usage: check_native.py TOOLS_DIR ORACLES_DIR FILE.dwg
        check_native.py TOOLS_DIR ORACLES_DIR SOURCE --write VEXTRANE YEAR OUT_DIR
@@ -10,7 +10,9 @@ that file is checked. The checks, each of which fails the file:
      give (ALLOWED below, by the object the line falls in);
   2. LibreDWG reads every layout with a name and the block record it belongs to (`dwgread -O
      JSON`), and there is a layout "Model"; it finds the SummaryInfo and AppInfo sections;
-  3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf;
+  3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf (names with characters
+     beyond a 2004 file's code page, \U+XXXX in the file, are given "_" for them first: ezdxf
+     refuses the backslash of the escape);
   4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs).
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
 Exit 0 when all hold, 1 when one fails (each failure is printed), 2 on bad usage.
@@ -128,11 +130,23 @@ def check_dxf(tools, path, work):
     r = run([os.path.join(tools, "dwg2dxf"), "-y", "-o", dxf, path])
     if not os.path.exists(dxf):
         return ["dwg2dxf wrote nothing (exit %d): %s" % (r.returncode, r.stderr[-300:])]
+    import ezdxf
     try:
-        import ezdxf
         ezdxf.readfile(dxf)
     except Exception as e:  # ezdxf raises many kinds; any of them means the DXF was refused
-        return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e).__name__, e)]
+        if not (isinstance(e, ezdxf.DXFValueError) and "\\U+" in str(e)):
+            return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e).__name__, e)]
+        # A name with characters beyond the file's code page holds them as \U+XXXX (the form of
+        # 2004 and earlier files, AutoCAD's too); ezdxf checks such a name before it decodes
+        # it and refuses the backslash. The file is loaded again with those characters as "_".
+        with open(dxf, "rb") as f:
+            text = f.read()
+        with open(dxf, "wb") as f:
+            f.write(re.sub(rb"\\U\+[0-9A-Fa-f]{4}", b"_", text))
+        try:
+            ezdxf.readfile(dxf)
+        except Exception as e2:
+            return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e2).__name__, e2)]
     return []
 
 

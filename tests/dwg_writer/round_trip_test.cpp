@@ -271,5 +271,116 @@ TEST(BlockNamesOnSave, AnonymousBlocksStayAnonymousOthersAreCleaned) {
   EXPECT_EQ(anonymous, 5u);
 }
 
+
+// The splines, 3D faces, rays and construction lines of a document, space by space in order.
+struct CurveRecord {
+  std::string where;
+  const Entity* entity;
+};
+std::vector<CurveRecord> Curves(const Document& doc) {
+  std::vector<CurveRecord> out;
+  auto add = [&](const std::string& where, const std::vector<Entity>& list) {
+    for (const Entity& e : list)
+      if (Holds<SplineGeom>(e.geometry) || Holds<Face3dGeom>(e.geometry) || Holds<XlineGeom>(e.geometry) ||
+          Holds<RayGeom>(e.geometry))
+        out.push_back({where, &e});
+  };
+  add("model space", doc.entities);
+  for (std::size_t i = 0; i < doc.blocks.size(); ++i) add("block " + std::to_string(i), doc.blocks[i].entities);
+  return out;
+}
+
+bool NearAll(const std::vector<Point>& a, const std::vector<Point>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!Near(a[i], b[i])) return false;
+  return true;
+}
+bool NearAll(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!Near(a[i], b[i])) return false;
+  return true;
+}
+
+// A DWG file holds a spline by its control points or by its fit points: one read from a DXF
+// file with both comes back from DWG with its control points only.
+void ExpectSameCurves(const Document& was, const Document& back, const std::string& how, bool dwg) {
+  const std::vector<CurveRecord> a = Curves(was), b = Curves(back);
+  ASSERT_EQ(a.size(), b.size()) << how;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(how + ", " + a[i].where + ", entity " + std::to_string(i));
+    const Geometry &x = a[i].entity->geometry, &y = b[i].entity->geometry;
+    ASSERT_EQ(x.index(), y.index());
+    EXPECT_EQ(was.LayerNameOf(*a[i].entity), back.LayerNameOf(*b[i].entity));
+    EXPECT_EQ(a[i].entity->color, b[i].entity->color);
+    if (const SplineGeom* s = AsIf<SplineGeom>(&x)) {
+      const SplineGeom& t = As<SplineGeom>(y);
+      EXPECT_EQ(s->degree, t.degree);
+      EXPECT_TRUE(NearAll(s->knots, t.knots));
+      EXPECT_TRUE(NearAll(s->control_points, t.control_points));
+      EXPECT_TRUE(NearAll(s->weights, t.weights));
+      if (!dwg || s->control_points.empty()) {
+        EXPECT_TRUE(NearAll(s->fit_points, t.fit_points));
+        EXPECT_TRUE(Near(s->start_tangent, t.start_tangent));
+        EXPECT_TRUE(Near(s->end_tangent, t.end_tangent));
+      }
+      EXPECT_EQ(s->flags & (kSplineClosed | kSplinePeriodic), t.flags & (kSplineClosed | kSplinePeriodic));
+    } else if (const Face3dGeom* f = AsIf<Face3dGeom>(&x)) {
+      const Face3dGeom& g = As<Face3dGeom>(y);
+      const auto c = was.VerticesOf(f->corners), d = back.VerticesOf(g.corners);
+      ASSERT_EQ(d.size(), 4u);
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_TRUE(Near(Point{c[k].x, c[k].y, c[k].z}, Point{d[k].x, d[k].y, d[k].z}));
+      EXPECT_EQ(f->invisible_edges, g.invisible_edges);
+    } else {
+      auto endless = [](const Geometry& z) {
+        if (const XlineGeom* l = AsIf<XlineGeom>(&z)) return std::pair{l->base, l->direction};
+        const RayGeom& r = As<RayGeom>(z);
+        return std::pair{r.base, r.direction};
+      };
+      const auto [p, u] = endless(x);
+      const auto [q, v] = endless(y);
+      EXPECT_TRUE(Near(p, q));
+      EXPECT_TRUE(Near(u, v));
+    }
+  }
+}
+
+TEST(CorpusRoundTrip, EverySplineFaceRayAndXlineKeepsItsValuesThroughEveryVersionAndDxf) {
+  std::vector<std::filesystem::path> files = testing::CorpusFiles(
+      {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
+  for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
+  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0;
+  for (const std::filesystem::path& file : files) {
+    Document doc;
+    FileResult opened = OpenFile(doc, file.string());
+    ASSERT_TRUE(opened.ok) << opened.message;
+    const std::vector<CurveRecord> curves = Curves(doc);
+    if (curves.empty()) continue;
+    for (const CurveRecord& r : curves) {
+      const SplineGeom* s = AsIf<SplineGeom>(&r.entity->geometry);
+      splines += s != nullptr;
+      by_control_points += s != nullptr && !s->control_points.empty();
+      faces += Holds<Face3dGeom>(r.entity->geometry);
+      endless += Holds<XlineGeom>(r.entity->geometry) || Holds<RayGeom>(r.entity->geometry);
+    }
+    const std::string name = file.filename().string();
+    for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
+      const std::string how = name + " to DWG " + std::string(v.year);
+      const std::string bytes = FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version});
+      Document back;
+      FileResult r = OpenBytes(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), how);
+      ASSERT_TRUE(r.ok) << how << ": " << r.message;
+      ExpectSameCurves(doc, back, how, true);
+    }
+    ExpectSameCurves(doc, Reread(doc, FileFormat::kDxf, name + " to DXF"), name + " to DXF", false);
+  }
+  // The corpus has splines of both forms, faces, rays and construction lines to carry.
+  EXPECT_GT(splines, 20u);
+  EXPECT_GT(by_control_points, 5u);
+  EXPECT_GT(faces, 10u);
+  EXPECT_GT(endless, 10u);
+}
+
 }  // namespace
 }  // namespace vx::drawing

@@ -98,6 +98,34 @@ TEST_F(SaveFileTest, SavesTheDwgVersionAskedFor) {
   EXPECT_EQ(Read(dir_ / "e.dwg").substr(0, 6), "AC1015");
 }
 
+// Kinds the writers do not carry are named, in model space and in blocks, the most first; the
+// save still succeeds, and a document of kinds they carry gives no warning.
+TEST_F(SaveFileTest, ASaveNamesTheEntitiesItCouldNotWrite) {
+  Document d = Lines(2);
+  d.entities.push_back(Entity{OtherGeom{d.AddText("LIGHT")}});
+  d.entities.push_back(Entity{OtherGeom{d.AddText("MULTILEADER")}});
+  d.entities.push_back(Entity{XlineGeom{{0, 0, 0}, {1, 0, 0}}});
+  Block b;
+  b.name = "B";
+  b.entities.push_back(Entity{OtherGeom{d.AddText("MULTILEADER")}});
+  d.blocks.push_back(b);
+  const std::vector<std::string> expected{"3 entities not written: MULTILEADER 2, LIGHT 1"};
+  for (const char* name : {"a.dwg", "a.dxf"}) {
+    const FileResult r = SaveFile(d, (dir_ / name).string());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.warnings, expected) << name;
+    EXPECT_NE(r.message.find(expected[0]), std::string::npos) << r.message;
+  }
+  const FileResult clean = SaveFile(Lines(2), (dir_ / "b.dwg").string());
+  EXPECT_TRUE(clean.warnings.empty());
+  EXPECT_TRUE(clean.message.empty());
+
+  EngineDocument engine;
+  engine.Data() = d;
+  ASSERT_TRUE(engine.Save((dir_ / "e.dwg").string(), kFormatDwg));
+  EXPECT_EQ(engine.SaveWarnings(), expected);
+}
+
 TEST_F(SaveFileTest, ALinkIsSavedThrough) {
   fs::create_directory(dir_ / "real");
   Write(dir_ / "real" / "r.dwg", "old");

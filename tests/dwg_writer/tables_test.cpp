@@ -70,25 +70,37 @@ TEST(Lineweights, PenWidthsTakeTheNearestStandardWidth) {
   }
 }
 
-TEST(TextEncoding, Utf8BecomesCodePage1252WithEscapesForTheRest) {
-  using dwg::ToAnsi1252;
-  EXPECT_EQ(ToAnsi1252("Panel 3"), "Panel 3");
-  EXPECT_EQ(ToAnsi1252("\xC3\x84\xE2\x82\xAC"), "\xC4\x80");           // Ä €
-  EXPECT_EQ(ToAnsi1252("\xE2\x86\x92"), "\\U+2192");                    // →
-  EXPECT_EQ(ToAnsi1252("\xF0\x9F\x98\x80"), "\\U+D83D\\U+DE00");  // two UTF-16 units
-  EXPECT_EQ(ToAnsi1252("a\xFF" "b"), "a\xFF" "b");                       // not UTF-8: kept
-  EXPECT_EQ(ToAnsi1252("\xC3"), "\xC3");                                 // cut short: kept
+TEST(TextEncoding, Utf8BecomesTheFileCodePageWithEscapesForTheRest) {
+  const dwg::FileTextForm western = dwg::TextFormOf(dwg::Version::R2000, 0);
+  EXPECT_EQ(western.Of("Panel 3"), "Panel 3");
+  EXPECT_EQ(western.Of("\xC3\x84\xE2\x82\xAC"), "\xC4\x80");           // Ä €
+  EXPECT_EQ(western.Of("\xE2\x86\x92"), "\\U+2192");                    // →
+  EXPECT_EQ(western.Of("\xF0\x9F\x98\x80"), "\\U+D83D\\U+DE00");  // two UTF-16 units
+  EXPECT_EQ(western.Of("a\xFF" "b"), "a\xFF" "b");                       // not UTF-8: a 1252 byte
+  EXPECT_EQ(western.Of("\xC3"), "\xC3");                                 // cut short: kept
+  // The drawing's own code page, single- and double-byte; Unicode from R2007.
+  EXPECT_EQ(dwg::TextFormOf(dwg::Version::R2004, 1251).Of("\xD0\xA1\xD0\xBB\xD0\xBE\xD0\xB9 \xC3\x84"),
+            "\xD1\xEB\xEE\xE9 \\U+00C4");                                 // Слой Ä
+  EXPECT_EQ(dwg::TextFormOf(dwg::Version::R2000, 932).Of("\xE5\x9B\xB3\xE9\x9D\xA2"), "\x90\x7D\x96\xCA");  // 図面
+  EXPECT_EQ(dwg::TextFormOf(dwg::Version::R2018, 1251).Of("\xE2\x86\x92"), "\xE2\x86\x92");
+  // A code page we have no table of writes 1252.
+  EXPECT_EQ(dwg::WrittenCodePage(dwg::Version::R2000, 65001).number, 1252);
 }
 
-TEST(TableNames, CharactersCadProgramsRefuseAreReplaced) {
-  using dwg::SanitizedTableName;
-  EXPECT_EQ(SanitizedTableName("Cut:Lines"), "Cut_Lines");
-  EXPECT_EQ(SanitizedTableName("a<b>c/d\\e\"f;g?h*i|j,k=l`m"), "a_b_c_d_e_f_g_h_i_j_k_l_m");
-  EXPECT_EQ(SanitizedTableName("  spaced  "), "spaced");
-  EXPECT_EQ(SanitizedTableName(""), "_");
-  EXPECT_EQ(SanitizedTableName("   "), "_");
-  EXPECT_EQ(SanitizedTableName("tab\there"), "tab_here");
-  EXPECT_EQ(SanitizedTableName(std::string(300, 'x')).size(), 255u);
+TEST(TableNames, OnlyCharactersCadProgramsRefuseAreReplaced) {
+  using dwg::CleanTableName;
+  EXPECT_EQ(CleanTableName("Cut:Lines"), "Cut_Lines");
+  EXPECT_EQ(CleanTableName("a<b>c/d\\e\"f;g?h*i|j,k=l`m"), "a_b_c_d_e_f_g_h_i_j_k_l_m");
+  EXPECT_EQ(CleanTableName("  spaced  "), "spaced");
+  EXPECT_EQ(CleanTableName(""), "_");
+  EXPECT_EQ(CleanTableName("   "), "_");
+  EXPECT_EQ(CleanTableName("tab\there"), "tab_here");
+  EXPECT_EQ(CleanTableName("\xE5\xB1\x82-\xC3\x98" "10"), "\xE5\xB1\x82-\xC3\x98" "10");  // 层-Ø10 stays
+  EXPECT_EQ(CleanTableName(std::string(300, 'x')).size(), 255u);
+  // 255 characters, not bytes: a name of 300 Cyrillic letters keeps 255 of them whole.
+  std::string cyrillic;
+  for (int i = 0; i < 300; ++i) cyrillic += "\xD0\x96";
+  EXPECT_EQ(CleanTableName(cyrillic), cyrillic.substr(0, 510));
 }
 
 }  // namespace

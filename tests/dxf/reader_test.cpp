@@ -188,7 +188,7 @@ TEST(DxfReader, TextsHatchesSolidsAndOtherKinds) {
       {92, "1"}, {93, "2"}, {72, "1"}, {10, "5"}, {20, "5"}, {11, "6"}, {21, "5"},
       {72, "2"}, {10, "5.5"}, {20, "5"}, {40, "0.5"}, {50, "0"}, {51, "180"}, {73, "1"}, {97, "1"}, {330, "1F"},
       {75, "0"}, {76, "1"}, {98, "0"},
-      {0, "SPLINE"}, {8, "Curves"}, {70, "8"}})));
+      {0, "HELIX"}, {8, "Curves"}, {70, "8"}})));
   ASSERT_EQ(doc.entities.size(), 5u);
   const auto& t = std::get<TextGeom>(doc.entities[0].geometry);
   EXPECT_EQ(doc.TextOf(t.text), "A\nb \xe2\x82\xac \xc3\xa4");
@@ -212,7 +212,7 @@ TEST(DxfReader, TextsHatchesSolidsAndOtherKinds) {
   EXPECT_EQ(arc.center, (HatchPoint{5.5, 5}));
   EXPECT_EQ(arc.radius, 0.5);
   EXPECT_NEAR(arc.end_angle, kPi, 1e-15);
-  EXPECT_EQ(doc.TextOf(std::get<OtherGeom>(doc.entities[4].geometry).type_name), "SPLINE");
+  EXPECT_EQ(doc.TextOf(std::get<OtherGeom>(doc.entities[4].geometry).type_name), "HELIX");
   EXPECT_EQ(doc.LayerNameOf(doc.entities[4]), "Curves");
 }
 

@@ -34,7 +34,17 @@ TEST(DxfText, DecodesCodePageUtf8EscapesAndCarets) {
   // Other Windows code pages by their number; an unknown one reads as 1252.
   EXPECT_EQ(DecodeText("\x8a\xb9", CodePageText(1250)), "\xc5\xa0\xc4\x85");  // S caron, a ogonek
   EXPECT_EQ(DecodeText("\xc0", CodePageText(1251)), "\xd0\x90");              // Cyrillic A
-  EXPECT_EQ(DecodeText("\xe4", CodePageText(932)), "\xc3\xa4");
+  EXPECT_EQ(DecodeText("\xe4", CodePageText(65001)), "\xc3\xa4");
+  // A double-byte page: the second bytes of 表 (a backslash) and ／ (a caret) stay theirs.
+  EXPECT_EQ(DecodeText("\x95\x5cU+0041\x81\x5eJ", CodePageText(932)), "\xe8\xa1\xa8U+0041\xef\xbc\x8fJ");
+}
+
+TEST(DxfText, TextsOfADoubleBytePageSurviveTheRoundTrip) {
+  // 表 ソ ／ 図面, a caret, a line feed, a character outside the page (ä) and an emoji.
+  const std::string text = "\xe8\xa1\xa8\xe3\x82\xbd\xef\xbc\x8f\xe5\x9b\xb3\xe9\x9d\xa2 ^\n\xc3\xa4\xf0\x9f\x98\x80";
+  const std::string encoded = EncodeText(text, CodePageText(932));
+  EXPECT_EQ(encoded, "\x95\x5c\x83\x5c\x81\x5e\x90\x7d\x96\xca ^ ^J\\U+00E4\\U+D83D\\U+DE00");
+  EXPECT_EQ(DecodeText(encoded, CodePageText(932)), text);
 }
 
 TEST(DxfText, EveryValidTextSurvivesTheRoundTrip) {

@@ -159,6 +159,18 @@ def expected_from_ezdxf(r, decode):
             x.update(loops=r.get("loops"), seeds=r.get("seeds"))
             if not r.get("solid"):
                 x["pattern_angle"] = r.get("pattern_angle")
+    elif t == "SPLINE":
+        # Our dump leaves out the lists a spline does not have.
+        x.update(type=t, degree=r["degree"], knots=r["knots"], control_points=r["control_points"],
+                 weights=r["weights"] or None, fit_points=r["fit_points"] or None)
+        return "VDOTHER", x
+    elif t == "3DFACE":
+        corners = list(r["corners"])
+        if corners[3] is None:
+            corners[3] = corners[2]
+        return "VDOTHER", {"type": t, "corners": corners}
+    elif t in ("RAY", "XLINE"):
+        return "VDOTHER", {"type": t, "base": r["start"], "direction": r["direction"]}
     else:
         return "VDOTHER", {"type": t}
     return KIND_OF_TYPE[t], x

@@ -52,7 +52,7 @@ TEST(DocumentJson, WritesEntitiesInListOrderWithTheirKindFields) {
   EXPECT_NE(json.find("\"layers\": [\"0\", \"Holes\"]"), std::string::npos) << json;
   EXPECT_NE(json.find("\"palette\": [[255,255,255], [255,0,0],"), std::string::npos);
   EXPECT_NE(json.find("{\"kind\": \"VDLINE\", \"layer\": \"0\", \"color\": 3, \"linestyle\": 0, "
-                      "\"penwidth\": 0, \"start\": [0, 0, 0], \"end\": [10, -5, 0]}"),
+                      "\"penwidth\": 0, \"start\": [0, 0, 0], \"end\": [10, -5, 0], \"type\": \"LINE\"}"),
             std::string::npos);
   EXPECT_NE(json.find("\"kind\": \"VDPOLYLINE\", \"layer\": \"Holes\""), std::string::npos);
   EXPECT_NE(json.find("\"fill_pattern\": 1, \"vertices\": [[0, 0, 0], [1, 0, 0]], "

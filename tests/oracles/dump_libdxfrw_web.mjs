@@ -87,6 +87,8 @@ function record(e, space) {
     case 'SOLID': case 'TRACE': case '3DFACE':
       r.corners = [e.basePoint, e.secPoint, e.thirdPoint, e.fourPoint].map(p3); break;
     case 'HATCH': Object.assign(r, hatch(e)); break;
+    case 'SPLINE': r.degree = e.degree; r.control_points = list(e.getControlList()).map(p3);
+      r.fit_points = list(e.getFitList()).map(p3); r.knots = list(e.knots); r.weights = list(e.weights); break;
   }
   return r;
 }

@@ -82,7 +82,8 @@ function geometry(e, r) {
       r.scale = [e.xScale, e.yScale, e.zScale]; r.rotation = deg(e.rotation);
       if (e.attribs?.length) r.attribs = e.attribs.length; break;
     case 'SPLINE': r.degree = e.degree; r.control_points = (e.controlPoints || []).map(p3);
-      r.fit_points = (e.fitPoints || []).map(p3); break;
+      r.fit_points = (e.fitPoints || []).map(p3); r.knots = Array.from(e.knots || []);
+      r.weights = Array.from(e.weights || []); break;
     case 'SOLID': case '3DFACE': r.corners = [e.corner1, e.corner2, e.corner3, e.corner4].map(p3); break;
     case 'DIMENSION': r.block = e.name; r.measurement = e.measurement; r.dimtype = e.dimensionType; break;
     case 'HATCH': Object.assign(r, hatch(e)); break;

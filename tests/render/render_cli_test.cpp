@@ -40,22 +40,28 @@ std::pair<int, int> PngSize(const fs::path& file) {
   return {be(16), be(20)};
 }
 
-TEST(RenderCommand, WritesPngAndSvgPicturesOfTheRequestedSize) {
-  fs::path png = Temp("small.png"), svg = Temp("small.svg");
-  ASSERT_EQ(RunRender(kFixture + " -o " + png.string() + " --size 320x200 --background black"), 0);
-  EXPECT_EQ(PngSize(png), (std::pair<int, int>{320, 200}));
-  ASSERT_EQ(RunRender(kFixture + " -o " + svg.string()), 0);
-  std::ifstream in(svg);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("width=\"1600\" height=\"1200\""), std::string::npos);
-  EXPECT_NE(text.find(">Vextrane</text>"), std::string::npos);
-  EXPECT_FALSE(fs::exists(png.string() + ".part"));
-  fs::remove_all(png.parent_path());
-}
-
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(RenderCommand, WritesPngSvgAndPdfPicturesOfTheRequestedSize) {
+  fs::path png = Temp("small.png"), svg = Temp("small.svg"), pdf = Temp("small.pdf");
+  ASSERT_EQ(RunRender(kFixture + " -o " + png.string() + " --size 320x200 --background black"), 0);
+  EXPECT_EQ(PngSize(png), (std::pair<int, int>{320, 200}));
+  ASSERT_EQ(RunRender(kFixture + " -o " + svg.string()), 0);
+  std::string text = Read(svg);
+  EXPECT_NE(text.find("width=\"1600\" height=\"1200\""), std::string::npos);
+  EXPECT_NE(text.find(">Vextrane</text>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(png.string() + ".part"));
+  // A PDF page of the picture's size at 96 pixels to the inch (pdfinfo and poppler's drawing
+  // of it check the rest: tests/render/pdf), also to standard output by --format.
+  ASSERT_EQ(RunRender(kFixture + " --size 320x200 -o - --format pdf > " + pdf.string()), 0);
+  text = Read(pdf);
+  EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(text.find("/MediaBox [ 0 0 240 150 ]"), std::string::npos);
+  EXPECT_NE(text.find("%%EOF"), std::string::npos);
+  fs::remove_all(png.parent_path());
 }
 
 // The address space a picture of a hostile file may take. The sanitizer build reserves far
@@ -118,6 +124,10 @@ TEST(RenderCommand, PicturesOfHostileFilesStayWithinBoundedMemory) {
               std::string::npos)
         << run.errors;
   }
+  // A PDF records every part it draws: the cap on parts bounds it too.
+  Outcome pdf = RunLimited("render " + minsert.string() + " -o " + Temp("hostile.pdf").string() + " --size 400x300");
+  EXPECT_EQ(pdf.exit_code, 0) << pdf.errors;
+  EXPECT_LT(pdf.peak_kb, kMostResidentKb);
   fs::remove_all(minsert.parent_path());
 }
 
@@ -172,6 +182,7 @@ TEST(RenderCommand, AnswersBadUsageAndFailuresWithTheirExitCodes) {
       {"/nonexistent/drawing.dxf -o " + out.string(), 1},
       {kFixture + " -o " + Temp("x.bmp").string(), 2},  // no format we write
       {kFixture + " -o /nonexistent/dir/x.png", 1},
+      {kFixture + " -o /nonexistent/dir/x.pdf", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(RunRender(c.args), c.exit_code) << c.args;
   EXPECT_FALSE(fs::exists(out));

@@ -141,6 +141,25 @@ TEST_F(FrmCadTest, ASaveThatWorksAnswersOk) {
   c.Termina();
 }
 
+// A drawing holding a kind the file cannot carry is saved, and the message says what was left out.
+TEST_F(FrmCadTest, ASaveThatLeavesEntitiesOutNamesThem) {
+  const auto dir = TempDir();
+  drawing::Document probe;
+  if (!drawing::SaveFile(probe, (dir / "probe.DWG").string()).ok) GTEST_SKIP() << "no DWG writer in this build";
+  cad c;
+  c.Init("", 1);
+  c.DrawLine(0, 0, 10, 10, 0, 0, 0);
+  drawing::Document& doc = window::ThreadWindow().vdSt().Engine().Data();
+  doc.entities.push_back(drawing::Entity{drawing::OtherGeom{doc.AddText("LIGHT")}});
+  const std::string file = (dir / "panel").string();
+  ThreadUser().Script({TypeName(file), Pick(MenuCommand::Save), Answer(), CloseWindow()});
+  std::string proposed = "x";
+  c.Save(proposed);
+  EXPECT_EQ(ThreadUser().Seen().messages, (std::vector<std::string>{"OK\n1 entity not written: LIGHT 1"}));
+  EXPECT_TRUE(std::filesystem::exists(file + ".DWG"));
+  c.Termina();
+}
+
 TEST_F(FrmCadTest, LoadOfAFileThatCannotBeOpenedShowsNothingAndKeepsTheDrawing) {
   cad c;
   c.Init("", 1);

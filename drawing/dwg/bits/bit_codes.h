@@ -118,6 +118,8 @@ enum class ObjectType : std::uint16_t {
   kViewport = 34,
   kEllipse = 35,
   kSpline = 36,
+  kRay = 40,
+  kXline = 41,
   kMtext = 44,
   kLeader = 45,
   kDictionary = 42,

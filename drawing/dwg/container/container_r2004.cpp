@@ -64,7 +64,9 @@ std::vector<std::uint8_t> R2004Container::SystemPage(std::uint64_t address, std:
   std::memset(zeroed.data() + kSystemPageChecksumAt, 0, 4);
   if (PageChecksum(PageChecksum(0, zeroed), packed) != h.checksum)
     warnings_.push_back(std::string(what) + " at " + HexText(address) + " fails its checksum");
-  if (h.decompressed_size > kMaxSystemPageBytes)
+  // A map is no larger than its compressed bytes can expand to.
+  if (h.decompressed_size > kMaxSystemPageBytes ||
+      (h.compression == kCompressionLz77 && h.decompressed_size > std::uint64_t{h.compressed_size} * kLz77MaxExpansion))
     FormatFail(std::string(what) + " at " + HexText(address) + " claims an impossible size " +
                std::to_string(h.decompressed_size));
   std::vector<std::uint8_t> out(h.decompressed_size);
@@ -84,6 +86,8 @@ void R2004Container::ReadPageMap() {
   if (at > file_.size()) FormatFail("the page map address " + HexText(at) + " lies beyond the end of the file");
   std::vector<std::uint8_t> map = SystemPage(at + kR2004PagesStart, kPageMapType, "page map");
   LeReader io(map);
+  // Every page starts with a header of its own in the file: no more pages than those fit.
+  const std::size_t most_pages = file_.size() / kSystemPageHeaderSize;
   std::uint64_t address = kR2004PagesStart;
   while (io.Remaining() >= sizeof(std::uint32_t) * 2) {
     PageMapEntry e;
@@ -96,6 +100,8 @@ void R2004Container::ReadPageMap() {
       }
     } else if (!pages_.emplace(e.number, R2004Page{address, e.size}).second) {
       FormatFail("the page map lists page " + std::to_string(e.number) + " twice");
+    } else if (pages_.size() > most_pages) {
+      FormatFail("the page map lists more pages than the file holds");
     }
     // The size of the last pages (the maps themselves) may reach beyond the end of the file:
     // a page's extent is checked when it is read.
@@ -134,63 +140,77 @@ std::optional<std::vector<std::uint8_t>> R2004Container::Read(std::string_view n
     FormatFail("section " + s->name + " claims " + std::to_string(d.size) + " bytes, more than any drawing holds");
   if (d.max_page_size == 0 || d.max_page_size > kMaxDataPageBytes)
     FormatFail("section " + s->name + " has an impossible page size " + std::to_string(d.max_page_size));
-  // Each page is read once, and the section can hold no more than its pages expand to.
   std::vector<std::uint32_t> numbers;
-  std::uint64_t budget = d.max_page_size;
-  for (const SectionPageRecord& r : s->pages) {
-    numbers.push_back(r.page_number);
-    auto it = pages_.find(static_cast<std::int32_t>(r.page_number));
-    if (it != pages_.end()) budget += std::uint64_t{it->second.size} * kLz77MaxExpansion;
-  }
+  for (const SectionPageRecord& r : s->pages) numbers.push_back(r.page_number);
   std::sort(numbers.begin(), numbers.end());
   if (std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end())
     FormatFail("section " + s->name + " lists a page twice");
-  budget = std::min(budget, d.size);
+  // Every page's header is checked first: the section can hold no more than its pages'
+  // compressed bytes, present in the file, expand to. The sizes of the page map and of the
+  // section map are claims; the compressed bytes are there.
+  std::vector<PageData> pages;
+  pages.reserve(s->pages.size());
+  // One page of zeros beyond them may be left out of the file.
+  std::uint64_t extent = d.max_page_size;
+  for (const SectionPageRecord& r : s->pages) {
+    pages.push_back(OpenPage(*s, r));
+    extent += pages.back().room;
+  }
+  const std::uint64_t size = std::min(extent, d.size);
+  if (size < d.size)
+    warnings_.push_back("section " + s->name + " declares " + std::to_string(d.size) + " bytes, but its pages hold at most " +
+                        std::to_string(extent) + "; it is read as " + std::to_string(size) + " bytes");
   std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(budget, file_.size() * std::uint64_t{8})));
-  for (const SectionPageRecord& r : s->pages) ReadPage(*s, r, budget, out);
-  // Pages that hold only zeros are not written: the section is padded with them, as far as it
-  // can plausibly reach.
-  out.resize(static_cast<std::size_t>(budget));
+  for (const PageData& p : pages) ReadPage(*s, p, size, out);
+  // Pages that hold only zeros are not written: the section is padded with them, as far as
+  // its pages can reach.
+  out.resize(static_cast<std::size_t>(size));
   return out;
 }
 
-void R2004Container::ReadPage(const R2004Section& s, const SectionPageRecord& r, std::uint64_t budget,
-                              std::vector<std::uint8_t>& out) {
-  const std::string where = "page " + std::to_string(r.page_number) + " of section " + s.name;
+R2004Container::PageData R2004Container::OpenPage(const R2004Section& s, const SectionPageRecord& r) {
+  PageData p;
+  p.record = r;
+  p.where = "page " + std::to_string(r.page_number) + " of section " + s.name;
   auto it = pages_.find(static_cast<std::int32_t>(r.page_number));
-  if (it == pages_.end() || r.page_number > 0x7FFFFFFF) FormatFail(where + " is missing from the page map");
+  if (it == pages_.end() || r.page_number > 0x7FFFFFFF) FormatFail(p.where + " is missing from the page map");
   const R2004Page& page = it->second;
-  if (page.size < kDataPageHeaderSize) FormatFail(where + " is too small for its header");
-  std::span<const std::uint8_t> raw = Bytes(file_, page.address, kDataPageHeaderSize, where);
+  if (page.size < kDataPageHeaderSize) FormatFail(p.where + " is too small for its header");
+  std::span<const std::uint8_t> raw = Bytes(file_, page.address, kDataPageHeaderSize, p.where);
   std::array<std::uint8_t, kDataPageHeaderSize> head{};
   std::memcpy(head.data(), raw.data(), head.size());
   MaskDataPageHeader(head.data(), page.address);
-  DataPageHeader h = ReadRecord<DataPageHeader>(head);
-  if (h.type != kDataPageType) FormatFail(where + " at " + HexText(page.address) + " is no data page");
-  if (h.section_id != s.description.id) FormatFail(where + " belongs to another section");
+  const DataPageHeader h = ReadRecord<DataPageHeader>(head);
+  if (h.type != kDataPageType) FormatFail(p.where + " at " + HexText(page.address) + " is no data page");
+  if (h.section_id != s.description.id) FormatFail(p.where + " belongs to another section");
   if (h.compressed_size > page.size - kDataPageHeaderSize)
-    FormatFail(where + " claims " + std::to_string(h.compressed_size) + " bytes, more than its page holds");
-  std::span<const std::uint8_t> packed =
-      Bytes(file_, page.address + kDataPageHeaderSize, h.compressed_size, where + " data");
-  const std::uint32_t data_sum = PageChecksum(0, packed);
+    FormatFail(p.where + " claims " + std::to_string(h.compressed_size) + " bytes, more than its page holds");
+  p.packed = Bytes(file_, page.address + kDataPageHeaderSize, h.compressed_size, p.where + " data");
+  const std::uint32_t data_sum = PageChecksum(0, p.packed);
   std::array<std::uint8_t, kDataPageHeaderSize> zeroed = head;
   constexpr std::size_t kHeaderChecksumAt = 0x18;
   std::memset(zeroed.data() + kHeaderChecksumAt, 0, 4);
   if (data_sum != h.data_checksum || PageChecksum(data_sum, zeroed) != h.header_checksum)
-    warnings_.push_back(where + " fails its checksum");
-  if (r.start >= budget) FormatFail(where + " starts beyond what its section can hold");
-  const auto start = static_cast<std::size_t>(r.start);
-  // A page decompresses to a whole page; the end of the last one is cut off with the section.
-  const auto room = static_cast<std::size_t>(
+    warnings_.push_back(p.where + " fails its checksum");
+  // A page decompresses to a whole page at most, and to no more than its bytes can expand to.
+  p.room = static_cast<std::size_t>(
       std::min<std::uint64_t>(s.description.max_page_size, std::uint64_t{h.compressed_size} * kLz77MaxExpansion));
+  return p;
+}
+
+void R2004Container::ReadPage(const R2004Section& s, const PageData& p, std::uint64_t size,
+                              std::vector<std::uint8_t>& out) {
+  if (p.record.start >= size) FormatFail(p.where + " starts beyond what its section can hold");
+  const auto start = static_cast<std::size_t>(p.record.start);
+  // A page decompresses to a whole page; the end of the last one is cut off with the section.
+  const std::size_t room = p.room;
   if (out.size() < start + room) out.resize(start + room);
   std::span<std::uint8_t> target(out.data() + start, room);
   if (s.description.compression == kCompressionLz77) {
-    Lz77Decompress(packed, target);
+    Lz77Decompress(p.packed, target);
   } else {
     // A stored page may be padded beyond the end of its section.
-    std::copy_n(packed.begin(), std::min(packed.size(), room), target.begin());
+    std::copy_n(p.packed.begin(), std::min(p.packed.size(), room), target.begin());
   }
 }
 

@@ -52,8 +52,16 @@ class R2004Container {
   std::vector<std::uint8_t> SystemPage(std::uint64_t address, std::uint32_t type, const char* what);
   void ReadPageMap();
   void ReadSectionMap();
-  void ReadPage(const R2004Section& s, const SectionPageRecord& r, std::uint64_t budget,
-                std::vector<std::uint8_t>& out);
+  // A data page of a section, its header checked: where its compressed bytes lie and how
+  // much they can fill.
+  struct PageData {
+    SectionPageRecord record;
+    std::string where;  // "page 7 of section AcDb:AcDbObjects", for messages
+    std::span<const std::uint8_t> packed;
+    std::size_t room = 0;
+  };
+  PageData OpenPage(const R2004Section& s, const SectionPageRecord& r);
+  void ReadPage(const R2004Section& s, const PageData& p, std::uint64_t size, std::vector<std::uint8_t>& out);
 
   std::span<const std::uint8_t> file_;
   R2004HeaderData header_;

@@ -226,6 +226,9 @@ Version CheckVersion(std::span<const std::uint8_t> file) {
   if (file.size() < kMagicSize) FormatFail("too short for a DWG file");
   std::string magic(reinterpret_cast<const char*>(file.data()), kMagicSize);
   const VersionInfo* info = FindVersion(magic);
+  if (!info && IsNewerVersion(magic))
+    FormatFail(magic + ": a DWG version newer than we read (the newest we read is " + std::string(kNewestVersion.magic) +
+               ", " + std::string(kNewestVersion.release) + "); save the drawing as DWG 2018 or older, or as DXF");
   if (!info) FormatFail("not a DWG file (it starts with no known version)");
   if (!info->readable)
     FormatFail(std::string(info->magic) + " (" + std::string(info->release) +
@@ -236,6 +239,8 @@ Version CheckVersion(std::span<const std::uint8_t> file) {
 FileMap ReadFileMap(std::span<const std::uint8_t> file) {
   FileMap map;
   map.version = CheckVersion(file);
+  if (file.size() >= kFileCodePageAt + 2)
+    map.code_page = static_cast<std::uint16_t>(file[kFileCodePageAt] | file[kFileCodePageAt + 1] << 8);
   if (map.version == Version::R2007) {
     R2007Container container(file);
     ReadContainerSections(container, file, map);

@@ -13,6 +13,10 @@
 
 namespace vx::drawing::dwg {
 
+// The code page number of the file header (at kFileCodePageAt in every version) for ANSI_1252.
+inline constexpr std::uint16_t kFileCodePageWestern = 30;
+inline constexpr std::size_t kFileCodePageAt = 0x13;
+
 struct Locator {
   std::uint8_t number = 0;
   std::uint32_t seeker = 0, size = 0;
@@ -38,6 +42,9 @@ static_assert(sizeof(ObjectLocation) == 12);
 
 struct FileMap {
   Version version = Version::R2000;
+  // The drawing's code page as the file header numbers it (core/code_page_names.h); the texts
+  // of files before R2007 are in it.
+  std::uint16_t code_page = kFileCodePageWestern;
   std::vector<Locator> locators;  // R13 to R2000
   std::vector<DwgClass> classes;
   std::vector<ObjectLocation> objects;  // sorted by handle, one entry per handle

@@ -75,8 +75,8 @@ void AppendRl(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-std::string FileHeader(std::uint32_t preview_offset,
-                       const std::array<SectionLocator, kLocatorCount>& loc) {
+std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLocator, kLocatorCount>& loc,
+                       std::uint16_t codepage) {
   std::string h = "AC1015";
   h.append(5, '\0');
   h.push_back(static_cast<char>(kMaintenanceRelease));
@@ -84,7 +84,7 @@ std::string FileHeader(std::uint32_t preview_offset,
   AppendRl(h, preview_offset);
   h.push_back(static_cast<char>(kAppVersion));
   h.push_back(static_cast<char>(kAppMaintenance));
-  AppendRs(h, kCodepageAnsi1252);
+  AppendRs(h, codepage);
   AppendRl(h, kLocatorCount);
   for (std::size_t i = 0; i < loc.size(); ++i) {
     h.push_back(static_cast<char>(i));
@@ -207,7 +207,7 @@ std::string ObjectMap(std::vector<MapEntry>& map, std::uint64_t objects_start) {
 }
 
 std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLocatorCount>& loc,
-                         const SecondHeaderHandles& handles) {
+                         const SecondHeaderHandles& handles, std::uint16_t codepage) {
   BitWriter w;
   w.RL(0);  // size, patched below
   w.BL(at);
@@ -216,7 +216,7 @@ std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLoc
   w.RC(kMaintenanceRelease);
   w.RC(1);
   w.BS(static_cast<std::uint16_t>(kAppVersion | (kAppMaintenance << 8)));
-  w.RS(kCodepageAnsi1252);
+  w.RS(codepage);
   w.BS(kLocatorCount);
   for (std::uint8_t i = 0; i < kLocatorCount; ++i) {
     // The free space and template entries stay zero, as CAD programs write them.

@@ -42,7 +42,9 @@ void AppendRs(std::string& out, std::uint16_t v);
 void AppendRl(std::string& out, std::uint32_t v);
 
 // The 0x61-byte file header.
-std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLocator, kLocatorCount>& loc);
+// `codepage`: the drawing's code page as DWG files number it (core/code_page_names.h).
+std::string FileHeader(std::uint32_t preview_offset, const std::array<SectionLocator, kLocatorCount>& loc,
+                       std::uint16_t codepage);
 
 // The AuxHeader (no sentinels): the version's code, save counts, the creation and update dates
 // (those of the header variables) and the next free handle again; 2018 closes it with three
@@ -67,7 +69,7 @@ struct SecondHeaderHandles {
   std::array<Handle, 14> handles{};
 };
 std::string SecondHeader(std::uint32_t at, const std::array<SectionLocator, kLocatorCount>& loc,
-                         const SecondHeaderHandles& handles);
+                         const SecondHeaderHandles& handles, std::uint16_t codepage);
 
 // The template section: an empty description and MEASUREMENT (0 imperial, 1 metric).
 std::string TemplateSection(std::uint16_t measurement);

@@ -84,7 +84,7 @@ HatchEdgeRecord RecordOfEdge(const HatchEdge& edge) {
 
 }  // namespace
 
-HatchGeom HatchOfRecord(const HatchObject& o, Version version) {
+HatchGeom HatchOfRecord(const HatchObject& o, Version version, const CodePage& code_page) {
   HatchGeom h;
   for (const HatchPathRecord& path : o.paths) {
     HatchLoop loop;
@@ -97,7 +97,7 @@ HatchGeom HatchOfRecord(const HatchObject& o, Version version) {
     h.loops.push_back(std::move(loop));
   }
   HatchPattern& p = h.pattern;
-  p.name = TextFromFile(o.name, version);
+  p.name = TextFromFile(o.name, version, code_page);
   p.solid = o.solid;
   p.type = o.pattern_type <= 2 ? static_cast<HatchPatternType>(o.pattern_type) : HatchPatternType::kPredefined;
   if (!o.solid) {
@@ -113,7 +113,7 @@ HatchGeom HatchOfRecord(const HatchObject& o, Version version) {
   return HatchFromPlane(h, o.extrusion.x, o.extrusion.y, o.extrusion.z);
 }
 
-void RecordOfHatch(const HatchGeom& h, HatchObject& o) {
+void RecordOfHatch(const HatchGeom& h, const FileTextForm& text, HatchObject& o) {
   o.elevation = Finite(h.elevation);
   o.extrusion = kUnitZ;
   o.associative = false;
@@ -137,7 +137,7 @@ void RecordOfHatch(const HatchGeom& h, HatchObject& o) {
   if (p.lines.size() > kMostLines) Fail("DWG writer: a hatch pattern has more lines than a DWG holds");
   for (const HatchPatternLine& l : p.lines)
     if (l.dashes.size() > kMostLines) Fail("DWG writer: a hatch pattern line has more dashes than a DWG holds");
-  o.name = ToAnsi1252(p.solid && p.name.empty() ? std::string("SOLID") : p.name);
+  o.name = text.Of(p.solid && p.name.empty() ? std::string("SOLID") : p.name);
   o.solid = p.solid;
   o.pattern_type = static_cast<std::uint16_t>(p.type);
   o.style = static_cast<std::uint16_t>(h.style);

@@ -64,7 +64,7 @@ class Reader {
     std::ptrdiff_t index = -1;  // in doc.blocks
   };
 
-  std::string Text(std::string_view raw) const { return TextFromFile(raw, map_.version); }
+  std::string Text(std::string_view raw) const { return TextFromFile(raw, map_.version, CodePageOfFile(map_.code_page)); }
 
   void Warn(std::string w) {
     constexpr std::size_t kMaxWarnings = 200;
@@ -75,6 +75,8 @@ class Reader {
   // The drawing's unit and linetype scale become the document's two settings. R13 and R14
   // files have no unit variable; their settings stay as they were.
   void ReadHeader() {
+    // The drawing keeps its code page, so that a save writes it again.
+    doc_.settings.code_page = CodePageOfFile(map_.code_page).number;
     if (map_.version < Version::R2000) return;
     try {
       FieldReader io(map_.header_bytes.data(), map_.header_begin_bit, map_.header_end_bit, map_.version);

@@ -11,6 +11,7 @@
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/circle.h"
 #include "drawing/dwg/objects/ellipse.h"
+#include "drawing/dwg/objects/face3d.h"
 #include "drawing/dwg/objects/hatch.h"
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
@@ -18,7 +19,9 @@
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/solid.h"
+#include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
@@ -79,7 +82,7 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
 }
 
-std::string EntityReader::Text(std::string_view raw) const { return TextFromFile(raw, objects_.FileVersion()); }
+std::string EntityReader::Text(std::string_view raw) const { return TextFromFile(raw, objects_.FileVersion(), *objects_.FileCodePage()); }
 
 std::uint32_t EntityReader::TypeNameText(std::string_view name) {
   auto it = type_names_.find(std::string(name));
@@ -189,6 +192,31 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       e.geometry = SolidGeom{doc_.AddVertices(corners), type == kTrace};
       return true;
     }
+    case kSpline: {
+      SplineObject o = objects_.Read<SplineObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = SplineOf(o);
+      return true;
+    }
+    case k3dFace: {
+      Face3dObject o = objects_.Read<Face3dObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      Vertex corners[4];
+      for (std::size_t k = 0; k < 4; ++k) corners[k] = Vertex{o.corners[k].x, o.corners[k].y, o.corners[k].z, 0};
+      e.geometry = Face3dGeom{doc_.AddVertices(corners), o.invisible_edges};
+      return true;
+    }
+    case kRay:
+    case kXline: {
+      RayObject o = objects_.Read<RayObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      if (type == kRay) e.geometry = RayGeom{P(o.point), P(o.direction)};
+      else e.geometry = XlineGeom{P(o.point), P(o.direction)};
+      return true;
+    }
     case kInsert:
     case kMinsert: {
       InsertObject o;
@@ -239,7 +267,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       HatchObject o = objects_.Read<HatchObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      e.geometry = HatchOfRecord(o, objects_.FileVersion());
+      e.geometry = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
       return true;
     }
     case kLeader: {
@@ -270,6 +298,28 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       return true;
     }
   }
+}
+
+// A spline as the document keeps it: the flags in their DXF form.
+SplineGeom EntityReader::SplineOf(const SplineObject& o) {
+  SplineGeom g;
+  g.degree = static_cast<std::int32_t>(std::min<std::uint32_t>(o.degree, 0x7FFF));
+  g.method_flags = o.spline_flags;
+  g.knot_parameter = o.knot_parameter;
+  if (o.scenario == kSplineByFitPoints) {
+    g.fit_tolerance = o.fit_tolerance;
+    g.start_tangent = P(o.start_tangent);
+    g.end_tangent = P(o.end_tangent);
+    for (const Vec3& p : o.fit_points) g.fit_points.push_back(P(p));
+    return g;
+  }
+  g.flags = (o.closed ? kSplineClosed : 0) | (o.periodic ? kSplinePeriodic : 0) | (o.rational ? kSplineRational : 0);
+  g.knot_tolerance = o.knot_tolerance;
+  g.control_tolerance = o.control_tolerance;
+  g.knots = o.knots;
+  for (const Vec3& p : o.control_points) g.control_points.push_back(P(p));
+  if (o.weighted) g.weights = o.weights;
+  return g;
 }
 
 // A single-line text from its TEXT fields, its layout from `layout` (kind, attribute fields)

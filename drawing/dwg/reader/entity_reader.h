@@ -1,7 +1,7 @@
 #pragma once
 // Entities of a DWG file into document entities: geometry (in world coordinates),
 // layer, colour, line style and pen width; 2D/3D polylines and polyface meshes with their
-// vertex chains; the kinds we do not take in as "other" entities with their DXF name.
+// vertex chains; splines, 3D faces, rays and construction lines; the kinds we do not take in as "other" entities with their DXF name.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include "drawing/dwg/objects/attrib.h"
 #include "drawing/dwg/objects/common.h"
 #include "drawing/dwg/objects/insert.h"
+#include "drawing/dwg/objects/spline.h"
 
 namespace vx::drawing::dwg::reading {
 
@@ -56,6 +57,7 @@ class EntityReader {
   // A text of the file as the document keeps it.
   std::string Text(std::string_view raw) const;
   bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
+  SplineGeom SplineOf(const SplineObject& o);
   TextGeom LineText(const TextObject& o, TextLayout layout);
   TextGeom Attribute(const AttribObject& o, TextKind kind);
   void Attributes(const InsertObject& insert);

@@ -20,7 +20,8 @@ std::string Hex(std::uint64_t v) {
 }
 
 ObjectSource::ObjectSource(const FileMap& map)
-    : bytes_(map.object_bytes), map_(map), types_(map.objects.size(), 0), taken_(map.objects.size(), false) {
+    : bytes_(map.object_bytes), map_(map), types_(map.objects.size(), 0), taken_(map.objects.size(), false),
+      code_page_(&CodePageOfFile(map.code_page)) {
   const bool handle_stream_size = map_.version >= Version::R2010;
   for (std::size_t i = 0; i < map_.objects.size(); ++i) {
     std::uint32_t offset = map_.objects[i].offset;

@@ -12,6 +12,7 @@
 
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/reader/field_reader.h"
+#include "drawing/dwg/text/dwg_text.h"
 
 namespace vx::drawing::dwg::reading {
 
@@ -50,6 +51,9 @@ class ObjectSource {
 
   const FileMap& Map() const { return map_; }
   Version FileVersion() const { return map_.version; }
+  // The code page of the file's texts (R13 to R2004), from its header; 1252 when we have no
+  // table of the one it names.
+  const CodePage* FileCodePage() const { return code_page_; }
   std::size_t Count() const { return map_.objects.size(); }
   std::uint64_t HandleAt(std::size_t i) const { return map_.objects[i].handle; }
   // The type of object i (LWPOLYLINE and HATCH classes as their fixed numbers; 0 unreadable).
@@ -88,6 +92,7 @@ class ObjectSource {
   const FileMap& map_;
   std::vector<std::uint16_t> types_;
   std::vector<bool> taken_;
+  const CodePage* code_page_;
 };
 
 }  // namespace vx::drawing::dwg::reading

@@ -1,16 +1,33 @@
 #pragma once
-// Texts of R2000 files are bytes of the drawing's code page (ANSI 1252 in our files). The
-// document holds UTF-8; characters outside the code page are written as the \U+XXXX escape
-// that CAD programs read back as that character.
+// Texts of the DWG files we write. The document holds UTF-8. Files before R2007 hold bytes of
+// the drawing's code page (1252 when it has none we write), with the \U+XXXX escape for a
+// character outside it, which CAD programs read back as that character; from R2007 texts are
+// UTF-16 (the writer's TV of split_writer.h turns the UTF-8 into it).
 #include <string>
 #include <string_view>
 
+#include "core/code_pages.h"
+#include "drawing/dwg/bits/bit_codes.h"
+
 namespace vx::drawing::dwg {
 
-std::string ToAnsi1252(std::string_view utf8);
+struct FileTextForm {
+  const CodePage* code_page = nullptr;  // nullptr: Unicode (R2007 and later)
 
-// A symbol table name CAD programs accept: no < > / \ " : ; ? * | , = ` and no control
-// characters (each becomes '_'), no leading or trailing blanks, at most 255 bytes, not empty.
-std::string SanitizedTableName(std::string_view name);
+  // The file's form of a UTF-8 text.
+  std::string Of(std::string_view utf8) const;
+};
+
+// The form of the texts of a file of version `v` written from a drawing of code page
+// `drawing_code_page` (a Windows number, 0: none).
+FileTextForm TextFormOf(Version v, int drawing_code_page);
+
+// The code page a file of version `v` is written in (its number goes in the file header).
+const CodePage& WrittenCodePage(Version v, int drawing_code_page);
+
+// A symbol table name (UTF-8) as CAD programs accept it: each of < > / \ " : ; ? * | , = `
+// and each control character becomes '_', leading and trailing blanks go, at most 255
+// characters, never empty. Every other character stays.
+std::string CleanTableName(std::string_view utf8);
 
 }  // namespace vx::drawing::dwg

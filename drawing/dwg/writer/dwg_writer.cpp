@@ -11,12 +11,12 @@
 #include <memory>
 #include <unordered_set>
 
+#include "core/code_page_names.h"
 #include "core/color.h"
 #include "core/error.h"
 #include "core/text_case.h"
 #include "drawing/dwg/container/container_r2004_writer.h"
 #include "drawing/dwg/container/file_sections.h"
-#include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/writer/info_sections.h"
 #include "drawing/dwg/writer/preview.h"
 #include "drawing/dwg/writer/save_stamp.h"
@@ -69,9 +69,8 @@ std::size_t ExpectedBytes(const Document& doc) {
   return n;
 }
 
-// A name of the file (code page bytes) as compared without case: upper-cased as the document's
-// UTF-8 text it stands for.
-std::string CaseKey(std::string_view file_name) { return UpperText(TextFromFile(file_name)); }
+// A name (UTF-8) as compared without case.
+std::string CaseKey(std::string_view name) { return UpperText(name); }
 
 // Names unique without regard to case: a repeated name gets "_2", "_3", ...
 class UniqueNames {
@@ -180,7 +179,9 @@ class FileWriter {
       : doc_(doc),
         version_((CheckWritten(version), version)),
         stream_(ExpectedBytes(doc), std::max<std::size_t>(room, kObjectsMarkerSize), version),
-        ctx_(doc, stream_) {}
+        ctx_(doc, stream_) {
+    ctx_.text = TextFormOf(version, doc.settings.code_page);
+  }
 
   EncodedFile Write() {
     ctx_.aci = AciTable(doc_.palette);
@@ -198,13 +199,19 @@ class FileWriter {
   }
 
  private:
+  // The DWG number of the code page the file is written in.
+  std::uint16_t FileCodePageNumber() const {
+    return DwgNumberOfCodePage(WrittenCodePage(version_, doc_.settings.code_page).number);
+  }
+
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    // Names are made unique as the document's UTF-8 and put in the file's form at the end.
     UniqueNames layer_names({});
     for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
-      std::string name = i == 0 ? "0" : layer_names.Make(SanitizedTableName(doc_.layers[i].name));
+      std::string name = i == 0 ? "0" : layer_names.Make(CleanTableName(doc_.layers[i].name));
       if (i == 0) layer_names.Make("0");
-      layer_file_names_.push_back(name);
+      layer_file_names_.push_back(ctx_.text.Of(name));
       ctx_.layers.push_back(i == 0 ? fixed::kLayer0 : ctx_.Allocate());
     }
     UniqueNames ltype_names({"ByBlock", "ByLayer", "Continuous"});
@@ -214,7 +221,7 @@ class FileWriter {
       ctx_.line_styles[i] = ctx_.Allocate();
     }
     for (const Linetype& lt : doc_.linetypes) {
-      const std::string wanted = SanitizedTableName(lt.name);
+      const std::string wanted = CleanTableName(lt.name);
       const std::string key = CaseKey(wanted);
       Handle same = 0;  // a file linetype named like one of ours is that one
       if (key == "CONTINUOUS") same = fixed::kLtypeContinuous;
@@ -226,25 +233,25 @@ class FileWriter {
         file_ltype_names_.emplace_back();
       } else {
         ctx_.file_linetypes.push_back(ctx_.Allocate());
-        file_ltype_names_.push_back(ltype_names.Make(wanted));
+        file_ltype_names_.push_back(ctx_.text.Of(ltype_names.Make(wanted)));
       }
     }
     // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
     // the document's texts); the others are made unique beside the spaces and them.
     std::vector<std::string> anonymous;  // empty for the others
     for (const Block& b : doc_.blocks) {
-      std::string name = TextFromFile(SanitizedTableName(b.name));
+      std::string name = CleanTableName(b.name);
       if (b.name.starts_with('*')) name.front() = '*';
       anonymous.push_back(IsAnonymousBlockName(name) ? name : "");
     }
     NumberAnonymousNames(anonymous);
     UniqueNames block_names({"*Model_Space", "*Paper_Space"});
     for (const std::string& name : anonymous)
-      if (!name.empty()) block_names.Take(ToAnsi1252(name));
+      if (!name.empty()) block_names.Take(name);
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles bh;
-      bh.name = anonymous[i].empty() ? block_names.Make(SanitizedTableName(doc_.blocks[i].name))
-                                     : ToAnsi1252(anonymous[i]);
+      bh.name = ctx_.text.Of(anonymous[i].empty() ? block_names.Make(CleanTableName(doc_.blocks[i].name))
+                                                  : anonymous[i]);
       bh.header = ctx_.Allocate();
       bh.block = ctx_.Allocate();
       bh.endblk = ctx_.Allocate();
@@ -343,7 +350,7 @@ class FileWriter {
                   std::span<const double> dashes) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
-    t.description = ToAnsi1252(description);
+    t.description = ctx_.text.Of(description);
     for (double d : dashes) {
       LtypeDash dash;
       dash.length = Finite(d);
@@ -706,7 +713,7 @@ class FileWriter {
     head.maintenance = family.maintenance;
     head.app_version = family.app_version;
     head.app_maintenance = family.app_maintenance;
-    head.codepage = kCodepageAnsi1252;
+    head.codepage = FileCodePageNumber();
     head.preview_section = kSectionPreview;
     head.summary_section = kSectionSummaryInfo;
     head.app_info_section = kSectionAppInfo;
@@ -740,12 +747,12 @@ class FileWriter {
                   fixed::kUcsControl,   fixed::kVportControl,   fixed::kAppidControl,
                   fixed::kDimstyleControl, fixed::kVxControl,  fixed::kNamedObjects,
                   fixed::kMlinestyleDict, fixed::kGroupDict};
-    const std::string second = SecondHeader(static_cast<std::uint32_t>(second_at), loc, hh);
+    const std::string second = SecondHeader(static_cast<std::uint32_t>(second_at), loc, hh, FileCodePageNumber());
     const std::size_t template_at = second_at + second.size();
     const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
     loc[kLocTemplate] = {static_cast<std::uint32_t>(template_at), static_cast<std::uint32_t>(tmpl.size())};
 
-    std::string prefix = FileHeader(static_cast<std::uint32_t>(preview_at), loc);
+    std::string prefix = FileHeader(static_cast<std::uint32_t>(preview_at), loc, FileCodePageNumber());
     prefix += aux;
     prefix += preview;
     prefix += header;

@@ -13,6 +13,7 @@
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/circle.h"
 #include "drawing/dwg/objects/ellipse.h"
+#include "drawing/dwg/objects/face3d.h"
 #include "drawing/dwg/objects/hatch.h"
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
@@ -20,8 +21,10 @@
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/dwg/objects/solid.h"
+#include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
@@ -112,8 +115,12 @@ class SpaceWriter {
             return {1, 1 + attributes + (attributes > 0 ? 1 : 0)};
           } else if constexpr (std::is_same_v<G, LineGeom> || std::is_same_v<G, CircleGeom> ||
                                std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
-                               std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom>) {
+                               std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
+                               std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
+                               std::is_same_v<G, RayGeom>) {
             return {1, 1};
+          } else if constexpr (std::is_same_v<G, SplineGeom>) {
+            return g.control_points.empty() && g.fit_points.empty() ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
             return {1 + filled, 1 + filled};
           } else if constexpr (std::is_same_v<G, PolylineGeom>) {
@@ -406,7 +413,7 @@ class SpaceWriter {
   void WriteFill(const Entity& e, std::uint32_t index) {
     HatchObject h;
     Chain(h.common, e, ObjectType::kHatch, index, FillAci(e));
-    RecordOfHatch(*fill_, h);
+    RecordOfHatch(*fill_, ctx_.text, h);
     Emit(h);
   }
 
@@ -425,7 +432,7 @@ class SpaceWriter {
       o.rect_width = Finite(t.width);
       o.linespacing_style = t.line_spacing_style;
       o.linespacing_factor = Finite(t.line_spacing);
-      o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+      o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
       o.style = fixed::kStyleStandard;
       Emit(o);
       return;
@@ -457,7 +464,7 @@ class SpaceWriter {
     if (t.Justified()) o.alignment = {Finite(t.alignment.x), Finite(t.alignment.y)};
     o.width_factor = Finite(t.width_factor);
     o.oblique = Finite(t.oblique);
-    o.text = ToAnsi1252(ctx_.doc.TextOf(g.text));
+    o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
     o.style = fixed::kStyleStandard;
     return o;
   }
@@ -466,8 +473,8 @@ class SpaceWriter {
   AttribObject Attribute(const TextGeom& g, const TextLayout& t) {
     AttribObject o;
     o.text = TextFields(g, t);
-    o.tag = ToAnsi1252(ctx_.doc.TextOf(t.tag));
-    if (t.kind == TextKind::kAttributeDefinition) o.prompt = ToAnsi1252(ctx_.doc.TextOf(t.prompt));
+    o.tag = ctx_.text.Of(ctx_.doc.TextOf(t.tag));
+    if (t.kind == TextKind::kAttributeDefinition) o.prompt = ctx_.text.Of(ctx_.doc.TextOf(t.prompt));
     o.flags = t.attribute_flags;
     o.field_length = t.field_length;
     return o;
@@ -479,7 +486,7 @@ class SpaceWriter {
     DimensionObject o;
     RecordOfDimension(g, o);
     Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
-    o.user_text = ToAnsi1252(g.text);
+    o.user_text = ctx_.text.Of(g.text);
     o.dimstyle = fixed::kDimstyleStandard;
     o.block = ctx_.blocks[g.block].header;
     Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
@@ -562,7 +569,7 @@ class SpaceWriter {
   void Write(const Entity& e, const HatchGeom& g) {
     HatchObject h;
     Chain(h.common, e, ObjectType::kHatch, 0, e.fill_color != 0 ? FillAci(e) : Aci(e));
-    RecordOfHatch(g, h);
+    RecordOfHatch(g, ctx_.text, h);
     for (const HatchLoop& loop : g.loops) {
       outline_.clear();
       AppendLoopOutline(loop, 0, outline_);
@@ -620,6 +627,68 @@ class SpaceWriter {
     EndObject s;
     Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
     Emit(s);
+  }
+
+  // A spline by its control points when it has them (its fit points, which only say how it
+  // was made, are then left out: the file holds one or the other), else by its fit points.
+  void Write(const Entity& e, const SplineGeom& g) {
+    SplineObject o;
+    Chain(o.common, e, ObjectType::kSpline, 0, Aci(e));
+    o.degree = static_cast<std::uint32_t>(std::max(1, g.degree));
+    o.spline_flags = g.method_flags;
+    if (!g.control_points.empty()) {
+      o.scenario = kSplineByControlPoints;
+      o.spline_flags &= ~kSplineFlagMethodFit;
+      o.knot_parameter = kSplineKnotsCustom;
+      o.closed = (g.flags & kSplineClosed) != 0;
+      o.periodic = (g.flags & kSplinePeriodic) != 0;
+      o.weighted = g.weights.size() == g.control_points.size();
+      o.rational = o.weighted || (g.flags & kSplineRational) != 0;
+      o.knot_tolerance = Finite(g.knot_tolerance);
+      o.control_tolerance = Finite(g.control_tolerance);
+      for (double k : g.knots) o.knots.push_back(Finite(k));
+      for (const Point& p : g.control_points) {
+        o.control_points.push_back(V3(p));
+        Bound(o.control_points.back());
+      }
+      if (o.weighted)
+        for (double w : g.weights) o.weights.push_back(Finite(w));
+    } else {
+      o.scenario = kSplineByFitPoints;
+      o.spline_flags |= kSplineFlagMethodFit;
+      o.knot_parameter = g.knot_parameter == kSplineKnotsCustom ? 0 : g.knot_parameter;
+      o.fit_tolerance = Finite(g.fit_tolerance);
+      o.start_tangent = V3(g.start_tangent);
+      o.end_tangent = V3(g.end_tangent);
+      for (const Point& p : g.fit_points) {
+        o.fit_points.push_back(V3(p));
+        Bound(o.fit_points.back());
+      }
+    }
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const Face3dGeom& g) {
+    const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
+    Face3dObject o;
+    Chain(o.common, e, ObjectType::kFace3d, 0, Aci(e));
+    for (std::size_t i = 0; i < 4; ++i) {
+      o.corners[i] = v.empty() ? Vec3{} : V3(v[std::min(i, v.size() - 1)]);
+      Bound(o.corners[i]);
+    }
+    o.invisible_edges = g.invisible_edges;
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const XlineGeom& g) { WriteRay(e, ObjectType::kXline, g.base, g.direction); }
+  void Write(const Entity& e, const RayGeom& g) { WriteRay(e, ObjectType::kRay, g.base, g.direction); }
+  void WriteRay(const Entity& e, ObjectType type, const Point& base, const Point& direction) {
+    RayObject o;
+    Chain(o.common, e, type, 0, Aci(e));
+    o.point = V3(base);
+    o.direction = V3(direction);
+    Bound(o.point);
+    Emit(o);
   }
 
   void Write(const Entity&, const OtherGeom&) {}

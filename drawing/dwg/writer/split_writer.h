@@ -18,8 +18,8 @@
 
 namespace vx::drawing::dwg {
 
-// The UTF-16 code units of a text as the writer holds it (code page 1252, the characters it
-// lacks as \U+XXXX escapes).
+// The UTF-16 code units of a text as the writer holds it for R2007 and later (UTF-8, with
+// \U+XXXX escapes read as the characters they stand for).
 std::u16string Utf16Of(std::string_view text);
 
 class SplitWriter : public BitWriter {

@@ -12,6 +12,7 @@
 #include "drawing/model/aci.h"
 #include "drawing/dwg/objects/common.h"
 #include "drawing/model/document.h"
+#include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/object_stream.h"
 
 namespace vx::drawing::dwg {
@@ -84,6 +85,7 @@ struct WriterContext {
   WriterContext(const Document& d, ObjectStream& s) : doc(d), stream(s) {}
   const Document& doc;
   ObjectStream& stream;
+  FileTextForm text;  // how the file keeps its texts
   std::array<std::int16_t, 256> aci{};
   std::vector<Handle> layers;           // per document layer
   std::array<Handle, 6> line_styles{};  // per engine line style code

@@ -41,31 +41,31 @@ def window_of_svg(svg_path):
     return (0 - x) / s, (y - HEIGHT) / s, (WIDTH - x) / s, y / s
 
 
-def ink(path):
-    a = np.asarray(Image.open(path).convert("RGB").resize((WIDTH, HEIGHT)), dtype=np.int16)
+def ink(path, size=(WIDTH, HEIGHT)):
+    a = np.asarray(Image.open(path).convert("RGB").resize(size), dtype=np.int16)
     return (255 - a).max(axis=2) > INK_LEVEL
 
 
-def near(ink_mask):
-    """The pixels within TOLERANCE of some ink (the ink dilated by a disc of that radius)."""
-    r = int(TOLERANCE)
+def near(ink_mask, tolerance=TOLERANCE):
+    """The pixels within `tolerance` of some ink (the ink dilated by a disc of that radius)."""
+    r = int(tolerance)
     h, w = ink_mask.shape
     padded = np.pad(ink_mask, r)
     out = np.zeros_like(ink_mask)
     for dy in range(-r, r + 1):
         for dx in range(-r, r + 1):
-            if dx * dx + dy * dy <= TOLERANCE * TOLERANCE:
+            if dx * dx + dy * dy <= tolerance * tolerance:
                 out |= padded[r + dy:r + dy + h, r + dx:r + dx + w]
     return out
 
 
-def apart(mine, theirs):
-    """Share of `mine`'s ink farther than TOLERANCE from `theirs`'s ink."""
+def apart(mine, theirs, tolerance=TOLERANCE):
+    """Share of `mine`'s ink farther than `tolerance` from `theirs`'s ink."""
     if not mine.any():
         return 0.0
     if not theirs.any():
         return 1.0
-    return float((mine & ~near(theirs)).sum() / mine.sum())
+    return float((mine & ~near(theirs, tolerance)).sum() / mine.sum())
 
 
 def main(argv):

@@ -1,0 +1,36 @@
+#include "drawing/files/left_out.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "drawing/model/dxf_names.h"
+
+namespace vx::drawing {
+
+namespace {
+
+void CountLeftOut(const Document& doc, const std::vector<Entity>& list, std::map<std::string, std::size_t>& counts) {
+  for (const Entity& e : list)
+    if (std::holds_alternative<OtherGeom>(e.geometry)) ++counts[std::string(DxfNameOf(doc, e))];
+}
+
+}  // namespace
+
+std::vector<std::string> LeftOutOfSave(const Document& doc) {
+  std::map<std::string, std::size_t> counts;
+  CountLeftOut(doc, doc.entities, counts);
+  for (const Block& b : doc.blocks) CountLeftOut(doc, b.entities, counts);
+  if (counts.empty()) return {};
+  std::vector<std::pair<std::string, std::size_t>> kinds(counts.begin(), counts.end());
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::size_t total = 0;
+  std::string list;
+  for (const auto& [name, n] : kinds) {
+    total += n;
+    list += (list.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name) + " " + std::to_string(n);
+  }
+  return {std::to_string(total) + (total == 1 ? " entity" : " entities") + " not written: " + list};
+}
+
+}  // namespace vx::drawing

@@ -1,0 +1,15 @@
+#pragma once
+// What a save leaves out of the file: the entities whose kinds the writers do not carry
+// (those read as the "other" kind, by their DXF names), in model space and in blocks.
+#include <string>
+#include <vector>
+
+#include "drawing/model/document.h"
+
+namespace vx::drawing {
+
+// One text for a file that cannot hold everything ("3 entities not written: MULTILEADER 2,
+// LIGHT 1": the kinds by count, the most first), or none.
+std::vector<std::string> LeftOutOfSave(const Document& doc);
+
+}  // namespace vx::drawing
