@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/job_runner.h"
+#include "drawing/files/files.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,6 +29,25 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
+// One job into its output: saved by the component, or (a DXF of another version or form than
+// the component writes) kept and saved here.
+JobRunResult RunJob(const std::string& job, const std::string& output, host::TemplateLibrary& library,
+                    const JobSettings& settings) {
+  const bool saved_here = !settings.dxf.IsDefault() && drawing::IsDxfName(output);
+  JobRunResult run = RunJobFile(job, library, saved_here ? std::string() : output, saved_here, settings);
+  if (!saved_here || !run.error.empty()) return run;
+  if (!run.outcome.drawing) {
+    run.error = "the job made no drawing";
+    return run;
+  }
+  drawing::SaveOptions save;
+  save.dxf = settings.dxf;
+  const drawing::FileResult saved = drawing::SaveFile(*run.outcome.drawing, output, drawing::FileFormat::kDxf, save);
+  if (!saved.ok) run.error = "cannot save the drawing: " + saved.message;
+  run.outcome.drawing.reset();
+  return run;
+}
+
 }  // namespace
 
 std::vector<BatchJobResult> RunJobs(const std::vector<std::string>& jobs, const std::vector<std::string>& outputs,
@@ -41,7 +61,7 @@ std::vector<BatchJobResult> RunJobs(const std::vector<std::string>& jobs, const 
   std::size_t done = 0, failed = 0;
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      JobRunResult run = RunJobFile(jobs[i], library, outputs[i], false, settings);
+      JobRunResult run = RunJob(jobs[i], outputs[i], library, settings);
       results[i] = BatchJobResult{std::move(run.error), std::move(run.problems)};
       std::lock_guard<std::mutex> lock(progress_mutex);
       ++done;

@@ -69,7 +69,7 @@ int RunBatch(BatchOptions& o) {
         if (done % step != 0 && done != total) return;
         progress.Show(std::to_string(done) + "/" + Counted(total, "job", "jobs") + ", " +
                       std::to_string(failed_so_far) + " failed");
-      }, {o.write.dwg_version, o.strict});
+      }, {o.write.dwg_version, o.strict, o.write.Save().dxf});
   progress.Finish();
 
   std::size_t failed = 0;

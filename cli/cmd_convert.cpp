@@ -1,6 +1,7 @@
-// vextrane convert IN OUT [--format dwg|dxf] [--dwg-version YEAR]
-// Opens a DWG or DXF file and saves the document as OUT: DXF or DWG (R2000, or the version of
-// --dwg-version) by --format or OUT's extension. OUT is replaced only when the whole file was written.
+// vextrane convert IN OUT [--format dwg|dxf] [--dwg-version YEAR] [--dxf-version V] [--dxf-binary]
+// Opens a DWG or DXF file and saves the document as OUT: DWG (R2000, or the version of
+// --dwg-version) or DXF (R2000 text, or the version of --dxf-version, binary with
+// --dxf-binary) by --format or OUT's extension. OUT is replaced only when the whole file was written.
 #include <CLI/CLI.hpp>
 #include <memory>
 
@@ -33,7 +34,7 @@ int RunConvert(ConvertOptions& o) {
 Runner SetUpConvert(CLI::App& sub) {
   auto o = std::make_shared<ConvertOptions>();
   sub.add_option("IN", o->in, "The CAD file to read: " + ReadableFilesText() + "; - for standard input")->required();
-  sub.add_option("OUT", o->out, "The file to write, as DWG (.dwg: R2000, or the --dwg-version) or DXF R2000 (.dxf); - for standard output")
+  sub.add_option("OUT", o->out, "The file to write, as DWG (.dwg: R2000, or the --dwg-version) or DXF (.dxf: R2000, or the --dxf-version); - for standard output")
       ->required();
   AddWriteOptions(sub, o->write, kDrawingFormats,
                   "What OUT is written as, needed for OUT - and for a name of another extension");

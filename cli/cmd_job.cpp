@@ -34,7 +34,7 @@ int RunJob(JobOptions& o) {
   progress.Show("running " + o.job);
   const std::string engine_out = o.outputs.SavedByComponent() ? o.outputs.out : std::string();
   JobRunResult run =
-      RunJobFile(o.job, library, engine_out, o.outputs.NeedsDrawing(), {o.outputs.write.dwg_version, o.strict});
+      RunJobFile(o.job, library, engine_out, o.outputs.NeedsDrawing(), {o.outputs.write.dwg_version, o.strict, {}});
   ReportJobProblems(o.job, run.problems, o.strict);
   int exit_code = kExitOk;
   if (!run.error.empty()) exit_code = Failed(InputName(o.job) + ": " + run.error);

@@ -63,6 +63,8 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
   progress.Show("writing " + OutputName(name) + " (" + entities + ")");
   const drawing::FileFormat file_format = format == OutputFormat::kDxf ? drawing::FileFormat::kDxf
                                                                         : drawing::FileFormat::kDwg;
+  // What the file could not hold (entities of kinds not written, an R12 file's hatches) is
+  // told; the file is written.
   if (!IsStandardStream(name)) {
     drawing::FileResult saved = drawing::SaveFile(doc, name, file_format, save);
     if (!saved.ok) return saved.message;
@@ -70,13 +72,15 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
     return std::string();
   }
   std::string bytes, why;
+  std::vector<std::string> warnings;
   try {
-    bytes = drawing::FileBytes(doc, file_format, save);
+    bytes = drawing::FileBytes(doc, file_format, save, &warnings);
   } catch (const CadError& e) {
     return "standard output: " + std::string(e.what());
   }
   if (!WriteOutput(name, bytes, why)) return "standard output: " + why;
   for (const std::string& w : drawing::LeftOutOfSave(doc)) Note("standard output: " + w);
+  for (const std::string& w : warnings) Note("standard output: " + w);
   return std::string();
 }
 

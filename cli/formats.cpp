@@ -58,22 +58,33 @@ void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const Outpu
                      const std::string& format_help) {
   std::vector<std::string> names;
   for (OutputFormat f : formats) names.emplace_back(FormatName(f));
-  sub.add_option("--format", options.format,
-                 format_help)
+  sub.add_option("--format", options.format, format_help)
       ->check(CLI::IsMember(names, CLI::ignore_case))
       ->type_name("FORMAT");
-  if (!Allowed(OutputFormat::kDwg, formats)) return;
-  std::vector<std::string> years;
-  for (const drawing::dwg::WrittenVersion& v : drawing::dwg::kWrittenVersions) years.emplace_back(v.year);
-  sub.add_option("--dwg-version", options.dwg_version,
-                 "The DWG version written: " + drawing::dwg::WrittenVersionList() + " (default 2000)")
-      ->check(CLI::IsMember(years))
-      ->type_name("YEAR");
+  if (Allowed(OutputFormat::kDwg, formats)) {
+    std::vector<std::string> years;
+    for (const drawing::dwg::WrittenVersion& v : drawing::dwg::kWrittenVersions) years.emplace_back(v.year);
+    sub.add_option("--dwg-version", options.dwg_version,
+                   "The DWG version written: " + drawing::dwg::WrittenVersionList() + " (default 2000)")
+        ->check(CLI::IsMember(years))
+        ->type_name("YEAR");
+  }
+  if (Allowed(OutputFormat::kDxf, formats)) {
+    std::vector<std::string> versions;
+    for (const drawing::dxf::DxfVersionInfo& v : drawing::dxf::kDxfVersions) versions.emplace_back(v.name);
+    sub.add_option("--dxf-version", options.dxf_version,
+                   "The DXF version written: " + drawing::dxf::DxfVersionList() + " (default 2000)")
+        ->check(CLI::IsMember(versions, CLI::ignore_case))
+        ->type_name("VERSION");
+    sub.add_flag("--dxf-binary", options.dxf_binary, "Write DXF as binary DXF (of any --dxf-version) instead of text");
+  }
 }
 
 drawing::SaveOptions WriteOptions::Save() const {
   drawing::SaveOptions o;
   if (const std::optional<drawing::dwg::Version> v = drawing::dwg::WrittenVersionOf(dwg_version)) o.dwg_version = *v;
+  if (const std::optional<drawing::dxf::DxfVersion> v = drawing::dxf::DxfVersionOf(dxf_version)) o.dxf.version = *v;
+  o.dxf.binary = dxf_binary;
   return o;
 }
 

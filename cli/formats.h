@@ -29,14 +29,17 @@ bool IsPicture(OutputFormat format);
 struct WriteOptions {
   std::string format;       // --format: empty when the output name says it
   std::string dwg_version;  // --dwg-version: the year (empty: 2000)
+  std::string dxf_version;  // --dxf-version: R12, 2000 ... 2018 (empty: 2000)
+  bool dxf_binary = false;  // --dxf-binary
 
-  // How DWG files are saved: the version of --dwg-version.
+  // How files are saved: the DWG version of --dwg-version, the DXF version and form of
+  // --dxf-version and --dxf-binary.
   drawing::SaveOptions Save() const;
 };
 
-// Declares --format with the formats the command writes, and --dwg-version when one of them
-// is DWG. `format_help` says what --format chooses for this command ("what -o writes ...");
-// the formats are added to it.
+// Declares --format with the formats the command writes, --dwg-version when one of them is
+// DWG, and --dxf-version and --dxf-binary when one of them is DXF. `format_help` says what
+// --format chooses for this command ("what -o writes ..."); the formats are added to it.
 void AddWriteOptions(CLI::App& sub, WriteOptions& options, std::span<const OutputFormat> formats,
                      const std::string& format_help);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "component/cad.h"
+#include "drawing/dxf/dxf_version.h"
 #include "host/template_library.h"
 
 namespace vx::cli {
@@ -21,10 +22,12 @@ struct JobRunResult {
 };
 
 // How the jobs of a command run: the year of the DWG version their drawings are saved as
-// (empty: 2000), and --strict: a job with problems fails before it runs, and nothing is written.
+// (empty: 2000), and --strict: a job with problems fails before it runs, and nothing is written;
+// the version and form of the DXF files a batch writes (the component writes R2000 text).
 struct JobSettings {
   std::string dwg_version;
   bool strict = false;
+  drawing::dxf::DxfOptions dxf;
 };
 
 // Runs the job file ("-": standard input) into `out` (no file when `out` is empty). `keep_drawing` keeps a copy of

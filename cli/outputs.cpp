@@ -12,6 +12,8 @@ namespace vx::cli {
 
 bool DrawingOutputs::SavedByComponent() const {
   if (out.empty() || IsStandardStream(out)) return false;
+  // The component's save writes DXF R2000 as text; other DXF versions and forms are written here.
+  if (out_format == OutputFormat::kDxf && !write.Save().dxf.IsDefault()) return false;
   return (out_format == OutputFormat::kDwg && !drawing::IsDxfName(out)) ||
          (out_format == OutputFormat::kDxf && drawing::IsDxfName(out));
 }

@@ -18,8 +18,8 @@ struct DrawingOutputs {
   OutputFormat out_format = OutputFormat::kDwg;  // what -o writes, once checked
 
   bool Any() const { return !out.empty() || !svg.empty() || !png.empty() || json; }
-  // Whether the component's own save writes -o as asked: a file, as DWG, or as DXF when the
-  // name ends in .dxf (the rule of the engine's save).
+  // Whether the component's own save writes -o as asked: a file, as DWG, or as DXF R2000 text
+  // when the name ends in .dxf (the rule of the engine's save).
   bool SavedByComponent() const;
   // Whether anything but -o needs the drawing after the run.
   bool NeedsDrawing() const { return Any() && !(SavedByComponent() && svg.empty() && png.empty() && !json); }

@@ -24,8 +24,6 @@ namespace vx::drawing::dxf {
 
 namespace {
 
-constexpr std::string_view kVersion = "AC1015";
-constexpr int kMaintenanceVersion = 6;
 constexpr std::int32_t kLayerFrozen = 1, kLayerLocked = 4;
 constexpr std::int32_t kBlockAnonymous = 1;  // BLOCK group 70
 constexpr int kLinetypeAlignment = 65;  // 'A'
@@ -97,10 +95,11 @@ Box ExtentsOf(const Document& doc) {
 // ---------------------------------------------------------------------------------------
 // The plan: handles and names.
 
-// The code page the file is written in: the drawing's, or 1252 when it has none we write.
+// The code page the file names (and is written in before R2007): the drawing's, or 1252 when
+// it has none we write.
 TextEncoding FileEncoding(const Document& doc) { return CodePageText(doc.settings.code_page); }
 
-WritePlan MakePlan(const Document& doc) {
+WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   WritePlan p;
   Handle next = 1;
   auto take = [&] { return next++; };
@@ -162,7 +161,7 @@ WritePlan MakePlan(const Document& doc) {
   for (const LineStyleDef& def : kLineStyles) reserved.emplace_back(def.linetype);
   p.file_linetype_names = FileNames(names, reserved);
   for (auto* list : {&p.layer_names, &p.block_names, &p.file_linetype_names}) {
-    for (std::string& name : *list) name = EncodeText(name, FileEncoding(doc));
+    for (std::string& name : *list) name = w.Encoded(name);
   }
   return p;
 }
@@ -186,53 +185,64 @@ double LinetypeScaleOf(const Settings& s) {
   return std::isfinite(scale) && scale > 0 ? scale : 1;
 }
 
+// What the header's variables are made of.
+struct HeaderValues {
+  const Document& doc;
+  const WritePlan& plan;
+  const Box& box;
+  std::int32_t insunits;
+  std::string code_page;  // its name, "ANSI_1252"
+};
+
+struct HeaderVar {
+  std::string_view name;
+  DxfVersion since;  // the first version that has the variable
+  void (*write)(GroupWriter& w, const HeaderValues& v);
+  DxfVersion until = DxfVersion::kR2018;  // and the last
+};
+
+constexpr HeaderVar kHeaderVars[] = {
+    {"$ACADVER", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Raw(1, w.Version().acadver); }},
+    {"$ACADMAINTVER", DxfVersion::kR2000,
+     [](GroupWriter& w, const HeaderValues&) { w.Int(w.Version().maintenance_code, w.Version().maintenance); }},
+    {"$DWGCODEPAGE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues& v) { w.Raw(3, v.code_page); }},
+    {"$INSBASE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Xyz(10, Point{}); }},
+    {"$EXTMIN", DxfVersion::kR12,
+     [](GroupWriter& w, const HeaderValues& v) { w.Xyz(10, Point{v.box.min_x, v.box.min_y, v.box.min_z}); }},
+    {"$EXTMAX", DxfVersion::kR12,
+     [](GroupWriter& w, const HeaderValues& v) { w.Xyz(10, Point{v.box.max_x, v.box.max_y, v.box.max_z}); }},
+    {"$LIMMIN", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Xy(10, 0, 0); }},
+    {"$LIMMAX", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Xy(10, kPaperWidth, kPaperHeight); }},
+    {"$LTSCALE", DxfVersion::kR12,
+     [](GroupWriter& w, const HeaderValues& v) { w.Real(40, LinetypeScaleOf(v.doc.settings)); }},
+    {"$TEXTSIZE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Real(40, kTextHeight); }},
+    {"$TEXTSTYLE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Raw(7, "Standard"); }},
+    {"$CLAYER", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Raw(8, "0"); }},
+    {"$CELTYPE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Raw(6, "ByLayer"); }},
+    {"$CECOLOR", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Int(62, kColorByLayer); }},
+    {"$DIMSTYLE", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Raw(2, "Standard"); }},
+    {"$LUNITS", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Int(70, 2); }},
+    // R12 files without handles say so.
+    {"$HANDLING", DxfVersion::kR12, [](GroupWriter& w, const HeaderValues&) { w.Int(70, 0); }, DxfVersion::kR12},
+    {"$INSUNITS", DxfVersion::kR2000, [](GroupWriter& w, const HeaderValues& v) { w.Int(70, v.insunits); }},
+    {"$MEASUREMENT", DxfVersion::kR2000,
+     [](GroupWriter& w, const HeaderValues& v) { w.Int(70, IsMetricUnit(v.insunits) ? 1 : 0); }},
+    {"$CELWEIGHT", DxfVersion::kR2000, [](GroupWriter& w, const HeaderValues&) { w.Int(370, kLineweightByLayer); }},
+    {"$LWDISPLAY", DxfVersion::kR2000, [](GroupWriter& w, const HeaderValues&) { w.Int(290, 0); }},
+    {"$PSTYLEMODE", DxfVersion::kR2000, [](GroupWriter& w, const HeaderValues&) { w.Int(290, 1); }},
+    {"$HANDSEED", DxfVersion::kR2000, [](GroupWriter& w, const HeaderValues& v) { w.Handle(5, v.plan.seed); }},
+};
+
 void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box) {
-  std::int32_t insunits = InsUnitsOf(doc.settings.units_per_metre);
+  const HeaderValues values{doc, plan, box, InsUnitsOf(doc.settings.units_per_metre),
+                            CodePageName(FileEncoding(doc).code_page->number)};
+  const DxfVersion version = w.Version().version;
   Section(w, "HEADER");
-  Var(w, "$ACADVER");
-  w.Raw(1, kVersion);
-  Var(w, "$ACADMAINTVER");
-  w.Int(70, kMaintenanceVersion);
-  Var(w, "$DWGCODEPAGE");
-  w.Raw(3, CodePageName(w.Encoding().code_page->number));
-  Var(w, "$INSBASE");
-  w.Xyz(10, Point{});
-  Var(w, "$EXTMIN");
-  w.Xyz(10, Point{box.min_x, box.min_y, box.min_z});
-  Var(w, "$EXTMAX");
-  w.Xyz(10, Point{box.max_x, box.max_y, box.max_z});
-  Var(w, "$LIMMIN");
-  w.Xy(10, 0, 0);
-  Var(w, "$LIMMAX");
-  w.Xy(10, kPaperWidth, kPaperHeight);
-  Var(w, "$LTSCALE");
-  w.Real(40, LinetypeScaleOf(doc.settings));
-  Var(w, "$TEXTSIZE");
-  w.Real(40, kTextHeight);
-  Var(w, "$TEXTSTYLE");
-  w.Raw(7, "Standard");
-  Var(w, "$CLAYER");
-  w.Raw(8, "0");
-  Var(w, "$CELTYPE");
-  w.Raw(6, "ByLayer");
-  Var(w, "$CECOLOR");
-  w.Int(62, kColorByLayer);
-  Var(w, "$DIMSTYLE");
-  w.Raw(2, "Standard");
-  Var(w, "$LUNITS");
-  w.Int(70, 2);
-  Var(w, "$INSUNITS");
-  w.Int(70, insunits);
-  Var(w, "$MEASUREMENT");
-  w.Int(70, IsMetricUnit(insunits) ? 1 : 0);
-  Var(w, "$CELWEIGHT");
-  w.Int(370, kLineweightByLayer);
-  Var(w, "$LWDISPLAY");
-  w.Int(290, 0);
-  Var(w, "$PSTYLEMODE");
-  w.Int(290, 1);
-  Var(w, "$HANDSEED");
-  w.Handle(5, plan.seed);
+  for (const HeaderVar& var : kHeaderVars) {
+    if (version < var.since || version > var.until) continue;
+    Var(w, var.name);
+    var.write(w, values);
+  }
   EndSection(w);
 }
 
@@ -258,6 +268,7 @@ void WriteClasses(GroupWriter& w) {
     w.Raw(2, c.cpp_name);
     w.Raw(3, "ObjectDBX Classes");
     w.Int(90, c.proxy_flags);
+    if (w.Version().class_instance_count) w.Int(91, 0);
     w.Int(280, 0);
     w.Int(281, c.entity ? 1 : 0);
   }
@@ -343,14 +354,18 @@ void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name
   w.Real(40, total);
   for (double d : dashes) {
     w.Real(49, d);
-    w.Int(74, 0);
+    if (!w.R12()) w.Int(74, 0);  // a simple dash (R12 has no complex linetypes)
   }
 }
 
 void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) {
-  Table(w, "LTYPE", plan.ltype_table, 3 + plan.ltype_ours.size() + plan.ltype_file.size());
-  Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {});
-  Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {});
+  // R12 names BYBLOCK and BYLAYER without table entries.
+  const std::size_t by_entries = w.R12() ? 0 : 2;
+  Table(w, "LTYPE", plan.ltype_table, by_entries + 1 + plan.ltype_ours.size() + plan.ltype_file.size());
+  if (by_entries != 0) {
+    Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {});
+    Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {});
+  }
   Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {});
   for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
     const LineStyleDef& def = kLineStyles[i];
@@ -421,6 +436,11 @@ void WriteBlockRecords(GroupWriter& w, const WritePlan& plan) {
     Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
     w.Raw(2, name);
     w.Handle(340, layout);
+    if (w.Version().block_record_units) {
+      w.Int(70, 0);    // no insertion units
+      w.Int(280, 1);   // explodable
+      w.Int(281, 0);   // scaled by any factors
+    }
   };
   record(plan.record_model, "*Model_Space", plan.layout_model);
   record(plan.record_paper, "*Paper_Space", plan.layout_paper);
@@ -434,7 +454,7 @@ void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   WriteLinetypes(w, doc, plan);
   WriteLayers(w, doc, plan);
   WriteOtherTables(w, plan);
-  WriteBlockRecords(w, plan);
+  if (!w.R12()) WriteBlockRecords(w, plan);
   EndSection(w);
 }
 
@@ -463,25 +483,27 @@ void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
   w.Raw(100, "AcDbBlockEnd");
 }
 
-void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next) {
+void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
   Section(w, "BLOCKS");
-  BlockBegin(w, plan.begin_model, plan.record_model, "*Model_Space", Point{}, false);
+  // The spaces' blocks; R12 files of later programs name them $MODEL_SPACE and $PAPER_SPACE
+  // (readers that file the entities under the block read last need one).
+  BlockBegin(w, plan.begin_model, plan.record_model, w.R12() ? "$MODEL_SPACE" : "*Model_Space", Point{}, false);
   BlockEnd(w, plan.end_model, plan.record_model, false);
-  BlockBegin(w, plan.begin_paper, plan.record_paper, "*Paper_Space", Point{}, true);
+  BlockBegin(w, plan.begin_paper, plan.record_paper, w.R12() ? "$PAPER_SPACE" : "*Paper_Space", Point{}, true);
   BlockEnd(w, plan.end_paper, plan.record_paper, true);
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
     const Block& b = doc.blocks[i];
     BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
-    EntityOut to{doc, plan, w, next, plan.record_blocks[i]};
+    EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
     WriteEntities(to, b.entities);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
   }
   EndSection(w);
 }
 
-void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next) {
+void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
   Section(w, "ENTITIES");
-  EntityOut to{doc, plan, w, next, plan.record_model};
+  EntityOut to{doc, plan, w, next, plan.record_model, left_out};
   WriteEntities(to, doc.entities);
   EndSection(w);
 }
@@ -591,24 +613,44 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   EndSection(w);
 }
 
+// What an R12 file could not show, one warning a kind.
+void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings) {
+  auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  if (left_out.hatches != 0)
+    warnings.push_back(count(left_out.hatches, "hatch", "hatches") +
+                       " written as boundary polylines: DXF R12 has no hatch, their fill or pattern was left out");
+  if (left_out.fills != 0)
+    warnings.push_back(count(left_out.fills, "fill", "fills") +
+                       " of filled entities left out: DXF R12 has no hatch (their outlines are written)");
+  if (left_out.endless != 0)
+    warnings.push_back(count(left_out.endless, "construction line", "construction lines") +
+                       " (XLINE, RAY) left out: DXF R12 has none");
+}
+
 }  // namespace
 
-std::string WriteDxf(const Document& doc) {
-  WritePlan plan = MakePlan(doc);
-  Box box = ExtentsOf(doc);
+std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector<std::string>* warnings) {
   std::string out;
   // About 200 bytes a simple entity: one allocation for most drawings.
   out.reserve(16384 + doc.entities.size() * 200);
-  GroupWriter w(out, FileEncoding(doc));
+  const DxfVersionInfo& info = InfoOf(options.version);
+  GroupWriter w(out, info, options.binary, info.utf8 ? Utf8Text() : FileEncoding(doc));
+  WritePlan plan = MakePlan(doc, w);
+  Box box = ExtentsOf(doc);
   WriteHeader(w, doc, plan, box);
-  WriteClasses(w);
+  if (!w.R12()) WriteClasses(w);
   WriteTables(w, doc, plan, box);
   Handle next = plan.first_entity;
-  WriteBlocks(w, doc, plan, next);
-  WriteEntities(w, doc, plan, next);
-  if (next != plan.seed) Fail("DXF: the entity handles do not add up (internal error)");
-  WriteObjects(w, plan);
+  LeftOut left_out;
+  WriteBlocks(w, doc, plan, next, left_out);
+  WriteEntities(w, doc, plan, next, left_out);
+  // R12 files have no handles: their entities' records are not counted in the plan.
+  if (!w.R12() && next != plan.seed) Fail("DXF: the entity handles do not add up (internal error)");
+  if (!w.R12()) WriteObjects(w, plan);
   w.Raw(0, "EOF");
+  if (warnings) LeftOutWarnings(left_out, *warnings);
   return out;
 }
 

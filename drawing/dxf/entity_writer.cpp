@@ -1,10 +1,12 @@
 #include "drawing/dxf/entity_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <type_traits>
 
 #include "core/error.h"
+#include "core/utf8.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
@@ -12,6 +14,7 @@
 #include "drawing/model/hatch_patterns.h"
 #include "drawing/model/aci.h"
 #include "drawing/model/line_styles.h"
+#include "drawing/model/spline_points.h"
 #include "drawing/model/lineweights.h"
 
 namespace vx::drawing::dxf {
@@ -23,6 +26,14 @@ constexpr double kDegreesPerRadian = 180.0 / kPi;
 // CAD programs refuse ELLIPSE records with a smaller ratio.
 constexpr double kSmallestEllipseRatio = 1e-6;
 constexpr int kChunk = 250;  // MTEXT value chunks
+constexpr unsigned char kUtf8ContinuationMask = 0xC0, kUtf8Continuation = 0x80;
+// R12 has no ELLIPSE: an ellipse is a polyline of this many segments a whole turn.
+constexpr int kEllipseSegmentsPerTurn = 64;
+// The boundary of a hatch's edge path in R12 strays from its curves by at most this part of
+// the loop's size.
+constexpr double kBoundaryTolerance = 1e-4;
+// The standard distance of the lines of a multi-line text, in text heights.
+constexpr double kMtextLineSpacing = 5.0 / 3.0;
 
 constexpr int kPolylineClosed = 1;
 constexpr int kPolyline3d = 8;
@@ -70,6 +81,54 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
   std::int32_t weight = LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
+}
+
+// VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
+struct OwnedBy {
+  EntityOut& to;
+  Handle saved;
+  OwnedBy(EntityOut& t, Handle polyline) : to(t), saved(t.owner) { to.owner = polyline; }
+  ~OwnedBy() { to.owner = saved; }
+};
+
+void Seqend(EntityOut& to, const Style& s) { Begin(to, "SEQEND", s); }
+
+// A 2D POLYLINE with its VERTEX records and SEQEND (R12's form of a lightweight polyline),
+// at the first vertex's elevation.
+void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+  GroupWriter& w = to.out;
+  const double elevation = v.empty() ? 0 : v.front().z;
+  Handle polyline = to.next_handle;
+  Begin(to, "POLYLINE", s);
+  w.Raw(100, "AcDb2dPolyline");
+  w.Int(66, 1);
+  w.Xyz(10, Point{0, 0, elevation});
+  w.Int(70, closed ? kPolylineClosed : 0);
+  OwnedBy parts(to, polyline);
+  for (const Vertex& p : v) {
+    Begin(to, "VERTEX", s);
+    w.Raw(100, "AcDbVertex");
+    w.Raw(100, "AcDb2dVertex");
+    w.Xyz(10, Point{p.x, p.y, elevation});
+    if (p.bulge != 0) w.Real(42, p.bulge);
+    w.Int(70, 0);
+  }
+  Seqend(to, s);
+}
+
+void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+  GroupWriter& w = to.out;
+  if (w.R12()) return Polyline2d(to, s, v, closed);
+  Begin(to, "LWPOLYLINE", s);
+  w.Raw(100, "AcDbPolyline");
+  w.Int(90, static_cast<std::int64_t>(v.size()));
+  w.Int(70, closed ? kPolylineClosed : 0);
+  double elevation = v.empty() ? 0 : v.front().z;
+  if (elevation != 0) w.Real(38, elevation);
+  for (const Vertex& p : v) {
+    w.Xy(10, p.x, p.y);
+    if (p.bulge != 0) w.Real(42, p.bulge);
+  }
 }
 
 // Path and edge types of a HATCH boundary (DXF 72).
@@ -178,7 +237,36 @@ void HatchRecord(EntityOut& to, const Style& s, const HatchGeom& h) {
 
 // The HATCH of a filled entity's fill, in its fill colour, when the fill covers an area.
 void FillHatch(EntityOut& to, const Entity& e) {
-  if (std::optional<HatchGeom> fill = FillHatchOf(to.doc, e)) HatchRecord(to, FillStyleOf(to, e), *fill);
+  std::optional<HatchGeom> fill = FillHatchOf(to.doc, e);
+  if (!fill) return;
+  if (to.out.R12()) {
+    ++to.left_out.fills;  // the outline is written already
+    return;
+  }
+  HatchRecord(to, FillStyleOf(to, e), *fill);
+}
+
+// R12's form of a hatch: each loop of its boundary as a closed POLYLINE (a polyline path
+// with its bulges, an edge path through points along its edges).
+void HatchBoundary(EntityOut& to, const Style& s, const HatchGeom& h) {
+  ++to.left_out.hatches;
+  std::vector<Vertex> vertices;
+  for (const HatchLoop& loop : h.loops) {
+    vertices.clear();
+    if (loop.IsPolyline()) {
+      for (const HatchVertex& v : loop.vertices) vertices.push_back(Vertex{v.x, v.y, h.elevation, v.bulge});
+    } else {
+      std::vector<HatchPoint> outline;
+      AppendLoopOutline(loop, 0, outline);
+      double size = 0;
+      for (const HatchPoint& p : outline)
+        size = std::max({size, std::fabs(p.x - outline.front().x), std::fabs(p.y - outline.front().y)});
+      outline.clear();
+      AppendLoopOutline(loop, size * kBoundaryTolerance, outline);
+      for (const HatchPoint& p : outline) vertices.push_back(Vertex{p.x, p.y, h.elevation, 0});
+    }
+    if (!vertices.empty()) Polyline2d(to, s, vertices, true);
+  }
 }
 
 void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
@@ -215,6 +303,22 @@ void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
   to.out.Real(40, std::fabs(g.radius));
 }
 
+// R12's form of an ellipse: a polyline through points at even steps of its parameter, closed
+// for a whole turn (the parameters as an ELLIPSE record holds them).
+void EllipsePolyline(EntityOut& to, const Style& s, const Point& center, const Point& axis, double ratio, double start,
+                     double end) {
+  const double sweep = SweepOfAngles(start, end);
+  const bool whole = sweep >= kTwoPi;
+  const int segments = std::max(1, static_cast<int>(std::ceil(sweep / kTwoPi * kEllipseSegmentsPerTurn)));
+  std::vector<Vertex> v;
+  for (int i = 0; i <= segments - (whole ? 1 : 0); ++i) {
+    const double t = start + sweep * i / segments;
+    const double c = std::cos(t), n = std::sin(t) * ratio;
+    v.push_back(Vertex{center.x + axis.x * c - axis.y * n, center.y + axis.y * c + axis.x * n, center.z, 0});
+  }
+  Polyline2d(to, s, v, whole);
+}
+
 void WriteEllipse(EntityOut& to, const Entity& e, const EllipseGeom& g) {
   double major = std::fabs(g.semi_major), minor = std::fabs(g.semi_minor);
   double rotation = g.rotation, start = g.start_angle, end = g.end_angle;
@@ -234,6 +338,7 @@ void WriteEllipse(EntityOut& to, const Entity& e, const EllipseGeom& g) {
     to.out.Xyz(11, Point{g.center.x + axis.x, g.center.y + axis.y, g.center.z});
     return;
   }
+  if (to.out.R12()) return EllipsePolyline(to, StyleOf(to, e), g.center, axis, minor / major, start, end);
   Begin(to, "ELLIPSE", StyleOf(to, e));
   to.out.Raw(100, "AcDbEllipse");
   to.out.Xyz(10, g.center);
@@ -242,20 +347,6 @@ void WriteEllipse(EntityOut& to, const Entity& e, const EllipseGeom& g) {
   to.out.Real(40, minor / major);
   to.out.Real(41, start);
   to.out.Real(42, end);
-}
-
-void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
-  GroupWriter& w = to.out;
-  Begin(to, "LWPOLYLINE", s);
-  w.Raw(100, "AcDbPolyline");
-  w.Int(90, static_cast<std::int64_t>(v.size()));
-  w.Int(70, closed ? kPolylineClosed : 0);
-  double elevation = v.empty() ? 0 : v.front().z;
-  if (elevation != 0) w.Real(38, elevation);
-  for (const Vertex& p : v) {
-    w.Xy(10, p.x, p.y);
-    if (p.bulge != 0) w.Real(42, p.bulge);
-  }
 }
 
 void WriteRectangle(EntityOut& to, const Entity& e, const RectangleGeom& g) {
@@ -271,39 +362,35 @@ void WriteRectangle(EntityOut& to, const Entity& e, const RectangleGeom& g) {
   FillHatch(to, e);
 }
 
-// VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
-struct OwnedBy {
-  EntityOut& to;
-  Handle saved;
-  OwnedBy(EntityOut& t, Handle polyline) : to(t), saved(t.owner) { to.owner = polyline; }
-  ~OwnedBy() { to.owner = saved; }
-};
+void Seqend(EntityOut& to, const Entity& e) { Seqend(to, StyleOf(to, e)); }
 
-void Seqend(EntityOut& to, const Entity& e) {
-  Style s = StyleOf(to, e);
-  Begin(to, "SEQEND", s);
+// A 3D POLYLINE with its VERTEX records and SEQEND.
+void Polyline3d(EntityOut& to, const Style& s, std::span<const Point> points, bool closed) {
+  GroupWriter& w = to.out;
+  Handle polyline = to.next_handle;
+  Begin(to, "POLYLINE", s);
+  w.Raw(100, "AcDb3dPolyline");
+  w.Int(66, 1);
+  w.Xyz(10, Point{});
+  w.Int(70, kPolyline3d | (closed ? kPolylineClosed : 0));
+  OwnedBy parts(to, polyline);
+  for (const Point& p : points) {
+    Begin(to, "VERTEX", s);
+    w.Raw(100, "AcDbVertex");
+    w.Raw(100, "AcDb3dPolylineVertex");
+    w.Xyz(10, p);
+    w.Int(70, kVertex3d);
+  }
+  Seqend(to, s);
 }
 
 void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
   std::span<const Vertex> written = WrittenVertices(to.doc, g);
   if (written.empty()) return;
   if (g.plines_3d) {
-    GroupWriter& w = to.out;
-    Handle polyline = to.next_handle;
-    Begin(to, "POLYLINE", StyleOf(to, e));
-    w.Raw(100, "AcDb3dPolyline");
-    w.Int(66, 1);
-    w.Xyz(10, Point{});
-    w.Int(70, kPolyline3d | (g.closed ? kPolylineClosed : 0));
-    OwnedBy parts(to, polyline);
-    for (const Vertex& p : written) {
-      Begin(to, "VERTEX", StyleOf(to, e));
-      w.Raw(100, "AcDbVertex");
-      w.Raw(100, "AcDb3dPolylineVertex");
-      w.Xyz(10, Point{p.x, p.y, p.z});
-      w.Int(70, kVertex3d);
-    }
-    Seqend(to, e);
+    std::vector<Point> points;
+    for (const Vertex& p : written) points.push_back(Point{p.x, p.y, p.z});
+    Polyline3d(to, StyleOf(to, e), points, g.closed);
   } else {
     Lwpolyline(to, StyleOf(to, e), written, g.closed);
   }
@@ -322,16 +409,93 @@ void MtextValue(GroupWriter& w, const std::string& encoded) {
         break;
       }
     }
+    // Nor a UTF-8 character (a file of R2007 or later): a chunk begins at a character's first byte.
+    while (w.Version().utf8 && cut > at + 1 && (static_cast<unsigned char>(encoded[cut]) & kUtf8ContinuationMask) ==
+                                                   kUtf8Continuation)
+      --cut;
     w.Raw(3, std::string_view(encoded).substr(at, cut - at));
     at = cut;
   }
   w.Raw(1, std::string_view(encoded).substr(at));
 }
 
+// The lines of a multi-line text: split at its paragraph codes (\\P) and line feeds.
+std::vector<std::string_view> MtextLinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool paragraph = text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'P';
+    if (text[i] != '\n' && !paragraph) continue;
+    lines.push_back(text.substr(start, i - start));
+    if (paragraph) ++i;
+    start = i + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// A line of text cut into pieces of at most kChunk bytes in the file (DXF values hold at most
+// 255), between characters.
+std::vector<std::string> PiecesOf(const GroupWriter& w, std::string_view line) {
+  std::vector<std::string> pieces(1);
+  std::size_t bytes = 0, i = 0;
+  while (i < line.size()) {
+    const std::size_t at = i;
+    if (NextUtf8(line, i) == kNotUtf8) i = at + 1;
+    const std::string_view character = line.substr(at, i - at);
+    const std::size_t size = w.Encoded(character).size();
+    if (bytes + size > static_cast<std::size_t>(kChunk) && bytes != 0) {
+      pieces.emplace_back();
+      bytes = 0;
+    }
+    pieces.back() += character;
+    bytes += size;
+  }
+  return pieces;
+}
+
+// Horizontal (72) and vertical (73) justification of a TEXT for each MTEXT attachment 1 to 9
+// (top left ... bottom right).
+constexpr int kAttachmentAlign[] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+constexpr int kAttachmentBaseline[] = {3, 3, 3, 2, 2, 2, 1, 1, 1};
+constexpr int kAttachmentRows = 3;
+
+// R12's form of a multi-line text: a TEXT a line, justified as the text is attached, the lines
+// the text's line spacing apart (no wrapping at its width; a line too long for one value goes
+// on in the next lines).
+void MtextLines(EntityOut& to, const Entity& e, const TextGeom& g, const TextLayout& t, const std::string& text) {
+  GroupWriter& w = to.out;
+  std::vector<std::string> lines;
+  for (std::string_view line : MtextLinesOf(text))
+    for (std::string& piece : PiecesOf(w, line)) lines.push_back(std::move(piece));
+  const int a = t.attachment >= 1 && t.attachment <= 9 ? t.attachment - 1 : 0;
+  const double step = g.height * kMtextLineSpacing * t.line_spacing;
+  // Lines below the point for a text attached at its top, around it at its middle, above it
+  // at its bottom.
+  const double first = static_cast<double>(lines.size() - 1) * (a / kAttachmentRows) / 2.0;
+  const Point down{std::sin(g.rotation), -std::cos(g.rotation), 0};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double along = (static_cast<double>(i) - first) * step;
+    const Point at{g.point.x + down.x * along, g.point.y + down.y * along, g.point.z};
+    Begin(to, "TEXT", StyleOf(to, e));
+    w.Raw(100, "AcDbText");
+    w.Xyz(10, at);
+    w.Real(40, g.height);
+    w.Text(1, lines[i]);
+    if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
+    w.Raw(7, "Standard");
+    if (kAttachmentAlign[a] != 0) w.Int(72, kAttachmentAlign[a]);
+    w.Xyz(11, at);
+    w.Raw(100, "AcDbText");
+    w.Int(73, kAttachmentBaseline[a]);
+  }
+}
+
 void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   GroupWriter& w = to.out;
   const std::string& text = to.doc.TextOf(g.text);
   const TextLayout& t = to.doc.LayoutOf(g);
+  if (t.kind == TextKind::kMultiline && w.R12()) return MtextLines(to, e, g, t, text);
   if (t.kind == TextKind::kMultiline) {
     Begin(to, "MTEXT", StyleOf(to, e));
     w.Raw(100, "AcDbMText");
@@ -340,7 +504,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Real(41, t.width);
     w.Int(71, t.attachment);
     w.Int(72, t.drawing_direction);
-    MtextValue(w, EncodeText(text, w.Encoding()));
+    MtextValue(w, w.Encoded(text));
     w.Raw(7, "Standard");
     w.Real(50, Degrees(g.rotation));
     w.Int(73, t.line_spacing_style);
@@ -445,6 +609,7 @@ void WriteHatch(EntityOut& to, const Entity& e, const HatchGeom& g) {
   if (CoversNoArea(g)) return;
   Style s = StyleOf(to, e);
   s.line_style = kLineStyleByLayer;
+  if (to.out.R12()) return HatchBoundary(to, s, g);
   HatchRecord(to, s, g);
 }
 
@@ -516,6 +681,7 @@ void WriteDimension(EntityOut& to, const Entity& e, const DimensionGeom& g) {
 void WriteLeader(EntityOut& to, const Entity& e, const LeaderGeom& g) {
   if (g.vertices.empty()) return;
   GroupWriter& w = to.out;
+  if (w.R12()) return Polyline3d(to, StyleOf(to, e), g.vertices, false);
   Begin(to, "LEADER", StyleOf(to, e));
   w.Raw(100, "AcDbLeader");
   w.Raw(3, "Standard");
@@ -536,9 +702,24 @@ void WriteLeader(EntityOut& to, const Entity& e, const LeaderGeom& g) {
 
 bool SplineHasPoints(const SplineGeom& g) { return !g.control_points.empty() || !g.fit_points.empty(); }
 
+// R12's form of a spline: a polyline through points along it (2D when it lies at one
+// elevation, else 3D; closed when the spline is).
+void SplinePolyline(EntityOut& to, const Entity& e, const SplineGeom& g) {
+  std::vector<Point> points = SplinePoints(g);
+  const bool closed = (g.flags & kSplineClosed) != 0;
+  if (closed && points.size() > 1 && points.front() == points.back()) points.pop_back();
+  bool flat = true;
+  for (const Point& p : points) flat = flat && p.z == points.front().z;
+  if (!flat) return Polyline3d(to, StyleOf(to, e), points, closed);
+  std::vector<Vertex> vertices;
+  for (const Point& p : points) vertices.push_back(Vertex{p.x, p.y, p.z, 0});
+  Polyline2d(to, StyleOf(to, e), vertices, closed);
+}
+
 void WriteSpline(EntityOut& to, const Entity& e, const SplineGeom& g) {
   if (!SplineHasPoints(g)) return;
   GroupWriter& w = to.out;
+  if (w.R12()) return SplinePolyline(to, e, g);
   Begin(to, "SPLINE", StyleOf(to, e));
   w.Raw(100, "AcDbSpline");
   const bool weighted = !g.weights.empty() && g.weights.size() == g.control_points.size();
@@ -574,6 +755,10 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
 // XLINE and RAY: a base point and a direction.
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
+  if (to.out.R12()) {
+    ++to.left_out.endless;  // R12 has no construction lines
+    return;
+  }
   Begin(to, type, StyleOf(to, e));
   to.out.Raw(100, subclass);
   to.out.Xyz(10, base);

@@ -1,12 +1,23 @@
 #pragma once
-// The records of the document's entities in a DXF R2000 file (the ENTITIES section and the
+// The records of the document's entities in a DXF file (the ENTITIES section and the
 // contents of blocks). Each entity becomes the records its kind maps to: a filled arc,
-// rectangle or polyline its outline plus a HATCH in the fill colour.
+// rectangle or polyline its outline plus a HATCH in the fill colour. An R12 file gets the
+// forms R12 has: lightweight polylines, ellipses, splines and leaders as POLYLINEs, multi-line
+// texts as a TEXT a line, hatches as their boundaries.
 #include "drawing/model/document.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/write_plan.h"
 
 namespace vx::drawing::dxf {
+
+// What the file's version could not show, counted as the entities are written (R12 has no
+// hatch: a hatch is written as its boundary, the fill of a filled entity is left out; nor has
+// it construction lines).
+struct LeftOut {
+  std::size_t hatches = 0;  // hatches written as their boundaries only
+  std::size_t fills = 0;    // fills of filled entities not written
+  std::size_t endless = 0;  // XLINEs and RAYs not written
+};
 
 struct EntityOut {
   const Document& doc;
@@ -14,6 +25,7 @@ struct EntityOut {
   GroupWriter& out;
   Handle& next_handle;  // the handle of the next record
   Handle owner;         // block record of the space or block
+  LeftOut& left_out;
   bool in_insert = false;  // writing the attributes of an insert
 };
 

@@ -49,13 +49,6 @@ constexpr TypeTable kTypeTable;
 
 int TypeIndex(int code) { return code >= 0 && code <= kHighestCode ? kTypeTable.type[code] : kNoType; }
 
-// Integer widths of binary values by code.
-std::size_t BinaryIntegerWidth(int code) {
-  if ((code >= 90 && code <= 99) || (code >= 420 && code <= 459) || code == 1071) return 4;
-  if (code >= 160 && code <= 169) return 8;
-  return 2;
-}
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -99,6 +92,12 @@ std::int64_t SignExtend(std::uint64_t v, std::size_t width) {
 }
 
 }  // namespace
+
+std::size_t BinaryIntegerWidth(int code) {
+  if ((code >= 90 && code <= 99) || (code >= 420 && code <= 459) || code == 1071) return 4;
+  if (code >= 160 && code <= 169) return 8;
+  return 2;
+}
 
 ValueType ValueTypeOf(int code) {
   int t = TypeIndex(code);

@@ -23,6 +23,10 @@ enum class ValueType { kText, kReal, kInteger, kBoolean, kBinary };
 // The type of the value of a group code.
 ValueType ValueTypeOf(int code);
 
+// The bytes an integer value of a group code takes in a binary file (2, 4 or 8; booleans
+// take 1).
+std::size_t BinaryIntegerWidth(int code);
+
 struct Group {
   int code = 0;
   std::string_view text;   // text values and binary chunks (as bytes in a binary file, as hex in ASCII)

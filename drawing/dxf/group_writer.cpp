@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "core/error.h"
+#include "drawing/dxf/group_reader.h"
 #include "drawing/dxf/text_codec.h"
 
 namespace vx::drawing::dxf {
@@ -11,9 +13,46 @@ namespace vx::drawing::dxf {
 namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kNumberBuffer = 32;
+constexpr int kWideCodeMark = 255;  // R12 binary: a code above 254 follows in two bytes
+constexpr std::size_t kCodeBytes = 2, kRealBytes = 8, kBooleanBytes = 1;
+
+struct CodeRange {
+  int first, last;
+};
+
+// Groups of R13 and later that an R12 file does not have: handles, owners and other
+// pointers, subclass markers, lineweights and plot styles, and the viewport's UCS groups.
+constexpr CodeRange kGroupsSinceR13[] = {
+    {5, 5}, {65, 65}, {100, 102}, {105, 105}, {110, 112}, {146, 146}, {281, 281}, {330, 369}, {370, 370}, {390, 390},
+};
 }  // namespace
 
+GroupWriter::GroupWriter(std::string& out, const DxfVersionInfo& version, bool binary, TextEncoding encoding)
+    : out_(out), version_(version), binary_(binary), encoding_(encoding) {
+  if (binary_) out_.append(kBinarySentinel);
+}
+
+bool GroupWriter::Lacks(int code) const {
+  if (version_.r13_structure) return false;
+  for (const CodeRange& r : kGroupsSinceR13)
+    if (code >= r.first && code <= r.last) return true;
+  return false;
+}
+
+void GroupWriter::Bytes(std::uint64_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 void GroupWriter::Code(int code) {
+  if (binary_) {
+    if (!version_.r13_structure && code < kWideCodeMark) {
+      out_ += static_cast<char>(code);
+    } else {
+      if (!version_.r13_structure) out_ += static_cast<char>(kWideCodeMark);
+      Bytes(static_cast<std::uint64_t>(code), kCodeBytes);
+    }
+    return;
+  }
   char buffer[kNumberBuffer];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, code);
   auto width = static_cast<std::size_t>(result.ptr - buffer);
@@ -22,16 +61,32 @@ void GroupWriter::Code(int code) {
   out_ += kLineEnd;
 }
 
-void GroupWriter::Raw(int code, std::string_view value) {
-  Code(code);
-  out_ += value;
-  out_ += kLineEnd;
+void GroupWriter::LineEnd() {
+  if (binary_) out_ += '\0';
+  else out_ += kLineEnd;
 }
 
-void GroupWriter::Text(int code, std::string_view utf8) { Raw(code, EncodeText(utf8, encoding_)); }
+void GroupWriter::Raw(int code, std::string_view value) {
+  if (Lacks(code)) return;
+  Code(code);
+  out_ += value;
+  LineEnd();
+}
+
+std::string GroupWriter::Encoded(std::string_view utf8) const {
+  return EncodeText(utf8, encoding_);
+}
+
+void GroupWriter::Text(int code, std::string_view utf8) { Raw(code, Encoded(utf8)); }
 
 void GroupWriter::Int(int code, std::int64_t value) {
+  if (Lacks(code)) return;
   Code(code);
+  if (binary_) {
+    const std::size_t width = ValueTypeOf(code) == ValueType::kBoolean ? kBooleanBytes : BinaryIntegerWidth(code);
+    Bytes(static_cast<std::uint64_t>(value), width);
+    return;
+  }
   char buffer[kNumberBuffer];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out_.append(buffer, result.ptr);
@@ -40,7 +95,14 @@ void GroupWriter::Int(int code, std::int64_t value) {
 
 void GroupWriter::Real(int code, double value) {
   if (!std::isfinite(value)) Fail("DXF: a coordinate or size is not a finite number");
+  if (Lacks(code)) return;
   Code(code);
+  if (binary_) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Bytes(bits, kRealBytes);
+    return;
+  }
   char buffer[kNumberBuffer];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out_.append(buffer, result.ptr);
@@ -48,6 +110,7 @@ void GroupWriter::Real(int code, double value) {
 }
 
 void GroupWriter::Handle(int code, std::uint64_t handle) {
+  if (Lacks(code)) return;
   Code(code);
   char buffer[kNumberBuffer];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, handle, 16);
@@ -55,7 +118,7 @@ void GroupWriter::Handle(int code, std::uint64_t handle) {
     if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 32);
   }
   out_.append(buffer, result.ptr);
-  out_ += kLineEnd;
+  LineEnd();
 }
 
 void GroupWriter::Xyz(int code, const Point& p) {

@@ -25,6 +25,10 @@ TextEncoding CodePageText(int code_page);
 // bytes of a DXF value in the encoding (code page 1252 unless told).
 std::string EncodeText(std::string_view utf8, TextEncoding encoding = CodePageText(1252));
 
+// The same for a file of R2007 or later, whose texts are UTF-8: no escapes but the caret
+// codes (bytes that are not valid UTF-8 are taken as code page 1252 characters).
+std::string EncodeUtf8Text(std::string_view utf8);
+
 // The bytes of a DXF value to UTF-8.
 std::string DecodeText(std::string_view raw, TextEncoding encoding);
 

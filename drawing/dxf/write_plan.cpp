@@ -54,7 +54,8 @@ std::vector<std::string> BlockFileNames(const std::vector<std::string>& names) {
     out.push_back(std::move(clean));
   }
   NumberAnonymousNames(out);
-  std::unordered_set<std::string> used{"*MODEL_SPACE", "*PAPER_SPACE"};
+  // The spaces' names, and those R12 files give them.
+  std::unordered_set<std::string> used{"*MODEL_SPACE", "*PAPER_SPACE", "$MODEL_SPACE", "$PAPER_SPACE"};
   for (const std::string& name : out)
     if (IsAnonymousBlockName(name)) used.insert(UpperText(name));
   for (std::string& name : out)

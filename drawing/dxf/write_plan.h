@@ -48,7 +48,7 @@ std::vector<std::string> FileNames(const std::vector<std::string>& names,
 // Block names as the file writes them: an anonymous block (drawing/model/block_names.h) keeps
 // its leading "*", the rest of its name cleaned as above, and is numbered among the anonymous
 // blocks by their rule; the others are cleaned and made unique as FileNames does, beside
-// *Model_Space and *Paper_Space.
+// *Model_Space and *Paper_Space (and R12's $MODEL_SPACE and $PAPER_SPACE).
 std::vector<std::string> BlockFileNames(const std::vector<std::string>& names);
 
 // The linetype name of a line style code (ByLayer, ByBlock, ours or one of the document's

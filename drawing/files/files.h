@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dxf/dxf_version.h"
 #include "drawing/model/document.h"
 #include "drawing/model/file_result.h"
 
@@ -45,15 +47,23 @@ std::filesystem::path PathFromUtf8(const std::string& file);
 FileResult SaveFile(const Document& doc, const std::string& file);
 FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format);
 
-// How a save writes: the DWG version (2000, 2004, 2010, 2013 or 2018; DXF files ignore it).
+// How a save writes: the DWG version (2000, 2004, 2010, 2013 or 2018; DXF files ignore it)
+// and the DXF version (R12 to 2018, R2000 by default) and form (ASCII or binary; DWG files
+// ignore them).
 struct SaveOptions {
+  SaveOptions() = default;
+  // (A constructor, so that SaveOptions{version} names the DWG version alone.)
+  explicit SaveOptions(dwg::Version dwg, dxf::DxfOptions dxf_options = {}) : dwg_version(dwg), dxf(dxf_options) {}
   dwg::Version dwg_version = dwg::kDefaultWrittenVersion;
+  dxf::DxfOptions dxf;
 };
 FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format, const SaveOptions& options);
 
 // The whole file in the format, as bytes (for standard output). Raises CadError when the
-// document cannot be written.
-std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options = {});
+// document cannot be written. `warnings`, when given, receives what the format could not
+// hold (as FileResult::warnings of a save).
+std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options = {},
+                      std::vector<std::string>* warnings = nullptr);
 
 // Reads a DWG or DXF file into a new document; `doc` is replaced only when the whole read
 // succeeded. The document's palette and settings are kept. The file's entities carry their

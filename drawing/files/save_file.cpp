@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/error.h"
 #include "drawing/dwg/writer/dwg_writer.h"
@@ -24,8 +26,10 @@ std::filesystem::path PathFromUtf8(const std::string& file) {
 
 FileFormat FormatOfName(const std::string& file) { return IsDxfName(file) ? FileFormat::kDxf : FileFormat::kDwg; }
 
-std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options) {
-  return format == FileFormat::kDxf ? dxf::WriteDxf(doc) : dwg::WriteDwg(doc, options.dwg_version);
+std::string FileBytes(const Document& doc, FileFormat format, const SaveOptions& options,
+                      std::vector<std::string>* warnings) {
+  return format == FileFormat::kDxf ? dxf::WriteDxf(doc, options.dxf, warnings)
+                                    : dwg::WriteDwg(doc, options.dwg_version);
 }
 
 bool IsDxfName(const std::string& file) {
@@ -93,12 +97,13 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
   }
 
   std::string dxf_file;
+  std::vector<std::string> warnings;
   std::optional<dwg::EncodedFile> dwg_file;
   std::string_view bytes;
   try {
     // A DWG file is written from the buffer it was made in.
     if (format == FileFormat::kDxf) {
-      dxf_file = dxf::WriteDxf(doc);
+      dxf_file = dxf::WriteDxf(doc, options.dxf, &warnings);
       bytes = dxf_file;
     } else {
       dwg_file.emplace(dwg::EncodeDwg(doc, options.dwg_version));
@@ -126,7 +131,8 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
   }
   // The save succeeds; what the file could not hold is named.
   FileResult saved{true, {}, LeftOutOfSave(doc)};
-  if (!saved.warnings.empty()) saved.message = file + ": " + saved.warnings.front();
+  saved.warnings.insert(saved.warnings.end(), warnings.begin(), warnings.end());
+  for (const std::string& w : saved.warnings) saved.message += (saved.message.empty() ? file + ": " : "; ") + w;
   return saved;
 }
 

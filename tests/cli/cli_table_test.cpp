@@ -107,6 +107,9 @@ TEST(Cli, BadUsageExitsTwoInTheCommandsOwnWords) {
       {"job " + kJob + " " + kLibrary + " --json --format dxf", "job", "there is no -o"},
       {"convert " + kDxf + " x.dwg --dwg-version 2007", "convert", "--dwg-version: 2007 not in {2000,2004,2010,2013,2018}"},
       {"job " + kJob + " " + kLibrary + " -o x.dwg --dwg-version r14", "job", "--dwg-version: r14 not in"},
+      {"convert " + kDxf + " x.dxf --dxf-version 2005", "convert", "--dxf-version: 2005 not in {R12,2000,2004,2007,2010,2013,2018}"},
+      {"batch " + kLibrary + " -o out --dxf-version R13 " + kJob, "batch", "--dxf-version: R13 not in"},
+      {"render " + kDxf + " -o x.svg --dxf-binary", "render", "--dxf-binary"},
   };
   for (const auto& c : cases) {
     const CommandRun r = Vextrane(c.args);
@@ -119,6 +122,12 @@ TEST(Cli, BadUsageExitsTwoInTheCommandsOwnWords) {
   }
 }
 
+// The first groups of an ASCII DXF file of the version ($ACADVER), and of a binary one.
+std::string DxfHead(const std::string& acadver) {
+  return "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\n" + acadver + "\r\n";
+}
+const std::string kBinaryDxfHead{"AutoCAD Binary DXF\r\n\x1a\0", 22};
+
 TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
   Scratch scratch;
   const struct {
@@ -128,10 +137,10 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     std::string written;  // the file that must hold...
     std::string head;     // ...these first bytes
   } cases[] = {
-      {"convert " + kDxf + " " + (scratch / "x.pdf"), 2, ".pdf is no format we write (dwg, dxf); name one with --format", "", ""},
+      {"convert " + kDxf + " " + (scratch / "x.pdf"), 2, ".pdf is a PDF picture, not written here (dwg, dxf); name one with --format", "", ""},
       {"convert " + kDxf + " " + (scratch / "x"), 2, "the name has no extension", "", ""},
       {"convert " + kDxf + " " + (scratch / "x.svg"), 2, ".svg is an SVG picture, not written here (dwg, dxf)", "", ""},
-      {"render " + kDxf + " -o " + (scratch / "x.dwg"), 2, ".dwg is a DWG drawing, not written here (svg, png)", "", ""},
+      {"render " + kDxf + " -o " + (scratch / "x.dwg"), 2, ".dwg is a DWG drawing, not written here (svg, png, pdf)", "", ""},
       {"convert " + kDxf + " " + (scratch / "y.pdf") + " --format dxf", 0, "", scratch / "y.pdf", "  0\r\nSECTION"},
       {"convert " + kDxf + " " + (scratch / "Y.DXF"), 0, "", scratch / "Y.DXF", "  0\r\nSECTION"},
       {"convert " + kDxf + " " + (scratch / "y.dwg"), 0, "", scratch / "y.dwg", "AC1015"},
@@ -147,9 +156,19 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
       {"job " + kJob + " " + kLibrary + " --svg " + (scratch / "t.png"), 0, "", scratch / "t.png", "<?xml"},
       {"job " + kJob + " " + kLibrary + " --png " + (scratch / "t.svg"), 0, "", scratch / "t.svg", "\x89PNG"},
       {"draw " + kScript + " -o " + (scratch / "line.out") + " --format dxf", 0, "", scratch / "line.out", "  0\r\nSECTION"},
+      // --dxf-version and --dxf-binary on each command that writes DXF (R2000 text by the
+      // component's save, the others by the command).
+      {"convert " + kDxf + " " + (scratch / "r12.dxf") + " --dxf-version r12", 0, "", scratch / "r12.dxf", DxfHead("AC1009")},
+      {"convert " + kDxf + " - --format dxf --dxf-version 2018 > " + (scratch / "d18"), 0, "", scratch / "d18", DxfHead("AC1032")},
+      {"draw " + kScript + " -o " + (scratch / "d07.dxf") + " --dxf-version 2007", 0, "", scratch / "d07.dxf", DxfHead("AC1021")},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "d00.dxf"), 0, "", scratch / "d00.dxf", DxfHead("AC1015")},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "bin.dxf") + " --dxf-binary", 0, "", scratch / "bin.dxf", kBinaryDxfHead},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "j12.dxf") + " --dxf-version R12", 0,
+       "j12.dxf: 4 fills of filled entities left out: DXF R12 has no hatch", scratch / "j12.dxf", DxfHead("AC1009")},
+      {"batch " + kLibrary + " -o " + (scratch / "b") + " --format dxf --dxf-version 2013 " + kJob, 0, "", scratch / "b/shelf.dxf", DxfHead("AC1027")},
       {"job " + kJob + " " + kLibrary + " -o -", 2, "-o - writes to standard output: say what with --format", "", ""},
       {"job " + kJob + " " + kLibrary + " -o - --format dwg --json", 2, "only one output can go to standard output", "", ""},
-      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.pdf"), 2, ".pdf is no format we write", "", ""},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.xyz"), 2, ".xyz is no format we write", "", ""},
   };
   for (const auto& c : cases) {
     const CommandRun r = Vextrane(c.args);
@@ -162,7 +181,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     }
   }
   EXPECT_FALSE(fs::exists(scratch / "x.pdf"));
-  EXPECT_FALSE(fs::exists(scratch / "shelf.pdf"));
+  EXPECT_FALSE(fs::exists(scratch / "shelf.xyz"));
 }
 
 TEST(Cli, StandardInputAndOutput) {

@@ -71,17 +71,17 @@ TEST_F(SaveFileTest, WritesDwgOrDxfByNameAndReplacesAnExistingFile) {
 TEST_F(SaveFileTest, SavesTheDwgVersionAskedFor) {
   for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
     const fs::path p = dir_ / (std::string(v.year) + ".dwg");
-    const FileResult r = SaveFile(Lines(3), p.string(), FileFormat::kDwg, SaveOptions{v.version});
+    const FileResult r = SaveFile(Lines(3), p.string(), FileFormat::kDwg, SaveOptions{v.version, {}});
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(Read(p).substr(0, 6), v.magic);
-    EXPECT_EQ(FileBytes(Lines(3), FileFormat::kDwg, SaveOptions{v.version}).substr(0, 6), v.magic);
+    EXPECT_EQ(FileBytes(Lines(3), FileFormat::kDwg, SaveOptions{v.version, {}}).substr(0, 6), v.magic);
   }
   // DXF files are R2000 whatever the DWG version.
   const fs::path dxf = dir_ / "c.dxf";
-  ASSERT_TRUE(SaveFile(Lines(3), dxf.string(), FileFormat::kDxf, SaveOptions{dwg::Version::R2018}).ok);
+  ASSERT_TRUE(SaveFile(Lines(3), dxf.string(), FileFormat::kDxf, SaveOptions{dwg::Version::R2018, {}}).ok);
   EXPECT_NE(Read(dxf).find("AC1015"), std::string::npos);
   // A version not written fails the save and leaves no file.
-  const FileResult bad = SaveFile(Lines(3), (dir_ / "x.dwg").string(), FileFormat::kDwg, SaveOptions{dwg::Version::R2007});
+  const FileResult bad = SaveFile(Lines(3), (dir_ / "x.dwg").string(), FileFormat::kDwg, SaveOptions{dwg::Version::R2007, {}});
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.message.find("2000, 2004, 2010, 2013 or 2018"), std::string::npos) << bad.message;
   EXPECT_FALSE(fs::exists(dir_ / "x.dwg"));

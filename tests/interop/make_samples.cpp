@@ -196,7 +196,7 @@ bool Save(const Document& doc, const Expect& expect, const std::string& dir, con
   if (!SaveOne(doc, expect, dir, name, SaveOptions{})) return false;
   for (const char* year : kNewerYears) {
     std::filesystem::create_directories(dir + "/" + year);
-    if (!SaveOne(doc, expect, dir + "/" + year, name, SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year)}))
+    if (!SaveOne(doc, expect, dir + "/" + year, name, SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year), {}}))
       return false;
   }
   return true;
@@ -610,7 +610,7 @@ bool TrueColors(const std::string& dir) {
   line(2, 21, false, kNoTrueColor, 5, "");
   if (!SaveOne(d, old_versions, dir, "true_colors", SaveOptions{})) return false;
   for (const char* year : kNewerYears)
-    if (!SaveOne(d, newer, dir + "/" + year, "true_colors", SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year)}))
+    if (!SaveOne(d, newer, dir + "/" + year, "true_colors", SaveOptions{*vx::drawing::dwg::WrittenVersionOf(year), {}}))
       return false;
   return true;
 }

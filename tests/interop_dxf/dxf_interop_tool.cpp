@@ -1,6 +1,9 @@
 // Test-only tool of the DXF interoperability checks:
-//   dxf_interop_tool write OUTDIR   the sample documents as OUTDIR/NAME.dxf, with
-//                                   OUTDIR/NAME.json (the document written) and
+//   dxf_interop_tool write OUTDIR   the sample documents as OUTDIR/NAME.dxf (R2000, the
+//                                   default), OUTDIR/NAME.VERSION.dxf and NAME.VERSION.bin.dxf
+//                                   (every version, ASCII and binary), with
+//                                   OUTDIR/NAME.json (the document written),
+//                                   OUTDIR/NAME.VERSION.warnings (the writer's warnings) and
 //                                   OUTDIR/stored_palette.json (the standard colour table)
 //   dxf_interop_tool read FILE      the document our reader makes of FILE, as JSON
 //                                   (exit 1 with the message when it cannot be read)
@@ -9,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/dxf_writer.h"
@@ -35,6 +39,19 @@ int Write(const std::string& dir) {
     if (!Put(base + ".dxf", vx::drawing::dxf::WriteDxf(doc)) || !Put(base + ".json", vx::drawing::DocumentJson(doc))) {
       std::cerr << "cannot write " << base << "\n";
       return 1;
+    }
+    for (const vx::drawing::dxf::DxfVersionInfo& v : vx::drawing::dxf::kDxfVersions) {
+      for (bool binary : {false, true}) {
+        std::vector<std::string> warnings;
+        const std::string file = vx::drawing::dxf::WriteDxf(doc, {v.version, binary}, &warnings);
+        std::string listed;
+        for (const std::string& w : warnings) listed += w + "\n";
+        const std::string stem = base + "." + std::string(v.name);
+        if (!Put(stem + (binary ? ".bin.dxf" : ".dxf"), file) || !Put(stem + ".warnings", listed)) {
+          std::cerr << "cannot write " << stem << "\n";
+          return 1;
+        }
+      }
     }
   }
   const vx::drawing::Palette& p = vx::drawing::StoredPalette();

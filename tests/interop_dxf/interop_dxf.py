@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """DXF interoperability checks, run by ctest.
 
-  interop_dxf.py written --tool T --oracles DIR --work W
+  interop_dxf.py written --tool T --oracles DIR --work W [--version V --libredwg DIR]
       Writes the sample documents with our writer (T write W) and has ezdxf, libdxfrw and GDAL
       read each file: every reader must read it without error and report the entities we wrote
       (types, layers, colours, geometry within 1e-9). The records expected are worked out here
-      from the document (T's JSON) by the mapping in docs/dxf.md, not by our writer.
+      from the document (T's JSON) by the mapping in docs/dxf.md, not by our writer. With
+      --version (R12, 2000 ... 2018) the files of that version, ASCII and binary, are checked
+      (each reader where it reads that form), LibreDWG among the readers: its dxf2dwg (found in
+      DIR) makes a DWG of each file, which its WebAssembly build lists.
   interop_dxf.py corpus FILE --tool T --oracles DIR
       Reads a corpus file with our reader (T read FILE) and with ezdxf, and compares kinds,
       counts per kind, layers, colours and geometry within 1e-9, space by space (model space
@@ -105,7 +108,16 @@ def close_angle_deg(a, b):
     return d <= TOL * max(1.0, abs(a), abs(b))
 
 
+class Any:
+    """A value that is not compared (one the document's JSON does not give)."""
+
+
+ANY = Any()
+
+
 def compare_value(f, where, field, want, got, angle=False):
+    if want is ANY:
+        return
     if isinstance(want, (list, tuple)):
         if not isinstance(got, (list, tuple)) or len(want) != len(got):
             f.add(where, f"{field}: want {want}, got {got}")
@@ -144,7 +156,7 @@ def decode_escapes(s):
         pos = m.end()
     out.append(s[pos:])
     # Pairs of surrogates into one character.
-    return "".join(out).encode("utf-16", "surrogatepass").decode("utf-16")
+    return "".join(out).encode("utf-16", "surrogatepass").decode("utf-16", "replace")
 
 
 def file_text(s):
@@ -214,7 +226,10 @@ def as_libdxfrw_reads(r):
 
 def as_listed_by(oracle_name, want):
     """The records of a space as a reader lists them: libdxfrw and GDAL read no attributes
-    (ATTRIB, ATTDEF), GDAL gives a TRACE as a SOLID."""
+    (ATTRIB, ATTDEF), GDAL gives a TRACE as a SOLID; the WebAssembly build of LibreDWG lists no
+    TRACE, MINSERT or polyface mesh (of any DWG, ours or not)."""
+    if oracle_name == "libredwg":
+        return [r for r in want if r["type"] != "TRACE" and "grid" not in r and "vertex_records" not in r]
     if oracle_name not in ("libdxfrw", "gdal"):
         return want
     listed = [r for r in want if r["type"] not in ("ATTRIB", "ATTDEF")]
@@ -244,7 +259,7 @@ def expected_records(doc, stored):
         if e.get("fill_pattern", 0):
             name = FILL_PATTERNS.get(e["fill_pattern"], "SOLID")
             r = base(e, "HATCH", e["fill_color"])
-            r.update(pattern=name, solid=name == "SOLID", paths=1)
+            r.update(pattern=name, solid=name == "SOLID", paths=1, fill=True)
             if name != "SOLID":
                 angle = FILL_ANGLES.get(e["fill_pattern"], 0.0)
                 lines = []
@@ -294,7 +309,7 @@ def expected_records(doc, stored):
                     pts.append([c[0] + dx * math.cos(rot) - dy * math.sin(rot),
                                 c[1] + dx * math.sin(rot) + dy * math.cos(rot), 0.0])
                 r = base(e, "LWPOLYLINE")
-                r.update(closed=True, vertices=pts)
+                r.update(closed=True, vertices=pts, elevation=c[2])
                 out.append(r)
                 fill(e, out)
             elif k in ("VDPOLYLINE", "VDBULGEPOLYLINE"):
@@ -303,7 +318,8 @@ def expected_records(doc, stored):
                 if e["closed"] and len(v) > 1 and v[0] == v[-1]:
                     v, bulges = v[:-1], bulges[:-1]
                 r = base(e, "POLYLINE" if e.get("3d") else "LWPOLYLINE")
-                r.update(closed=e["closed"], vertices=[[p[0], p[1], b] for p, b in zip(v, bulges)])
+                r.update(closed=e["closed"], vertices=[[p[0], p[1], b] for p, b in zip(v, bulges)],
+                         elevation=v[0][2] if v else 0.0)
                 if e.get("3d"):
                     r["vertices"] = [[p[0], p[1], p[2], 0.0] for p in v]
                 out.append(r)
@@ -355,6 +371,92 @@ def expected_records(doc, stored):
     return spaces
 
 
+# ------------------------------------------------------------------------------------------
+# The forms an R12 file gives the records (docs/dxf.md): R12 has no LWPOLYLINE, ELLIPSE,
+# MTEXT or HATCH.
+
+ELLIPSE_SEGMENTS_PER_TURN = 64
+MTEXT_LINE_SPACING = 5.0 / 3.0
+
+
+def polyline_2d(r, vertices, closed):
+    out = {k: r[k] for k in ("type", "layer", "color")}
+    out.update(type="POLYLINE", closed=closed, vertices=vertices)
+    return out
+
+
+def sweep_of(start, end):
+    sweep = math.fmod(end - start, 2 * math.pi)
+    return sweep + 2 * math.pi if sweep <= 0 else sweep
+
+
+TEXT_PIECE = 250  # bytes of the file a TEXT value of ours holds at most
+
+
+def pieces_of(line):
+    """A line cut between characters into pieces of at most TEXT_PIECE bytes of the file."""
+    pieces, size = [""], 0
+    for ch in line:
+        n = len(file_text(ch))
+        if size + n > TEXT_PIECE and size:
+            pieces.append("")
+            size = 0
+        pieces[-1] += ch
+        size += n
+    return pieces
+
+
+def as_r12(records):
+    out = []
+    for r in records:
+        t = r["type"]
+        if t == "LWPOLYLINE":
+            z = r.get("elevation", 0.0)
+            out.append(polyline_2d(r, [[v[0], v[1], z, v[2]] for v in r["vertices"]], r["closed"]))
+        elif t == "HATCH" and r.get("fill"):
+            continue  # the outline of the filled entity is there already
+        elif t == "HATCH":
+            for loop in r["loops"]:
+                p = polyline_2d(r, None, True)
+                if "vertices" in loop:
+                    # at the hatch's elevation, which the document's JSON does not give
+                    p["vertices"] = [[v[0], v[1], ANY, v[2]] for v in loop["vertices"]]
+                else:
+                    del p["vertices"]  # an edge path: points along its edges
+                out.append(p)
+        elif t == "ELLIPSE":
+            (cx, cy, cz), (ax, ay, _), ratio = r["center"], r["major_axis"], r["ratio"]
+            s, sweep = r["start_param"], sweep_of(r["start_param"], r["end_param"])
+            whole = sweep >= 2 * math.pi
+            n = max(1, math.ceil(sweep / (2 * math.pi) * ELLIPSE_SEGMENTS_PER_TURN))
+            pts = []
+            for i in range(n if whole else n + 1):
+                a = s + sweep * i / n
+                c, m = math.cos(a), math.sin(a) * ratio
+                pts.append([cx + ax * c - ay * m, cy + ay * c + ax * m, cz, 0.0])
+            out.append(polyline_2d(r, pts, whole))
+        elif t == "MTEXT":
+            lines = [p for line in re.split(r"\\P|\n", r["text"]) for p in pieces_of(line)]
+            a = r["attachment"] - 1
+            step = r["height"] * MTEXT_LINE_SPACING * r["line_spacing"]
+            first = (len(lines) - 1) * (a // 3) / 2
+            rot = math.radians(r["rotation"])
+            for i, line in enumerate(lines):
+                along = (i - first) * step
+                at = [r["insert"][0] + math.sin(rot) * along, r["insert"][1] - math.cos(rot) * along, r["insert"][2]]
+                text = {k: r[k] for k in ("layer", "color", "height", "rotation")}
+                text.update(type="TEXT", text=line, insert=at, align_point=at, halign=a % 3, valign=3 - a // 3,
+                            width=1.0, oblique=0.0, generation=0)
+                out.append(text)
+        else:
+            out.append(r)
+    return out
+
+
+def for_version(spaces, version):
+    return {k: as_r12(v) for k, v in spaces.items()} if version == "R12" else spaces
+
+
 # Which fields each reader reports, per type.
 FIELDS = {
     "ezdxf": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
@@ -379,6 +481,40 @@ FIELDS = {
                  "HATCH": ["pattern", "solid", "paths", "pattern_angle", "pattern_scale", "pattern_line_count",
                            "loops"]},
 }
+# LibreDWG's records, through its DWG: those of ezdxf but the TEXT placement beyond the
+# alignment and the attributes' own groups, which its listing does not give.
+FIELDS["libredwg"] = dict(FIELDS["ezdxf"], TEXT=["text", "insert", "height", "rotation", "halign", "valign",
+                                                 "align_point"], ATTRIB=[], ATTDEF=[],
+                          MTEXT=["text", "insert", "height", "rotation", "attachment", "width"])
+
+
+def as_libredwg_text(text, utf8):
+    """LibreDWG's DXF import reads the bytes of a text as ISO 8859-1, not as the file's code
+    page (so the UTF-8 of R2007+ files byte by byte, and code page 1252's 0x80 to 0x9F, such as
+    the euro sign, as control characters), the \\U+ escapes as the characters they stand for; so
+    it reads ezdxf's own files."""
+    if utf8:
+        return text.encode("utf-8").decode("latin-1")
+    out = []
+    for ch in text:
+        try:
+            out.append(ch.encode("cp1252").decode("latin-1"))
+        except UnicodeEncodeError:
+            out.append(ch)
+    return "".join(out)
+
+
+def as_libredwg_reads(r):
+    """LibreDWG's dxf2dwg writes an R2000 DWG, of whose POLYLINEs its listing drops the last
+    vertex (tests/oracles/README.md), and its DXF import leaves out the weights of a hatch's
+    spline edges (it reports their group 42 as unknown)."""
+    if r["type"] == "POLYLINE" and "vertices" in r and "vertex_records" not in r:
+        return dict(r, vertices=r["vertices"][:-1])
+    if r["type"] == "HATCH" and "loops" in r:
+        loops = [dict(loop, edges=[x if x[0] != "spline" else x[:4] + [[0.0] * len(x[4])] for x in loop["edges"]])
+                 if "edges" in loop else loop for loop in r["loops"]]
+        return dict(r, loops=loops)
+    return r
 ANGLES = {"start_angle", "end_angle", "rotation", "pattern_angle"}
 HALIGN = ["left", "center", "right", "aligned", "middle", "fit"]
 VALIGN = ["baseline", "bottom", "middle", "top"]
@@ -390,7 +526,18 @@ def reported(rec, field):
     return rec.get(field)
 
 
-def check_written(f, oracle_name, name, want_spaces, records):
+# GDAL names a record's kind by its subclass markers, which R12 files do not have: there it gives
+# the kind of its geometry.
+GDAL_R12_GEOMETRY = {"LINE": "?LINESTRING", "ARC": "?LINESTRING", "CIRCLE": "?LINESTRING", "POLYLINE": "?LINESTRING",
+                     "POINT": "?POINT", "TEXT": "?POINT", "INSERT": "?POINT", "AcDbMInsertBlock": "?POINT",
+                     "SOLID": "?POLYGON", "TRACE": "?POLYGON"}
+
+
+def gdal_r12_type(r):
+    return "?POLYHEDRALSURFACE" if "vertex_records" in r else GDAL_R12_GEOMETRY.get(r["type"], r["type"])
+
+
+def check_written(f, oracle_name, name, want_spaces, records, utf8=False, r12=False):
     got_spaces = {}
     for r in records:
         got_spaces.setdefault(r.get("space", "model"), []).append(r)
@@ -403,16 +550,19 @@ def check_written(f, oracle_name, name, want_spaces, records):
         want = as_listed_by(oracle_name, want)
         got = got_spaces.get(space, [])
         where = f"{oracle_name} {name} {space}"
-        if [w["type"] for w in want] != [g["type"] for g in got]:
-            f.add(where, f"types: want {[w['type'] for w in want]}, got {[g['type'] for g in got]}")
+        kind = gdal_r12_type if oracle_name == "gdal" and r12 else (lambda r: r["type"])
+        if [kind(w) for w in want] != [g["type"] for g in got]:
+            f.add(where, f"types: want {[kind(w) for w in want]}, got {[g['type'] for g in got]}")
             continue
         for i, (w, g) in enumerate(zip(want, got)):
             at = f"{where} #{i} {w['type']}"
             if oracle_name == "libdxfrw":
                 w = as_libdxfrw_reads(w)
+            if oracle_name == "libredwg":
+                w = as_libredwg_reads(w)
             compare_value(f, at, "layer", w["layer"], g.get("layer"))
             if oracle_name == "gdal":
-                check_gdal(f, at, w, g)
+                check_gdal(f, at, w, g, utf8)
                 continue
             compare_value(f, at, "color", w["color"], g.get("color"))
             for field in FIELDS[oracle_name].get(w["type"], []):
@@ -425,10 +575,14 @@ def check_written(f, oracle_name, name, want_spaces, records):
                 got_value = g.get(field)
                 if field == "text" and isinstance(got_value, str):
                     got_value = decode_escapes(got_value)
+                    if oracle_name == "libredwg":
+                        want_value = as_libredwg_text(want_value, utf8)
+                if field in ("insert", "align_point") and oracle_name == "libredwg" and w["type"] == "TEXT":
+                    want_value = want_value[:2]  # listed in the text's plane
                 compare_value(f, at, field, want_value, got_value, field in ANGLES)
 
 
-def check_gdal(f, at, w, g):
+def check_gdal(f, at, w, g, utf8):
     color = g.get("color") or ""
     if w["color"] in GDAL_PURE and w["type"] in ("LINE", "ARC", "LWPOLYLINE", "TEXT", "HATCH"):
         if GDAL_PURE[w["color"]] not in color.lower():
@@ -439,13 +593,114 @@ def check_gdal(f, at, w, g):
     elif w["type"] == "POINT":
         compare_value(f, at, "points", [w["location"]], pts)
     elif w["type"] == "TEXT":
-        compare_value(f, at, "text", file_text(w["text"]), g.get("text"))
+        # GDAL gives the text as the file holds it, read byte by byte (so also the UTF-8 of R2007+).
+        want = w["text"].encode("utf-8").decode("latin-1") if utf8 else file_text(w["text"])
+        compare_value(f, at, "text", want, g.get("text"))
         compare_value(f, at, "points", [w["insert"]], pts)
     elif w["type"] == "LWPOLYLINE" and not any(v[2] for v in w["vertices"]):
         want = [[v[0], v[1]] for v in w["vertices"]]
         if w["closed"]:
             want.append(want[0])
         compare_value(f, at, "points", want, [p[:2] for p in (pts or [])])
+
+
+# Where each reader reads a form: libdxfrw reads no R12 binary file, GDAL no binary file.
+def readers_of(version, binary):
+    readers = ["ezdxf"]
+    if not (binary and version == "R12"):
+        readers.append("libdxfrw")
+    if not binary:
+        readers.append("gdal")
+    if version is not None:
+        readers.append("libredwg")
+    return readers
+
+
+# Files a reader cannot take at all, by (reader, version, sample): said in the report, not
+# checked.
+READER_LIMITS = {
+    ("libredwg", "R12", "file_kinds"): "LibreDWG's dxf2dwg takes every VERTEX of an R12 file for a 2D "
+                                       "polyline's and refuses a polyface mesh's face records (group 71)",
+}
+
+UTF8_VERSIONS = {"2007", "2010", "2013", "2018"}
+ACADVER = {"R12": "AC1009", "2000": "AC1015", "2004": "AC1018", "2007": "AC1021", "2010": "AC1024",
+           "2013": "AC1027", "2018": "AC1032"}
+# A character of the drawn sample outside code page 1252: escaped before R2007, UTF-8 from then on.
+WIDE_CHARACTER = "\u65e5"
+
+
+def libredwg_records(args, path, work):
+    """LibreDWG's reading of a DXF file: its dxf2dwg makes a DWG, its WebAssembly build lists it."""
+    dxf2dwg = find_dxf2dwg(args.libredwg)
+    dwg = os.path.join(work, os.path.basename(path) + ".libredwg.dwg")
+    code, out, err = run(["timeout", "120", dxf2dwg, "-y", "-o", dwg, path])
+    if code != 0 or not os.path.exists(dwg):
+        raise RuntimeError(f"LibreDWG's dxf2dwg could not read {path} (exit {code}): {(out + err).strip()[-800:]}")
+    env = dict(os.environ)
+    env.setdefault("ORACLES_NODE_DIR", os.path.join(os.path.dirname(__file__), "..", "..", ".cache", "node"))
+    code, out, err = run(["timeout", "120"] + NODE + [os.path.join(args.oracles, "dump_libredwg_web.mjs"), dwg], env=env)
+    if code != 0:
+        raise RuntimeError(f"libredwg-web could not list LibreDWG's DWG of {path} (exit {code}): {err.strip()[-800:]}")
+    return [json.loads(line) for line in out.splitlines() if line.strip()]
+
+
+def find_dxf2dwg(dirs):
+    candidates = [d for d in (dirs or "").split(os.pathsep) if d]
+    candidates += [os.environ.get("VEXTRANE_LIBREDWG_DIR", ""),
+                   os.path.join(os.path.dirname(__file__), "..", "..", ".cache", "libredwg-native"),
+                   os.path.expanduser("~/.cache/libredwg-native")]
+    for d in candidates:
+        exe = os.path.join(d, "dxf2dwg")
+        if d and os.access(exe, os.X_OK):
+            return exe
+    raise RuntimeError("LibreDWG's dxf2dwg is not built (looked in " + ", ".join(c for c in candidates if c) + ")")
+
+
+def check_libredwg(f, name, version, want_spaces, records):
+    """LibreDWG's DXF import of R12 files puts every entity in one anonymous block and loses
+    their layers (its reading of the R12 files of the corpus is the same): there the kinds and
+    their counts are compared; from R2000 on the whole of each record as for ezdxf."""
+    if version != "R12":
+        check_written(f, "libredwg", name, want_spaces, records, version in UTF8_VERSIONS)
+        return
+    def counts(types):
+        out = {}
+        for t in types:
+            out[t] = out.get(t, 0) + 1
+        return out
+    want = counts(r["type"] for space in want_spaces.values() for r in as_listed_by("libredwg", space))
+    got = counts(r["type"] for r in records)
+    if want != got:
+        f.add(f"libredwg {name}", f"kinds: want {want}, got {got}")
+
+
+def check_file_form(f, where, path, version, warnings_path):
+    """The version's marks in the file itself: $ACADVER (as ezdxf reads it), the encoding of
+    texts, R12's structure, and the writer's warnings."""
+    code, out, err = run(["/usr/bin/python3", "-c",
+                          "import sys, ezdxf\n"
+                          "d = ezdxf.readfile(sys.argv[1]); a = d.audit()\n"
+                          "print(d.dxfversion, len(a.errors)); [print(e.message) for e in a.errors]", path])
+    words = out.split()
+    if code != 0 or len(words) < 2 or words[1] != "0":
+        f.add(f"ezdxf audit {where}", (out + err).strip()[:800])
+    elif version is not None and words[0] != ACADVER[version]:
+        f.add(where, f"$ACADVER: want {ACADVER[version]}, got {words[0]}")
+    if version is None:
+        return
+    raw = open(path, "rb").read()
+    if "drawn" in os.path.basename(path):
+        utf8 = WIDE_CHARACTER.encode("utf-8") in raw
+        escaped = b"\\U+65E5" in raw
+        if (version in UTF8_VERSIONS) != utf8 or utf8 == escaped:
+            f.add(where, f"texts: want {'UTF-8' if version in UTF8_VERSIONS else 'escapes'}, "
+                         f"file has UTF-8 {utf8}, escapes {escaped}")
+    warnings = open(warnings_path).read().strip()
+    if version == "R12" and "drawn" in os.path.basename(path) and "fill" not in warnings:
+        f.add(where, f"the fills left out of R12 are not told: {warnings!r}")
+    if version != "R12" and warnings:
+        f.add(where, f"warnings where the version holds everything: {warnings!r}")
 
 
 def cmd_written(args):
@@ -456,28 +711,38 @@ def cmd_written(args):
         return 1
     stored = json.load(open(os.path.join(args.work, "stored_palette.json")))
     f = Failures()
+    forms = [(None, False)] if args.version is None else [(args.version, False), (args.version, True)]
     for name in ("drawn", "file_kinds"):
         doc = json.load(open(os.path.join(args.work, name + ".json")))
-        want = expected_records(doc, stored)
-        path = os.path.join(args.work, name + ".dxf")
-        for oracle_name in ("ezdxf", "libdxfrw", "gdal"):
-            try:
-                records, _ = oracle(args.oracles, oracle_name, path)
-            except Exception as exc:  # a reader that fails or is missing is a failure
-                f.add(f"{oracle_name} {name}", str(exc))
-                continue
-            errors = [r for r in records if "error" in r]
-            for r in errors:
-                f.add(f"{oracle_name} {name}", f"record error: {r}")
-            check_written(f, oracle_name, name, want, records)
-        # ezdxf's auditor: the structure of the file (handles, owners, tables) is sound.
-        code, out, err = run(["/usr/bin/python3", "-c",
-                              "import sys, ezdxf\n"
-                              "d = ezdxf.readfile(sys.argv[1]); a = d.audit()\n"
-                              "print(len(a.errors)); [print(e.message) for e in a.errors]", path])
-        if code != 0 or not out.strip() or out.split()[0] != "0":
-            f.add(f"ezdxf audit {name}", (out + err).strip()[:800])
-    return f.report("DXF written by us, read by ezdxf, libdxfrw and GDAL")
+        for version, binary in forms:
+            want = for_version(expected_records(doc, stored), version)
+            stem = name if version is None else f"{name}.{version}"
+            path = os.path.join(args.work, stem + (".bin.dxf" if binary else ".dxf"))
+            label = os.path.basename(path)
+            for oracle_name in readers_of(version, binary):
+                limit = READER_LIMITS.get((oracle_name, version, name))
+                if limit:
+                    print(f"not read by {oracle_name}: {label}: {limit}")
+                    continue
+                try:
+                    if oracle_name == "libredwg":
+                        records = libredwg_records(args, path, args.work)
+                    else:
+                        records, _ = oracle(args.oracles, oracle_name, path)
+                except Exception as exc:  # a reader that fails or is missing is a failure
+                    f.add(f"{oracle_name} {label}", str(exc))
+                    continue
+                errors = [r for r in records if "error" in r]
+                for r in errors:
+                    f.add(f"{oracle_name} {label}", f"record error: {r}")
+                if oracle_name == "libredwg":
+                    check_libredwg(f, label, version, want, records)
+                else:
+                    check_written(f, oracle_name, label, want, records, version in UTF8_VERSIONS, version == "R12")
+            # ezdxf's auditor: the structure of the file (handles, owners, tables) is sound.
+            check_file_form(f, label, path, version, os.path.join(args.work, stem + ".warnings"))
+    title = "DXF written by us" + (f" (version {args.version}, ASCII and binary)" if args.version else "")
+    return f.report(title + ", read by " + ", ".join(sorted({r for v, b in forms for r in readers_of(v, b)})))
 
 
 def main():
@@ -488,6 +753,8 @@ def main():
     p.add_argument("--oracles", required=True)
     p.add_argument("--corpus")
     p.add_argument("--work")
+    p.add_argument("--version", choices=sorted(ACADVER))
+    p.add_argument("--libredwg", help="where LibreDWG's dxf2dwg is (else $VEXTRANE_LIBREDWG_DIR, .cache)")
     args = p.parse_args()
     if args.check == "written":
         return cmd_written(args)

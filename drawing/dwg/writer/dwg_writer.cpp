@@ -17,6 +17,7 @@
 #include "core/text_case.h"
 #include "drawing/dwg/container/container_r2004_writer.h"
 #include "drawing/dwg/container/file_sections.h"
+#include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/writer/info_sections.h"
 #include "drawing/dwg/writer/preview.h"
 #include "drawing/dwg/writer/save_stamp.h"
@@ -201,7 +202,7 @@ class FileWriter {
  private:
   // The DWG number of the code page the file is written in.
   std::uint16_t FileCodePageNumber() const {
-    return DwgNumberOfCodePage(WrittenCodePage(version_, doc_.settings.code_page).number);
+    return DwgNumberOfCodePage(WrittenCodePage(doc_.settings.code_page).number);
   }
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
