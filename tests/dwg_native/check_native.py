@@ -170,7 +170,9 @@ def main(argv):
     if len(argv) == 8:
         vextrane, year, out_dir = argv[5], argv[6], argv[7]
         os.makedirs(out_dir, exist_ok=True)
-        stem = os.path.splitext(os.path.basename(path))[0]
+        # Named with the source's extension: the corpus holds some drawings as DWG and DXF,
+        # whose tests run at the same time.
+        stem = os.path.basename(path).replace(".", "_")
         target = os.path.join(out_dir, "%s.%s.dwg" % (stem, year))
         r = run([vextrane, "-q", "convert", path, target, "--dwg-version", year])
         if r.returncode != 0:
