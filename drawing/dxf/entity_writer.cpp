@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/model/fill_hatch.h"
+#include "drawing/model/polyline_widths.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/hatch_patterns.h"
@@ -244,7 +245,9 @@ void WriteEllipse(EntityOut& to, const Entity& e, const EllipseGeom& g) {
   to.out.Real(42, end);
 }
 
-void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+// `widths`: none, or the start (x) and end (y) width of each vertex's segment.
+void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed,
+                std::span<const Vertex> widths = {}) {
   GroupWriter& w = to.out;
   Begin(to, "LWPOLYLINE", s);
   w.Raw(100, "AcDbPolyline");
@@ -252,8 +255,13 @@ void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   w.Int(70, closed ? kPolylineClosed : 0);
   double elevation = v.empty() ? 0 : v.front().z;
   if (elevation != 0) w.Real(38, elevation);
-  for (const Vertex& p : v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vertex& p = v[i];
     w.Xy(10, p.x, p.y);
+    if (i < widths.size() && (widths[i].x != 0 || widths[i].y != 0)) {
+      w.Real(40, widths[i].x);
+      w.Real(41, widths[i].y);
+    }
     if (p.bulge != 0) w.Real(42, p.bulge);
   }
 }
@@ -305,7 +313,7 @@ void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
     }
     Seqend(to, e);
   } else {
-    Lwpolyline(to, StyleOf(to, e), written, g.closed);
+    Lwpolyline(to, StyleOf(to, e), written, g.closed, PolylineWidths(to.doc, g));
   }
   FillHatch(to, e);
 }
