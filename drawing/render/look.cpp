@@ -90,15 +90,15 @@ ViewDash DashFromLinetype(std::span<const double> lengths, double scale) {
   return out;
 }
 
-ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period) {
+ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period, double entity_scale) {
   ViewDash dash;
+  const double scale = LinetypeScale(doc) * entity_scale;
   if (code >= kFirstFileLineStyle) {
     std::size_t i = static_cast<std::size_t>(code - kFirstFileLineStyle);
-    if (i < doc.linetypes.size()) dash = DashFromLinetype(doc.linetypes[i].dashes, LinetypeScale(doc));
+    if (i < doc.linetypes.size()) dash = DashFromLinetype(doc.linetypes[i].dashes, scale);
   } else {
     const LineStyleDef& def = LineStyleOf(code);
-    dash = DashFromLinetype(std::span<const double>(def.dashes.data(), static_cast<std::size_t>(def.dash_count)),
-                            LinetypeScale(doc));
+    dash = DashFromLinetype(std::span<const double>(def.dashes.data(), static_cast<std::size_t>(def.dash_count)), scale);
   }
   double period = 0;
   for (double len : dash.lengths) period += len;

@@ -35,10 +35,10 @@ std::int32_t ResolveColor(const Document& doc, const ColorRef& color, const Laye
 
 // The dash pattern of a line style code (0..5 the engine's styles, codes from
 // kFirstFileLineStyle the document's file linetypes) in drawing units, scaled by the
-// document's linetype scale. Solid (no lengths) for a solid line, for unknown codes, for
+// document's linetype scale times `entity_scale` (the entity's own). Solid (no lengths) for a solid line, for unknown codes, for
 // patterns without gaps and for patterns whose period is shorter than `shortest_period`
 // (they would blur into a solid line on the picture).
-ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period);
+ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period, double entity_scale = 1);
 
 // A dash pattern written as CAD linetypes hold it (positive dash, negative gap, 0 dot) in
 // the view's form: dash, gap, dash, gap ... starting with a dash, and the offset that keeps

@@ -167,19 +167,20 @@ class Streamer final : public ShapeSink {
   ViewPen Pen(const OutlineLook& look) {
     ViewPen pen{look.rgb, look.pen_width, 0};
     if (look.line_style == 0) return pen;
-    auto known = dash_of_style_.find(look.line_style);
+    const std::pair<std::int32_t, double> key{look.line_style, look.linetype_scale};
+    auto known = dash_of_style_.find(key);
     if (known != dash_of_style_.end()) {
       pen.dash = known->second;
       return pen;
     }
-    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_);
+    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_, look.linetype_scale);
     std::uint32_t index = 0;
     if (!dash.lengths.empty()) {
       auto same = std::find(dashes_.begin(), dashes_.end(), dash);
       index = static_cast<std::uint32_t>(same - dashes_.begin());
       if (same == dashes_.end()) dashes_.push_back(dash);
     }
-    dash_of_style_[look.line_style] = index;
+    dash_of_style_[key] = index;
     pen.dash = index;
     return pen;
   }
@@ -188,7 +189,7 @@ class Streamer final : public ShapeSink {
   const ViewFrame& frame_;
   ViewSink& sink_;
   double units_per_pixel_;
-  std::map<std::int32_t, std::uint32_t> dash_of_style_;
+  std::map<std::pair<std::int32_t, double>, std::uint32_t> dash_of_style_;  // by style and entity scale
   std::vector<ViewDash> dashes_{ViewDash{}};  // entry 0: solid
   // Scratch lists, reused for every primitive.
   std::vector<ViewPoint> points_, segments_;

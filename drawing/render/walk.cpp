@@ -225,6 +225,9 @@ class Walker {
     // A pen width of 0 is the thin pen, or, in files, "by layer": the layer's width when it has one.
     look.pen_width = e.pen_width > 0 ? e.pen_width : std::max(layer.pen_width, 0.0);
     look.line_style = Style(e, layer, ctx);
+    // The entity's own linetype scale; one that is no positive number draws at 1.
+    const double own_scale = doc_.ExtrasOf(e).linetype_scale;
+    look.linetype_scale = std::isfinite(own_scale) && own_scale > 0 ? own_scale : 1;
     bool filled = e.fill_pattern != kNotFilled;
     Path& path = Loop(0);
 

@@ -16,6 +16,7 @@ struct OutlineLook {
   std::int32_t rgb = 0;     // as drawn on the background
   double pen_width = 0;     // the entity's pen width
   std::int32_t line_style = 0;  // resolved code (never by layer or by block)
+  double linetype_scale = 1;    // the entity's own, times the drawing's for its dashes
 };
 
 // A hatch's gradient as drawn: its kind's name, angle (radians, turned with the insert that

@@ -75,6 +75,28 @@ TEST(DashPatterns, ByLayerTakesTheLayerStyleAndWidthAndTooFinePatternsDrawSolid)
   EXPECT_EQ(coarse.polylines[0].pen.dash, 0u);
 }
 
+
+// An entity's own linetype scale multiplies the drawing's; entities of one style at different
+// scales draw different patterns, and a scale that is no positive number draws at 1.
+TEST(DashPatterns, AnEntitysOwnLinetypeScaleTimesTheDrawings) {
+  EngineDocument d;
+  d.SetTextSetting("2");
+  const double scales[] = {1, 0.5, 3, 0, -1};
+  for (std::size_t i = 0; i < std::size(scales); ++i) {
+    EntityId e = d.AddLine(P(0, static_cast<double>(i)), P(1000, static_cast<double>(i)));
+    d.SetLineStyle(e, 1);
+  }
+  Document& doc = d.Data();
+  for (std::size_t i = 0; i < std::size(scales); ++i) doc.ExtrasFor(doc.entities[i]).linetype_scale = scales[i];
+  ViewPrimitives v = MakeView(doc);
+  ASSERT_EQ(v.polylines.size(), std::size(scales));
+  auto dash = [&](std::size_t i) { return v.dashes[v.polylines[i].pen.dash].lengths; };
+  EXPECT_EQ(dash(0), (std::vector<double>{10, 5}));
+  EXPECT_EQ(dash(1), (std::vector<double>{5, 2.5}));
+  EXPECT_EQ(dash(2), (std::vector<double>{30, 15}));
+  EXPECT_EQ(dash(3), dash(0));
+  EXPECT_EQ(dash(4), dash(0));
+}
 // A line shorter than one period of its pattern draws solid (a pattern that starts with a
 // long gap would leave it out); one period or longer keeps its dashes.
 TEST(DashPatterns, ALineShorterThanItsPatternDrawsSolid) {
