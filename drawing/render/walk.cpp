@@ -9,7 +9,9 @@
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
+#include "drawing/model/mline.h"
 #include "drawing/model/ocs.h"
+#include "drawing/model/wipeout.h"
 #include "drawing/model/polyline_widths.h"
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
@@ -32,6 +34,10 @@ constexpr double kStrikeHeight = 0.5;
 // A spline's flattening tolerance in the walk for the extents, as a share of its control
 // points' box: the extents of a curve are those of its points within this.
 constexpr double kExtentsSplineTolerance = 1e-2;
+// A multiline closed round (DXF 71).
+constexpr std::uint16_t kMlineClosed = 2;
+// A wipeout's boundary counts pixels by their centres: the image's edge is half a pixel out.
+constexpr double kPixelCentre = 0.5;
 
 // What an insert hands down to the entities of its block.
 struct Context {
@@ -333,6 +339,10 @@ class Walker {
             Spline(g, look, ctx);
           } else if constexpr (std::is_same_v<G, Face3dGeom>) {
             Face3d(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, MlineGeom>) {
+            Mline(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
+            Wipeout(g, ctx);
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -458,6 +468,53 @@ class Walker {
       path.LineTo({b.x, b.y});
       Outline(path, look, ctx);
     }
+  }
+
+  // A multiline: each line of its style through the points its vertices give it, each at the
+  // first segment parameter of that line along the vertex's miter (for the standard style,
+  // half the scale either side of the vertices), closed round when the multiline is. Breaks
+  // of the lines (the further parameters) are not drawn; the standard style has no caps.
+  void Mline(const MlineGeom& g, const OutlineLook& look, const Context& ctx) {
+    if (g.vertices.empty()) return;
+    const bool closed = (g.flags & kMlineClosed) != 0 && g.vertices.size() > 2;
+    for (std::size_t k = 0; k < g.lines; ++k) {
+      Path& path = Loop(0);
+      bool started = false;
+      for (const MlineVertex& v : g.vertices) {
+        if (k >= v.segment_params.size() || v.segment_params[k].empty()) continue;
+        const double along = v.segment_params[k].front();
+        const ViewPoint p{v.point.x + v.miter.x * along, v.point.y + v.miter.y * along};
+        if (!started) path.Reset(p, closed), started = true;
+        else path.LineTo(p);
+      }
+      if (started && !path.segments.empty()) Outline(path, look, ctx);
+    }
+  }
+
+  // A wipeout hides what was drawn before it: its boundary filled with the background. The
+  // boundary is in the image's pixels, counted from the top left corner (pixel centres at
+  // whole numbers); without one it is the whole image.
+  void Wipeout(const WipeoutGeom& g, const Context& ctx) {
+    auto place = [&](double px, double py) {
+      const double a = px + kPixelCentre, b = g.height - py - kPixelCentre;
+      return ViewPoint{g.origin.x + g.u.x * a + g.v.x * b, g.origin.y + g.u.y * a + g.v.y * b};
+    };
+    Path& path = Loop(0);
+    if (g.clip.size() >= 3) {
+      path.Reset(place(g.clip[0].x, g.clip[0].y), true);
+      for (std::size_t k = 1; k < g.clip.size(); ++k) path.LineTo(place(g.clip[k].x, g.clip[k].y));
+    } else {
+      const bool given = g.clip.size() == 2;
+      const double x0 = given ? g.clip[0].x : -kPixelCentre, y0 = given ? g.clip[0].y : -kPixelCentre;
+      const double x1 = given ? g.clip[1].x : g.width - kPixelCentre, y1 = given ? g.clip[1].y : g.height - kPixelCentre;
+      path.Reset(place(x0, y0), true);
+      path.LineTo(place(x1, y0));
+      path.LineTo(place(x1, y1));
+      path.LineTo(place(x0, y1));
+    }
+    AreaLook mask;
+    mask.rgb = background_ & 0xFFFFFF;
+    Area(loops_, 1, mask, ctx);
   }
 
   // A dimension is the picture its block holds, where the block's entities stand (moved by

@@ -186,5 +186,44 @@ TEST(FileKinds, PolylineWidthsDrawAreasAndComeBackFromSaves) {
   EXPECT_EQ(widths_of(back), widths);
 }
 
+// Multilines and a wipeout of a file (tests/render/fixtures/masks_and_multilines.dxf, written
+// by ezdxf): each line of the standard style along the vertices' miters at its segment
+// parameter (top justified: at the vertices and one scale below them), a closed one round; the
+// wipeout after the lines below it, filled with the background, so that it hides them there.
+TEST(FileKinds, MultilinesDrawTheirStylesLinesAndWipeoutsMaskWhatIsBelow) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/masks_and_multilines.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  for (std::int32_t background : {kRgbWhite, kRgbBlack}) {
+    ViewOptions options;
+    options.background = background;
+    const ViewPrimitives v = MakeView(doc, options);
+    const auto lines = Lines(v);
+    ASSERT_EQ(lines.size(), 6u + 3u);
+    auto expect_near = [](const std::vector<ViewPoint>& got, const std::vector<ViewPoint>& want) {
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_NEAR(got[k].x, want[k].x, 1e-9) << k;
+        EXPECT_NEAR(got[k].y, want[k].y, 1e-9) << k;
+      }
+    };
+    expect_near(lines[0], {{0, 0}, {10, 0}, {10, 8}});
+    expect_near(lines[1], {{0, -1}, {11, -1}, {11, 8}});
+    EXPECT_TRUE(v.polylines[2].closed);
+    expect_near(lines[3], {{14, -1}, {26, -1}, {26, 9}, {14, 9}});
+    // Scale 2: the second line two units below the first, across the direction (2, 1) / sqrt 5.
+    const double across = 2 / std::sqrt(5.0);
+    ASSERT_EQ(lines[5].size(), 2u);
+    EXPECT_NEAR(lines[5][0].x, across, 1e-9);
+    EXPECT_NEAR(lines[5][0].y, 14 - 2 * across, 1e-9);
+    ASSERT_EQ(v.fills.size(), 1u);
+    EXPECT_EQ(v.fills[0].rgb, background);
+    EXPECT_TRUE(v.fills[0].solid);
+    EXPECT_NEAR(test::FillArea(v, v.fills[0]), 10 * 12, 1e-9);
+    ASSERT_FALSE(v.order.empty());
+    EXPECT_EQ(v.order.back().kind, ViewKind::kFill);
+  }
+}
+
 }  // namespace
 }  // namespace vx::drawing
