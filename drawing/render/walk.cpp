@@ -18,7 +18,9 @@
 #include "drawing/render/spline.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_layout.h"
+#include "drawing/render/text_metrics.h"
 #include "drawing/render/text_runs.h"
+#include "drawing/render/tolerance_frames.h"
 
 namespace vx::drawing {
 
@@ -339,6 +341,8 @@ class Walker {
             Spline(g, look, ctx);
           } else if constexpr (std::is_same_v<G, Face3dGeom>) {
             Face3d(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
+            Tolerance(g, look, ctx);
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             Mline(g, look, ctx);
           } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
@@ -467,6 +471,36 @@ class Walker {
       path.Reset({a.x, a.y});
       path.LineTo({b.x, b.y});
       Outline(path, look, ctx);
+    }
+  }
+
+  // A feature control frame: a box around each field of its frame codes, its text inside,
+  // along its direction from its insertion point, at the default text height of dimensions.
+  void Tolerance(const ToleranceGeom& g, const OutlineLook& look, const Context& ctx) {
+    const double length = std::hypot(g.x_direction.x, g.x_direction.y);
+    const ViewPoint along = length > 0 ? ViewPoint{g.x_direction.x / length, g.x_direction.y / length} : ViewPoint{1, 0};
+    const ViewPoint up{-along.y, along.x};
+    const ViewPoint at = At(g.insertion);
+    auto place = [&](double x, double y) { return ViewPoint{at.x + along.x * x + up.x * y, at.y + along.y * x + up.y * y}; };
+    const double h = kToleranceTextHeight;
+    for (const ToleranceField& f : LayOutToleranceFrames(g.text, h)) {
+      Path& path = Loop(0);
+      path.Reset(place(f.x0, f.y0), true);
+      path.LineTo(place(f.x1, f.y0));
+      path.LineTo(place(f.x1, f.y1));
+      path.LineTo(place(f.x0, f.y1));
+      Outline(path, look, ctx);
+      TextShape text{f.text, {}};
+      text.frame.position = place(f.text_x, f.baseline_y);
+      text.frame.x_axis = {along.x * h, along.y * h};
+      text.frame.y_axis = {up.x * h, up.y * h};
+      text.frame.advance = AdvanceOf(f.text);
+      if (ctx.mapped) {
+        text.frame.position = ctx.map.Apply(text.frame.position);
+        text.frame.x_axis = ctx.map.Turn(text.frame.x_axis);
+        text.frame.y_axis = ctx.map.Turn(text.frame.y_axis);
+      }
+      if (std::isfinite(text.frame.position.x) && std::isfinite(text.frame.position.y)) sink_.Text(text, look);
     }
   }
 

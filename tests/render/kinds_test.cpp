@@ -15,6 +15,7 @@
 #include "drawing/model/geometry.h"
 #include "drawing/model/polyline_widths.h"
 #include "drawing/model/text_layout.h"
+#include "drawing/render/tolerance_frames.h"
 #include "drawing/render/view.h"
 #include "tests/render/view_fixture.h"
 
@@ -222,6 +223,42 @@ TEST(FileKinds, MultilinesDrawTheirStylesLinesAndWipeoutsMaskWhatIsBelow) {
     EXPECT_NEAR(test::FillArea(v, v.fills[0]), 10 * 12, 1e-9);
     ASSERT_FALSE(v.order.empty());
     EXPECT_EQ(v.order.back().kind, ViewKind::kFill);
+  }
+}
+
+// A feature control frame (tests/render/fixtures/tolerance_frames.dxf, written by ezdxf): a
+// box around each field of its rows, side by side from the insertion point (the middle of the
+// first row's left side), the next row below; GDT symbols shown as their characters.
+TEST(FileKinds, ToleranceFramesBoxEachFieldWithItsText) {
+  const std::pair<std::string_view, std::string_view> texts[] = {
+      {"{\\Fgdt;n}0.5{\\Fgdt;m}", "\u23000.5\u24C2"}, {"A", "A"}, {"{\\Fgdt;j}", "\u2316"},
+      {"{\\Fromans|b0;x}", "x"}, {"%%c1", "\u00D81"}, {"", ""}};
+  for (const auto& [codes, shown] : texts) EXPECT_EQ(ToleranceFieldText(codes), shown) << codes;
+
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/tolerance_frames.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  const ViewPrimitives v = MakeView(doc);
+  const std::vector<std::string> want{"\u2316", "\u23000.5\u24C2", "A", "B", "\u23E5", "0.1"};
+  ASSERT_EQ(v.texts.size(), want.size());
+  ASSERT_EQ(v.polylines.size(), want.size());
+  const double frame = 2 * kToleranceTextHeight;
+  double right = 2;  // each row's boxes from the insertion point (2, 3) on, edge to edge
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(v.texts[k].text, want[k]);
+    const auto box = Lines(v)[k];
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_TRUE(v.polylines[k].closed);
+    const double top = k < 4 ? 3 + frame / 2 : 3 - frame / 2;
+    if (k == 4) right = 2;
+    EXPECT_NEAR(box[0].x, right, 1e-9) << k;
+    EXPECT_NEAR(box[2].y, top, 1e-9) << k;
+    EXPECT_NEAR(box[0].y, top - frame, 1e-9) << k;
+    // The text inside its box, as high as the text height.
+    EXPECT_GT(v.texts[k].position.x, box[0].x);
+    EXPECT_LT(v.texts[k].position.x + v.texts[k].advance * kToleranceTextHeight, box[1].x + 1e-9);
+    EXPECT_NEAR(v.texts[k].Height(), kToleranceTextHeight, 1e-9);
+    right = box[1].x;
   }
 }
 
