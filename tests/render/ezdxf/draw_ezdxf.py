@@ -25,10 +25,11 @@ DPI = 100
 # ezdxf draws an XLINE or a RAY as a line of this length (20 units by default, which a drawing
 # of thousands of units shows as a dot): long enough to cross any window, as our picture does.
 ENDLESS_LENGTH = 1e9
-# The kinds of entity our pictures show; ezdxf draws more (multileaders, tables, wipeouts ...),
+# The kinds of entity our pictures show; ezdxf draws more (multileaders, tables, images ...),
 # which are left out of its picture so that the two show the same entities.
 SHOWN = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF",
-         "POINT", "INSERT", "SOLID", "TRACE", "HATCH", "DIMENSION", "LEADER", "SPLINE", "3DFACE", "XLINE", "RAY"}
+         "POINT", "INSERT", "SOLID", "TRACE", "HATCH", "DIMENSION", "LEADER", "SPLINE", "3DFACE", "XLINE", "RAY",
+         "MLINE", "WIPEOUT", "TOLERANCE"}
 
 
 def main(argv):
