@@ -623,7 +623,8 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
                        " written as boundary polylines: DXF R12 has no hatch, their fill or pattern was left out");
   if (left_out.fills != 0)
     warnings.push_back(count(left_out.fills, "fill", "fills") +
-                       " of filled entities left out: DXF R12 has no hatch (their outlines are written)");
+                       " of filled entities left out: DXF R12 has no hatch for their pattern or shape (their "
+                       "outlines are written)");
   if (left_out.endless != 0)
     warnings.push_back(count(left_out.endless, "construction line", "construction lines") +
                        " (XLINE, RAY) left out: DXF R12 has none");

@@ -196,7 +196,8 @@ TEST(DxfVersions, R12HasItsOwnEntityFormsAndSaysWhatItLeftOut) {
     Document doc;
     std::string warning;
   } cases[] = {
-      {test::DrawnDocument(), "9 fills of filled entities left out: DXF R12 has no hatch"},
+      // The solid pie, rectangle and square are drawn as R12 can; the six pattern fills are not.
+      {test::DrawnDocument(), "6 fills of filled entities left out: DXF R12 has no hatch"},
       {test::FileKindsDocument(), "2 hatches written as boundary polylines: DXF R12 has no hatch"},
   };
   for (const auto& c : cases) {

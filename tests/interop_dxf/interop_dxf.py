@@ -266,7 +266,7 @@ def expected_records(doc, stored):
         if e.get("fill_pattern", 0):
             name = FILL_PATTERNS.get(e["fill_pattern"], "SOLID")
             r = base(e, "HATCH", e["fill_color"])
-            r.update(pattern=name, solid=name == "SOLID", paths=1, fill=True)
+            r.update(pattern=name, solid=name == "SOLID", paths=1, fill=e)
             if name != "SOLID":
                 angle = FILL_ANGLES.get(e["fill_pattern"], 0.0)
                 lines = []
@@ -413,6 +413,37 @@ def pieces_of(line):
     return pieces
 
 
+def r12_solid_fill(r, e):
+    """R12's form of a solid fill (docs/dxf.md): a pie as a polyline along the middle of its arc
+    as wide as its radius, a rectangle as a SOLID, a convex polygon as a fan of SOLID
+    triangles (the samples' polygons are convex); a pattern fill is left out."""
+    if not r["solid"]:
+        return []
+    style = {k: r[k] for k in ("layer", "color")}
+    if e["kind"] == "VDARC":
+        (cx, cy, cz), rad, s, t = e["center"], e["radius"], e["start_angle"], e["end_angle"]
+        if rad < 0:
+            rad, s, t = -rad, s + math.pi, t + math.pi
+        sweep = sweep_of(s, t)
+        whole = sweep >= 2 * math.pi
+        n = max(1, math.ceil(sweep / (math.pi / 2)))
+        bulge = math.tan(sweep / n / 4)
+        pts = [[cx + rad / 2 * math.cos(s + sweep * i / n), cy + rad / 2 * math.sin(s + sweep * i / n), cz,
+                bulge if i < n else 0.0] for i in range(n if whole else n + 1)]
+        return [dict(style, type="POLYLINE", closed=whole, vertices=pts, widths=[[rad, rad]] * len(pts))]
+    if e["kind"] == "VDRECT":
+        c, w, h, rot = e["corner"], e["width"], e["height"], e["rotation"]
+        p = [[c[0] + dx * math.cos(rot) - dy * math.sin(rot), c[1] + dx * math.sin(rot) + dy * math.cos(rot), c[2]]
+             for dx, dy in ((0, 0), (w, 0), (w, h), (0, h))]
+        return [dict(style, type="SOLID", corners=[p[0], p[1], p[3], p[2]])]
+    v = [list(p) for p in e["vertices"]]
+    if len(v) > 1 and v[0][:2] == v[-1][:2]:
+        v = v[:-1]
+    z = v[0][2]
+    v = [[p[0], p[1], z] for p in v]
+    return [dict(style, type="SOLID", corners=[v[0], v[i], v[i + 1], v[i + 1]]) for i in range(1, len(v) - 1)]
+
+
 def as_r12(records):
     out = []
     for r in records:
@@ -421,7 +452,7 @@ def as_r12(records):
             z = r.get("elevation", 0.0)
             out.append(polyline_2d(r, [[v[0], v[1], z, v[2]] for v in r["vertices"]], r["closed"]))
         elif t == "HATCH" and r.get("fill"):
-            continue  # the outline of the filled entity is there already
+            out.extend(r12_solid_fill(r, r["fill"]))
         elif t == "HATCH":
             for loop in r["loops"]:
                 p = polyline_2d(r, None, True)
@@ -468,7 +499,7 @@ def for_version(spaces, version):
 FIELDS = {
     "ezdxf": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
               "CIRCLE": ["center", "radius"], "ELLIPSE": ["center", "major_axis", "ratio", "start_param", "end_param"],
-              "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
+              "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records", "widths"],
               "TEXT": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width", "oblique",
                        "generation"],
               "ATTRIB": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width",
