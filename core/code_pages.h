@@ -24,6 +24,7 @@ struct PreferredPair {
   std::uint16_t pair;  // lead byte << 8 | trail byte
 };
 
+// A page as FindCodePage gives it; the functions below take no other.
 struct CodePage {
   int number;                 // Windows code page number: 1252, 932, 10000 (Macintosh) ...
   const char16_t* high;       // characters of the bytes 0x80 to 0xFF

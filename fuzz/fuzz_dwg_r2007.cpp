@@ -14,6 +14,12 @@
 
 using namespace vx::drawing::dwg;
 
+namespace {
+
+constexpr std::size_t kCodewordsPerInput = 2;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> in(data, size);
   try {
@@ -34,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DwgFormatError&) {
     }
   }
-  for (std::size_t at = 0; at + kRsCodewordSize <= size && at < 64 * kRsCodewordSize; at += kRsCodewordSize)
+  // A few codewords an input: correcting a word that is no codeword costs as much as reading a
+  // small file, and the container above already decodes every page it meets.
+  for (std::size_t at = 0; at + kRsCodewordSize <= size && at < kCodewordsPerInput * kRsCodewordSize;
+       at += kRsCodewordSize)
     for (RsCode code : {RsCode::kSystemPages, RsCode::kDataPages}) {
       std::vector<std::uint8_t> w(data + at, data + at + kRsCodewordSize);
       RsCorrect(code, w.data());

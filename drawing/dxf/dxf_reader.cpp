@@ -120,7 +120,7 @@ void Reader::Header() {
   // Files of R2007 and later are UTF-8; older ones are in their code page (one we have no
   // table of is read as ANSI_1252, with a warning).
   const int number = CodePageOfName(codepage);
-  if (FindCodePage(number)) cx_.doc.settings.code_page = number;
+  cx_.doc.settings.code_page = FindCodePage(number) ? number : 0;
   if (version >= kFirstUtf8Version) {
     cx_.encoding = Utf8Text();
     return;

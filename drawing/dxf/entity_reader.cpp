@@ -339,6 +339,37 @@ Entity Spline(const Fields& f, Entity e) {
   return e;
 }
 
+// The multiline's fields, then per vertex (11, 12, 13) and per line of its style a count and
+// the segment parameters (74, 41), a count and the area fill parameters (75, 42).
+Entity Mline(ReadContext& cx, const Fields& f, Entity e) {
+  MlineGeom g;
+  g.style = cx.Decode(f.Text(2));
+  g.scale = f.Real(40, 1);
+  g.justification = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(70), 0, 0xFF));
+  g.flags = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(71), 0, 0xFFFF));
+  g.lines = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(73, 2), 0, 0xFF));
+  g.base = f.Xyz(10);
+  g.extrusion = ExtrusionOf(f);
+  Point* last = nullptr;  // the point whose y and z groups follow
+  std::vector<double>* list = nullptr;  // the parameter list being filled
+  for (const Group& p : f.groups) {
+    MlineVertex* v = g.vertices.empty() ? nullptr : &g.vertices.back();
+    switch (p.code) {
+      case 11: g.vertices.emplace_back().point.x = p.real, last = &g.vertices.back().point, list = nullptr; break;
+      case 12: if (v) v->direction.x = p.real, last = &v->direction; break;
+      case 13: if (v) v->miter.x = p.real, last = &v->miter; break;
+      case 21: case 22: case 23: if (last) last->y = p.real; break;
+      case 31: case 32: case 33: if (last) last->z = p.real; break;
+      case 74: if (v) list = &v->segment_params.emplace_back(); break;
+      case 75: if (v) list = &v->area_fill_params.emplace_back(); break;
+      case 41: case 42: if (list) list->push_back(p.real); break;
+      default: break;
+    }
+  }
+  e.geometry = std::move(g);
+  return e;
+}
+
 Entity Face3d(ReadContext& cx, const Fields& f, Entity e) {
   Vertex corners[4];
   Point third = f.Xyz(12);
@@ -439,6 +470,10 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Spline(f, e);
     } else if (type == "3DFACE") {
       e = Face3d(cx, f, e);
+    } else if (type == "MLINE") {
+      e = Mline(cx, f, e);
+    } else if (type == "TOLERANCE") {
+      e.geometry = ToleranceGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0}), ExtrusionOf(f), cx.Decode(f.Text(1))};
     } else if (type == "XLINE") {
       e.geometry = XlineGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
     } else if (type == "RAY") {

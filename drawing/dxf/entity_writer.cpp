@@ -828,6 +828,48 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
   if (g.invisible_edges != 0) to.out.Int(70, g.invisible_edges);
 }
 
+// In the standard multiline style (the only one the file has).
+void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
+  if (!OfStandardStyle(g)) return;
+  GroupWriter& w = to.out;
+  Begin(to, "MLINE", StyleOf(to, e));
+  w.Raw(100, "AcDbMline");
+  w.Raw(2, "Standard");
+  w.Handle(340, to.plan.mlinestyle_standard);
+  w.Real(40, g.scale);
+  w.Int(70, g.justification);
+  w.Int(71, g.flags);
+  w.Int(72, static_cast<std::int64_t>(g.vertices.size()));
+  w.Int(73, g.lines);
+  w.Xyz(10, g.base);
+  w.Xyz(210, g.extrusion);
+  for (const MlineVertex& v : g.vertices) {
+    w.Xyz(11, v.point);
+    w.Xyz(12, v.direction);
+    w.Xyz(13, v.miter);
+    for (std::size_t k = 0; k < g.lines; ++k) {
+      static const std::vector<double> kNone;
+      const std::vector<double>& segment = k < v.segment_params.size() ? v.segment_params[k] : kNone;
+      const std::vector<double>& fill = k < v.area_fill_params.size() ? v.area_fill_params[k] : kNone;
+      w.Int(74, static_cast<std::int64_t>(segment.size()));
+      for (double p : segment) w.Real(41, p);
+      w.Int(75, static_cast<std::int64_t>(fill.size()));
+      for (double p : fill) w.Real(42, p);
+    }
+  }
+}
+
+// In the standard dimension style (the only one the file has).
+void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
+  Begin(to, "TOLERANCE", StyleOf(to, e));
+  to.out.Raw(100, "AcDbFcf");
+  to.out.Raw(3, "Standard");
+  to.out.Xyz(10, g.insertion);
+  to.out.Text(1, g.text);
+  if (g.extrusion != Point{0, 0, 1}) to.out.Xyz(210, g.extrusion);
+  to.out.Xyz(11, g.x_direction);
+}
+
 // XLINE and RAY: a base point and a direction.
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
@@ -843,12 +885,12 @@ void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::st
 
 bool IsAttribute(const Document& doc, const Entity& e) {
   const TextGeom* t = AsIf<TextGeom>(&e.geometry);
-  return t != nullptr && doc.LayoutOf(*t).kind == TextKind::kAttribute;
+  return t != nullptr && !e.expansion_part && doc.LayoutOf(*t).kind == TextKind::kAttribute;
 }
 
 // How many attributes follow the insert at list[i] (0 for any other entity).
 std::size_t AttributesAfter(const Document& doc, std::span<const Entity> list, std::size_t i) {
-  if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+  if (!Holds<InsertGeom>(list[i].geometry) || list[i].expansion_part) return 0;
   std::size_t n = 0;
   while (i + 1 + n < list.size() && IsAttribute(doc, list[i + 1 + n])) ++n;
   return n;
@@ -885,6 +927,7 @@ Handle HandlesOf(const Document& doc, std::span<const Entity> list) {
 }
 
 void WriteEntity(EntityOut& to, const Entity& e) {
+  if (e.expansion_part) return;  // its composite is written
   VisitGeometry(
       [&](const auto& g) {
         using G = std::decay_t<decltype(g)>;
@@ -905,6 +948,8 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, SplineGeom>) WriteSpline(to, e, g);
         else if constexpr (std::is_same_v<G, Face3dGeom>) WriteFace3d(to, e, g);
         else if constexpr (std::is_same_v<G, XlineGeom>) WriteEndless(to, e, "XLINE", "AcDbXline", g.base, g.direction);
+        else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
+        else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
       },
@@ -912,6 +957,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
 }
 
 Handle HandlesOf(const Document& doc, const Entity& e) {
+  if (e.expansion_part) return 0;
   const Handle fill = FillHatchOf(doc, e) ? 1 : 0;
   return VisitGeometry(
       [&](const auto& g) -> Handle {
@@ -936,6 +982,8 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return g.vertices.empty() ? 0 : 1;
         } else if constexpr (std::is_same_v<G, SplineGeom>) {
           return SplineHasPoints(g) ? 1 : 0;
+        } else if constexpr (std::is_same_v<G, MlineGeom>) {
+          return OfStandardStyle(g) ? 1 : 0;
         } else {
           return 1;
         }

@@ -387,6 +387,23 @@ class Writer {
     PointList("corners", Pool(g.corners));
     Integer("invisible_edges", g.invisible_edges);
   }
+  void Geometry(const MlineGeom& g) {
+    String("style", g.style);
+    Integer("lines", g.lines);
+    Number("scale", g.scale);
+    Integer("justification", g.justification);
+    Integer("flags", g.flags);
+    PointField("base", g.base);
+    std::vector<Point> points;
+    for (const MlineVertex& v : g.vertices) points.push_back(v.point);
+    Points("vertices", points);
+  }
+  void Geometry(const ToleranceGeom& g) {
+    PointField("insertion", g.insertion);
+    PointField("x_direction", g.x_direction);
+    PointField("extrusion", g.extrusion);
+    String("text", g.text);
+  }
   void Geometry(const XlineGeom& g) {
     PointField("base", g.base);
     PointField("direction", g.direction);

@@ -11,8 +11,12 @@ namespace vx::drawing {
 namespace {
 
 void CountLeftOut(const Document& doc, const std::vector<Entity>& list, std::map<std::string, std::size_t>& counts) {
-  for (const Entity& e : list)
-    if (std::holds_alternative<OtherGeom>(e.geometry)) ++counts[std::string(DxfNameOf(doc, e))];
+  for (const Entity& e : list) {
+    if (e.expansion_part) continue;
+    const MlineGeom* m = AsIf<MlineGeom>(&e.geometry);
+    if (std::holds_alternative<OtherGeom>(e.geometry) || (m != nullptr && !OfStandardStyle(*m)))
+      ++counts[std::string(DxfNameOf(doc, e))];
+  }
 }
 
 }  // namespace

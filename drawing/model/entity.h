@@ -6,6 +6,7 @@
 // geometry variant takes the size of its largest alternative.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "drawing/model/annotation.h"
 #include "drawing/model/hatch.h"
+#include "drawing/model/mline.h"
 #include "drawing/model/spline.h"
 #include "platform/drawing_control.h"
 #include "platform/values.h"
@@ -112,7 +114,15 @@ struct RayGeom {
   Point base;
   Point direction{1, 0, 0};
 };
-// A spline read from a file: SplineGeom of spline.h.
+// A TOLERANCE (feature control frame): its text of frame codes as the file holds them, at the
+// insertion point along the x direction, in the plane of the extrusion.
+struct ToleranceGeom {
+  Point insertion;
+  Point x_direction{1, 0, 0};
+  Point extrusion{0, 0, 1};
+  std::string text;
+};
+// A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
@@ -146,13 +156,15 @@ class Boxed {
 using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>, RectangleGeom,
                               PolylineGeom, TextGeom, PointGeom, Boxed<InsertGeom>, PolyfaceGeom,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
-                              Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom>;
+                              Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
+                              Boxed<ToleranceGeom>, Boxed<MlineGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
 using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom> ||
                                         std::is_same_v<T, HatchGeom> || std::is_same_v<T, DimensionGeom> ||
-                                        std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom>,
+                                        std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom> ||
+                                        std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom>,
                                     Boxed<T>, T>;
 
 template <class T>
@@ -227,6 +239,9 @@ struct Entity {
   bool committed = false;                  // the update operation was called
   bool bulged = false;                     // polyline with arc segments (a composite)
   bool standard_colors = false;            // color and fill_color are standard colour indices
+  // Made by the expansion of a composite for an import: the composite stands for it in files,
+  // so the writers pass it over.
+  bool expansion_part = false;
 };
 // A million entities of a drawing read from a file stay under 100 MB.
 inline constexpr std::size_t kEntityBudget = 96;

@@ -259,6 +259,7 @@ class Expander {
     // than the cap's memory (and its growth the old list's beside it).
     if (list.size() == list.capacity())
       list.reserve(std::max(list.size() + 1, std::min(2 * list.size(), limits_.entities)));
+    e.expansion_part = true;
     list.push_back(std::move(e));
     appended = true;
   }

@@ -133,6 +133,18 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
           return FiniteSpline(g);
         } else if constexpr (std::is_same_v<G, Face3dGeom>) {
           return FinitePool(doc, g.corners);
+        } else if constexpr (std::is_same_v<G, MlineGeom>) {
+          if (!IsFinitePoint(g.base) || !IsFinitePoint(g.extrusion) || !std::isfinite(g.scale)) return false;
+          for (const MlineVertex& v : g.vertices) {
+            if (!IsFinitePoint(v.point) || !IsFinitePoint(v.direction) || !IsFinitePoint(v.miter)) return false;
+            for (const auto& list : v.segment_params)
+              if (!FiniteValues(list)) return false;
+            for (const auto& list : v.area_fill_params)
+              if (!FiniteValues(list)) return false;
+          }
+          return true;
+        } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
+          return IsFinitePoint(g.insertion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.extrusion);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
           return IsFinitePoint(g.base) && IsFinitePoint(g.direction);
         } else {

@@ -3,8 +3,9 @@
 # undefined-behaviour sanitizers) and runs every fuzzer for FUZZ_SECONDS (default 30) seconds.
 # Seeds: the real drawings of tests/data/third_party in the format a fuzzer reads
 # (fuzz_dwg_reader: the DWG files of every version; fuzz_dwg_r2004: the 2004 to 2018 ones;
-# fuzz_dwg_r2007: the 2007 ones; fuzz_dxf_reader: the DXF files) and
-# fuzz/seeds/<fuzzer>/ where it exists; a fuzzer of a file format without its seeds fails.
+# fuzz_dwg_r2007: the 2007 ones; fuzz_dxf_reader: the DXF files; fuzz_dwg_writer: the drawing
+# scripts of examples/draw) and fuzz/seeds/<fuzzer>/ where it exists; a fuzzer of a file
+# format without its seeds fails.
 # Inputs that the run finds go to a scratch folder and are thrown away; a crash leaves its
 # input in build/fuzz/crashes/.
 set -euo pipefail
@@ -33,9 +34,11 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
       for v in AC1018 AC1024 AC1027 AC1032; do [ -d "$corpus/$v" ] && seeds+=("$corpus/$v"); done ;;
     fuzz_dwg_r2007)
       [ -d "$corpus/AC1021" ] && seeds+=("$corpus/AC1021") ;;
+    fuzz_dwg_writer)
+      [ -d "$root/examples/draw" ] && seeds+=("$root/examples/draw") ;;
   esac
   case "$name" in
-    fuzz_dwg_reader|fuzz_dxf_reader|fuzz_dwg_r2004|fuzz_dwg_r2007)
+    fuzz_dwg_reader|fuzz_dxf_reader|fuzz_dwg_r2004|fuzz_dwg_r2007|fuzz_dwg_writer)
       if [ ${#seeds[@]} -eq 0 ]; then
         echo "FAIL: $name: test data missing, no seed folders in $corpus"
         status=1

@@ -97,6 +97,18 @@ for arch in x64 x86; do
   done
   cat tests/windows/host_objects.vbs tests/windows/gui_session.vbs >"$drive_c/vx/$arch/session.vbs"
 done
+# Ten MINSERTs of 1000 x 1000 cells of a block of 40 points for the x86 DLL, whose expansion caps
+# (4,000,000 entities of 96 bytes) must fit its address space (api_client.vbs).
+/usr/bin/python3 -c '
+import sys
+g = lambda c, v: "%d\n%s\n" % (c, v)
+block = "".join(g(0, "POINT") + g(8, "0") + g(10, i) + g(20, 0) + g(30, 0) for i in range(40))
+inserts = "".join(g(0, "INSERT") + g(8, "0") + g(2, "CELL") + g(10, k * 100000) + g(20, 0) + g(30, 0) +
+                  g(70, 1000) + g(71, 1000) + g(44, 50) + g(45, 2) for k in range(10))
+sys.stdout.write(g(0, "SECTION") + g(2, "BLOCKS") + g(0, "BLOCK") + g(8, "0") + g(2, "CELL") + g(70, 0) +
+                 g(10, 0) + g(20, 0) + g(30, 0) + block + g(0, "ENDBLK") + g(8, "0") + g(0, "ENDSEC") +
+                 g(0, "SECTION") + g(2, "ENTITIES") + inserts + g(0, "ENDSEC") + g(0, "EOF"))
+' >"$drive_c/vx/x86/out/minserts.dxf"
 check "the x64 DLL needs no MinGW runtime DLLs" \
   bash -c "! x86_64-w64-mingw32-objdump -p build/win64/component/com/Vextrane.dll | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'"
 check "the x86 DLL needs no MinGW runtime DLLs" \

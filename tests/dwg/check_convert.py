@@ -32,7 +32,7 @@ def document(vextrane, path):
 
 
 # Kinds of "other" entities the writers carry, by DXF name.
-WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY"}
+WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE"}
 
 
 def kept(doc):

@@ -225,6 +225,18 @@ def compare_geometry(c, h, ours, theirs):
             c.fault(h, f"{t.lower()} {ours['start']} {ours['direction']} against {theirs['start']} {theirs['direction']}")
     elif t == "SPLINE":
         compare_spline(c, h, ours, theirs)
+    elif t == "MLINE":
+        def lists_close(a, b):
+            if isinstance(a, list) and isinstance(b, list):
+                return len(a) == len(b) and all(lists_close(x, y) for x, y in zip(a, b))
+            return close(a, b)
+        for field in ("scale", "flags", "base", "vertices", "miters", "params"):
+            if field in theirs and not lists_close(ours[field], theirs[field]):
+                c.fault(h, f"mline {field} {ours[field]} against {theirs[field]}")
+    elif t == "TOLERANCE":
+        if not (points_close(ours["insert"], theirs["insert"]) and points_close(ours["direction"], theirs["direction"])
+                and ours["text"] == theirs.get("text", ours["text"])):
+            c.fault(h, f"tolerance {ours} against {theirs}")
     elif t == "DIMENSION":
         if "block" in theirs and ours["block"] != theirs["block"]:
             c.fault(h, f"dimension block {ours['block']!r} against {theirs['block']!r}")

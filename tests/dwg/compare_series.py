@@ -31,6 +31,9 @@ FILE_DIFFERENCES = {
     ("acadsharp__sample_", "3BA", "layer"): "the saves since 2010 merge the layer \"0 @ 1\" into \"0\"",
     ("acadsharp__sample_", "757", "layer"): "the saves since 2010 merge the layer \"Layer_color_80 @ 1\" into \"Layer_color_80\"",
     ("acadsharp__sample_", "A8F", "space"): "the saves since 2010 keep the dynamic block as \"my-dynamic-block\", the 2000 save as an anonymous block",
+    **{("acadsharp__sample_", "434", field): "the saves since 2013 keep this spline by its fit points only "
+       "(the knot spacing is not custom), the 2000 save by its knots and control points; LibreDWG reads both alike"
+       for field in ("knots", "control_points", "fit_points", "weights")},
     ("libredwg__example_", "75E", "layer"): "the saves since 2010 name the lights' layer \"*ADSK_SYSTEM_LIGHTS\"",
 }
 

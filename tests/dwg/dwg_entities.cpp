@@ -140,6 +140,26 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
             first = false;
           }
           out += "]";
+        } else if constexpr (std::is_same_v<G, MlineGeom>) {
+          std::string vertices = "[", miters = "[", params = "[";
+          for (std::size_t k = 0; k < g.vertices.size(); ++k) {
+            const MlineVertex& v = g.vertices[k];
+            vertices += (k ? "," : "") + Pt(v.point);
+            miters += (k ? "," : "") + Pt(v.miter);
+            params += k ? ",[" : "[";
+            for (std::size_t l = 0; l < v.segment_params.size(); ++l) {
+              params += l ? ",[" : "[";
+              for (std::size_t q = 0; q < v.segment_params[l].size(); ++q) params += (q ? "," : "") + Num(v.segment_params[l][q]);
+              params += "]";
+            }
+            params += "]";
+          }
+          out += ",\"type\":\"MLINE\",\"scale\":" + Num(g.scale) + ",\"flags\":" + std::to_string(g.flags) +
+                 ",\"base\":" + Pt(g.base) + ",\"vertices\":" + vertices + "],\"miters\":" + miters +
+                 "],\"params\":" + params + "]";
+        } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
+          out += ",\"type\":\"TOLERANCE\",\"insert\":" + Pt(g.insertion) + ",\"direction\":" + Pt(g.x_direction) +
+                 ",\"text\":" + Json(g.text);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
           out += std::string(",\"type\":\"") + (std::is_same_v<G, RayGeom> ? "RAY" : "XLINE") +
                  "\",\"start\":" + Pt(g.base) + ",\"direction\":" + Pt(g.direction);

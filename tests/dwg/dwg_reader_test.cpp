@@ -267,6 +267,43 @@ TEST(DwgReader, TextsBeyondTheCodePageComeBackFromAnR2000File) {
     EXPECT_EQ(back.TextOf(std::get<TextGeom>(back.entities[i].geometry).text), expected[i]) << i;
 }
 
+// A drawing of another code page is written in it (the header names it) and read back with
+// every name and text as it was, in every version; the code page goes with the drawing into the
+// next save. (That the strings are the code page's bytes LibreDWG confirms on the fixtures of
+// tests/data/code_pages.)
+TEST(DwgReader, NamesAndTextsOfADrawingsCodePageThroughEveryVersion) {
+  const std::string layer = "\xD0\xA1\xD0\xBB\xD0\xBE\xD0\xB9 \xE5\xB1\x82-\xC3\x98" "10";  // Слой 层-Ø10
+  const std::string block = "\xD0\x91\xD0\xBB\xD0\xBE\xD0\xBA \xF0\x9F\x98\x80";  // Блок 😀
+  const std::string text = "\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x86\x92 \\M+";                // При → \M+
+  Document doc;
+  doc.settings.code_page = 1251;
+  const LayerId on = doc.AddLayer(layer);
+  doc.blocks.push_back(Block{block, {}, {Entity{LineGeom{{0, 0, 0}, {1, 0, 0}}}}});
+  InsertGeom insert;
+  insert.block = 0;
+  doc.entities.push_back(Entity{insert});
+  Entity t{TextGeom{.text = doc.AddText(text), .point = {0, 0, 0}, .height = 1}};
+  t.layer = on;
+  doc.entities.push_back(t);
+  constexpr std::uint8_t kAnsi1251 = 29;  // the file header's number of ANSI_1251
+  for (const char* year : {"2000", "2004", "2010", "2013", "2018"}) {
+    const dwg::Version version = *dwg::WrittenVersionOf(year);
+    const std::string written = dwg::WriteDwg(doc, version);
+    EXPECT_EQ(static_cast<std::uint8_t>(written[dwg::kFileCodePageAt]), kAnsi1251) << year;
+    Document back;
+    ASSERT_TRUE(dwg::ReadDwg(back, std::vector<std::uint8_t>(written.begin(), written.end()), "cp.dwg").ok) << year;
+    EXPECT_EQ(back.settings.code_page, 1251) << year;
+    ASSERT_EQ(back.layers.size(), 2u) << year;
+    EXPECT_EQ(back.layers[1].name, layer) << year;
+    ASSERT_EQ(back.blocks.size(), 1u) << year;
+    EXPECT_EQ(back.blocks[0].name, block) << year;
+    ASSERT_EQ(back.entities.size(), 2u) << year;
+    const TextGeom& g = std::get<TextGeom>(back.entities[1].geometry);
+    EXPECT_EQ(back.TextOf(g.text), text) << year;
+    EXPECT_EQ(back.entities[1].layer, 1u) << year;
+  }
+}
+
 // A value that is not a finite number skips its entity (or block) with a warning naming its
 // handle, as the DXF reader does; the rest of the drawing reads and saves.
 TEST(DwgReader, NonFiniteValuesSkipTheirEntityAndTheRestSaves) {

@@ -9,7 +9,7 @@ that file is checked. The checks, each of which fails the file:
   1. `dwgread -v2` prints no ERROR line that AutoCAD's own files of that version do not also
      give (ALLOWED below, by the object the line falls in);
   2. LibreDWG reads every layout with a name and the block record it belongs to (`dwgread -O
-     JSON`), and there is a layout "Model";
+     JSON`), and there is a layout "Model"; it finds the SummaryInfo and AppInfo sections;
   3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf;
   4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs).
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
@@ -79,6 +79,20 @@ def load_json_lenient(text):
     return json.loads(text)
 
 
+def check_info_sections(doc):
+    """The sections that describe the file: SummaryInfo with the creation date, and AppInfo
+    (LibreDWG reads its 2007 form by name from 2007 files only; in 2004 files, ours and
+    AutoCAD's alike, it keeps the bytes)."""
+    problems = []
+    created = (doc.get("SummaryInfo") or {}).get("TDCREATE") or [0, 0]
+    if not created[0]:
+        problems.append("LibreDWG finds no SummaryInfo with a creation date")
+    app = doc.get("AppInfo") or {}
+    if not app.get("appinfo_name") and not app.get("unknown_bits"):
+        problems.append("LibreDWG finds no AppInfo")
+    return problems
+
+
 def check_layouts(tools, path, work):
     out_json = os.path.join(work, "file.json")
     r = run([os.path.join(tools, "dwgread"), "-O", "JSON", "-o", out_json, path])
@@ -89,10 +103,10 @@ def check_layouts(tools, path, work):
             doc = load_json_lenient(f.read())
     except ValueError as e:
         return ["dwgread -O JSON: not JSON: %s" % e]
+    problems = check_info_sections(doc)
     objects = doc.get("OBJECTS", [])
     blocks = {o["handle"][-1]: o for o in objects if o.get("object") == "BLOCK_HEADER" and "handle" in o}
     layouts = [o for o in objects if o.get("object") == "LAYOUT"]
-    problems = []
     if not any(o.get("layout_name") == "Model" for o in layouts):
         problems.append("LibreDWG finds no layout named Model (names: %s)" %
                         [o.get("layout_name") for o in layouts])

@@ -272,7 +272,7 @@ TEST(BlockNamesOnSave, AnonymousBlocksStayAnonymousOthersAreCleaned) {
 }
 
 
-// The splines, 3D faces, rays and construction lines of a document, space by space in order.
+// The splines, 3D faces, rays, construction lines, tolerances and multilines of a document, space by space in order.
 struct CurveRecord {
   std::string where;
   const Entity* entity;
@@ -282,7 +282,7 @@ std::vector<CurveRecord> Curves(const Document& doc) {
   auto add = [&](const std::string& where, const std::vector<Entity>& list) {
     for (const Entity& e : list)
       if (Holds<SplineGeom>(e.geometry) || Holds<Face3dGeom>(e.geometry) || Holds<XlineGeom>(e.geometry) ||
-          Holds<RayGeom>(e.geometry))
+          Holds<RayGeom>(e.geometry) || Holds<ToleranceGeom>(e.geometry) || Holds<MlineGeom>(e.geometry))
         out.push_back({where, &e});
   };
   add("model space", doc.entities);
@@ -332,6 +332,29 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
       ASSERT_EQ(d.size(), 4u);
       for (std::size_t k = 0; k < 4; ++k) EXPECT_TRUE(Near(Point{c[k].x, c[k].y, c[k].z}, Point{d[k].x, d[k].y, d[k].z}));
       EXPECT_EQ(f->invisible_edges, g.invisible_edges);
+    } else if (const MlineGeom* m = AsIf<MlineGeom>(&x)) {
+      const MlineGeom& n = As<MlineGeom>(y);
+      EXPECT_TRUE(Near(m->scale, n.scale));
+      EXPECT_EQ(m->flags, n.flags);
+      EXPECT_EQ(m->justification, n.justification);
+      EXPECT_EQ(m->lines, n.lines);
+      EXPECT_TRUE(Near(m->base, n.base));
+      ASSERT_EQ(m->vertices.size(), n.vertices.size());
+      for (std::size_t k = 0; k < m->vertices.size(); ++k) {
+        const MlineVertex &v = m->vertices[k], &w = n.vertices[k];
+        EXPECT_TRUE(Near(v.point, w.point) && Near(v.direction, w.direction) && Near(v.miter, w.miter));
+        ASSERT_EQ(v.segment_params.size(), w.segment_params.size());
+        for (std::size_t l = 0; l < v.segment_params.size(); ++l) {
+          EXPECT_TRUE(NearAll(v.segment_params[l], w.segment_params[l]));
+          EXPECT_TRUE(NearAll(v.area_fill_params[l], w.area_fill_params[l]));
+        }
+      }
+    } else if (const ToleranceGeom* frame = AsIf<ToleranceGeom>(&x)) {
+      const ToleranceGeom& g = As<ToleranceGeom>(y);
+      EXPECT_TRUE(Near(frame->insertion, g.insertion));
+      EXPECT_TRUE(Near(frame->x_direction, g.x_direction));
+      EXPECT_TRUE(Near(frame->extrusion, g.extrusion));
+      EXPECT_EQ(frame->text, g.text);
     } else {
       auto endless = [](const Geometry& z) {
         if (const XlineGeom* l = AsIf<XlineGeom>(&z)) return std::pair{l->base, l->direction};
@@ -346,11 +369,11 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
   }
 }
 
-TEST(CorpusRoundTrip, EverySplineFaceRayAndXlineKeepsItsValuesThroughEveryVersionAndDxf) {
+TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceAndMlineKeepsItsValuesThroughEveryVersionAndDxf) {
   std::vector<std::filesystem::path> files = testing::CorpusFiles(
       {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
   for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
-  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0;
+  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0, tolerances = 0, mlines = 0;
   for (const std::filesystem::path& file : files) {
     Document doc;
     FileResult opened = OpenFile(doc, file.string());
@@ -362,6 +385,8 @@ TEST(CorpusRoundTrip, EverySplineFaceRayAndXlineKeepsItsValuesThroughEveryVersio
       splines += s != nullptr;
       by_control_points += s != nullptr && !s->control_points.empty();
       faces += Holds<Face3dGeom>(r.entity->geometry);
+      tolerances += Holds<ToleranceGeom>(r.entity->geometry);
+      mlines += Holds<MlineGeom>(r.entity->geometry);
       endless += Holds<XlineGeom>(r.entity->geometry) || Holds<RayGeom>(r.entity->geometry);
     }
     const std::string name = file.filename().string();
@@ -380,6 +405,8 @@ TEST(CorpusRoundTrip, EverySplineFaceRayAndXlineKeepsItsValuesThroughEveryVersio
   EXPECT_GT(by_control_points, 5u);
   EXPECT_GT(faces, 10u);
   EXPECT_GT(endless, 10u);
+  EXPECT_GT(tolerances, 10u);
+  EXPECT_GT(mlines, 10u);
 }
 
 }  // namespace

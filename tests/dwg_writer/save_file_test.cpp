@@ -105,11 +105,18 @@ TEST_F(SaveFileTest, ASaveNamesTheEntitiesItCouldNotWrite) {
   d.entities.push_back(Entity{OtherGeom{d.AddText("LIGHT")}});
   d.entities.push_back(Entity{OtherGeom{d.AddText("MULTILEADER")}});
   d.entities.push_back(Entity{XlineGeom{{0, 0, 0}, {1, 0, 0}}});
+  MlineGeom standard;
+  standard.style = "Standard";
+  d.entities.push_back(Entity{standard});
+  MlineGeom custom;  // of a style the files we write do not hold
+  custom.style = "Walls";
+  custom.lines = 3;
+  d.entities.push_back(Entity{custom});
   Block b;
   b.name = "B";
   b.entities.push_back(Entity{OtherGeom{d.AddText("MULTILEADER")}});
   d.blocks.push_back(b);
-  const std::vector<std::string> expected{"3 entities not written: MULTILEADER 2, LIGHT 1"};
+  const std::vector<std::string> expected{"4 entities not written: MULTILEADER 2, LIGHT 1, MLINE 1"};
   for (const char* name : {"a.dwg", "a.dxf"}) {
     const FileResult r = SaveFile(d, (dir_ / name).string());
     ASSERT_TRUE(r.ok) << r.message;

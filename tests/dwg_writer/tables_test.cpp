@@ -84,7 +84,7 @@ TEST(TextEncoding, Utf8BecomesTheFileCodePageWithEscapesForTheRest) {
   EXPECT_EQ(dwg::TextFormOf(dwg::Version::R2000, 932).Of("\xE5\x9B\xB3\xE9\x9D\xA2"), "\x90\x7D\x96\xCA");  // 図面
   EXPECT_EQ(dwg::TextFormOf(dwg::Version::R2018, 1251).Of("\xE2\x86\x92"), "\xE2\x86\x92");
   // A code page we have no table of writes 1252.
-  EXPECT_EQ(dwg::WrittenCodePage(dwg::Version::R2000, 65001).number, 1252);
+  EXPECT_EQ(dwg::WrittenCodePage(65001).number, 1252);
 }
 
 TEST(TableNames, OnlyCharactersCadProgramsRefuseAreReplaced) {

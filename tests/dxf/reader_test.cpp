@@ -221,6 +221,13 @@ TEST(DxfReader, TextsAreReadInTheCodePageOfTheFile) {
                                {3, "ANSI_1251"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},
                                {8, "\xcf\xe0\xed"}, {0, "ENDSEC"}, {0, "EOF"}}));
   EXPECT_EQ(doc.layers[1].name, "\xd0\x9f\xd0\xb0\xd0\xbd");  // Cyrillic "Pan"
+  EXPECT_EQ(doc.settings.code_page, 1251);  // kept for the next save
+  // A double-byte code page, by its older name: 表 ends in a backslash byte, which stays its own.
+  doc = ReadOk(Ascii({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"},
+                      {3, "DOS932"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},
+                      {8, "\x95\x5cU+0041\\M+1907D"}, {0, "ENDSEC"}, {0, "EOF"}}));
+  EXPECT_EQ(doc.layers[1].name, "\xe8\xa1\xa8U+0041\xe5\x9b\xb3");  // 表U+0041図
+  EXPECT_EQ(doc.settings.code_page, 932);
 }
 
 TEST(DxfReader, FilesOfR2007AndLaterAreUtf8) {

@@ -11,7 +11,9 @@ an ellipse the arc of its mean radius from rotation + start to rotation + end (t
 when it is full). The two lists must hold the same calls, in any order, angles compared modulo
 a full turn.
 
-usage: uneven_inserts_against_ezdxf.py VEXTRANE WORKDIR"""
+usage: uneven_inserts_against_ezdxf.py VEXTRANE WORKDIR
+       uneven_inserts_against_ezdxf.py --drawing OUT.dxf   (only writes the drawing: the
+       fixture tests/render/fixtures/uneven_inserts.dxf, whose picture is compared with ezdxf's)"""
 import json
 import math
 import os
@@ -142,6 +144,9 @@ def same(a, b):
 
 
 def main():
+    if sys.argv[1] == "--drawing":
+        make_drawing(sys.argv[2])
+        return 0
     vextrane, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     path = os.path.join(work, "uneven_inserts.dxf")

@@ -56,8 +56,9 @@ def spline_edges_as_libdxfrw(edges, version):
 def within_reader_limits(oracle, exp, version):
     """The expectation as far as the reader can report it (the oracles' README lists these
     limits): on R13 to R2000 files libredwg-web drops the last vertex of old-style 3D
-    polylines, and libdxfrw lists 3D polylines from DWG without vertices and keeps of a hatch's
-    spline edge only that it is one (spline_edges_as_libdxfrw)."""
+    polylines, and libdxfrw lists 3D polylines from DWG without vertices, keeps of a hatch's
+    spline edge only that it is one (spline_edges_as_libdxfrw) and gives a spline from DWG
+    without its weights."""
     if (exp["type"] == "HATCH" and oracle == "libredwg_web" and version >= "AC1024" and
             any(e[0] == "spline" for loop in exp.get("loops", []) for e in loop.get("edges", []))):
         # From 2010 LibreDWG ends a hatch at its first spline edge: its own DXF output of the
@@ -69,6 +70,9 @@ def within_reader_limits(oracle, exp, version):
         exp = dict(exp)
         exp["loops"] = [dict(loop, edges=spline_edges_as_libdxfrw(loop["edges"], version))
                         if "edges" in loop else loop for loop in exp["loops"]]
+    if exp["type"] == "SPLINE" and oracle == "libdxfrw_web" and "weights" in exp:
+        # libdxfrw reads a DWG spline's weights with its control points but lists none.
+        exp = {k: v for k, v in exp.items() if k != "weights"}
     if exp["type"] == "POLYLINE" and exp.get("subtype") == "3d" and "vertices" in exp:
         exp = dict(exp)
         if oracle == "libredwg_web" and version <= "AC1015":

@@ -574,6 +574,20 @@ bool AfterOpen(const std::string& dir) {
     source.entities.push_back(e);
     x.Add("LINE", "0", file_colors[i], "\"start\":" + Pt(0, i) + ",\"end\":" + Pt(10, i));
   }
+  // An insert, which the import expands into parts for the loader: the file saved afterwards
+  // holds it once, without its parts beside it.
+  Block b;
+  b.name = "Mark";
+  b.entities = {Entity{LineGeom{{0, 0, 0}, {1, 1, 0}}}};
+  source.blocks.push_back(b);
+  InsertGeom ins;
+  ins.block = 0;
+  ins.insertion = {20, 0, 0};
+  Entity insert{ins};
+  insert.standard_colors = true;
+  source.entities.push_back(insert);
+  x.Add("LINE", "0", 256, "\"start\":" + Pt(0, 0) + ",\"end\":" + Pt(1, 1), "block:Mark");
+  x.Add("INSERT", "0", 256, "\"name\":\"Mark\",\"insert\":" + Pt(20, 0) + ",\"scale\":[1,1,1]");
   const std::string source_file = dir + "/after_open_source.dwg";
   if (!SaveFile(source, source_file).ok) return false;
   vx::cad host;
@@ -617,6 +631,65 @@ bool TrueColors(const std::string& dir) {
 
 }  // namespace
 
+// Kinds read from files that the drawing calls do not make: splines by control points (one
+// rational, with weights) and by fit points, 3D faces (one a triangle with invisible edges),
+// a construction line and a ray.
+bool CurvesAndFaces(const std::string& dir) {
+  Document d;
+  Expect x;
+  auto numbers = [](const std::vector<double>& v) {
+    std::string t = "[";
+    for (std::size_t i = 0; i < v.size(); ++i) t += (i ? "," : "") + Num(v[i]);
+    return t + "]";
+  };
+  auto points = [](const std::vector<Point>& v) {
+    std::string t = "[";
+    for (std::size_t i = 0; i < v.size(); ++i) t += (i ? "," : "") + Pt(v[i].x, v[i].y, v[i].z);
+    return t + "]";
+  };
+  auto add = [&](Geometry g, int color) {
+    Entity e{std::move(g)};
+    e.color = color;
+    e.standard_colors = true;
+    d.entities.push_back(std::move(e));
+  };
+  SplineGeom cubic;
+  cubic.knots = {0, 0, 0, 0, 1, 2, 2, 2, 2};
+  cubic.control_points = {{0, 0, 0}, {10, 20, 0}, {30, -5, 1.5}, {45, 10, 0}, {60, 0, 0}};
+  add(cubic, 1);
+  x.Add("SPLINE", "0", 1, "\"degree\":3,\"knots\":" + numbers(cubic.knots) + ",\"control_points\":" +
+                              points(cubic.control_points) + ",\"fit_points\":[]");
+  SplineGeom arc;  // a quarter circle as a rational quadratic
+  arc.degree = 2;
+  arc.flags = kSplineRational | kSplinePlanar;
+  arc.knots = {0, 0, 0, 1, 1, 1};
+  arc.control_points = {{100, 0, 0}, {100, 10, 0}, {90, 10, 0}};
+  arc.weights = {1, std::sqrt(0.5), 1};
+  add(arc, 2);
+  x.Add("SPLINE", "0", 2, "\"degree\":2,\"knots\":" + numbers(arc.knots) + ",\"control_points\":" +
+                              points(arc.control_points) + ",\"weights\":" + numbers(arc.weights) +
+                              ",\"fit_points\":[]");
+  SplineGeom fit;
+  fit.fit_points = {{0, 50, 0}, {10, 60, 0}, {25, 52, 0}, {40, 65, 2}};
+  fit.start_tangent = {1, 1, 0};
+  fit.end_tangent = {1, 0, 0};
+  add(fit, 3);
+  x.Add("SPLINE", "0", 3, "\"degree\":3,\"control_points\":[],\"fit_points\":" + points(fit.fit_points));
+  const Vertex quad[] = {{0, 100, 0, 0}, {10, 100, 1, 0}, {10, 110, 2, 0}, {0, 110, 3, 0}};
+  add(Face3dGeom{d.AddVertices(quad), 0}, 4);
+  x.Add("3DFACE", "0", 4, "\"corners\":[" + Pt(0, 100, 0) + "," + Pt(10, 100, 1) + "," + Pt(10, 110, 2) + "," +
+                              Pt(0, 110, 3) + "]");
+  const Vertex triangle[] = {{20, 100, 0, 0}, {30, 100, 0, 0}, {25, 108, 5, 0}, {25, 108, 5, 0}};
+  add(Face3dGeom{d.AddVertices(triangle), 0b0101}, 5);
+  x.Add("3DFACE", "0", 5, "\"corners\":[" + Pt(20, 100) + "," + Pt(30, 100) + "," + Pt(25, 108, 5) + "," +
+                              Pt(25, 108, 5) + "]");
+  add(XlineGeom{{5, -5, 0}, {0.6, 0.8, 0}}, 6);
+  x.Add("XLINE", "0", 6, "\"start\":" + Pt(5, -5) + ",\"direction\":" + Pt(0.6, 0.8));
+  add(RayGeom{{-5, 5, 1}, {0, -1, 0}}, 7);
+  x.Add("RAY", "0", 7, "\"start\":" + Pt(-5, 5, 1) + ",\"direction\":" + Pt(0, -1));
+  return Save(d, x, dir, "curves_faces");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: dwg_samples OUTDIR\n";
@@ -624,6 +697,6 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const bool ok = DrawingCalls(dir) && FileKinds(dir) && ManyLines(dir) && Empty(dir) && AfterOpen(dir) &&
-                  TrueColors(dir);
+                  TrueColors(dir) && CurvesAndFaces(dir);
   return ok ? 0 : 1;
 }

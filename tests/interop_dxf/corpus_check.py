@@ -171,6 +171,14 @@ def expected_from_ezdxf(r, decode):
         return "VDOTHER", {"type": t, "corners": corners}
     elif t in ("RAY", "XLINE"):
         return "VDOTHER", {"type": t, "base": r["start"], "direction": r["direction"]}
+    elif t == "MLINE":
+        return "VDOTHER", {"type": t, "scale": r["scale"], "flags": r["flags"], "base": r["base"],
+                           "vertices": r["vertices"]}
+    elif t == "TOLERANCE":
+        # ezdxf leaves out the default direction and keeps the DXF form of a line feed (^J).
+        text = decode(r.get("text", "")).replace("^J", "\n").replace("^ ", "^")
+        return "VDOTHER", {"type": t, "insertion": r["insert"], "x_direction": r.get("direction", [1.0, 0.0, 0.0]),
+                           "text": text}
     else:
         return "VDOTHER", {"type": t}
     return KIND_OF_TYPE[t], x

@@ -84,6 +84,10 @@ function geometry(e, r) {
     case 'SPLINE': r.degree = e.degree; r.control_points = (e.controlPoints || []).map(p3);
       r.fit_points = (e.fitPoints || []).map(p3); r.knots = Array.from(e.knots || []);
       r.weights = Array.from(e.weights || []); break;
+    case 'MLINE': r.scale = e.scale; r.flags = e.flags; r.base = p3(e.startPoint);
+      r.vertices = (e.vertices || []).map(v => p3(v.vertex)); r.miters = (e.vertices || []).map(v => p3(v.miterDirection));
+      r.params = (e.vertices || []).map(v => (v.lines || []).map(l => Array.from(l.segmentParams || []))); break;
+    case 'TOLERANCE': r.insert = p3(e.insertionPoint); r.direction = p3(e.xAxisDirection); r.text = e.text; break;
     case 'SOLID': case '3DFACE': r.corners = [e.corner1, e.corner2, e.corner3, e.corner4].map(p3); break;
     case 'DIMENSION': r.block = e.name; r.measurement = e.measurement; r.dimtype = e.dimensionType; break;
     case 'HATCH': Object.assign(r, hatch(e)); break;

@@ -53,7 +53,11 @@ TEST(RenderCommand, WritesPngSvgAndPdfPicturesOfTheRequestedSize) {
   std::string text = Read(svg);
   EXPECT_NE(text.find("width=\"1600\" height=\"1200\""), std::string::npos);
   EXPECT_NE(text.find(">Vextrane</text>"), std::string::npos);
-  EXPECT_FALSE(fs::exists(png.string() + ".part"));
+  // No temporary of either picture is left beside it.
+  for (const fs::directory_entry& e : fs::directory_iterator(png.parent_path()))
+    if (e.path() != png && e.path() != svg) {
+      EXPECT_EQ(e.path().filename().string().find("small."), std::string::npos) << e.path();
+    }
   // A PDF page of the picture's size at 96 pixels to the inch (pdfinfo and poppler's drawing
   // of it check the rest: tests/render/pdf), also to standard output by --format.
   ASSERT_EQ(RunRender(kFixture + " --size 320x200 -o - --format pdf > " + pdf.string()), 0);

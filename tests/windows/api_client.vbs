@@ -127,6 +127,16 @@ For Each file In CreateObject("Scripting.FileSystemObject").GetFolder(out).Files
 Next
 Check readCount > 0, "the real drawings to read are there", readCount
 
+' A DXF of ten MINSERTs of 1000 x 1000 cells of a block of points (which the import skips), put
+' in the output folder of the x86 DLL by the suite: the expansion stops at the caps of the
+' 32-bit build, which fit its address space, and LoadEntities returns True instead of ending
+' the host's process.
+If FileExists(out & "\minserts.dxf") Then
+  Set loaded = New Loader
+  r = cad.LoadEntities(out & "\minserts.dxf", loaded)
+  Check r = True And loaded.Cleared = 1, "LoadEntities of ten MINSERTs of a million cells each ends at the caps", r
+End If
+
 r = cad.LoadEntities(out & "\missing.dwg", New Loader)
 Check r = False, "LoadEntities of a missing file returns False", r
 r = cad.LoadEntities(jobFile, New NotALoader)

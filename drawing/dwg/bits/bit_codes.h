@@ -120,6 +120,8 @@ enum class ObjectType : std::uint16_t {
   kSpline = 36,
   kRay = 40,
   kXline = 41,
+  kTolerance = 46,
+  kMline = 47,
   kMtext = 44,
   kLeader = 45,
   kDictionary = 42,

@@ -150,8 +150,9 @@ std::optional<std::vector<std::uint8_t>> R2004Container::Read(std::string_view n
   // section map are claims; the compressed bytes are there.
   std::vector<PageData> pages;
   pages.reserve(s->pages.size());
-  // One page of zeros beyond them may be left out of the file.
-  std::uint64_t extent = d.max_page_size;
+  // One page of zeros beyond them may be left out of the file (a page of the size every real
+  // file uses, whatever the section map claims).
+  std::uint64_t extent = std::min(d.max_page_size, kDefaultMaxPageSize);
   for (const SectionPageRecord& r : s->pages) {
     pages.push_back(OpenPage(*s, r));
     extent += pages.back().room;

@@ -216,9 +216,12 @@ std::vector<std::uint8_t> WriteR2004Container(const ContainerHeader& header,
     if (size == own_size) break;
     own_size = size;
   }
+  // The end of the last page counts from the first page, as the page map's address does; the
+  // header data is repeated after it, where its copy's address says.
   R2004HeaderData hd;
   hd.last_page_id = static_cast<std::uint32_t>(page_map_number);
-  hd.last_page_end = file.size();
+  hd.last_page_end = file.size() - kR2004PagesStart;
+  hd.second_header_address = file.size();
   hd.page_amount = static_cast<std::uint32_t>(page_map_number);
   hd.page_map_id = static_cast<std::uint32_t>(page_map_number);
   hd.page_map_address = page_map_at - kR2004PagesStart;
@@ -228,6 +231,9 @@ std::vector<std::uint8_t> WriteR2004Container(const ContainerHeader& header,
   const std::string data = RecordBytes(hd);
   std::memcpy(file.data() + kR2004HeaderDataAt, data.data(), data.size());
   XorMagic(std::span(file.data() + kR2004HeaderDataAt, kR2004HeaderDataSize));
+  const std::vector<std::uint8_t> copy(file.begin() + kR2004HeaderDataAt,
+                                       file.begin() + kR2004HeaderDataAt + kR2004HeaderDataSize);
+  file.insert(file.end(), copy.begin(), copy.end());
   for (std::size_t k = kR2004HeaderDataAt + kR2004HeaderDataSize; k < kR2004PagesStart; ++k) file[k] = kMagicSequence[k];
   // The plain header.
   if (header.magic.size() != kMagicSize) Fail("DWG writer: a version name is six characters");

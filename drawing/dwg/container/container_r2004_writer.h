@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_page_names.h"
 #include "drawing/dwg/container/r2004_records.h"
 
 namespace vx::drawing::dwg {
@@ -28,7 +29,7 @@ struct ContainerHeader {
   std::uint8_t maintenance = 0;     // the byte at 0x0B
   std::uint8_t app_version = 0x21;  // version and maintenance of the program that saved it
   std::uint8_t app_maintenance = 0;
-  std::uint16_t codepage = 30;  // ANSI 1252
+  std::uint16_t codepage = kDwgWesternCodePage;  // the drawing's code page as DWG files number it
   // The sections whose page addresses the plain header repeats (the preview, the summary
   // information, the application information): empty names are none.
   std::string_view preview_section, summary_section, app_info_section;

@@ -413,12 +413,23 @@ std::optional<std::vector<std::uint8_t>> R2007Container::Read(std::string_view n
   if (s->entry.size > ceiling)
     FormatFail("section " + s->name + " claims " + std::to_string(s->entry.size) +
                " bytes, more than a file of this size holds");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(s->entry.size));
+  // The section reaches as far as its pages do: a size declared beyond them would only be
+  // zeros, allocated on the word of the section map.
+  std::uint64_t reach = 0;
+  for (const R2007PageRecord& page : s->pages) {
+    std::string place = "page " + std::to_string(static_cast<std::int64_t>(page.id)) + " of section " + s->name;
+    if (page.offset > s->entry.size || page.decompressed > s->entry.size - page.offset)
+      FormatFail(place + " reaches beyond the section's " + std::to_string(s->entry.size) + " bytes");
+    reach = std::max(reach, page.offset + page.decompressed);
+  }
+  if (reach < s->entry.size)
+    warnings_.push_back("section " + s->name + " declares " + std::to_string(s->entry.size) +
+                        " bytes, but its pages reach " + std::to_string(reach) + "; it is read as " +
+                        std::to_string(reach) + " bytes");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(reach));
   PageReader reader(file_, header_.random_seed, *s);
   for (const R2007PageRecord& page : s->pages) {
     std::string place = "page " + std::to_string(static_cast<std::int64_t>(page.id)) + " of section " + s->name;
-    if (page.offset > bytes.size() || page.decompressed > bytes.size() - page.offset)
-      FormatFail(place + " reaches beyond the section's " + std::to_string(bytes.size()) + " bytes");
     auto it = pages_.find(static_cast<std::int64_t>(page.id));
     if (it == pages_.end()) FormatFail(place + " is missing from the page map");
     place += " at " + HexText(it->second.address);

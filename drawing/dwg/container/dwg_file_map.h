@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/code_page_names.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/bits/crc16.h"
 
 namespace vx::drawing::dwg {
 
-// The code page number of the file header (at kFileCodePageAt in every version) for ANSI_1252.
-inline constexpr std::uint16_t kFileCodePageWestern = 30;
+// Where the file header keeps the drawing's code page number, in every version.
 inline constexpr std::size_t kFileCodePageAt = 0x13;
 
 struct Locator {
@@ -44,7 +44,7 @@ struct FileMap {
   Version version = Version::R2000;
   // The drawing's code page as the file header numbers it (core/code_page_names.h); the texts
   // of files before R2007 are in it.
-  std::uint16_t code_page = kFileCodePageWestern;
+  std::uint16_t code_page = kDwgWesternCodePage;
   std::vector<Locator> locators;  // R13 to R2000
   std::vector<DwgClass> classes;
   std::vector<ObjectLocation> objects;  // sorted by handle, one entry per handle

@@ -33,7 +33,6 @@ inline constexpr std::size_t kFileHeaderSize = 0x61;
 inline constexpr std::uint8_t kMaintenanceRelease = 15;
 // The version of the program that saved the file: 0x17 is the R2000 release itself.
 inline constexpr std::uint8_t kAppVersion = 0x17, kAppMaintenance = 0;
-inline constexpr std::uint16_t kCodepageAnsi1252 = 30;
 // AutoCAD puts this RL between the classes and the first object.
 inline constexpr std::uint32_t kObjectsMarker = 0x0DCA;
 

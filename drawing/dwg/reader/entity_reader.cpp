@@ -16,6 +16,8 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mline.h"
+#include "drawing/dwg/objects/mlinestyle.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
@@ -23,6 +25,7 @@
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/objects/tolerance.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -208,6 +211,36 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       e.geometry = Face3dGeom{doc_.AddVertices(corners), o.invisible_edges};
       return true;
     }
+    case kMLine: {
+      MlineObject o = objects_.Read<MlineObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      MlineGeom g;
+      g.style = MlineStyleName(o.style);
+      g.lines = o.lines;
+      g.scale = o.scale;
+      g.justification = o.justification;
+      g.flags = o.flags;
+      g.base = P(o.base);
+      g.extrusion = P(o.extrusion);
+      for (const MlineVertexRecord& v : o.vertices) {
+        MlineVertex& w = g.vertices.emplace_back();
+        w.point = P(v.point), w.direction = P(v.direction), w.miter = P(v.miter);
+        for (const MlineLineRecord& l : v.lines) {
+          w.segment_params.push_back(l.segment);
+          w.area_fill_params.push_back(l.area_fill);
+        }
+      }
+      e.geometry = std::move(g);
+      return true;
+    }
+    case kTolerance: {
+      ToleranceObject o = objects_.Read<ToleranceObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = ToleranceGeom{P(o.insertion), P(o.x_direction), P(o.extrusion), Text(o.text)};
+      return true;
+    }
     case kRay:
     case kXline: {
       RayObject o = objects_.Read<RayObject>(i);
@@ -298,6 +331,22 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       return true;
     }
   }
+}
+
+// The name of the multiline style of this handle (empty when the file has no such style).
+std::string EntityReader::MlineStyleName(std::uint64_t handle) {
+  auto known = mline_styles_.find(handle);
+  if (known != mline_styles_.end()) return known->second;
+  std::string name;
+  const std::ptrdiff_t at = objects_.FindNear(handle, -1);
+  if (at >= 0 && objects_.TypeAt(static_cast<std::size_t>(at)) == kMlinestyleType) {
+    try {
+      name = Text(objects_.Read<MlinestyleObject>(static_cast<std::size_t>(at)).name);
+    } catch (const DwgFormatError&) {
+    }
+  }
+  mline_styles_.emplace(handle, name);
+  return name;
 }
 
 // A spline as the document keeps it: the flags in their DXF form.

@@ -58,6 +58,7 @@ class EntityReader {
   std::string Text(std::string_view raw) const;
   bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
   SplineGeom SplineOf(const SplineObject& o);
+  std::string MlineStyleName(std::uint64_t handle);
   TextGeom LineText(const TextObject& o, TextLayout layout);
   TextGeom Attribute(const AttribObject& o, TextKind kind);
   void Attributes(const InsertObject& insert);
@@ -67,6 +68,7 @@ class EntityReader {
   Document& doc_;
   const TableLookups& tables_;
   std::unordered_map<std::string, std::uint32_t> type_names_;
+  std::unordered_map<std::uint64_t, std::string> mline_styles_;  // style names by handle
   std::vector<Vertex> scratch_;
   std::vector<Follower> followers_;
   std::uint64_t last_layer_handle_ = 0;

@@ -17,14 +17,14 @@ std::string FileTextForm::Of(std::string_view utf8) const {
   return code_page ? CodePageTextOf(utf8, *code_page) : std::string(utf8);
 }
 
-const CodePage& WrittenCodePage(Version, int drawing_code_page) {
+const CodePage& WrittenCodePage(int drawing_code_page) {
   const CodePage* page = FindCodePage(drawing_code_page);
   return page ? *page : WesternCodePage();
 }
 
 FileTextForm TextFormOf(Version v, int drawing_code_page) {
   if (v >= Version::R2007) return FileTextForm{nullptr};
-  return FileTextForm{&WrittenCodePage(v, drawing_code_page)};
+  return FileTextForm{&WrittenCodePage(drawing_code_page)};
 }
 
 std::string CleanTableName(std::string_view name) {

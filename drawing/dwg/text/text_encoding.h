@@ -22,8 +22,9 @@ struct FileTextForm {
 // `drawing_code_page` (a Windows number, 0: none).
 FileTextForm TextFormOf(Version v, int drawing_code_page);
 
-// The code page a file of version `v` is written in (its number goes in the file header).
-const CodePage& WrittenCodePage(Version v, int drawing_code_page);
+// The code page a file is written in (its number goes in the file header of every version):
+// the drawing's, or 1252 when we have no table of it.
+const CodePage& WrittenCodePage(int drawing_code_page);
 
 // A symbol table name (UTF-8) as CAD programs accept it: each of < > / \ " : ; ? * | , = `
 // and each control character becomes '_', leading and trailing blanks go, at most 255

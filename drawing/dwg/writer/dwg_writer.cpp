@@ -17,6 +17,8 @@
 #include "core/text_case.h"
 #include "drawing/dwg/container/container_r2004_writer.h"
 #include "drawing/dwg/container/file_sections.h"
+#include "drawing/dwg/text/dwg_text.h"
+#include "drawing/dwg/writer/info_sections.h"
 #include "drawing/dwg/writer/preview.h"
 #include "drawing/dwg/writer/save_stamp.h"
 #include "drawing/render/thumbnail.h"
@@ -200,7 +202,7 @@ class FileWriter {
  private:
   // The DWG number of the code page the file is written in.
   std::uint16_t FileCodePageNumber() const {
-    return DwgNumberOfCodePage(WrittenCodePage(version_, doc_.settings.code_page).number);
+    return DwgNumberOfCodePage(WrittenCodePage(doc_.settings.code_page).number);
   }
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
@@ -436,8 +438,9 @@ class FileWriter {
     dim.txsty = fixed::kStyleStandard;
     for (CmColor* c : {&dim.v.clrd, &dim.v.clre, &dim.v.clrt, &dim.v.tfillclr}) *c = ObjectColor(c->index, version_);
     stream_.Add(dim, fixed::kDimstyleStandard);
-    // Viewport entity headers: none, but the control object must be there.
-    WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
+    // Viewport entity headers (R13 to R2000): none, but the control object must be there;
+    // later versions have no such table.
+    if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
   }
 
   Handle LayerLinetype(std::int32_t style) const {
@@ -493,13 +496,25 @@ class FileWriter {
 
   void WriteDictionaries() {
     const Handle variables = ctx_.Allocate();
-    WriteDictionary(fixed::kNamedObjects, 0,
-                    {{"ACAD_GROUP", fixed::kGroupDict},
-                     {"ACAD_LAYOUT", fixed::kLayoutDict},
-                     {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
-                     {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
-                     {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
-                     {"AcDbVariableDictionary", variables}});
+    std::vector<DictionaryItem> named{{"ACAD_GROUP", fixed::kGroupDict},
+                                      {"ACAD_LAYOUT", fixed::kLayoutDict},
+                                      {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
+                                      {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
+                                      {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
+                                      {"AcDbVariableDictionary", variables}};
+    // From R2004 the header names the dictionaries of colour book colours and of materials:
+    // they are there, empty (no entity refers to a book colour or a material).
+    if (version_ >= Version::R2004) {
+      colors_dict_ = ctx_.Allocate();
+      materials_dict_ = ctx_.Allocate();
+      named.insert(named.begin(), {{"ACAD_COLOR", colors_dict_}});
+      named.insert(named.begin() + 3, {{"ACAD_MATERIAL", materials_dict_}});
+    }
+    WriteDictionary(fixed::kNamedObjects, 0, std::move(named));
+    if (version_ >= Version::R2004) {
+      WriteDictionary(colors_dict_, fixed::kNamedObjects, {});
+      WriteDictionary(materials_dict_, fixed::kNamedObjects, {});
+    }
     WriteVariables(variables);
     WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, {});
     WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
@@ -586,6 +601,8 @@ class FileWriter {
     h.dict_layouts = fixed::kLayoutDict;
     h.dict_plotsettings = fixed::kPlotSettingsDict;
     h.dict_plotstyles = fixed::kPlotStyleDict;
+    h.dict_colors = colors_dict_;
+    h.dict_materials = materials_dict_;
     h.block_record_pspace = fixed::kPaperSpace;
     h.block_record_mspace = fixed::kModelSpace;
     h.ltype_bylayer = fixed::kLtypeByLayer;
@@ -674,9 +691,14 @@ class FileWriter {
     // The preview names the file addresses of its images: it comes first, stored as it is (as
     // CAD programs store it), so that its address is known before the file is made.
     const std::string preview = PreviewSection(DrawThumbnail(doc_, PreviewExtents()), kFirstSectionData);
-    // The section numbers of CAD programs' files.
+    const std::string summary = SummaryInfoSection(version_, vars.tdcreate, vars.tdupdate);
+    const std::string app_info = AppInfoSection();
+    // The section numbers of CAD programs' files; the two that describe the file stored as
+    // they are, as AutoCAD stores them.
     const SectionToWrite sections[] = {
         {kSectionPreview, bytes(preview), false, kPreviewSectionId},
+        {kSectionSummaryInfo, bytes(summary), false},
+        {kSectionAppInfo, bytes(app_info), false},
         {kSectionHeader, bytes(header), true, kHeaderSectionId},
         {kSectionAuxHeader, bytes(aux)},
         {kSectionClasses, bytes(classes)},
@@ -694,6 +716,8 @@ class FileWriter {
     head.app_maintenance = family.app_maintenance;
     head.codepage = FileCodePageNumber();
     head.preview_section = kSectionPreview;
+    head.summary_section = kSectionSummaryInfo;
+    head.app_info_section = kSectionAppInfo;
     return EncodedFile(WriteR2004Container(head, sections));
   }
 
@@ -763,6 +787,7 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
@@ -26,6 +27,7 @@
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
+#include "drawing/dwg/objects/tolerance.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/writer_context.h"
@@ -94,17 +96,18 @@ class SpaceWriter {
  private:
   // How many attributes follow the insert at list[i] (0 for any other entity).
   std::size_t AttributesAfter(std::span<const Entity> list, std::size_t i) const {
-    if (!Holds<InsertGeom>(list[i].geometry)) return 0;
+    if (!Holds<InsertGeom>(list[i].geometry) || list[i].expansion_part) return 0;
     std::size_t n = 0;
     for (std::size_t k = i + 1; k < list.size(); ++k, ++n) {
       const TextGeom* t = AsIf<TextGeom>(&list[k].geometry);
-      if (t == nullptr || ctx_.doc.LayoutOf(*t).kind != TextKind::kAttribute) break;
+      if (t == nullptr || list[k].expansion_part || ctx_.doc.LayoutOf(*t).kind != TextKind::kAttribute) break;
     }
     return n;
   }
 
   // How many file entities the entity becomes, given the hatch of its fill (if any).
   Shape ShapeOf(const Entity& e, const std::optional<HatchGeom>& fill) const {
+    if (e.expansion_part) return {0, 0};
     return VisitGeometry(
         [&](const auto& g) -> Shape {
           using G = std::decay_t<decltype(g)>;
@@ -117,8 +120,10 @@ class SpaceWriter {
                                std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
-                               std::is_same_v<G, RayGeom>) {
+                               std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom>) {
             return {1, 1};
+          } else if constexpr (std::is_same_v<G, MlineGeom>) {
+            return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, SplineGeom>) {
             return g.control_points.empty() && g.fit_points.empty() ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
@@ -677,6 +682,45 @@ class SpaceWriter {
       Bound(o.corners[i]);
     }
     o.invisible_edges = g.invisible_edges;
+    Emit(o);
+  }
+
+  // In the standard multiline style (the only one the file has); each vertex holds the
+  // parameters of its two lines.
+  void Write(const Entity& e, const MlineGeom& g) {
+    MlineObject o;
+    Chain(o.common, e, ObjectType::kMline, 0, Aci(e));
+    o.scale = Finite(g.scale);
+    o.justification = g.justification;
+    o.base = V3(g.base);
+    o.extrusion = V3(g.extrusion);
+    o.flags = g.flags;
+    o.lines = g.lines;
+    if (g.vertices.size() > 0xFFFF) Fail("DWG writer: a multiline has too many vertices");
+    for (const MlineVertex& v : g.vertices) {
+      MlineVertexRecord& w = o.vertices.emplace_back();
+      w.point = V3(v.point), w.direction = V3(v.direction), w.miter = V3(v.miter);
+      Bound(w.point);
+      w.lines.resize(o.lines);
+      for (std::size_t k = 0; k < w.lines.size(); ++k) {
+        if (k < v.segment_params.size()) w.lines[k].segment = v.segment_params[k];
+        if (k < v.area_fill_params.size()) w.lines[k].area_fill = v.area_fill_params[k];
+      }
+    }
+    o.style = fixed::kMlinestyleStandard;
+    Emit(o);
+  }
+
+  // In the standard dimension style (the only one the file has).
+  void Write(const Entity& e, const ToleranceGeom& g) {
+    ToleranceObject o;
+    Chain(o.common, e, ObjectType::kTolerance, 0, Aci(e));
+    o.insertion = V3(g.insertion);
+    o.x_direction = V3(g.x_direction);
+    o.extrusion = V3(g.extrusion);
+    o.text = ctx_.text.Of(g.text);
+    o.dimstyle = fixed::kDimstyleStandard;
+    Bound(o.insertion);
     Emit(o);
   }
 
