@@ -1,6 +1,8 @@
 #include "drawing/engine.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "core/color.h"
@@ -38,6 +40,28 @@ G& GeometryOf(Entity& e) {
 Entity& EngineDocument::At(EntityId e) {
   if (e >= doc_.entities.size()) Fail(kOutOfRange);
   return doc_.entities[e];
+}
+
+const ExtendedData& EngineDocument::ExtendedDataOf(EntityId e) { return doc_.ExtrasOf(At(e)).xdata; }
+
+void EngineDocument::SetExtendedData(EntityId e, const std::string& application, std::vector<XDataItem> items) {
+  constexpr std::size_t kLongestName = 255;
+  Entity& entity = At(e);
+  if (application.empty() || application.size() > kLongestName) Fail(kInvalidCall);
+  for (char c : application)
+    if (static_cast<unsigned char>(c) < ' ') Fail(kInvalidCall);
+  for (const XDataItem& i : items) {
+    if (!IsXDataCode(i.code)) Fail(kInvalidCall);
+    if (i.code == xdata::kControl && i.text != "{" && i.text != "}") Fail(kInvalidCall);
+    if (i.code == xdata::kInt16 && (i.integer < std::numeric_limits<std::int16_t>::min() ||
+                                    i.integer > std::numeric_limits<std::int16_t>::max()))
+      Fail(kInvalidCall);
+    if (!std::isfinite(i.real) || !std::isfinite(i.point.x) || !std::isfinite(i.point.y) || !std::isfinite(i.point.z))
+      Fail(kInvalidCall);
+    if (i.code == xdata::kBinary && i.text.size() > xdata::kMaxBinary) Fail(kInvalidCall);
+  }
+  if (items.empty() && entity.extras == 0) return;
+  SetXData(doc_.ExtrasFor(entity).xdata, application, std::move(items));
 }
 
 EntityId EngineDocument::Append(Entity e) {
@@ -151,7 +175,7 @@ void EngineDocument::SetEntityLayer(EntityId e, const std::string& layer_name) {
   Entity& entity = At(e);
   std::int64_t layer = doc_.FindLayer(layer_name);
   if (layer < 0) Fail(kInvalidCall);
-  entity.layer = static_cast<LayerId>(layer);
+  entity.layer = static_cast<std::uint32_t>(layer);
 }
 
 void EngineDocument::SetColor(EntityId e, std::int32_t index) {

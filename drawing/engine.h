@@ -32,6 +32,14 @@ class EngineDocument final : public DrawingDocument {
   // The limits of the expansion of composite entities; C++ hosts may set their own.
   ExpansionLimits& Limits() { return limits_; }
 
+  // Extended data of an entity: what applications attach to it, by application name (hosts
+  // mark what they drew). Saved in every DWG version and in DXF, the applications registered;
+  // read back from both. Setting no items removes the application's data. The application
+  // name is a table name of the file: no control characters, at most 255 bytes; an entity
+  // position outside the list fails with kOutOfRange, a bad name or item with kInvalidCall.
+  const ExtendedData& ExtendedDataOf(EntityId e);
+  void SetExtendedData(EntityId e, const std::string& application, std::vector<XDataItem> items);
+
   bool Open(const std::string& file, int a, int b) override;
   bool Save(const std::string& file, int format_code) override;
   std::vector<std::string> SaveWarnings() const override { return save_warnings_; }

@@ -15,6 +15,7 @@
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/read_context.h"
+#include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/finite.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
@@ -59,7 +60,9 @@ class Reader {
   GroupReader in_;
   ReadContext cx_;
   std::vector<Group> groups_;
+  std::vector<Group> xdata_;                             // the extended data of the record read
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
+  std::unordered_map<std::string, ExtendedData> record_xdata_;  // of block records, by upper-cased name
   HeaderFacts& facts_;
 };
 
@@ -83,6 +86,12 @@ void Reader::Run() {
   }
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
+  for (drawing::Block& b : cx_.doc.blocks) {
+    auto x = record_xdata_.find(UpperText(b.name));
+    if (x != record_xdata_.end()) b.xdata = std::move(x->second);
+  }
+  if (auto x = record_xdata_.find("*MODEL_SPACE"); x != record_xdata_.end()) cx_.doc.model_space_xdata = std::move(x->second);
+  if (auto x = record_xdata_.find("*PAPER_SPACE"); x != record_xdata_.end()) cx_.doc.paper_space_xdata = std::move(x->second);
   // Inserts and dimensions hold their blocks by position from here: an anonymous block named
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
@@ -152,10 +161,13 @@ void Reader::Table(std::string_view name_view) {
     }
     if (g.text == "ENDSEC") throw ReadError(in_.Where(g.where) + ": the " + name + " table has no ENDTAB");
     std::string type(g.text);
-    cx_.ReadRecord(groups_);
+    cx_.ReadRecord(groups_, &xdata_);
     Fields f{groups_};
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
+    else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
+    else if (type == "BLOCK_RECORD" && !xdata_.empty())
+      record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
   }
 }
 
@@ -163,6 +175,7 @@ void Reader::Layer(const Fields& f) {
   std::string_view raw = f.Text(2);
   if (raw.empty()) return;
   drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
+  layer.xdata = XDataOfGroups(cx_, xdata_);
   std::int64_t color = f.Int(62, kDefaultLayerColor);
   layer.off = color < 0;
   if (color < -255 || color > 255) color = kDefaultLayerColor;
@@ -187,6 +200,7 @@ void Reader::Linetype(const Fields& f) {
   if (code < kFirstFileLineStyle) return;  // ByLayer, ByBlock, Continuous or one of ours
   drawing::Linetype& t = cx_.doc.linetypes[static_cast<std::size_t>(code - kFirstFileLineStyle)];
   t.description = cx_.Decode(f.Text(3));
+  t.xdata = XDataOfGroups(cx_, xdata_);
   t.dashes.clear();
   for (const Group& g : f.groups) {
     if (g.code == 49) t.dashes.push_back(g.real);

@@ -8,12 +8,14 @@
 
 #include "core/code_page_names.h"
 #include "core/error.h"
+#include "core/text_case.h"
 #include "core/number_text.h"
 #include "drawing/dxf/entity_writer.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/write_plan.h"
+#include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/aci.h"
 #include "drawing/model/block_names.h"
 #include "drawing/model/hatch_geometry.h"
@@ -101,6 +103,7 @@ TextEncoding FileEncoding(const Document& doc) { return CodePageText(doc.setting
 
 WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   WritePlan p;
+  p.encoding = FileEncoding(doc);
   Handle next = 1;
   auto take = [&] { return next++; };
   p.block_record_table = take();
@@ -146,6 +149,13 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.first_entity = next;
   for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
   next += HandlesOf(doc, doc.entities);
+  p.entities_end = next;
+  // The applications beyond ACAD take handles after everything else, so that a drawing
+  // without extended data keeps the handles it always had.
+  for (const std::string& app : RegisteredApplications(doc)) {
+    p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
+    p.application_names.emplace(UpperText(app), p.applications.back().first);
+  }
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
@@ -340,6 +350,12 @@ void WriteVport(GroupWriter& w, const WritePlan& plan, const Box& box) {
   EndTable(w);
 }
 
+// The extended data at the end of a record; layer names as the file writes them.
+void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const ExtendedData& data) {
+  WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(doc, plan, layer); },
+             [&](std::string_view app) { return ApplicationFileName(plan, app); });
+}
+
 void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
               std::span<const double> dashes, bool encoded_name = false) {
   Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord");
@@ -375,6 +391,7 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) 
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
     const drawing::Linetype& t = doc.linetypes[i];
     Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true);
+    XData(w, doc, plan, t.xdata);
   }
   EndTable(w);
 }
@@ -392,6 +409,7 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
     w.Raw(6, LinetypeNameOf(plan, style));
     w.Int(370, LineweightOfLayerPenWidth(layer.pen_width));
     w.Handle(390, plan.placeholder_normal);
+    XData(w, doc, plan, layer.xdata);
   }
   EndTable(w);
 }
@@ -415,10 +433,12 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
   Table(w, "UCS", plan.ucs_table, 0);
   EndTable(w);
 
-  Table(w, "APPID", plan.appid_table, 1);
-  Record(w, "APPID", plan.appid_acad, plan.appid_table, "AcDbRegAppTableRecord");
-  w.Raw(2, "ACAD");
-  w.Int(70, 0);
+  Table(w, "APPID", plan.appid_table, plan.applications.size());
+  for (const auto& [name, h] : plan.applications) {
+    Record(w, "APPID", h, plan.appid_table, "AcDbRegAppTableRecord");
+    w.Raw(2, name);
+    w.Int(70, 0);
+  }
   EndTable(w);
 
   Table(w, "DIMSTYLE", plan.dimstyle_table, 1);
@@ -430,7 +450,7 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
   EndTable(w);
 }
 
-void WriteBlockRecords(GroupWriter& w, const WritePlan& plan) {
+void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan) {
   Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
   auto record = [&](Handle h, std::string_view name, Handle layout) {
     Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
@@ -443,8 +463,13 @@ void WriteBlockRecords(GroupWriter& w, const WritePlan& plan) {
     }
   };
   record(plan.record_model, "*Model_Space", plan.layout_model);
+  XData(w, doc, plan, doc.model_space_xdata);
   record(plan.record_paper, "*Paper_Space", plan.layout_paper);
-  for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) record(plan.record_blocks[i], plan.block_names[i], 0);
+  XData(w, doc, plan, doc.paper_space_xdata);
+  for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
+    record(plan.record_blocks[i], plan.block_names[i], 0);
+    XData(w, doc, plan, doc.blocks[i].xdata);
+  }
   EndTable(w);
 }
 
@@ -454,7 +479,7 @@ void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   WriteLinetypes(w, doc, plan);
   WriteLayers(w, doc, plan);
   WriteOtherTables(w, plan);
-  if (!w.R12()) WriteBlockRecords(w, plan);
+  if (!w.R12()) WriteBlockRecords(w, doc, plan);
   EndSection(w);
 }
 
@@ -648,7 +673,7 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   WriteBlocks(w, doc, plan, next, left_out);
   WriteEntities(w, doc, plan, next, left_out);
   // R12 files have no handles: their entities' records are not counted in the plan.
-  if (!w.R12() && next != plan.seed) Fail("DXF: the entity handles do not add up (internal error)");
+  if (!w.R12() && next != plan.entities_end) Fail("DXF: the entity handles do not add up (internal error)");
   if (!w.R12()) WriteObjects(w, plan);
   w.Raw(0, "EOF");
   if (warnings) LeftOutWarnings(left_out, *warnings);

@@ -8,6 +8,7 @@
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
+#include "drawing/dxf/xdata_groups.h"
 
 namespace vx::drawing::dxf {
 
@@ -39,7 +40,7 @@ std::int16_t LineweightOf(std::int64_t value) {
 Entity Common(ReadContext& cx, const Fields& f) {
   Entity e;
   e.committed = true;
-  e.layer = cx.LayerOf(f.Text(8));
+  e.layer = static_cast<std::uint32_t>(cx.LayerOf(f.Text(8)));
   std::int64_t color = f.Int(62, kColorByLayer);
   e.color = color >= 0 && color <= kColorByLayer ? static_cast<std::int32_t>(color) : kColorByLayer;
   e.standard_colors = true;
@@ -49,10 +50,22 @@ Entity Common(ReadContext& cx, const Fields& f) {
   return e;
 }
 
+// What an entity holds beyond its record: extended data, linetype scale (48), transparency
+// (440), invisibility (60).
+void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, Entity& e) {
+  EntityExtras x;
+  if (!xdata.empty()) x.xdata = XDataOfGroups(cx, xdata);
+  x.linetype_scale = f.Real(48, 1);
+  x.transparency = static_cast<std::uint32_t>(f.Int(440, kTransparencyByLayer));
+  x.invisible = (f.Int(60) & 1) != 0;
+  e.extras = cx.doc.AddExtras(std::move(x));
+}
+
 // One VERTEX (or ATTRIB, SEQEND) record after a POLYLINE or INSERT.
 struct Follower {
   std::string type;
   std::vector<Group> groups;
+  std::vector<Group> xdata;
   std::size_t where = 0;
 };
 
@@ -75,7 +88,7 @@ std::vector<Follower> ReadFollowers(ReadContext& cx, std::string_view part) {
     Follower f;
     f.type = std::string(g.text);
     f.where = g.where;
-    cx.ReadRecord(f.groups);
+    cx.ReadRecord(f.groups, &f.xdata);
     out.push_back(std::move(f));
   }
   return out;
@@ -421,7 +434,8 @@ std::string HandleNote(const Fields& f) {
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
                 std::int64_t block) {
   std::vector<Group> groups = std::move(cx.record);
-  cx.ReadRecord(groups);
+  std::vector<Group> xdata;
+  cx.ReadRecord(groups, &xdata);
   Fields f{groups};
   // Hands the buffer back for the next entity, whatever way this one ends.
   struct GiveBack {
@@ -439,6 +453,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     for (const Follower& v : followers)
       if (v.type == "VERTEX") RefuseNonFinite(v.groups);
     Entity e = Common(cx, f);
+    SetExtras(cx, f, xdata, e);
     if (type == "LINE") {
       e.geometry = LineGeom{f.Xyz(10), f.Xyz(11)};
     } else if (type == "POINT") {
@@ -500,7 +515,9 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     if (af.Int(67) != 0) continue;
     try {
       RefuseNonFinite(af.groups);
-      Entity attribute = Attribute(cx, af, Common(cx, af), TextKind::kAttribute);
+      Entity common = Common(cx, af);
+      SetExtras(cx, af, r.xdata, common);
+      Entity attribute = Attribute(cx, af, std::move(common), TextKind::kAttribute);
       if (!HoldsOnlyFiniteValues(cx.doc, attribute))
         throw RecordError("it holds a coordinate or size that is not a finite number");
       list.push_back(std::move(attribute));

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/utf8.h"
 #include "drawing/dxf/text_codec.h"
+#include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
@@ -59,19 +60,36 @@ struct Style {
   LayerId layer;
   std::int32_t line_style;
   double pen_width;
+  const Entity* carrier = nullptr;  // the entity whose own record this is (its extras go with it)
 };
 
 Style StyleOf(const EntityOut& to, const Entity& e) {
-  return Style{EntityAci(e, to.plan.aci), e.layer, e.line_style, e.pen_width};
+  return Style{EntityAci(e, to.plan.aci), e.layer, e.line_style, e.pen_width, &e};
+}
+// The records an entity owns (vertices, SEQEND) and the hatch of its fill: its style alone.
+Style PartStyleOf(const EntityOut& to, const Entity& e) {
+  Style s = StyleOf(to, e);
+  s.carrier = nullptr;
+  return s;
 }
 Style FillStyleOf(const EntityOut& to, const Entity& e) {
-  return Style{FillAci(e, to.plan.aci), e.layer, kLineStyleSolid, e.pen_width};
+  return Style{FillAci(e, to.plan.aci), e.layer, kLineStyleSolid, e.pen_width, nullptr};
+}
+
+// The extended data of the record just written, which end it.
+void FlushXData(EntityOut& to) {
+  if (to.xdata_of == nullptr) return;
+  const ExtendedData& data = to.doc.ExtrasOf(*to.xdata_of).xdata;
+  to.xdata_of = nullptr;
+  WriteXData(to.out, data, [&](std::string_view layer) { return LayerFileName(to.doc, to.plan, layer); },
+             [&](std::string_view app) { return ApplicationFileName(to.plan, app); });
 }
 
 // 0 TYPE, handle, owner and the common entity groups.
 void Begin(EntityOut& to, std::string_view type, const Style& s) {
   GroupWriter& w = to.out;
   if (s.layer >= to.plan.layer_names.size()) Fail("DXF: an entity refers to a layer that does not exist");
+  FlushXData(to);
   w.Raw(0, type);
   w.Handle(5, to.next_handle++);
   w.Handle(330, to.owner);
@@ -81,6 +99,12 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
   std::int32_t weight = LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
+  if (s.carrier == nullptr || s.carrier->extras == 0) return;
+  const EntityExtras& x = to.doc.ExtrasOf(*s.carrier);
+  if (x.linetype_scale != 1) w.Real(48, x.linetype_scale);
+  if (x.invisible) w.Int(60, 1);
+  if (x.transparency != kTransparencyByLayer) w.Int(440, static_cast<std::int32_t>(x.transparency));
+  if (!x.xdata.empty()) to.xdata_of = s.carrier;
 }
 
 // VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
@@ -91,7 +115,13 @@ struct OwnedBy {
   ~OwnedBy() { to.owner = saved; }
 };
 
-void Seqend(EntityOut& to, const Style& s) { Begin(to, "SEQEND", s); }
+// The style of a record an entity owns (a vertex, its SEQEND): the entity's, without its extras.
+Style PartOf(Style s) {
+  s.carrier = nullptr;
+  return s;
+}
+
+void Seqend(EntityOut& to, const Style& s) { Begin(to, "SEQEND", PartOf(s)); }
 
 // A 2D POLYLINE with its VERTEX records and SEQEND (R12's form of a lightweight polyline),
 // at the first vertex's elevation; `width` its constant width (40 and 41 of the polyline and
@@ -111,7 +141,7 @@ void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   }
   OwnedBy parts(to, polyline);
   for (const Vertex& p : v) {
-    Begin(to, "VERTEX", s);
+    Begin(to, "VERTEX", PartOf(s));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDb2dVertex");
     w.Xyz(10, Point{p.x, p.y, elevation});
@@ -451,7 +481,7 @@ void Polyline3d(EntityOut& to, const Style& s, std::span<const Point> points, bo
   w.Int(70, kPolyline3d | (closed ? kPolylineClosed : 0));
   OwnedBy parts(to, polyline);
   for (const Point& p : points) {
-    Begin(to, "VERTEX", s);
+    Begin(to, "VERTEX", PartOf(s));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDb3dPolylineVertex");
     w.Xyz(10, p);
@@ -652,14 +682,14 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   w.Int(72, static_cast<std::int64_t>(faces.size()));
   OwnedBy parts(to, polyline);
   for (const Vertex& p : vertices) {
-    Begin(to, "VERTEX", StyleOf(to, e));
+    Begin(to, "VERTEX", PartStyleOf(to, e));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDbPolyFaceMeshVertex");
     w.Xyz(10, Point{p.x, p.y, p.z});
     w.Int(70, kVertexPolyface);
   }
   for (const Vertex& f : faces) {
-    Begin(to, "VERTEX", StyleOf(to, e));
+    Begin(to, "VERTEX", PartStyleOf(to, e));
     w.Raw(100, "AcDbFaceRecord");
     w.Xyz(10, Point{});
     w.Int(70, kVertexFace);
@@ -915,6 +945,7 @@ void WriteEntities(EntityOut& to, std::span<const Entity> list) {
     Seqend(to, list[i]);
     i += attributes;
   }
+  FlushXData(to);
 }
 
 Handle HandlesOf(const Document& doc, std::span<const Entity> list) {

@@ -27,9 +27,11 @@ struct EntityOut {
   Handle owner;         // block record of the space or block
   LeftOut& left_out;
   bool in_insert = false;  // writing the attributes of an insert
+  const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
 };
 
-// The records of one entity.
+// The records of one entity (its extended data end its record at the next record, or at the
+// end of WriteEntities).
 void WriteEntity(EntityOut& to, const Entity& e);
 // The records of a space's or block's entities: an insert with the attributes that follow it
 // in the list as INSERT (66 set), ATTRIBs and SEQEND.

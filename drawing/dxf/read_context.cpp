@@ -7,6 +7,7 @@ namespace vx::drawing::dxf {
 
 namespace {
 constexpr std::size_t kKeptWarnings = 20;
+constexpr int kEmbeddedObject = 101;
 }
 
 ReadContext::ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {
@@ -79,18 +80,21 @@ std::int32_t ReadContext::LinetypeOf(std::string_view raw) {
   return code;
 }
 
-void ReadContext::ReadRecord(std::vector<Group>& groups) {
+void ReadContext::ReadRecord(std::vector<Group>& groups, std::vector<Group>* xdata) {
   groups.clear();
+  if (xdata != nullptr) xdata->clear();
   Group g;
-  bool extended = false;
+  enum { kOwn, kEmbedded, kExtended } part = kOwn;
   while (in.Next(g)) {
     if (g.code == 0) {
       in.PushBack(g);
       return;
     }
     // Extended data, and the embedded object of an R2018 MTEXT, repeat codes of the record.
-    if (g.code == 1001 || g.code == 101) extended = true;
-    if (!extended) groups.push_back(g);
+    if (g.code == xdata::kApplication) part = kExtended;
+    else if (g.code == kEmbeddedObject && part == kOwn) part = kEmbedded;
+    if (part == kOwn) groups.push_back(g);
+    else if (part == kExtended && xdata != nullptr) xdata->push_back(g);
   }
 }
 

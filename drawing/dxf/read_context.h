@@ -84,9 +84,9 @@ class ReadContext {
   drawing::Linetype* FileLinetype(std::string_view decoded);
 
   // Reads the groups of the record whose (0, type) group was just read, up to the next
-  // (0, ...) group, which stays unread. Extended data (from group 1001 on) and embedded
-  // objects (from group 101 on) are left out.
-  void ReadRecord(std::vector<Group>& groups);
+  // (0, ...) group, which stays unread. Extended data (from group 1001 on) go to `xdata`
+  // when it is given; embedded objects (from group 101 to the extended data) are left out.
+  void ReadRecord(std::vector<Group>& groups, std::vector<Group>* xdata = nullptr);
   // Skips records up to and including the (0, end) group; false when the file ends first.
   bool SkipTo(std::string_view end);
 

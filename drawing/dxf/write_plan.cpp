@@ -5,6 +5,7 @@
 
 #include "core/text_case.h"
 #include "drawing/model/block_names.h"
+#include "drawing/dxf/text_codec.h"
 #include "drawing/model/line_styles.h"
 
 namespace vx::drawing::dxf {
@@ -80,6 +81,17 @@ const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code) {
     if (kLineStyles[i].code == code) return kOurs[i];
   }
   return kOurs[0];
+}
+
+std::string LayerFileName(const Document& doc, const WritePlan& plan, std::string_view name) {
+  const std::int64_t id = doc.FindLayer(name);
+  if (id >= 0 && static_cast<std::size_t>(id) < plan.layer_names.size()) return plan.layer_names[static_cast<std::size_t>(id)];
+  return EncodeText(name, plan.encoding);
+}
+
+std::string ApplicationFileName(const WritePlan& plan, std::string_view name) {
+  auto found = plan.application_names.find(UpperText(name));
+  return found != plan.application_names.end() ? found->second : EncodeText(name, plan.encoding);
 }
 
 }  // namespace vx::drawing::dxf

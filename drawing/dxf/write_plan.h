@@ -5,8 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "drawing/dxf/text_codec.h"
 #include "drawing/model/document.h"
 
 namespace vx::drawing::dxf {
@@ -29,11 +33,16 @@ struct WritePlan {
   Handle dict_root = 0, dict_group = 0, dict_layout = 0, layout_model = 0, layout_paper = 0,
          dict_mlinestyle = 0, mlinestyle_standard = 0, dict_plotsettings = 0,
          dict_plotstylename = 0, placeholder_normal = 0;
-  Handle first_entity = 0;  // entity handles run from here
+  Handle first_entity = 0;  // entity handles run from here ...
+  Handle entities_end = 0;  // ... to here
   Handle seed = 0;          // the next free handle after everything
 
   // Names as the file writes them (cleaned by FileNames, then encoded for the file).
   std::vector<std::string> layer_names, block_names, file_linetype_names;
+  // The APPID records (names encoded for the file): ACAD first, with appid_acad.
+  std::vector<std::pair<std::string, Handle>> applications;
+  std::unordered_map<std::string, std::string> application_names;  // upper-cased name -> as registered
+  TextEncoding encoding = CodePageText(1252);  // of the file's texts
 
   // Standard colour index of each palette index of the document.
   std::array<std::int16_t, 256> aci{};
@@ -55,6 +64,12 @@ std::vector<std::string> BlockFileNames(const std::vector<std::string>& names);
 // file linetypes); codes that name nothing are Continuous.
 const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code);
 
+
+// The name the file writes for a layer name of the document (one the document lacks as it
+// stands, encoded).
+std::string LayerFileName(const Document& doc, const WritePlan& plan, std::string_view name);
+// The name the file registers an application under (encoded).
+std::string ApplicationFileName(const WritePlan& plan, std::string_view name);
 
 // How many handles the records of an entity take (0 for one that is not written), and those
 // of a list (with the SEQENDs after inserts' attributes).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "core/color.h"
 #include "core/error.h"
@@ -66,6 +67,10 @@ void Document::Clear() {
   vertices.clear();
   texts.clear();
   text_layouts.assign(1, TextLayout{});
+  extras.assign(1, EntityExtras{});
+  model_space_xdata.clear();
+  paper_space_xdata.clear();
+  applications.clear();
   settings = Settings{};
   layer_index_ = LayerIndex{};
 }
@@ -105,6 +110,25 @@ const TextLayout& Document::LayoutOf(const TextGeom& text) const {
   return text.layout < text_layouts.size() ? text_layouts[text.layout] : kPlain;
 }
 
+const EntityExtras& Document::ExtrasOf(const Entity& e) const {
+  return e.extras < extras.size() ? extras[e.extras] : extras.front();
+}
+
+EntityExtras& Document::ExtrasFor(Entity& e) {
+  if (e.extras == 0 || e.extras >= extras.size()) {
+    if (extras.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
+    extras.emplace_back();
+    e.extras = static_cast<std::uint32_t>(extras.size() - 1);
+  }
+  return extras[e.extras];
+}
+
+std::uint32_t Document::AddExtras(EntityExtras x) {
+  if (x == EntityExtras{}) return 0;
+  if (extras.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
+  extras.push_back(std::move(x));
+  return static_cast<std::uint32_t>(extras.size() - 1);
+}
 
 void Document::IndexLayers() const {
   LayerIndex& x = layer_index_;
@@ -136,6 +160,7 @@ std::int64_t Document::FindLayer(std::string_view name) const {
 LayerId Document::AddLayer(std::string name) {
   std::int64_t existing = FindLayer(name);
   if (existing >= 0) return static_cast<LayerId>(existing);
+  if (layers.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);  // Entity::layer
   layers.push_back(Layer{std::move(name)});
   return layers.size() - 1;
 }
@@ -143,6 +168,27 @@ LayerId Document::AddLayer(std::string name) {
 }  // namespace vx::drawing
 
 namespace vx::drawing {
+
+std::vector<std::string> RegisteredApplications(const Document& doc) {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  auto add = [&](const std::string& name) {
+    if (!name.empty() && seen.insert(UpperText(name)).second) out.push_back(name);
+  };
+  auto add_all = [&](const ExtendedData& data) {
+    for (const XDataGroup& g : data)
+      if (!g.items.empty()) add(g.application);
+  };
+  add("ACAD");
+  for (const std::string& a : doc.applications) add(a);
+  for (const Layer& l : doc.layers) add_all(l.xdata);
+  for (const Linetype& t : doc.linetypes) add_all(t.xdata);
+  for (const Block& b : doc.blocks) add_all(b.xdata);
+  add_all(doc.model_space_xdata);
+  add_all(doc.paper_space_xdata);
+  for (const EntityExtras& x : doc.extras) add_all(x.xdata);
+  return out;
+}
 
 std::string LinetypeNameOf(const Document& doc, std::int32_t line_style) {
   if (line_style == kLineStyleByLayer) return "ByLayer";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/model/entity.h"
+#include "drawing/model/extended_data.h"
 #include "drawing/model/text_layout.h"
 
 namespace vx::drawing {
@@ -21,6 +22,7 @@ struct Layer {
   std::int32_t line_style = 0;     // line style code
   double pen_width = -1;           // -1: default lineweight
   bool off = false, frozen = false, locked = false;
+  ExtendedData xdata{};            // of the layer record
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and
@@ -29,6 +31,7 @@ struct Linetype {
   std::string name;
   std::string description;
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
+  ExtendedData xdata{};        // of the linetype record
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 
@@ -36,6 +39,21 @@ struct Block {
   std::string name;
   Point base;
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
+  ExtendedData xdata{};          // of the block record
+};
+
+// What an entity holds beyond its record, kept for the few that have it (entities read from
+// files, or marked by a host): its extended data and the properties of files that the
+// drawing calls do not set. The defaults are what an entity without extras has.
+inline constexpr std::uint32_t kTransparencyByLayer = 0;
+struct EntityExtras {
+  ExtendedData xdata;
+  double linetype_scale = 1;
+  // As files store it: 0 by layer, 0x01000000 by block, 0x02000000 | alpha (0 clear, 255 opaque).
+  std::uint32_t transparency = kTransparencyByLayer;
+  bool invisible = false;
+
+  bool operator==(const EntityExtras&) const = default;
 };
 
 // 256 entries of RGB (red in the low byte).
@@ -62,6 +80,11 @@ struct Document {
   std::vector<Vertex> vertices;           // pool of polyline vertices, corners and faces
   std::vector<std::string> texts;         // pool of texts and names
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
+  std::vector<EntityExtras> extras{EntityExtras{}};  // entry 0: none
+  ExtendedData model_space_xdata, paper_space_xdata;  // of the two spaces' block records
+  // Registered application names of a file (its APPID records), kept in their order; the
+  // names the extended data use are registered on a save whether listed here or not.
+  std::vector<std::string> applications;
   Palette palette = StoredPalette();
   Settings settings;
 
@@ -78,6 +101,13 @@ struct Document {
   std::uint32_t AddTextLayout(const TextLayout& layout);
   // The layout of a text (the plain one for a position outside the pool).
   const TextLayout& LayoutOf(const TextGeom& text) const;
+
+  // The extras of an entity (the empty entry 0 for one that has none), and the entry to change,
+  // made when the entity had none.
+  const EntityExtras& ExtrasOf(const Entity& e) const;
+  EntityExtras& ExtrasFor(Entity& e);
+  // The position of new extras in the pool (0, without an entry, when they are the defaults).
+  std::uint32_t AddExtras(EntityExtras x);
 
   // Layer by name, without case as in CAD files (core/text_case.h); the first of that name;
   // -1 when none. Found through an index, so that drawings with very many layers stay fast.
@@ -100,6 +130,10 @@ struct Document {
   void IndexLayers() const;
   mutable LayerIndex layer_index_;
 };
+
+// The applications a save registers: ACAD, those the document's file registered, then every
+// other one its extended data name; each once (without case), in that order.
+std::vector<std::string> RegisteredApplications(const Document& doc);
 
 // The linetype name a line style code stands for in files: "ByLayer", "ByBlock", one of the
 // engine's own styles, or a linetype the document took from a file.

@@ -229,7 +229,11 @@ inline constexpr std::int32_t kNotFilled = 0;
 // `standard_colors` tells the last two apart, for `color` and `fill_color` alike.
 struct Entity {
   Geometry geometry;
-  LayerId layer = 0;
+  // Position in the document's layer list (32 bits, so that `extras` fits beside it).
+  std::uint32_t layer = 0;
+  // What the entity holds beyond this record (extended data, file properties): a position in
+  // the document's extras pool, 0 for nothing (every entity of the drawing calls).
+  std::uint32_t extras = 0;
   double pen_width = 0;                    // pen width, see the lineweight mapping
   std::int32_t color = kColorByLayer;     // colour index (1..255), or by layer/by block
   std::int32_t true_color = kNoTrueColor;  // RGB from a file, when it carried one

@@ -141,7 +141,7 @@ Geometry MapCurve(const Affine& map, const Point& center, const double l[2][2], 
 // What the parts of an insert take from it: its layer for parts on layer "0", its colour and
 // line style for parts "by block".
 struct Inherited {
-  LayerId layer = 0;
+  std::uint32_t layer = 0;  // as Entity::layer
   std::int32_t color = kColorByLayer, true_color = kNoTrueColor, line_style = 0;
   bool standard_colors = false;
 

@@ -3,12 +3,21 @@
 DXF, then the converted files read by independent readers.
 
 Usage: check_convert.py VEXTRANE DWG_ENTITIES DXF_TOOL ORACLES_DIR WORK_DIR FILE.dwg
+       check_convert.py --xdata LIBREDWG_TOOLS_DIR VEXTRANE WORK_DIR FILE
 
 - `vextrane dump`, `import` and `render` (SVG) succeed without warnings;
 - `vextrane convert` writes a DWG 2000 and a DXF file whose documents hold the entities of the
   source that the files can carry (all but the "other" kinds), with their kinds and layers;
 - the DWG is compared with LibreDWG and libdxfrw (compare_oracle.py: our reader against theirs,
   entity by entity) and the DXF with ezdxf (tests/interop_dxf/interop_dxf.py corpus).
+
+With --xdata (any corpus file, DWG R13 to 2018 or DXF): the file is converted to DWG 2000, 2004, 2010,
+2013 and 2018 and to DXF, and each converted file is converted again in its own format; in
+every one of them LibreDWG's dwgread (DWG) or ezdxf (DXF) finds the extended data the source
+holds as dwgread (ezdxf for a DXF source) finds them there (xdata_oracle.py): of every entity a save carries (compared
+as a multiset, since a save gives entities handles of its own), of every layer, linetype and
+block record by name, and every registered application. The second save holds the extended
+data of the first.
 """
 import json
 import os
@@ -41,7 +50,53 @@ def kept(doc):
                    if e["kind"] != "VDOTHER" or e["type"] in WRITTEN_OTHER_TYPES)
 
 
+XDATA_VERSIONS = ("2000", "2004", "2010", "2013", "2018", "dxf")
+
+
+def check_xdata(tools, vextrane, work, dwg):
+    """LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from
+    `tools`."""
+    sys.path.insert(0, HERE)
+    import xdata_oracle
+
+    dwgread = os.path.join(os.environ.get("VEXTRANE_LIBREDWG_DIR") or tools, "dwgread")
+    if not os.access(dwgread, os.X_OK):
+        print(f"FAIL: LibreDWG's dwgread is not in {os.path.dirname(dwgread)}: run tests/tools/libredwg/build.sh")
+        return 1
+
+    def read(path):
+        return xdata_oracle.dxf_xdata(path) if path.endswith(".dxf") else xdata_oracle.dwg_xdata(dwgread, path)
+
+    os.makedirs(work, exist_ok=True)
+    stem = "xdata_" + os.path.basename(dwg).replace(".", "_")
+    source = read(dwg)
+    faults = []
+    for version in XDATA_VERSIONS:
+        ext = "dxf" if version == "dxf" else "dwg"
+        options = [] if ext == "dxf" else ["--dwg-version", version]
+        once, twice = (os.path.join(work, f"{stem}_{version}_{n}.{ext}") for n in (1, 2))
+        for src, out in ((dwg, once), (once, twice)):
+            rc, _, err = run([vextrane, "convert", src, out] + options)
+            if rc != 0:
+                faults.append(f"convert to {version}: exit {rc}: {err.strip()[-300:]}")
+                break
+        else:
+            first = read(once)
+            faults += xdata_oracle.differences(source, first, version)
+            faults += xdata_oracle.differences(first, read(twice), version + " saved again")
+    records = {t: sum(1 for x in source[t].values() if x) for t in ("layers", "linetypes", "blocks")}
+    print(f"{os.path.basename(dwg)}: extended data of {sum(source['entities'].values())} entities, "
+          f"{records} records, {len(source['applications'])} applications")
+    for f in faults:
+        print("FAIL: " + f)
+    if not faults:
+        print("  agree in " + ", ".join(XDATA_VERSIONS))
+    return 1 if faults else 0
+
+
 def main():
+    if sys.argv[1] == "--xdata":
+        return check_xdata(*sys.argv[2:6])
     vextrane, entities_tool, dxf_tool, oracles, work, dwg = sys.argv[1:7]
     os.makedirs(work, exist_ok=True)
     # Named apart from the corpus's own DXF files, whose known differences are another matter.

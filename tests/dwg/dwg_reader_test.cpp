@@ -283,7 +283,7 @@ TEST(DwgReader, NamesAndTextsOfADrawingsCodePageThroughEveryVersion) {
   insert.block = 0;
   doc.entities.push_back(Entity{insert});
   Entity t{TextGeom{.text = doc.AddText(text), .point = {0, 0, 0}, .height = 1}};
-  t.layer = on;
+  t.layer = static_cast<std::uint32_t>(on);
   doc.entities.push_back(t);
   constexpr std::uint8_t kAnsi1251 = 29;  // the file header's number of ANSI_1251
   for (const char* year : {"2000", "2004", "2010", "2013", "2018"}) {

@@ -17,7 +17,7 @@ constexpr double kTol = 1e-9;
 
 Entity On(Geometry g, LayerId layer = 0) {
   Entity e{std::move(g)};
-  e.layer = layer;
+  e.layer = static_cast<std::uint32_t>(layer);
   return e;
 }
 
@@ -56,7 +56,7 @@ TEST(Expansion, InsertMovesScalesTurnsAndPassesItsLayerToLayerZero) {
   std::size_t b = AddBlock(doc, "B", Point{1, 1, 0},
                            {On(LineGeom{{1, 1, 0}, {2, 1, 0}}), On(CircleGeom{{1, 1, 0}, 1}, other)});
   Entity insert = Insert(b, Point{10, 0, 0}, Point{2, 2, 2}, kPi / 2);
-  insert.layer = ins;
+  insert.layer = static_cast<std::uint32_t>(ins);
   doc.entities.push_back(insert);
   ASSERT_TRUE(ExpandEntity(doc, 0));
   ASSERT_EQ(doc.entities.size(), 3u);

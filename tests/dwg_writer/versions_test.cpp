@@ -50,12 +50,13 @@ Document Calls() {
   return d.Data();
 }
 
-// What a version cannot hold, cleared on both sides: true colours before 2004 (compared apart,
-// below), a leader's annotation box from 2010 (its files store none).
+// What a version cannot hold, cleared on both sides: true colours and transparencies before
+// 2004 (compared apart, below), a leader's annotation box from 2010 (its files store none).
 void AsVersionHolds(Document& doc, Version v) {
   auto clear = [&](std::vector<Entity>& list) {
     for (Entity& e : list) {
       e.true_color = kNoTrueColor;
+      if (e.extras != 0) doc.ExtrasFor(e).transparency = kTransparencyByLayer;
       if (LeaderGeom* l = AsIf<LeaderGeom>(&e.geometry); l != nullptr && v >= Version::R2010)
         l->text_height = l->text_width = 0;
     }

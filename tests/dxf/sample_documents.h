@@ -62,7 +62,7 @@ inline Document DrawnDocument() {
 inline Entity Make(Geometry g, std::int32_t color = kColorByLayer, LayerId layer = 0) {
   Entity e{std::move(g)};
   e.color = color;
-  e.layer = layer;
+  e.layer = static_cast<std::uint32_t>(layer);
   e.line_style = kLineStyleByLayer;
   e.committed = true;
   return e;

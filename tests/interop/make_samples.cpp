@@ -385,7 +385,7 @@ bool FileKinds(const std::string& dir) {
   const LayerId parts = d.AddLayer("Parts");
   auto add = [&](Geometry g, LayerId layer, int color) {
     Entity e{g};
-    e.layer = layer;
+    e.layer = static_cast<std::uint32_t>(layer);
     e.color = color;
     d.entities.push_back(e);
   };
@@ -455,13 +455,13 @@ bool FileKinds(const std::string& dir) {
   h.loops.push_back(HatchLoop{kLoopExternal | kLoopPolyline, {{60, 0, 0}, {70, 0, 0}, {70, 10, 0}, {60, 10, 0}}, {}});
   h.loops.push_back(HatchLoop{kLoopPolyline, {{63, 3, 0}, {67, 3, 0}, {67, 7, 0}, {63, 7, 0}}, {}});
   Entity he{h};
-  he.layer = parts;
+  he.layer = static_cast<std::uint32_t>(parts);
   he.fill_color = 6;
   d.entities.push_back(he);
   x.Add("HATCH", "Parts", 6, HatchFields(h, true));
   // A hatch with every boundary kind, a dashed pattern and seed points.
   Entity every{vx::drawing::test::EveryEdgeKind()};
-  every.layer = parts;
+  every.layer = static_cast<std::uint32_t>(parts);
   every.color = 2;
   d.entities.push_back(every);
   x.Add("HATCH", "Parts", 2, HatchFields(vx::drawing::test::EveryEdgeKind(), true));

@@ -31,6 +31,9 @@ inline constexpr std::uint8_t kStyleByBlock = 1;
 inline constexpr std::uint8_t kStyleContinuous = 2;
 inline constexpr std::uint8_t kStyleHandle = 3;
 
+// Bit 0 of an entity's invisibility (BS; DXF 60): the entity is not shown.
+inline constexpr std::uint16_t kInvisibleBit = 1;
+
 // Entity modes (BB).
 inline constexpr std::uint8_t kEntmodeOwned = 0;  // owner handle stored (block contents)
 inline constexpr std::uint8_t kEntmodePaper = 1;

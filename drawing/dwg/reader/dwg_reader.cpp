@@ -12,9 +12,11 @@
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/reader/entity_reader.h"
+#include "drawing/dwg/reader/extended_data_reader.h"
 #include "drawing/dwg/reader/file_colors.h"
 #include "drawing/dwg/reader/field_reader.h"
 #include "drawing/dwg/reader/object_source.h"
+#include "drawing/dwg/objects/appid.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/block_header.h"
 #include "drawing/dwg/objects/header_variables.h"
@@ -48,13 +50,24 @@ class Reader {
     ReadHeader();
     source_.emplace(map_);
     entities_.emplace(*source_, doc_, tables_);
+    ReadApplications();
     ReadLinetypes();
     ReadLayers();
     ReadBlockHeaders();
+    ReadTableXData();
     ReadBlockContents();
+    for (std::string& note : entities_->Notes()) Warn(std::move(note));
   }
 
  private:
+  // The extended data of a table record, decoded once the layers are read.
+  struct PendingXData {
+    enum Kind { kLinetype, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
+    std::size_t index;  // in the document's list of that kind
+    std::uint64_t handle;
+    std::vector<EedBlock> eed;
+  };
+
   struct BlockInfo {
     std::uint64_t handle = 0, first = 0, last = 0;
     std::vector<std::uint64_t> owned;  // R2004+: the entities, listed by the block
@@ -109,6 +122,41 @@ class Reader {
     }
   }
 
+  // The registered applications, which name the extended data of every object.
+  void ReadApplications() {
+    ForEachOfType(kAppid, "application", [&](std::size_t i) {
+      AppidObject f = source_->Read<AppidObject>(i);
+      std::string name = Text(f.entry.name);
+      tables_.applications[f.entry.common.prefix.handle] = name;
+      doc_.applications.push_back(std::move(name));
+    });
+  }
+
+  // The extended data of the table records, once every layer they may name is known.
+  void ReadTableXData() {
+    const XDataNames names{tables_.applications, tables_.layers};
+    std::vector<std::string> notes;
+    for (PendingXData& p : pending_xdata_) {
+      ExtendedData x = XDataOf(p.eed, map_.version, CodePageOfFile(map_.code_page), names, doc_, notes, p.handle);
+      switch (p.kind) {
+        case PendingXData::kLinetype: doc_.linetypes[p.index].xdata = std::move(x); break;
+        case PendingXData::kLayer: doc_.layers[p.index].xdata = std::move(x); break;
+        case PendingXData::kBlock: doc_.blocks[p.index].xdata = std::move(x); break;
+        case PendingXData::kModelSpace: doc_.model_space_xdata = std::move(x); break;
+        case PendingXData::kPaperSpace:
+          // The first paper space is the one a save writes.
+          if (doc_.paper_space_xdata.empty()) doc_.paper_space_xdata = std::move(x);
+          break;
+      }
+    }
+    pending_xdata_.clear();
+    for (std::string& n : notes) Warn(std::move(n));
+  }
+
+  void Defer(PendingXData::Kind kind, std::size_t index, const ObjectPrefix& prefix) {
+    if (!prefix.eed.empty()) pending_xdata_.push_back(PendingXData{kind, index, prefix.handle, prefix.eed});
+  }
+
   void ReadLinetypes() {
     ForEachOfType(kLinetype, "linetype", [&](std::size_t i) {
       LtypeObject f = source_->Read<LtypeObject>(i);
@@ -126,6 +174,7 @@ class Reader {
           if (!std::isfinite(d.length)) FormatFail("a dash length is not a finite number");
           dashes.push_back(d.length);
         }
+        Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
@@ -165,6 +214,7 @@ class Reader {
         doc_.layers.push_back(layer);
       }
       tables_.layers[f.entry.common.prefix.handle] = id;
+      Defer(PendingXData::kLayer, id, f.entry.common.prefix);
     });
   }
 
@@ -184,8 +234,11 @@ class Reader {
       b.first = f.first_entity;
       b.last = f.last_entity;
       b.owned = std::move(f.entities);
+      if (b.model) Defer(PendingXData::kModelSpace, 0, f.entry.common.prefix);
+      if (EqualsNoCase(b.name, "*PAPER_SPACE")) Defer(PendingXData::kPaperSpace, 0, f.entry.common.prefix);
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
+        Defer(PendingXData::kBlock, doc_.blocks.size(), f.entry.common.prefix);
         doc_.blocks.push_back(Block{b.name, b.base, {}});
         tables_.blocks[b.handle] = static_cast<std::uint32_t>(b.index);
       }
@@ -348,6 +401,7 @@ class Reader {
   TableLookups tables_;
   std::optional<EntityReader> entities_;
   std::vector<BlockInfo> blocks_;
+  std::vector<PendingXData> pending_xdata_;
   std::size_t chain_steps_ = 0;
   static constexpr std::size_t kChainBudgetFactor = 2, kChainBudgetBase = 64;
 };

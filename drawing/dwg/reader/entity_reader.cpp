@@ -5,6 +5,7 @@
 
 #include "drawing/dwg/objects/annotation_records.h"
 #include "drawing/dwg/text/dwg_text.h"
+#include "drawing/dwg/reader/extended_data_reader.h"
 #include "drawing/dwg/reader/file_colors.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/objects/attrib.h"
@@ -68,9 +69,18 @@ LayerId EntityReader::LayerOf(std::uint64_t h) {
   return id;
 }
 
-// The attributes every entity has: layer, colour, line style.
+// The attributes every entity has: layer, colour, line style; and what it holds beyond them
+// (extended data, linetype scale, transparency, visibility) in the document's extras.
 void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
-  e.layer = LayerOf(c.layer);
+  e.layer = static_cast<std::uint32_t>(LayerOf(c.layer));
+  EntityExtras x;
+  if (!c.prefix.eed.empty())
+    x.xdata = XDataOf(c.prefix.eed, objects_.FileVersion(), *objects_.FileCodePage(),
+                      XDataNames{tables_.applications, tables_.layers}, doc_, notes_, c.prefix.handle);
+  x.linetype_scale = c.ltype_scale;
+  if (c.color & kEncTransparency) x.transparency = c.transparency;
+  x.invisible = (c.invisibility & kInvisibleBit) != 0;
+  e.extras = doc_.AddExtras(std::move(x));
   FileColor color = EntityColorOf(c, objects_.FileVersion());
   e.color = color.index < 0 ? -color.index : color.index;
   e.true_color = color.true_color;

@@ -23,6 +23,7 @@ struct TableLookups {
   std::unordered_map<std::uint64_t, LayerId> layers;
   std::unordered_map<std::uint64_t, std::int32_t> linetypes;
   std::unordered_map<std::uint64_t, std::uint32_t> blocks;
+  std::unordered_map<std::uint64_t, std::string> applications;  // APPID records by handle
   double arrow_size = kDefaultArrowSize;  // of leaders: DIMASZ times DIMSCALE
 
   // The line style code of a linetype handle ("by layer" for one the file does not have).
@@ -46,6 +47,8 @@ class EntityReader {
     std::uint64_t handle = 0;
   };
   std::vector<Follower>& Followers() { return followers_; }
+  // What could not be read of the entities' extended data, one note each; the caller takes them.
+  std::vector<std::string>& Notes() { return notes_; }
 
  private:
   // The layer, colour, line style and pen width of an entity.
@@ -71,6 +74,7 @@ class EntityReader {
   std::unordered_map<std::uint64_t, std::string> mline_styles_;  // style names by handle
   std::vector<Vertex> scratch_;
   std::vector<Follower> followers_;
+  std::vector<std::string> notes_;
   std::uint64_t last_layer_handle_ = 0;
   LayerId last_layer_ = 0;
   std::uint64_t last_linetype_handle_ = ~std::uint64_t{0};

@@ -182,6 +182,7 @@ class FileWriter {
         stream_(ExpectedBytes(doc), std::max<std::size_t>(room, kObjectsMarkerSize), version),
         ctx_(doc, stream_) {
     ctx_.text = TextFormOf(version, doc.settings.code_page);
+    ctx_.code_page_number = DwgNumberOfCodePage(WrittenCodePage(doc.settings.code_page).number);
   }
 
   EncodedFile Write() {
@@ -207,6 +208,11 @@ class FileWriter {
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    for (const std::string& app : RegisteredApplications(doc_)) {
+      const Handle h = ctx_.applications.empty() ? fixed::kAppidAcad : ctx_.Allocate();
+      ctx_.applications.emplace(UpperText(app), h);
+      applications_.push_back({app, h});
+    }
     // Names are made unique as the document's UTF-8 and put in the file's form at the end.
     UniqueNames layer_names({});
     for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
@@ -275,9 +281,10 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
+    if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -312,15 +319,16 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
-                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts);
+                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
+                       &doc_.blocks[i].xdata);
     }
   }
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
-                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel);
+                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata);
     WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
-                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper);
+                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata);
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -348,9 +356,10 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
+    if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     t.description = ctx_.text.Of(description);
     for (double d : dashes) {
       LtypeDash dash;
@@ -373,6 +382,7 @@ class FileWriter {
       const Layer& l = doc_.layers[i];
       LayerObject o;
       o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
+      o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
       std::uint16_t v = kLayerPlot;
       if (l.frozen) v |= kLayerFrozen;
       if (l.off) v |= kLayerOff;
@@ -414,7 +424,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});
@@ -425,11 +435,15 @@ class FileWriter {
     vp.entry = Entry(ObjectType::kVport, fixed::kVportActive, fixed::kVportControl, "*Active");
     SetView(vp);
     stream_.Add(vp, fixed::kVportActive);
-    // Application ids.
-    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, {fixed::kAppidAcad});
-    AppidObject app;
-    app.entry = Entry(ObjectType::kAppid, fixed::kAppidAcad, fixed::kAppidControl, "ACAD");
-    stream_.Add(app, fixed::kAppidAcad);
+    // Application ids: ACAD and every application of the drawing's extended data.
+    std::vector<Handle> apps;
+    for (const auto& a : applications_) apps.push_back(a.second);
+    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, apps);
+    for (const auto& [name, h] : applications_) {
+      AppidObject app;
+      app.entry = Entry(ObjectType::kAppid, h, fixed::kAppidControl, ctx_.text.Of(name));
+      stream_.Add(app, h);
+    }
     // Dimension style.
     WriteControl(ObjectType::kDimstyleControl, fixed::kDimstyleControl, {fixed::kDimstyleStandard});
     DimstyleObject dim;
@@ -788,6 +802,7 @@ class FileWriter {
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
   Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
+  std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };
 
 }  // namespace

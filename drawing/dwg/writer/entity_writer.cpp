@@ -219,6 +219,8 @@ class SpaceWriter {
   void Chain(EntityCommon& c, const Entity& e, ObjectType type, std::uint32_t i, WrittenColor aci) {
     const Handle h = base_ + i;
     Style(c, e, type, h, aci);
+    // The hatch of a fill is ours: what the entity holds goes with its own object.
+    if (!(fill_ && type == ObjectType::kHatch)) Extras(c, e);
     c.prev = i == 0 ? prev_ : h - 1;
     c.next = i + 1 < shape_.chained ? h + 1 : (more_after_ ? base_ + shape_.total : 0);
     c.nolinks = c.prev == h - 1 && c.next == h + 1;
@@ -248,6 +250,19 @@ class SpaceWriter {
     c.layer = ctx_.LayerOf(e.layer);
     SetLinetype(c, e.line_style);
     c.lineweight = DwgLineweightOfPenWidth(e.pen_width);
+  }
+
+  // Extended data, linetype scale, transparency (from R2004) and visibility of the entity.
+  void Extras(EntityCommon& c, const Entity& e) {
+    if (e.extras == 0) return;
+    const EntityExtras& x = ctx_.doc.ExtrasOf(e);
+    c.prefix.eed = EedOf(ctx_, x.xdata);
+    c.ltype_scale = Finite(x.linetype_scale);
+    if (Version() >= Version::R2004 && x.transparency != kTransparencyByLayer) {
+      c.color |= kEncTransparency;
+      c.transparency = x.transparency;
+    }
+    c.invisibility = x.invisible ? kInvisibleBit : 0;
   }
 
   void SetLinetype(EntityCommon& c, std::int32_t style) {
@@ -550,6 +565,7 @@ class SpaceWriter {
       const TextGeom& t = As<TextGeom>(a.geometry);
       AttribObject attrib = Attribute(t, ctx_.doc.LayoutOf(t));
       Own(attrib.text.common, a, ObjectType::kAttrib, h, insert, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      Extras(attrib.text.common, a);
       Emit(attrib);
       ++h;
     }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "drawing/model/aci.h"
@@ -86,11 +87,13 @@ struct WriterContext {
   const Document& doc;
   ObjectStream& stream;
   FileTextForm text;  // how the file keeps its texts
+  std::uint16_t code_page_number = 0;  // the DWG number of the file's code page
   std::array<std::int16_t, 256> aci{};
   std::vector<Handle> layers;           // per document layer
   std::array<Handle, 6> line_styles{};  // per engine line style code
   std::vector<Handle> file_linetypes;   // per document linetype
   std::vector<BlockHandles> blocks;     // per document block
+  std::unordered_map<std::string, Handle> applications;  // APPID records by upper-cased name
   Handle next = fixed::kFirstFree;
   Extents extents;
 
@@ -134,6 +137,10 @@ struct ChainResult {
 };
 ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
                           std::uint8_t entmode);
+
+// The extended data of an object as its prefix writes them (every application registered in
+// `applications`; a layer named by its handle, layer "0" for a name the document lacks).
+std::vector<EedBlock> EedOf(const WriterContext& ctx, const ExtendedData& data);
 
 // Raises CadError unless the value is finite.
 double Finite(double v);
