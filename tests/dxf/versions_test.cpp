@@ -12,6 +12,7 @@
 #include "drawing/dxf/group_reader.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/files/json.h"
+#include "drawing/model/extended_data.h"
 #include "tests/dxf/sample_documents.h"
 
 namespace vx::drawing::dxf {
@@ -23,6 +24,17 @@ struct Pair {
   friend bool operator==(const Pair&, const Pair&) = default;
 };
 
+// Binary chunks as the hexadecimal digits of an ASCII file.
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return out;
+}
+
 std::vector<Pair> GroupsOf(const std::string& file) {
   GroupReader in(file);
   std::vector<Pair> out;
@@ -32,6 +44,7 @@ std::vector<Pair> GroupsOf(const std::string& file) {
       case ValueType::kReal: out.push_back({g.code, RealText(g.real)}); break;
       case ValueType::kInteger:
       case ValueType::kBoolean: out.push_back({g.code, std::to_string(g.integer)}); break;
+      case ValueType::kBinary: out.push_back({g.code, in.Binary() ? Hex(g.text) : std::string(g.text)}); break;
       default: out.push_back({g.code, std::string(g.text)});
     }
   }
@@ -125,8 +138,21 @@ TEST(DxfVersions, EachVersionHasItsHeaderSectionsAndTables) {
   }
 }
 
+// A layer with extended data of every kind of value, a binary chunk among them.
+Document WithExtendedData() {
+  Document doc = test::FileKindsDocument();
+  XDataItem chunk{xdata::kBinary, std::string("\x01\x00\xff\x7f", 4), {}, 0, 0};
+  XDataItem text{xdata::kText, "note", {}, 0, 0};
+  XDataItem point{xdata::kPoint, {}, {1, 2, 3}, 0, 0};
+  XDataItem real{xdata::kReal, {}, {}, 0.25, 0};
+  XDataItem small{xdata::kInt16, {}, {}, 0, -7};
+  XDataItem large{xdata::kInt32, {}, {}, 0, 100000};
+  SetXData(doc.layers[0].xdata, "VX_TEST", {chunk, text, point, real, small, large});
+  return doc;
+}
+
 TEST(DxfVersions, BinaryFilesHoldTheGroupsOfTextFiles) {
-  for (const Document& doc : {test::DrawnDocument(), test::FileKindsDocument()}) {
+  for (const Document& doc : {test::DrawnDocument(), test::FileKindsDocument(), WithExtendedData()}) {
     for (const DxfVersionInfo& v : kDxfVersions) {
       const std::string text = WriteDxf(doc, {v.version, false});
       const std::string binary = WriteDxf(doc, {v.version, true});
