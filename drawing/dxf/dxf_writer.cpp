@@ -650,9 +650,15 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
     warnings.push_back(count(left_out.fills, "fill", "fills") +
                        " of filled entities left out: DXF R12 has no hatch for their pattern or shape (their "
                        "outlines are written)");
-  if (left_out.endless != 0)
-    warnings.push_back(count(left_out.endless, "construction line", "construction lines") +
-                       " (XLINE, RAY) left out: DXF R12 has none");
+  if (!left_out.kinds.empty()) {
+    std::size_t total = 0;
+    std::string kinds;
+    for (const auto& [kind, n] : left_out.kinds) {
+      total += n;
+      kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    }
+    warnings.push_back(count(total, "entity", "entities") + " left out: DXF R12 has no " + kinds);
+  }
 }
 
 }  // namespace

@@ -862,6 +862,10 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
 void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
   if (!OfStandardStyle(g)) return;
   GroupWriter& w = to.out;
+  if (w.R12()) {
+    ++to.left_out.kinds["MLINE"];
+    return;
+  }
   Begin(to, "MLINE", StyleOf(to, e));
   w.Raw(100, "AcDbMline");
   w.Raw(2, "Standard");
@@ -891,6 +895,10 @@ void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
 
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
+  if (to.out.R12()) {
+    ++to.left_out.kinds["TOLERANCE"];
+    return;
+  }
   Begin(to, "TOLERANCE", StyleOf(to, e));
   to.out.Raw(100, "AcDbFcf");
   to.out.Raw(3, "Standard");
@@ -904,7 +912,7 @@ void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
   if (to.out.R12()) {
-    ++to.left_out.endless;  // R12 has no construction lines
+    ++to.left_out.kinds[std::string(type)];  // R12 has no construction lines
     return;
   }
   Begin(to, type, StyleOf(to, e));

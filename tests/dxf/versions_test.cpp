@@ -241,7 +241,7 @@ TEST(DxfVersions, R12HasItsOwnEntityFormsAndSaysWhatItLeftOut) {
 }
 
 // R12 has no SPLINE: a polyline through points along it, from the curve's start to its end;
-// no XLINE or RAY: left out, and said so.
+// no XLINE or RAY: left out, and said so by kind.
 TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   Document doc;
   SplineGeom spline;  // a clamped cubic: from its first control point to its last
@@ -250,6 +250,7 @@ TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   spline.knots = {0, 0, 0, 0, 1, 1, 1, 1};
   doc.entities.push_back(Entity{spline});
   doc.entities.push_back(Entity{XlineGeom{{0, 0, 0}, {1, 0, 0}}});
+  doc.entities.push_back(Entity{RayGeom{{0, 0, 0}, {0, 1, 0}}});
   std::vector<std::string> warnings;
   const std::vector<Pair> groups = GroupsOf(WriteDxf(doc, {DxfVersion::kR12, false}, &warnings));
   std::vector<std::string> entities;
@@ -271,7 +272,7 @@ TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   EXPECT_EQ(vertices.back(), (std::pair<double, double>{40, 0}));
   EXPECT_NEAR(vertices[vertices.size() / 2].first, 20, 1e-9);  // the curve's middle, by symmetry
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "1 construction line (XLINE, RAY) left out: DXF R12 has none");
+  EXPECT_EQ(warnings[0], "2 entities left out: DXF R12 has no RAY 1, XLINE 1");
 }
 
 }  // namespace
