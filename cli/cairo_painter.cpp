@@ -3,6 +3,7 @@
 #if VX_HAVE_CAIRO
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -80,14 +81,7 @@ class Painter final : public ViewSink {
     Stroke();
     Source(rgb);
     if (solid) {
-      for (const ViewRange& r : loops) {
-        std::span<const ViewPoint> pts = points.subspan(r.first, r.count);
-        if (pts.size() < 2) continue;
-        MoveTo(pts[0]);
-        for (std::size_t m = 1; m < pts.size(); ++m) LineTo(pts[m]);
-        cairo_close_path(cr_);
-      }
-      cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+      AreaPath(points, loops);
       cairo_fill(cr_);
       return;
     }
@@ -99,6 +93,24 @@ class Painter final : public ViewSink {
       if ((k / 2 + 1) % SegmentsPerStroke() == 0) cairo_stroke(cr_);
     }
     cairo_stroke(cr_);
+  }
+
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops, const ViewGradient& g) override {
+    UseCairo();
+    Stroke();
+    const double x0 = fit_.PixelX(g.start.x), y0 = fit_.PixelY(g.start.y);
+    const double x1 = fit_.PixelX(g.end.x), y1 = fit_.PixelY(g.end.y);
+    std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> pattern(
+        g.radial ? cairo_pattern_create_radial(x0, y0, 0, x0, y0, std::hypot(x1 - x0, y1 - y0))
+                 : cairo_pattern_create_linear(x0, y0, x1, y1),
+        &cairo_pattern_destroy);
+    for (const ViewGradientStop& stop : g.stops)
+      cairo_pattern_add_color_stop_rgb(pattern.get(), std::clamp(stop.offset, 0.0, 1.0), Red(stop.rgb), Green(stop.rgb),
+                                       Blue(stop.rgb));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    AreaPath(points, loops);
+    cairo_set_source(cr_, pattern.get());
+    cairo_fill(cr_);
   }
 
   void Text(const ViewText& t) override {
@@ -168,8 +180,21 @@ class Painter final : public ViewSink {
     canvas_.reset();
   }
 
-  void Source(std::int32_t rgb) {
-    cairo_set_source_rgb(cr_, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
+  static double Red(std::int32_t rgb) { return (rgb & 0xFF) / 255.0; }
+  static double Green(std::int32_t rgb) { return ((rgb >> 8) & 0xFF) / 255.0; }
+  static double Blue(std::int32_t rgb) { return ((rgb >> 16) & 0xFF) / 255.0; }
+  void Source(std::int32_t rgb) { cairo_set_source_rgb(cr_, Red(rgb), Green(rgb), Blue(rgb)); }
+
+  // The loops of an area as the current path, to be filled under the even-odd rule.
+  void AreaPath(std::span<const ViewPoint> points, std::span<const ViewRange> loops) {
+    for (const ViewRange& r : loops) {
+      std::span<const ViewPoint> pts = points.subspan(r.first, r.count);
+      if (pts.size() < 2) continue;
+      MoveTo(pts[0]);
+      for (std::size_t m = 1; m < pts.size(); ++m) LineTo(pts[m]);
+      cairo_close_path(cr_);
+    }
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
   }
   void MoveTo(const ViewPoint& p) { cairo_move_to(cr_, fit_.PixelX(p.x), fit_.PixelY(p.y)); }
   void LineTo(const ViewPoint& p) { cairo_line_to(cr_, fit_.PixelX(p.x), fit_.PixelY(p.y)); }

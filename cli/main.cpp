@@ -27,13 +27,13 @@ namespace vx::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"job", "Run a panel job to a DWG, DXF, SVG or PNG file", SetUpJob, true},
+    {"job", "Run a panel job to a drawing (DWG, DXF) or a picture (SVG, PNG, PDF)", SetUpJob, true},
     {"batch", "Run many panel jobs on several threads into a folder", SetUpBatch, true},
     {"draw", "Run a drawing script of cad calls to a drawing or a picture", SetUpDraw, true},
     {"import", "Print what a host's loader receives from LoadEntities for a CAD file", SetUpImport, false},
     {"info", "Describe a CAD file in brief: version, units, extents, layers, counts, blocks", SetUpInfo, false},
     {"dump", "Print the document a CAD file opens to, as JSON", SetUpDump, false},
-    {"render", "Draw a CAD file as an SVG or PNG picture", SetUpRender, false},
+    {"render", "Draw a CAD file as an SVG, PNG or PDF picture", SetUpRender, false},
     {"convert", "Convert a CAD file between DWG and DXF", SetUpConvert, true},
 };
 
@@ -84,7 +84,7 @@ int RunCommand(const Runner& run) {
 }
 
 int Main(const std::vector<std::string>& arguments) {
-  CLI::App app("Panel jobs and drawing calls to DWG, DXF, SVG and PNG; CAD files back to their entities.",
+  CLI::App app("Panel jobs and drawing calls to DWG, DXF, SVG, PNG and PDF; CAD files back to their entities.",
                "vextrane");
   app.set_version_flag("--version", std::string("vextrane ") + VEXTRANE_VERSION_TEXT,
                        "Print the version and exit");

@@ -45,6 +45,11 @@ bool cad::Save(std::string& filename) {
   return true;
 }
 
+bool cad::Save(const std::string& filename) {
+  std::string name = filename;
+  return Save(name);
+}
+
 bool cad::SetDwgVersion(const std::string& year) {
   return Need(ThreadDrawingControl().ActiveDocument()).SetSaveVersion(year);
 }

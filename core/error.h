@@ -1,8 +1,9 @@
 #pragma once
-// The component's one error type. Every failure that the component's rules speak of
-// (a failing host call, a division by zero, an overflow, an index out of range, an
-// operation on an entity that does not exist) is raised as a CadError and handled by one of
-// the three failure styles of failure.h.
+/// \file
+/// The component's one error type. Every failure that the component's rules speak of
+/// (a failing host call, a division by zero, an overflow, an index out of range, an
+/// operation on an entity that does not exist) is raised as a CadError and handled by one of
+/// the three failure styles of failure.h.
 #include <stdexcept>
 #include <string>
 
@@ -13,10 +14,10 @@ class CadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Raises the component's error with a message.
+/// Raises the component's error with a message.
 [[noreturn]] void Fail(const std::string& what);
 
-// Messages of the arithmetic failures, so that every place raises the same text.
+/// Messages of the arithmetic failures, so that every place raises the same text.
 inline constexpr const char* kOverflow = "Overflow";
 inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kOutOfRange = "Subscript out of range";

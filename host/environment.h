@@ -1,5 +1,6 @@
 #pragma once
-// The default host environment: hands out its one variable set for the name "NEWVAR".
+/// \file
+/// The default host environment: hands out its one variable set for the name "NEWVAR".
 #include <memory>
 
 #include "host/template_library.h"
@@ -12,10 +13,10 @@ inline constexpr const char* kVariableSetName = "NEWVAR";
 
 class DefaultEnvironment final : public Environment {
  public:
-  // A fresh, empty variable set whose messages name the library's templates.
+  /// A fresh, empty variable set whose messages name the library's templates.
   explicit DefaultEnvironment(const TemplateLibrary* library = nullptr);
 
-  // The variable set for "NEWVAR" (any case); fails for every other name.
+  /// The variable set for "NEWVAR" (any case); fails for every other name.
   std::shared_ptr<VariableSet> GetObject(const std::string& name) override;
 
   TemplateVariables& Variables() { return *variables_; }

@@ -1,11 +1,12 @@
 #pragma once
-// The default variable set: variables kept as texts (names are not case-sensitive), and the
-// template language of ValutaAll. A template is text in which every {expression} is replaced
-// by its value, written with the number writing rule but without its leading blank; "{{" and
-// "}}" write "{" and "}"; all other text stands as it is. A {NAME} of a variable whose value is
-// no number writes the value as it stands. Lines of the result are separated by CR LF.
-// An unknown variable or a syntax error fails with a message naming the template, the line
-// and the column.
+/// \file
+/// The default variable set: variables kept as texts (names are not case-sensitive), and the
+/// template language of ValutaAll. A template is text in which every {expression} is replaced
+/// by its value, written with the number writing rule but without its leading blank; "{{" and
+/// "}}" write "{" and "}"; all other text stands as it is. A {NAME} of a variable whose value is
+/// no number writes the value as it stands. Lines of the result are separated by CR LF.
+/// An unknown variable or a syntax error fails with a message naming the template, the line
+/// and the column.
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -17,14 +18,14 @@ namespace vx::host {
 
 class TemplateVariables final : public VariableSet, private VariableLookup {
  public:
-  // Names a template text in messages; may answer empty.
+  /// Names a template text in messages; may answer empty.
   using TemplateNamer = std::function<std::string(const std::string& text)>;
 
   TemplateVariables() = default;
   explicit TemplateVariables(TemplateNamer namer) : namer_(std::move(namer)) {}
 
   void Add(const std::string& name, const std::string& value) override;
-  // The value; the empty text for a variable that was never defined.
+  /// The value; the empty text for a variable that was never defined.
   std::string Var(const std::string& name) override;
   std::string ValutaAll(const std::string& template_text) override;
 
@@ -35,7 +36,7 @@ class TemplateVariables final : public VariableSet, private VariableLookup {
   const Variable* Find(const std::string& upper_name) const override;
   [[noreturn]] void FailAt(const std::string& text, std::size_t offset, const std::string& what) const;
 
-  std::unordered_map<std::string, Variable> values_;  // upper-cased name -> value
+  std::unordered_map<std::string, Variable> values_;  ///< upper-cased name -> value
   TemplateNamer namer_;
 };
 

@@ -71,6 +71,11 @@ bool cad::SetCurrentLayer(std::string& layname) {
   return false;  // the result is false in every case
 }
 
+bool cad::SetCurrentLayer(const std::string& layname) {
+  std::string name = layname;
+  return SetCurrentLayer(name);
+}
+
 std::int16_t cad::NearestColorIndex(std::int32_t color) {
   const Rgb16 c = SplitRgb(color);
   float best_distance = kFarthest;

@@ -73,4 +73,10 @@ void cad::DrawString(const std::string& text, double X, double Y, std::shared_pt
   Step([&] { primitives::DocumentFor(entity).Update(*entity); });
 }
 
+void cad::DrawString(const std::string& text, double X, double Y, const std::shared_ptr<FontObject>& Fnt,
+                     double angle, std::int32_t Color) {
+  std::shared_ptr<FontObject> font = Fnt;  // the window's font, when it is null, is not handed back
+  DrawString(text, X, Y, font, angle, Color);
+}
+
 }  // namespace vx

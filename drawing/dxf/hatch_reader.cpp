@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/color.h"
 #include "drawing/dxf/entity_reader.h"
+#include "drawing/model/aci.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
 
@@ -173,6 +175,41 @@ void ReadPatternAndSeeds(Cursor& c, HatchGeom& g) {
   }
 }
 
+// The gradient groups after the seed points: 450 gradient or not, 452 one colour, 453 the
+// colours that follow (463 the place of each, 63 its index, 421 its true colour), 460 angle
+// (radians), 461 shift, 462 tint, 470 the kind's name.
+HatchGradient ReadGradient(ReadContext& cx, std::span<const Group> groups) {
+  constexpr std::int32_t kNoIndexYet = -1, kDefaultGradientIndex = 7;
+  HatchGradient g;
+  auto at = std::find_if(groups.begin(), groups.end(), [](const Group& x) { return x.code == 450; });
+  if (at == groups.end() || at->integer == 0) return g;
+  g.on = true;
+  g.name = "LINEAR";
+  for (; at != groups.end(); ++at) {
+    switch (at->code) {
+      case 452: g.single_color = at->integer != 0; break;
+      case 460: g.angle = at->real; break;
+      case 461: g.shift = at->real; break;
+      case 462: g.tint = at->real; break;
+      case 463: g.colors.push_back({at->real, kNoIndexYet, kNoTrueColor}); break;
+      case 63:
+        if (!g.colors.empty()) g.colors.back().index = static_cast<std::int32_t>(std::clamp<std::int64_t>(at->integer, 0, kColorByLayer));
+        break;
+      case 421:
+        if (!g.colors.empty()) g.colors.back().true_color = RgbOfFileColor(static_cast<std::uint32_t>(at->integer));
+        break;
+      case 470:
+        if (!at->text.empty()) g.name = cx.Decode(at->text);
+        break;
+      default: break;
+    }
+  }
+  // A colour given by its true colour alone takes the nearest standard index.
+  for (HatchGradientColor& c : g.colors)
+    if (c.index == kNoIndexYet) c.index = c.true_color >= 0 ? NearestAci(c.true_color) : kDefaultGradientIndex;
+  return g;
+}
+
 }  // namespace
 
 HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs) {
@@ -189,6 +226,7 @@ HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs) {
   for (std::size_t i = 0; i < loops; ++i) g.loops.push_back(ReadLoop(c));
   ReadPatternAndSeeds(c, g);
   if (g.pattern.solid) g.pattern.lines.clear();
+  g.gradient = ReadGradient(cx, f.groups);
   return HatchFromPlane(g, ocs.az.x, ocs.az.y, ocs.az.z);
 }
 

@@ -64,6 +64,19 @@ std::string LineJson(const HatchPatternLine& l) {
          ", \"dashes\": " + Numbers(l.dashes) + "}";
 }
 
+std::string GradientColorJson(const HatchGradientColor& c) {
+  return "{\"value\": " + JsonNumber(c.value) + ", \"color\": " + std::to_string(c.index) +
+         (c.true_color >= 0 ? ", \"true_color\": " + std::to_string(c.true_color) : std::string()) + "}";
+}
+
+// Only a gradient hatch has the member.
+std::string GradientJson(const HatchGradient& g) {
+  if (!g.on) return {};
+  return ", \"gradient\": {\"name\": " + JsonString(g.name) + ", \"angle\": " + JsonNumber(g.angle) +
+         ", \"shift\": " + JsonNumber(g.shift) + ", \"single_color\": " + Flag(g.single_color) +
+         ", \"tint\": " + JsonNumber(g.tint) + ", \"colors\": " + List(g.colors, GradientColorJson) + "}";
+}
+
 }  // namespace
 
 std::string HatchJsonFields(const HatchGeom& h) {
@@ -73,7 +86,7 @@ std::string HatchJsonFields(const HatchGeom& h) {
          JsonNumber(p.angle) + ", \"pattern_scale\": " + JsonNumber(p.scale) + ", \"double\": " +
          Flag(p.double_hatch) + ", \"pattern_lines\": " + List(p.lines, LineJson) + ", \"style\": " +
          std::to_string(static_cast<int>(h.style)) + ", \"elevation\": " + JsonNumber(h.elevation) +
-         ", \"loops\": " + List(h.loops, LoopJson) + ", \"seeds\": " + List(h.seeds, Xy);
+         ", \"loops\": " + List(h.loops, LoopJson) + ", \"seeds\": " + List(h.seeds, Xy) + GradientJson(h.gradient);
 }
 
 }  // namespace vx::drawing

@@ -95,6 +95,30 @@ struct HatchPattern {
   friend bool operator==(const HatchPattern&, const HatchPattern&) = default;
 };
 
+// A colour of a gradient fill: a standard colour index (by layer 256, by block 0) and the RGB
+// of a true colour when the file gave one (red in the low byte; -1 none), at its place
+// `value` along the gradient (files write 0 and 1).
+struct HatchGradientColor {
+  double value = 0;
+  std::int32_t index = 7;
+  std::int32_t true_color = -1;
+  friend bool operator==(const HatchGradientColor&, const HatchGradientColor&) = default;
+};
+
+// A gradient fill (DXF 450 to 470, DWG from R2004): the hatch's area is filled with a blend
+// of its colours rather than its pattern. `name` is the kind as files name it (LINEAR,
+// CYLINDER, INVCYLINDER, SPHERICAL, INVSPHERICAL, HEMISPHERICAL, INVHEMISPHERICAL, CURVED,
+// INVCURVED); angle in radians; shift 0 centred to 1 shifted; a one-colour gradient blends
+// its colour with the shade or tint `tint` gives (0 black, 1 white).
+struct HatchGradient {
+  bool on = false;
+  std::string name;
+  double angle = 0, shift = 0, tint = 0;
+  bool single_color = false;
+  std::vector<HatchGradientColor> colors;
+  friend bool operator==(const HatchGradient&, const HatchGradient&) = default;
+};
+
 // Which areas are filled when loops lie inside each other (DXF 75).
 enum class HatchStyle : std::uint8_t { kOddParity = 0, kOutermost = 1, kEntireArea = 2 };
 
@@ -105,6 +129,7 @@ struct HatchGeom {
   double elevation = 0;
   double pixel_size = 0;  // kept for loops flagged derived (files store it for them)
   std::vector<HatchPoint> seeds;
+  HatchGradient gradient;
   friend bool operator==(const HatchGeom&, const HatchGeom&) = default;
 };
 

@@ -78,13 +78,8 @@ class SvgWriter::Impl {
     if (solid) {
       out_ += "<path fill=\"";
       Color(rgb);
-      out_ += "\" fill-rule=\"evenodd\" d=\"";
-      for (const ViewRange& r : loops) {
-        std::span<const ViewPoint> pts = points.subspan(r.first, r.count);
-        if (pts.size() >= 2) Subpath(pts, true);
-      }
-      out_ += "\"/>\n";
-      MaybeFlush();
+      out_ += '"';
+      AreaPath(points, loops);
       return;
     }
     if (seg.size() < 2) return;
@@ -101,6 +96,43 @@ class SvgWriter::Impl {
     }
     out_ += "\"/>\n";
     MaybeFlush();
+  }
+
+  // A gradient of its own (gradientUnits in the drawing's frame, as the path) and the area
+  // filled with it.
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops, const ViewGradient& g) {
+    ClosePath();
+    const std::string id = "gradient" + std::to_string(++gradients_);
+    out_ += g.radial ? "<radialGradient" : "<linearGradient";
+    out_ += " id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\"";
+    if (g.radial) {
+      out_ += " cx=\"";
+      Coord(g.start.x);
+      out_ += "\" cy=\"";
+      Coord(g.start.y);
+      out_ += "\" r=\"";
+      Coord(std::hypot(g.end.x - g.start.x, g.end.y - g.start.y));
+    } else {
+      out_ += " x1=\"";
+      Coord(g.start.x);
+      out_ += "\" y1=\"";
+      Coord(g.start.y);
+      out_ += "\" x2=\"";
+      Coord(g.end.x);
+      out_ += "\" y2=\"";
+      Coord(g.end.y);
+    }
+    out_ += "\">";
+    for (const ViewGradientStop& stop : g.stops) {
+      out_ += "<stop offset=\"";
+      Real(std::clamp(stop.offset, 0.0, 1.0), 4);
+      out_ += "\" stop-color=\"";
+      Color(stop.rgb);
+      out_ += "\"/>";
+    }
+    out_ += g.radial ? "</radialGradient>\n" : "</linearGradient>\n";
+    out_ += "<path fill=\"url(#" + id + ")\"";
+    AreaPath(points, loops);
   }
 
   void Text(const ViewText& t) {
@@ -136,6 +168,17 @@ class SvgWriter::Impl {
   }
 
  private:
+  // The rest of a filled path element: its even-odd rule and its loops.
+  void AreaPath(std::span<const ViewPoint> points, std::span<const ViewRange> loops) {
+    out_ += " fill-rule=\"evenodd\" d=\"";
+    for (const ViewRange& r : loops) {
+      std::span<const ViewPoint> pts = points.subspan(r.first, r.count);
+      if (pts.size() >= 2) Subpath(pts, true);
+    }
+    out_ += "\"/>\n";
+    MaybeFlush();
+  }
+
   void ClosePath() {
     if (subpaths_ == 0) return;
     out_ += "\"/>\n";
@@ -265,6 +308,7 @@ class SvgWriter::Impl {
   int decimals_ = 3;
   int subpaths_ = 0;  // in the open path element
   ViewPen open_pen_;
+  int gradients_ = 0;  // written so far, for their ids
 };
 
 SvgWriter::SvgWriter(Output output) : impl_(std::make_unique<Impl>(std::move(output))) {}
@@ -276,6 +320,10 @@ void SvgWriter::Polyline(std::span<const ViewPoint> points, bool closed, const V
 void SvgWriter::Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
                      std::span<const ViewPoint> hatch, std::int32_t rgb, bool solid) {
   impl_->Fill(points, loops, hatch, rgb, solid);
+}
+void SvgWriter::Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                         const ViewGradient& gradient) {
+  impl_->Gradient(points, loops, gradient);
 }
 void SvgWriter::Text(const ViewText& text) { impl_->Text(text); }
 void SvgWriter::End() { impl_->End(); }

@@ -29,6 +29,8 @@ class SvgWriter final : public ViewSink {
   void Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen, const ViewDash& dash) override;
   void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> hatch,
             std::int32_t rgb, bool solid) override;
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                const ViewGradient& gradient) override;
   void Text(const ViewText& text) override;
   void End() override;
 

@@ -182,7 +182,10 @@ void MultilineText(const TextGeom& g, const TextLayout& t, std::string_view cont
     const std::vector<Piece>& line = lines[i];
     std::size_t end = line.size();
     while (end > 0 && line[end - 1].space) --end;  // spaces at the end of a line show nothing
-    double x = column == 0 ? 0 : column == 1 ? (box - widths[i]) / 2 : box - widths[i];
+    // A paragraph's own alignment, else the attachment point's column.
+    const ParagraphAlign align = line.empty() ? ParagraphAlign::kAttached : line.front().style.align;
+    const int place = align == ParagraphAlign::kAttached ? column : static_cast<int>(align);
+    double x = place == 0 ? 0 : place == 1 ? (box - widths[i]) / 2 : box - widths[i];
     const std::size_t first_run = runs.size();
     for (std::size_t k = 0; k < end; ++k) {
       const Piece& p = line[k];

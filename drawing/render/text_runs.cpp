@@ -121,8 +121,11 @@ class MtextParser {
         return;
       case '~': Out() += kNoBreakSpace; i_ += 2; return;
       case '\\': case '{': case '}': Out() += code; i_ += 2; return;
-      // Switches without a value: over-, underline, strike-through.
-      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': i_ += 2; return;
+      // Switches without a value: under-, overline and strike-through on (capital) and off.
+      case 'L': case 'l': style_.underline = code == 'L'; i_ += 2; return;
+      case 'O': case 'o': style_.overline = code == 'O'; i_ += 2; return;
+      case 'K': case 'k': style_.strike = code == 'K'; i_ += 2; return;
+      case 'p': Paragraph(Value()); return;
       case 'U':
         if (std::size_t n = UnicodeEscape(text_, i_, Out()); n > 0) {
           i_ += n;
@@ -151,8 +154,8 @@ class MtextParser {
         return;
       }
       // Switches with a value up to ';' that change nothing the picture shows: font,
-      // alignment within the line, tracking, paragraph properties.
-      case 'A': case 'a': case 'F': case 'f': case 'T': case 't': case 'p':
+      // alignment within the line, tracking.
+      case 'A': case 'a': case 'F': case 'f': case 'T': case 't':
         Value();
         return;
       default:
@@ -161,6 +164,25 @@ class MtextParser {
     // Not a code: the backslash stands for itself.
     Out() += '\\';
     ++i_;
+  }
+
+  // Paragraph properties ("\pxqc;", "\pi-1,l2,qr;"): the alignment of the paragraph's lines,
+  // from the one the code is in on. Justified and distributed lines (qj, qd) stand left, as
+  // their last line does; indents and tabs change nothing shown.
+  void Paragraph(std::string_view value) {
+    for (std::size_t at = value.find('q'); at != std::string_view::npos && at + 1 < value.size();
+         at = value.find('q', at + 1)) {
+      switch (value[at + 1]) {
+        case 'l': case 'j': case 'd': style_.align = ParagraphAlign::kLeft; break;
+        case 'c': style_.align = ParagraphAlign::kCenter; break;
+        case 'r': style_.align = ParagraphAlign::kRight; break;
+        case '*': style_.align = ParagraphAlign::kAttached; break;
+        default: continue;
+      }
+      // The line the code stands in takes it too.
+      for (TextRun& run : lines_.back()) run.style.align = style_.align;
+      return;
+    }
   }
 
   // "\H2.5;" sets a value, "\H2x;" scales it.

@@ -22,6 +22,10 @@ inline constexpr double kTextLineSpacing = 5.0 / 3.0;
 // The text of a single-line text entity as drawn.
 std::string PlainText(std::string_view text);
 
+// How the lines of a paragraph of a multi-line text stand in its box (\pxq? codes); kAttached:
+// as the attachment point puts them.
+enum class ParagraphAlign : std::int8_t { kAttached = -1, kLeft = 0, kCenter = 1, kRight = 2 };
+
 // How a stretch of a multi-line text looks, as its formatting codes set it.
 struct RunStyle {
   double height = 0;             // capital height, drawing units
@@ -29,6 +33,8 @@ struct RunStyle {
   double oblique = 0;            // slant, radians, positive to the right
   std::int32_t color = -1;       // a standard colour index (\C), -1: the entity's colour
   std::int32_t true_color = -1;  // RGB, red in the low byte (\c), -1: none
+  bool underline = false, overline = false, strike = false;  // \L, \O, \K (\l, \o, \k end them)
+  ParagraphAlign align = ParagraphAlign::kAttached;         // of the paragraph the run is in
   friend bool operator==(const RunStyle&, const RunStyle&) = default;
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
+#include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_metrics.h"
@@ -73,6 +75,9 @@ class Streamer final : public ShapeSink {
     points_.clear();
     FlattenPath(path, frame_.tolerance, points_);
     ViewPen pen = Pen(look);
+    // A line shorter than one period of its pattern is drawn solid, as CAD programs draw it:
+    // a pattern that starts with a gap, or is mostly gaps, would otherwise leave it out.
+    if (pen.dash != 0 && Length(points_, path.closed) < Period(dashes_[pen.dash])) pen.dash = 0;
     sink_.Polyline(points_, path.closed, pen, dashes_[pen.dash]);
   }
 
@@ -83,6 +88,11 @@ class Streamer final : public ShapeSink {
       auto first = static_cast<std::uint32_t>(points_.size());
       FlattenPath(p, frame_.tolerance, points_);
       loops_.push_back({first, static_cast<std::uint32_t>(points_.size()) - first});
+    }
+    if (look.gradient) {
+      const AreaGradient& g = *look.gradient;
+      sink_.Gradient(points_, loops_, MakeGradient(g.name, g.angle, g.shift, g.first, g.second, points_));
+      return;
     }
     const HatchFamilies& families = FamiliesOf(look.pattern);
     bool solid = look.solid || (families.angles_degrees.empty() && look.lines.empty());
@@ -102,6 +112,36 @@ class Streamer final : public ShapeSink {
     sink_.Fill(points_, loops_, segments_, look.rgb, solid);
   }
 
+  double Tolerance() const override { return frame_.tolerance; }
+
+  // The part of an endless line inside the picture (and a margin as wide as the widest pen).
+  void Endless(const ViewPoint& base, const ViewPoint& direction, bool ray, const OutlineLook& look) override {
+    const ViewTransform& fit = frame_.fit;
+    const double margin = kWidestPenPixels;
+    const double x0 = (-margin - fit.offset_x) / fit.scale, x1 = (frame_.width + margin - fit.offset_x) / fit.scale;
+    const double y0 = (fit.offset_y - frame_.height - margin) / fit.scale, y1 = (fit.offset_y + margin) / fit.scale;
+    double lo = ray ? 0 : -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    // Liang and Barsky: the parameters along the line where it is inside each pair of sides.
+    const double starts[2] = {base.x, base.y}, steps[2] = {direction.x, direction.y};
+    const double mins[2] = {x0, y0}, maxs[2] = {x1, y1};
+    for (int axis = 0; axis < 2; ++axis) {
+      if (steps[axis] == 0) {
+        if (starts[axis] < mins[axis] || starts[axis] > maxs[axis]) return;
+        continue;
+      }
+      double a = (mins[axis] - starts[axis]) / steps[axis], b = (maxs[axis] - starts[axis]) / steps[axis];
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    }
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return;
+    points_.clear();
+    points_.push_back({base.x + direction.x * lo, base.y + direction.y * lo});
+    points_.push_back({base.x + direction.x * hi, base.y + direction.y * hi});
+    ViewPen pen = Pen(look);
+    sink_.Polyline(points_, false, pen, dashes_[pen.dash]);
+  }
+
   void Text(const TextShape& t, const OutlineLook& look) override {
     text_.text.clear();
     AppendShowable(t.text, text_.text);
@@ -112,6 +152,18 @@ class Streamer final : public ShapeSink {
   }
 
  private:
+  static double Length(std::span<const ViewPoint> pts, bool closed) {
+    double length = 0;
+    for (std::size_t k = 1; k < pts.size(); ++k) length += std::hypot(pts[k].x - pts[k - 1].x, pts[k].y - pts[k - 1].y);
+    if (closed && pts.size() > 2) length += std::hypot(pts.front().x - pts.back().x, pts.front().y - pts.back().y);
+    return length;
+  }
+  static double Period(const ViewDash& dash) {
+    double period = 0;
+    for (double d : dash.lengths) period += d;
+    return period;
+  }
+
   ViewPen Pen(const OutlineLook& look) {
     ViewPen pen{look.rgb, look.pen_width, 0};
     if (look.line_style == 0) return pen;
@@ -175,6 +227,13 @@ class Collector final : public ViewSink {
     view_.fills.push_back(fill);
   }
 
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                const ViewGradient& gradient) override {
+    Fill(points, loops, {}, GradientColorAt(gradient, 0.5), true);
+    view_.fills.back().gradient = Size(view_.gradients);
+    view_.gradients.push_back(gradient);
+  }
+
   void Text(const ViewText& text) override {
     view_.order.push_back({ViewKind::kText, Size(view_.texts)});
     view_.texts.push_back(text);
@@ -208,6 +267,11 @@ ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
 }
 
 }  // namespace
+
+void ViewSink::Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                        const ViewGradient& gradient) {
+  Fill(points, loops, {}, GradientColorAt(gradient, 0.5), true);
+}
 
 ViewTransform ViewPrimitives::Fit() const {
   return FitView(extents, PixelRect{0, 0, static_cast<double>(width), static_cast<double>(height)});
@@ -275,7 +339,10 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
         const ViewFill& f = view.fills[item.index];
         // The loops of a fill are ranges of the whole point list.
         std::span<const ViewRange> loops(view.loops.data() + f.loops.first, f.loops.count);
-        sink.Fill(view.points, loops, view.PointsOf(f.hatch), f.rgb, f.solid);
+        if (f.gradient < view.gradients.size())
+          sink.Gradient(view.points, loops, view.gradients[f.gradient]);
+        else
+          sink.Fill(view.points, loops, view.PointsOf(f.hatch), f.rgb, f.solid);
         break;
       }
       case ViewKind::kText: sink.Text(view.texts[item.index]); break;

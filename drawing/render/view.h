@@ -10,6 +10,8 @@
 // - Fills: closed areas (filled rectangles, polylines and arcs, solids, hatches) as one or more
 //   loops under the even-odd rule, either solid or hatched: a hatched fill carries the pattern
 //   lines already clipped to its area, as segments, so every back end draws the same lines.
+// - Gradient fills: a hatch's area filled with a blend of colours (gradient.h), as a linear or
+//   radial gradient with its colour stops.
 // - Texts: one run per line of text (or stretch of a line in one style), placed as CAD programs
 //   place texts (text_layout.h), with its frame and colour.
 //
@@ -87,11 +89,32 @@ struct ViewPolyline {
   ViewPen pen;
 };
 
+// A colour of a gradient at its place along it (0 to 1).
+struct ViewGradientStop {
+  double offset = 0;
+  std::int32_t rgb = kRgbBlack;
+  friend bool operator==(const ViewGradientStop&, const ViewGradientStop&) = default;
+};
+
+// A gradient in drawing units: linear along the line from `start` (offset 0) to `end` (offset
+// 1), the same colour across it; or radial about `start`, offset 1 at the distance of `end`.
+// Colours blend linearly between the stops (in offset order); before the first and after the
+// last the end colours go on.
+struct ViewGradient {
+  bool radial = false;
+  ViewPoint start, end{1, 0};
+  std::vector<ViewGradientStop> stops;
+  friend bool operator==(const ViewGradient&, const ViewGradient&) = default;
+};
+
+inline constexpr std::uint32_t kNoGradient = 0xFFFFFFFF;
+
 struct ViewFill {
   ViewRange loops;   // in ViewPrimitives::loops; each loop a range of points, implicitly closed
   std::int32_t rgb = kRgbBlack;
   bool solid = true;
   ViewRange hatch;   // hatched fills: segments, two points each, in ViewPrimitives::points
+  std::uint32_t gradient = kNoGradient;  // gradient fills: its place in ViewPrimitives::gradients
 };
 
 // Where a run of text is drawn: its glyphs are laid out with a capital height of 1 and their
@@ -159,6 +182,10 @@ class ViewSink {
   // hatched fill its pattern lines (`hatch`, two points a segment).
   virtual void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
                     std::span<const ViewPoint> hatch, std::int32_t rgb, bool solid) = 0;
+  // A gradient fill: its loops as for Fill, filled with the gradient. Back ends that draw no
+  // gradients get a solid fill in the colour of the gradient's middle.
+  virtual void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                        const ViewGradient& gradient);
   virtual void Text(const ViewText& text) = 0;
   // Once, after the last primitive.
   virtual void End() {}
@@ -176,6 +203,7 @@ struct ViewPrimitives {
   std::vector<ViewPolyline> polylines;
   std::vector<ViewFill> fills;
   std::vector<ViewText> texts;
+  std::vector<ViewGradient> gradients;
   std::vector<ViewDash> dashes{ViewDash{}};  // entry 0: solid
   std::vector<ViewItem> order;               // everything above, in the drawing's order
 

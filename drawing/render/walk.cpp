@@ -10,7 +10,9 @@
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/ocs.h"
+#include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
+#include "drawing/render/spline.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_layout.h"
 #include "drawing/render/text_runs.h"
@@ -21,8 +23,14 @@ namespace {
 
 // The standard arrowhead is three times as long as it is wide.
 constexpr double kArrowWidthRatio = 3;
-// Chords of each span of a spline leader.
-constexpr int kSplineLeaderSteps = 16;
+// Where the lines of texts run, in capital heights from the baseline: underline below it,
+// overline above the capitals, strike-through across their middle.
+constexpr double kUnderlineDepth = 0.2;
+constexpr double kOverlineHeight = 1.25;
+constexpr double kStrikeHeight = 0.5;
+// A spline's flattening tolerance in the walk for the extents, as a share of its control
+// points' box: the extents of a curve are those of its points within this.
+constexpr double kExtentsSplineTolerance = 1e-2;
 
 // What an insert hands down to the entities of its block.
 struct Context {
@@ -154,7 +162,27 @@ class Walker {
       // A colour of the text's own codes (\C, \c): a standard colour index or a true colour.
       if (r.style.color >= 0 || r.style.true_color >= 0)
         run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
-      if (std::isfinite(r.position.x) && std::isfinite(r.position.y)) sink_.Text(TextShape{r.text, r}, run_look);
+      if (!std::isfinite(r.position.x) || !std::isfinite(r.position.y)) continue;
+      sink_.Text(TextShape{r.text, r}, run_look);
+      TextLines(r, run_look, ctx);
+    }
+  }
+
+  // The under-, over- and strike-through lines of a run (already placed), solid, in its colour,
+  // along its advance.
+  void TextLines(const PlacedRun& r, OutlineLook look, const Context& ctx) {
+    const std::pair<bool, double> lines[] = {
+        {r.style.underline, -kUnderlineDepth}, {r.style.overline, kOverlineHeight}, {r.style.strike, kStrikeHeight}};
+    look.line_style = kLineStyleSolid;
+    Context placed = ctx;
+    placed.mapped = false;
+    for (const auto& [on, y] : lines) {
+      if (!on || !(r.advance > 0)) continue;
+      Path& path = Loop(0);
+      path.Reset({r.position.x + y * r.y_axis.x, r.position.y + y * r.y_axis.y});
+      path.LineTo({r.position.x + r.advance * r.x_axis.x + y * r.y_axis.x,
+                   r.position.y + r.advance * r.x_axis.y + y * r.y_axis.y});
+      Outline(path, look, placed);
     }
   }
 
@@ -290,14 +318,85 @@ class Walker {
             area.rgb = look.rgb;
             Area(loops_, 1, area, ctx);
           } else if constexpr (std::is_same_v<G, HatchGeom>) {
-            Hatch(g, look, ctx);
+            Hatch(g, look, layer, ctx);
           } else if constexpr (std::is_same_v<G, DimensionGeom>) {
             Dimension(g, layer, look, ctx);
           } else if constexpr (std::is_same_v<G, LeaderGeom>) {
             Leader(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, SplineGeom>) {
+            Spline(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, Face3dGeom>) {
+            Face3d(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
+            if (look.line_style == kLineStyleInvisible) return;
+            ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
+            if (ctx.mapped) base = ctx.map.Apply(base), direction = ctx.map.Turn(direction);
+            // Seen along its direction (vertical in 3D), a line is a point: left out.
+            if (!(std::hypot(direction.x, direction.y) > 0) || !std::isfinite(base.x) || !std::isfinite(base.y)) return;
+            sink_.Endless(base, direction, std::is_same_v<G, RayGeom>, look);
           }
         },
         e.geometry);
+  }
+
+  // A spline: its curve by control points, knots and weights, or else the cubic through its
+  // fit points; flattened at the sink's tolerance (under an insert, at the tolerance the
+  // insert's scale brings down to the block's units). A spline whose data makes no curve
+  // draws the line through its points, so that it never vanishes.
+  void Spline(const SplineGeom& g, const OutlineLook& look, const Context& ctx) {
+    spline_.degree = g.degree;
+    spline_.knots = g.knots;
+    spline_.control.clear();
+    for (const Point& p : g.control_points) spline_.control.push_back(At(p));
+    spline_.weights = g.weights;
+    if (!ValidNurbs(spline_)) {
+      curve_points_.clear();
+      for (const Point& p : g.fit_points) curve_points_.push_back(At(p));
+      spline_ = CubicThroughPoints(curve_points_, At(g.start_tangent), At(g.end_tangent));
+    }
+    curve_points_.clear();
+    if (ValidNurbs(spline_)) {
+      FlattenCurve(spline_, ctx);
+    } else {
+      for (const Point& p : g.fit_points.empty() ? g.control_points : g.fit_points) curve_points_.push_back(At(p));
+    }
+    if (curve_points_.empty()) return;
+    Path& path = Loop(0);
+    path.Reset(curve_points_[0], (g.flags & kSplineClosed) != 0 && curve_points_.size() > 2);
+    for (std::size_t k = 1; k < curve_points_.size(); ++k) path.LineTo(curve_points_[k]);
+    Outline(path, look, ctx);
+  }
+
+  // The points of a valid curve into curve_points_, at the sink's tolerance brought into the
+  // units of the block being drawn.
+  void FlattenCurve(const Nurbs& curve, const Context& ctx) {
+    double tolerance = sink_.Tolerance();
+    if (!(tolerance > 0)) {
+      ViewBox hull;
+      for (const ViewPoint& p : curve.control) hull.Add(p.x, p.y);
+      tolerance = std::hypot(hull.Width(), hull.Height()) * kExtentsSplineTolerance;
+    } else if (ctx.mapped) {
+      const double scale = std::sqrt(std::fabs(ctx.map.Determinant()));
+      if (scale > 0) tolerance /= scale;
+    }
+    curve_points_.clear();
+    FlattenNurbs(curve, tolerance, curve_points_);
+  }
+
+  // A 3DFACE seen from above: its edges but those flagged invisible (and those of no length,
+  // the fourth corner of a triangle repeating its third).
+  void Face3d(const Face3dGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::span<const Vertex> c = Vertices(g.corners);
+    if (c.size() < 3) return;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      if (g.invisible_edges & (1u << k)) continue;
+      const Vertex &a = c[k], &b = c[(k + 1) % c.size()];
+      if (a.x == b.x && a.y == b.y) continue;
+      Path& path = Loop(0);
+      path.Reset({a.x, a.y});
+      path.LineTo({b.x, b.y});
+      Outline(path, look, ctx);
+    }
   }
 
   // A dimension is the picture its block holds, where the block's entities stand (moved by
@@ -319,22 +418,16 @@ class Walker {
     Path& path = Loop(0);
     path.Reset(At(g.vertices[0]));
     const std::size_t n = g.vertices.size();
-    for (std::size_t i = 1; i < n; ++i) {
-      if (g.spline && n > 2) {
-        // A spline leader: a smooth curve through its vertices (Catmull-Rom spans, the ends
-        // continued along their segments).
-        const ViewPoint p1 = At(g.vertices[i - 1]), p2 = At(g.vertices[i]);
-        const ViewPoint p0 = i >= 2 ? At(g.vertices[i - 2]) : ViewPoint{2 * p1.x - p2.x, 2 * p1.y - p2.y};
-        const ViewPoint p3 = i + 1 < n ? At(g.vertices[i + 1]) : ViewPoint{2 * p2.x - p1.x, 2 * p2.y - p1.y};
-        for (int k = 1; k < kSplineLeaderSteps; ++k) {
-          const double t = static_cast<double>(k) / kSplineLeaderSteps, t2 = t * t, t3 = t2 * t;
-          auto blend = [&](double a, double b, double c, double d) {
-            return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
-          };
-          path.LineTo({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
-        }
-      }
-      path.LineTo(At(g.vertices[i]));
+    if (g.spline && n > 2) {
+      // A spline leader: the cubic through its vertices, leaving and arriving along its end
+      // segments.
+      curve_points_.clear();
+      for (const Point& p : g.vertices) curve_points_.push_back(At(p));
+      spline_ = CubicThroughPoints(curve_points_, {}, {});
+      FlattenCurve(spline_, ctx);
+      for (std::size_t k = 1; k < curve_points_.size(); ++k) path.LineTo(curve_points_[k]);
+    } else {
+      for (std::size_t i = 1; i < n; ++i) path.LineTo(At(g.vertices[i]));
     }
     Outline(path, look, ctx);
     if (!g.arrowhead) return;
@@ -426,7 +519,7 @@ class Walker {
           edge);
   }
 
-  void Hatch(const HatchGeom& g, const OutlineLook& look, const Context& ctx) {
+  void Hatch(const HatchGeom& g, const OutlineLook& look, const Layer& layer, const Context& ctx) {
     std::size_t loops = 0;
     for (const HatchLoop& loop : g.loops) {
       Path& path = Loop(loops);
@@ -458,7 +551,31 @@ class Walker {
       }
       area.lines = pattern_scratch_;
     }
+    AreaGradient gradient;
+    if (g.gradient.on) {
+      gradient = GradientLook(g.gradient, layer, ctx);
+      area.gradient = &gradient;
+    }
     Area(loops_, loops, area, ctx);
+  }
+
+  // A gradient's colours as drawn (a one-colour gradient's second from its tint) and its angle
+  // turned as the insert turns the hatch.
+  AreaGradient GradientLook(const HatchGradient& g, const Layer& layer, const Context& ctx) const {
+    AreaGradient out;
+    out.name = g.name;
+    out.shift = g.shift;
+    auto rgb = [&](const HatchGradientColor& c) {
+      return VisibleColor(Rgb(layer, c.index, true, c.true_color, ctx), background_);
+    };
+    out.first = g.colors.empty() ? foreground_ : rgb(g.colors[0]);
+    out.second = g.colors.size() > 1 && !g.single_color ? rgb(g.colors[1]) : TintedColor(out.first, g.tint);
+    out.angle = g.angle;
+    if (ctx.mapped) {
+      const ViewPoint dir = ctx.map.Turn(ViewPoint{std::cos(g.angle), std::sin(g.angle)});
+      out.angle = std::atan2(dir.y, dir.x);
+    }
+    return out;
   }
 
   const Document& doc_;
@@ -470,6 +587,8 @@ class Walker {
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;
   std::vector<HatchPatternLine> pattern_scratch_;
+  Nurbs spline_;  // scratch curve of splines
+  std::vector<ViewPoint> curve_points_;
 };
 
 }  // namespace

@@ -18,6 +18,14 @@ struct OutlineLook {
   std::int32_t line_style = 0;  // resolved code (never by layer or by block)
 };
 
+// A hatch's gradient as drawn: its kind's name, angle (radians, turned with the insert that
+// shows it), shift and its two colours as drawn.
+struct AreaGradient {
+  std::string_view name;
+  double angle = 0, shift = 0;
+  std::int32_t first = 0, second = 0;
+};
+
 struct AreaLook {
   std::int32_t rgb = 0;
   bool solid = true;
@@ -27,6 +35,8 @@ struct AreaLook {
   // A file's pattern lines (drawing units, in the picture's plane): when given, the area is
   // hatched with them rather than with the families of the pattern's name.
   std::span<const HatchPatternLine> lines;
+  // A gradient fill: the area is filled with it rather than with the colour or pattern.
+  const AreaGradient* gradient = nullptr;
 };
 
 struct TextShape {
@@ -42,6 +52,14 @@ class ShapeSink {
   virtual void Area(std::span<const Path> loops, const AreaLook& look) = 0;
   // One run of text in its frame (see ViewText).
   virtual void Text(const TextShape& text, const OutlineLook& look) = 0;
+  // An endless line through `base` along `direction` (a ray: from `base` on), for the sink to
+  // draw as far as its view shows it. Endless lines have no extents.
+  virtual void Endless(const ViewPoint& base, const ViewPoint& direction, bool ray, const OutlineLook& look) {
+    (void)base, (void)direction, (void)ray, (void)look;
+  }
+  // How far (drawing units) curves flattened before they reach the sink (splines) may stray
+  // from the curve; 0 when the sink has no tolerance of its own (the walk for the extents).
+  virtual double Tolerance() const { return 0; }
 };
 
 // Walks every shown entity of the document into `sink`. The inserts expand under the caps of

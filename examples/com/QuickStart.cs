@@ -48,7 +48,19 @@ public static class QuickStart
     [STAThread]
     public static void Main()
     {
-        dynamic cad = Activator.CreateInstance(Type.GetTypeFromProgID("Vextrane.cad", true));
+        dynamic cad;
+        try
+        {
+            cad = Activator.CreateInstance(Type.GetTypeFromProgID("Vextrane.cad", true));
+        }
+        catch (COMException e)
+        {
+            // Not registered for this process's bitness: class not registered (0x80040154) or
+            // invalid class string (0x800401F3).
+            Console.WriteLine($"cannot create Vextrane.cad: 0x{e.ErrorCode:X8}: {e.Message}; " +
+                              "register the Vextrane.dll of this process's bitness (docs/com.md)");
+            return;
+        }
         try
         {
             // Drawing calls, then the preview, from which the user saves the DWG file.
@@ -71,9 +83,10 @@ public static class QuickStart
         }
         catch (COMException e)
         {
-            // Automation errors arrive as 0x800A0000 + the error number (6 Overflow, 13 Type
-            // mismatch, 91 Object variable not set ...), others as E_FAIL (0x80004005).
-            Console.WriteLine($"Vextrane error {e.ErrorCode & 0xFFFF}: {e.Message}");
+            // A call that fails: an argument of the wrong type (DISP_E_TYPEMISMATCH, 0x80020005)
+            // or beyond its range (DISP_E_OVERFLOW, 0x8002000A), or the component's own failure
+            // with its reason (E_FAIL, 0x80004005), as docs/com.md lists them.
+            Console.WriteLine($"Vextrane error 0x{e.ErrorCode:X8}: {e.Message}");
         }
     }
 }

@@ -3,7 +3,8 @@
 ' CreateObject. A 64-bit Office needs the 64-bit DLL registered, a 32-bit Office the 32-bit one.
 Sub DrawAndSave()
     Dim cad As Object
-    Set cad = CreateObject("Vextrane.cad")
+    Set cad = CreateVextrane()
+    If cad Is Nothing Then Exit Sub
     cad.Init "", 1
     cad.SetCurrentLayer "Outline"
     cad.DrawRectangle 0, 0, 600, 400, RGB(0, 0, 0), 0, 1
@@ -40,7 +41,8 @@ End Sub
 ' (Var; Add, Var, ValutaAll), Environment one whose GetObject returns the Variables object.
 Sub RunPanelJob()
     Dim cad As Object
-    Set cad = CreateObject("Vextrane.cad")
+    Set cad = CreateVextrane()
+    If cad Is Nothing Then Exit Sub
     On Error GoTo Failed
     cad.ElaboraJob False, "I,SIDE,600,400,18" & vbCrLf & "S,HOLE,L=95,B=95,R=105,T=105", _
                    "C:\drawings\side.dwg", Nothing, New Templates, New Environment
@@ -48,3 +50,15 @@ Sub RunPanelJob()
 Failed:
     MsgBox "Vextrane error " & (Err.Number And &HFFFF&) & ": " & Err.Description
 End Sub
+
+' CreateObject fails with error 429 when the DLL of the Office's (or VB6's) bitness is not
+' registered: say so, with the error's description, instead of stopping without a word.
+Function CreateVextrane() As Object
+    On Error GoTo Failed
+    Set CreateVextrane = CreateObject("Vextrane.cad")
+    Exit Function
+Failed:
+    MsgBox "Cannot create Vextrane.cad: error " & Err.Number & ": " & Err.Description & vbCrLf & _
+           "Register the Vextrane.dll of this host's bitness (docs/com.md)."
+    Set CreateVextrane = Nothing
+End Function

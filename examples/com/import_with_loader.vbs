@@ -23,7 +23,7 @@ Class Loader
 End Class
 
 Dim cad, entities
-Set cad = CreateObject("Vextrane.cad")
+Set cad = CreateVextrane()
 Set entities = New Loader
 If cad.LoadEntities(WScript.Arguments(0), entities) Then
   WScript.Echo entities.Lines & " lines, " & entities.Arcs & " arcs"
@@ -31,3 +31,14 @@ Else
   WScript.Echo "cannot read " & WScript.Arguments(0)
 End If
 WScript.Echo "END"
+
+' CreateObject fails with error 429 when the DLL of this host's bitness is not registered.
+Function CreateVextrane()
+  On Error Resume Next
+  Set CreateVextrane = CreateObject("Vextrane.cad")
+  If Err.Number <> 0 Then
+    WScript.Echo "cannot create Vextrane.cad: error " & Err.Number & " (0x" & Hex(Err.Number) & "): " & _
+                 Err.Description & "; register the Vextrane.dll of this host's bitness (docs/com.md)"
+    WScript.Quit 1
+  End If
+End Function

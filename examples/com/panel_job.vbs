@@ -61,7 +61,18 @@ job = "I,SIDE,600,400,18" & vbCrLf & _
       "S,HOLE,L=95,B=95,R=105,T=105" & vbCrLf & _
       "S,HOLE,L=495,B=95,R=505,T=105" & vbCrLf & _
       "S,LABEL,X=20,Y=360"
-Set cad = CreateObject("Vextrane.cad")
+Set cad = CreateVextrane()
 cad.ElaboraJob False, job, folder & "\side.dwg", Nothing, New Templates, New Environment
 WScript.Echo "wrote " & folder & "\side.dwg"
 WScript.Echo "END"
+
+' CreateObject fails with error 429 when the DLL of this host's bitness is not registered.
+Function CreateVextrane()
+  On Error Resume Next
+  Set CreateVextrane = CreateObject("Vextrane.cad")
+  If Err.Number <> 0 Then
+    WScript.Echo "cannot create Vextrane.cad: error " & Err.Number & " (0x" & Hex(Err.Number) & "): " & _
+                 Err.Description & "; register the Vextrane.dll of this host's bitness (docs/com.md)"
+    WScript.Quit 1
+  End If
+End Function

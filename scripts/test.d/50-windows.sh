@@ -6,7 +6,7 @@
 #      vtable calls, reference counts); the VBScript client through cscript (every method by
 #      name, host objects, a panel job to DWG and back, compared with the command line, and
 #      LoadEntities of every 2004 to 2018 drawing of the corpus, compared with the command line's
-#      import);
+#      import); every error a call raises, checked against the table of docs/com.md;
 #   2. under Xvfb: the window scenario (gui_driver plays the user, a VBScript host calls Save
 #      twice) with a screenshot kept in build/win-artifacts/;
 #   vextrane.exe (x64) on a job, an import and an info, compared with the Linux tool, and the
@@ -90,6 +90,7 @@ for arch in x64 x86; do
   cp "${build[$arch]}/component/com/Vextrane.dll" "${build[$arch]}"/tests/windows/*.exe "$drive_c/vx/$arch/"
   cat tests/windows/host_objects.vbs tests/windows/api_client.vbs >"$drive_c/vx/$arch/api.vbs"
   cat tests/windows/host_objects.vbs tests/windows/dwg_version.vbs >"$drive_c/vx/$arch/dwg_version.vbs"
+  cat tests/windows/host_objects.vbs tests/windows/errors.vbs >"$drive_c/vx/$arch/errors.vbs"
   # Real drawings for LoadEntities: every 2004 to 2018 file of the corpus (the 2004 container;
   # 2007 with its own container and Reed-Solomon coded pages; the 2010+ object framing).
   for read in tests/data/third_party/AC10{18,21,24,27,32}/*.dwg; do
@@ -143,6 +144,8 @@ for arch in x64 x86; do
   tally "C++ client $arch" "$work/client-$arch.log" 'com_client: .* passed' $?
   "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\api.vbs" "$dir\\out" >"$work/api-$arch.log" 2>&1
   tally "VBScript client $arch" "$work/api-$arch.log" '^END'
+  "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\errors.vbs" "$dir\\out" >"$work/errors-$arch.log" 2>&1
+  tally "VBScript errors $arch" "$work/errors-$arch.log" '^END'
   for want in AC1032 invalid; do
     [ "$want" = AC1032 ] && year=2018 || year=2019
     VEXTRANE_DWG_VERSION=$year "${run[$arch]}" "${cscript[$arch]}" //nologo "$dir\\dwg_version.vbs" "$dir\\out" $want \
@@ -166,6 +169,9 @@ for arch in x64 x86; do
       cmp -s <(normalize "$read.loader.txt") <("$cli" import "$read" | normalize)
   done
 done
+/usr/bin/python3 tests/windows/check_error_table.py docs/com.md "$work/errors-x64.log" "$work/errors-x86.log" \
+  >"$work/error-table.log" 2>&1
+tally "docs/com.md's error table against the errors raised" "$work/error-table.log" 'is raised$'
 echo "== vextrane.exe and the quick start samples"
 samples="$drive_c/vx/samples"
 mkdir -p "$samples"
@@ -264,6 +270,11 @@ machine=$(registry_mentions | grep -ci 'HKEY_LOCAL_MACHINE' || true)
 # registered per user, so CreateObject cannot be shown to work from them here.)
 user=$(registry_mentions | grep -ci 'HKEY_USERS' || true)
 check "per-user registration writes under the user's hive only ($user keys)" test "$user" -gt 0 -a "$machine" -eq 0
+# What docs/com.md tells Wine users: CreateObject does not find the per-user class, and the
+# samples say why they cannot go on.
+"$wine64" "${cscript[x64]}" //nologo 'C:\vx\samples\panel_job.vbs' 'C:\vx\samples' >"$work/sample-unregistered.log" 2>&1
+check "with the class registered per user only, a sample prints CreateObject's error 429 and its description" \
+  grep -q "^cannot create Vextrane.cad: error 429 (0x1AD): ActiveX component can't create object" "$work/sample-unregistered.log"
 for arch in x64 x86; do
   check "regsvr32 /u /n /i:user $arch" "${run[$arch]}" "${regsvr32[$arch]}" /s /u /n /i:user "C:\\vx\\$arch\\Vextrane.dll"
 done

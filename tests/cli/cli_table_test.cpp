@@ -137,6 +137,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     std::string written;  // the file that must hold...
     std::string head;     // ...these first bytes
   } cases[] = {
+      {"convert " + kDxf + " " + (scratch / "x.xyz"), 2, ".xyz is no format we write (dwg, dxf); name one with --format", "", ""},
       {"convert " + kDxf + " " + (scratch / "x.pdf"), 2, ".pdf is a PDF picture, not written here (dwg, dxf); name one with --format", "", ""},
       {"convert " + kDxf + " " + (scratch / "x"), 2, "the name has no extension", "", ""},
       {"convert " + kDxf + " " + (scratch / "x.svg"), 2, ".svg is an SVG picture, not written here (dwg, dxf)", "", ""},
@@ -171,6 +172,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
       {"job " + kJob + " " + kLibrary + " -o -", 2, "-o - writes to standard output: say what with --format", "", ""},
       {"job " + kJob + " " + kLibrary + " -o - --format dwg --json", 2, "only one output can go to standard output", "", ""},
       {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.xyz"), 2, ".xyz is no format we write", "", ""},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "shelf.pdf"), 0, "", scratch / "shelf.pdf", "%PDF-"},
   };
   for (const auto& c : cases) {
     const CommandRun r = Vextrane(c.args);
@@ -183,6 +185,7 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
     }
   }
   EXPECT_FALSE(fs::exists(scratch / "x.pdf"));
+  EXPECT_FALSE(fs::exists(scratch / "x.xyz"));
   EXPECT_FALSE(fs::exists(scratch / "shelf.xyz"));
 }
 

@@ -128,11 +128,20 @@ def check_dxf(tools, path, work):
     r = run([os.path.join(tools, "dwg2dxf"), "-y", "-o", dxf, path])
     if not os.path.exists(dxf):
         return ["dwg2dxf wrote nothing (exit %d): %s" % (r.returncode, r.stderr[-300:])]
+    import ezdxf
     try:
-        import ezdxf
         ezdxf.readfile(dxf)
     except Exception as e:  # ezdxf raises many kinds; any of them means the DXF was refused
-        return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e).__name__, e)]
+        # ezdxf 0.18 refuses a layer name holding a \U+XXXX escape (as DXF files before R2007
+        # keep a character outside their code page) when it adds a SEQEND on that layer; its
+        # recovering reader takes the same file as it is.
+        if not ("\\U+" in str(e) and "layer" in str(e)):
+            return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(e).__name__, e)]
+        try:
+            from ezdxf import recover
+            recover.readfile(dxf)
+        except Exception as again:
+            return ["ezdxf refuses LibreDWG's DXF of the file: %s: %s" % (type(again).__name__, again)]
     return []
 
 

@@ -14,6 +14,7 @@
 #include "drawing/dxf/dxf_reader.h"
 #include "drawing/dxf/dxf_writer.h"
 #include "drawing/files/files.h"
+#include "drawing/model/aci.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/fill_patterns.h"
 #include "drawing/model/geometry.h"
@@ -263,6 +264,67 @@ TEST(HatchFiles, PatternedHatchesOfRealFilesSurviveAConversion) {
       ASSERT_TRUE(b);
       ExpectSameHatch(*h, *b);
     }
+  }
+}
+
+// The gradients ezdxf wrote into a DXF (tests/render/fixtures/make_gradients.py) come into the
+// document with their kind, angle, shift, tint and colours, and back from a DWG of 2004 or
+// later (R2000 has no gradients: its hatch is the solid fill).
+TEST(HatchFiles, GradientsComeFromDxfAndDwgFiles) {
+  struct Case {
+    std::size_t at;
+    const char* name;
+    double angle, shift, tint;
+    bool single;
+    std::int32_t first, second;  // RGB, red in the low byte
+  };
+  constexpr std::int32_t kBlue = 0xFF0000, kYellow = 0x00FFFF, kRed = 0x0000FF, kGreen = 0x008000;
+  const Case cases[] = {
+      {0, "LINEAR", 0, 0, 0, false, kBlue, kYellow},
+      {5, "HEMISPHERICAL", 0, 0, 0, false, kBlue, kYellow},
+      {9, "LINEAR", kPi / 2, 0, 0, false, kBlue, kYellow},
+      {10, "LINEAR", 0, 1, 0, false, kBlue, kYellow},
+      {11, "LINEAR", 0, 0, 1, true, kRed, kRed},
+      {12, "LINEAR", 0, 0, 0, false, kRed, kGreen},
+  };
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/gradients.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  ASSERT_EQ(HatchesOf(doc).size(), 13u);
+  auto expect = [&](const Document& d) {
+    const std::vector<const HatchGeom*> hatches = HatchesOf(d);
+    ASSERT_EQ(hatches.size(), 13u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.at);
+      const HatchGradient& g = hatches[c.at]->gradient;
+      EXPECT_TRUE(g.on);
+      EXPECT_EQ(g.name, c.name);
+      EXPECT_NEAR(g.angle, c.angle, kAngleTolerance);
+      EXPECT_EQ(g.shift, c.shift);
+      EXPECT_EQ(g.tint, c.tint);
+      EXPECT_EQ(g.single_color, c.single);
+      ASSERT_EQ(g.colors.size(), 2u);
+      EXPECT_EQ(g.colors[0].value, 0);
+      EXPECT_EQ(g.colors[1].value, 1);
+      EXPECT_EQ(g.colors[0].true_color, c.first);
+      EXPECT_EQ(g.colors[1].true_color, c.second);
+      EXPECT_EQ(g.colors[0].index, NearestAci(c.first));
+    }
+  };
+  expect(doc);
+  for (dwg::Version v : {dwg::Version::R2004, dwg::Version::R2018}) {
+    SCOPED_TRACE(static_cast<int>(v));
+    const std::string bytes = dwg::WriteDwg(doc, v);
+    Document back;
+    const FileResult r =
+        dwg::ReadDwg(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "g.dwg");
+    ASSERT_TRUE(r.ok) << r.message;
+    expect(back);
+  }
+  const Document r2000 = WrittenAndRead(doc, Format::kDwg);
+  for (const HatchGeom* h : HatchesOf(r2000)) {
+    EXPECT_FALSE(h->gradient.on);
+    EXPECT_TRUE(h->pattern.solid);
   }
 }
 

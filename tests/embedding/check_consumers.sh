@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the small C++ host of tests/embedding/consumer twice, from outside the tree: against
 # the package installed from this build (find_package(Vextrane)), and with Vextrane taken in
-# through add_subdirectory; runs each and checks what it saved.
+# through add_subdirectory; runs each and checks what it saved. Compiles and links every C++
+# snippet of the docs against the installed package (doc_snippets.py, doc_snippets/).
 # Usage: check_consumers.sh SOURCE_DIR BUILD_DIR [CXX CXX_FLAGS LINKER_FLAGS]
 #   the host is built with the compiler and flags of the build whose library it links
 set -euo pipefail
@@ -29,9 +30,16 @@ check_run() {  # check_run NAME HOST_EXE
 
 echo "== installed package"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
-for header in component/cad.h core/error.h drawing/engine.h version.h; do
+# The public API where a host looks, the core's own headers under internal/.
+for header in vextrane.h component/cad.h core/error.h drawing/files/files.h version.h internal/drawing/engine.h; do
   [ -f "$work/prefix/include/vextrane/$header" ] || { echo "FAIL: include/vextrane/$header is not installed"; fail=1; }
 done
+if [ -f "$work/prefix/include/vextrane/drawing/engine.h" ]; then
+  echo "FAIL: an internal header is installed beside the public ones"; fail=1
+fi
+if [ -f "$build/api/html/index.html" ] && ! grep -q "SaveDrawing" "$work/prefix/share/doc/Vextrane/api/classvx_1_1cad.html" 2>/dev/null; then
+  echo "FAIL: the API reference is not installed (share/doc/Vextrane/api/)"; fail=1
+fi
 if grep -rqE '#include "(core|platform|drawing|window|component|primitives|job|import|host)/' "$work/prefix/include/vextrane"; then
   echo "FAIL: an installed header includes a name outside vextrane/"; fail=1
 fi
@@ -39,6 +47,19 @@ cmake -S "$here/consumer" -B "$work/installed" -G Ninja "${compiler[@]}" "${flag
   { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/installed" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 check_run installed "$work/installed/host"
+
+echo "== the C++ snippets of the docs, against the installed package"
+python3 "$here/doc_snippets.py" "$source" "$work/snippets"
+cmake -S "$here/doc_snippets" -B "$work/snippets-build" -G Ninja "${compiler[@]}" "${flags[@]}" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DSNIPPET_DIR="$work/snippets" >"$work/configure-snippets.log" 2>&1 || { cat "$work/configure-snippets.log"; exit 1; }
+if cmake --build "$work/snippets-build" -j "${VX_JOBS:-4}" >"$work/build-snippets.log" 2>&1; then
+  echo "ok - every snippet compiles and links"
+else
+  echo "FAIL: a snippet of the docs does not compile (the file's first line names the doc and line):"
+  grep -E "error|snippet_[0-9]+\.cpp" "$work/build-snippets.log" | head -40
+  for f in $(grep -oE "snippet_[0-9]+\.cpp" "$work/build-snippets.log" | sort -u); do head -1 "$work/snippets/$f"; done
+  fail=1
+fi
 
 echo "== add_subdirectory"
 cmake -S "$here/through_subdirectory" -B "$work/sub" -G Ninja "${compiler[@]}" "${flags[@]}" -DVEXTRANE_SOURCE_DIR="$source" >"$work/configure-sub.log" 2>&1 ||

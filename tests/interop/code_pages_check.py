@@ -9,8 +9,8 @@ fixtures: the drawings of tests/data/code_pages (DXF by ezdxf in each code page,
   the code page and is read by ezdxf with the same strings; our 2018 save of the R2000 one names
   it too and is read by LibreDWG with the same strings.
 names: a drawing whose layers, blocks, linetype and texts are Cyrillic, Greek, CJK and emoji
-  (made by ezdxf as a UTF-8 DXF) saved by us as DWG 2000 to 2018 and as DXF, and each DWG saved
-  again as DXF: every file must give back the same names to us, to LibreDWG (its tables too) and
+  (made by ezdxf as a UTF-8 DXF) saved by us as DWG 2000 to 2018 and as DXF 2000 and 2018, and
+  each DWG saved again as DXF: every file must give back the same names to us, to LibreDWG (its tables too) and
   to ezdxf."""
 import json
 import os
@@ -21,6 +21,7 @@ import ezdxf
 
 NODE = ["node", "--stack-size=8000"]
 YEARS = ["2000", "2004", "2010", "2013", "2018"]
+DXF_VERSIONS = ["R12", "2000", "2018"]
 NAMES = {
     "layers": ["\u0421\u043b\u043e\u0439 \u2116 1", "\u03a3\u03c4\u03c1\u03ce\u03bc\u03b1",
                "\u5c42-\u00d810", "\u56f3\u9762 \u8868", "\ub808\uc774\uc5b4", "Pins \U0001F4CC"],
@@ -54,7 +55,15 @@ def unescaped(text):
 def ezdxf_strings(path):
     """What ezdxf reads from a DXF: the code page, layer, block and linetype names, and the texts,
     layers and linetypes of model space's TEXT, LINE and INSERT entities."""
-    d = ezdxf.readfile(path)
+    try:
+        d = ezdxf.readfile(path)
+    except ezdxf.DXFValueError as e:
+        # ezdxf 0.18 refuses a name holding a \\U+XXXX escape where it adds an entity of its
+        # own (a SEQEND, an R12 file's BLOCK_RECORD); its recovering reader takes the file.
+        if "\\U+" not in str(e):
+            raise
+        from ezdxf import recover
+        d, _ = recover.readfile(path)
     msp = d.modelspace()
     return {
         "code_page": d.header.get("$DWGCODEPAGE"),
@@ -174,9 +183,7 @@ def names_source(path):
     for i, block in enumerate(NAMES["blocks"]):
         b = doc.blocks.new(block)
         b.add_line((0, 0), (1, 0), dxfattribs={"layer": NAMES["layers"][i]})
-        # On layer "0": ezdxf 0.18 refuses an INSERT on a layer whose name holds a \\U+ escape
-        # (it checks the name when it adds the INSERT's SEQEND), as our R2000 DXF writes them.
-        msp.add_blockref(block, (10 * i, 20))
+        msp.add_blockref(block, (10 * i, 20), dxfattribs={"layer": NAMES["layers"][i + 1]})
     for i, layer in enumerate(NAMES["layers"]):
         msp.add_line((0, i), (5, i), dxfattribs={"layer": layer, "linetype": NAMES["linetype"]})
     msp.add_text(NAMES["text"], dxfattribs={"layer": NAMES["layers"][0]})
@@ -213,16 +220,19 @@ def without_astral(text):
 def check_names(vextrane, oracles, work):
     source = os.path.join(work, "names_source.dxf")
     names_source(source)
-    dxf = os.path.join(work, "names.dxf")
-    for out in [dxf] + [os.path.join(work, "names_%s.dwg" % y) for y in YEARS]:
-        cmd = [vextrane, "convert", source, out]
-        if out.endswith(".dwg"):
-            cmd[2:2] = ["--dwg-version", out[-8:-4]]
-        p = run(cmd)
+    for dxf_version in DXF_VERSIONS:  # a code page with escapes, and UTF-8
+        dxf = os.path.join(work, "names_%s.dxf" % dxf_version)
+        p = run([vextrane, "convert", "--dxf-version", dxf_version, source, dxf])
+        if p.returncode != 0:
+            failures.append("%s: not written: %s" % (dxf, p.stderr.strip()))
+            continue
+        check_our_names(os.path.basename(dxf), ours(vextrane, dxf))
+        check_ezdxf_names(os.path.basename(dxf), dxf)
+    for year in YEARS:
+        out = os.path.join(work, "names_%s.dwg" % year)
+        p = run([vextrane, "convert", "--dwg-version", year, source, out])
         if p.returncode != 0:
             failures.append("%s: not written: %s" % (out, p.stderr.strip()))
-    check_our_names("names.dxf", ours(vextrane, dxf))
-    check_ezdxf_names("names.dxf", dxf)
     for year in YEARS:
         path = os.path.join(work, "names_%s.dwg" % year)
         label = os.path.basename(path)

@@ -75,5 +75,21 @@ TEST(DashPatterns, ByLayerTakesTheLayerStyleAndWidthAndTooFinePatternsDrawSolid)
   EXPECT_EQ(coarse.polylines[0].pen.dash, 0u);
 }
 
+// A line shorter than one period of its pattern draws solid (a pattern that starts with a
+// long gap would leave it out); one period or longer keeps its dashes.
+TEST(DashPatterns, ALineShorterThanItsPatternDrawsSolid) {
+  EngineDocument d;
+  Document& doc = d.Data();
+  doc.linetypes.push_back(Linetype{"MOSTLY_GAPS", "", {-40, 1}});
+  for (double length : {30.0, 41.0}) {
+    EntityId e = d.AddLine(P(0, length), P(length, length));
+    d.SetLineStyle(e, kFirstFileLineStyle);
+  }
+  const ViewPrimitives v = MakeView(doc, ViewOptions{1000, 1000});
+  ASSERT_EQ(v.polylines.size(), 2u);
+  EXPECT_EQ(v.polylines[0].pen.dash, 0u);
+  EXPECT_EQ(v.dashes[v.polylines[1].pen.dash].lengths, (std::vector<double>{1, 40}));
+}
+
 }  // namespace
 }  // namespace vx::drawing

@@ -126,7 +126,7 @@ TEST(TextLayout, FormattingCodesChangeWhatIsShown) {
       {"{\\H2x;big}small", {"big", "small"}},
       {"\\C1;red", {"red"}},
       {"x\\\\y\\{z\\}", {"x\\y{z}"}},
-      {"{\\fArial|b1;bold}\\Lunder\\l", {"boldunder"}},
+      {"{\\fArial|b1;bold}\\Lunder\\l", {"bold", "under"}},  // underlined: a run of its own
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -144,6 +144,27 @@ TEST(TextLayout, FormattingCodesChangeWhatIsShown) {
   // A colour code is carried with its run.
   runs = Lay(At(0, 0, 1), MultilineLayoutOf(kAttachTopLeft, 0, kLineSpacingAtLeast, 1, 1), "\\C1;red");
   EXPECT_EQ(runs[0].style.color, 1);
+}
+
+// \pxq? aligns its paragraph's lines in the box whatever the attachment point, and the lines
+// after it, up to the end of its group; \L \O \K mark their runs up to \l \o \k.
+TEST(TextLayout, ParagraphsAlignAndRunsCarryTheirLines) {
+  const double width = 20;
+  const TextLayout top_left = MultilineLayoutOf(kAttachTopLeft, width, kLineSpacingAtLeast, 1, 1);
+  auto runs = Lay(At(0, 0, 1), top_left, "a\\pxqc;mid\\Pnext\\P{\\pi1,qr;right}\\Pleft");
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].text, "amid");
+  EXPECT_NEAR(runs[0].position.x, (width - InkWidthOf("amid")) / 2, kTol);  // the line of the code too
+  EXPECT_NEAR(runs[1].position.x, (width - InkWidthOf("next")) / 2, kTol);
+  EXPECT_NEAR(runs[2].position.x, width - InkWidthOf("right"), kTol);
+  EXPECT_NEAR(runs[3].position.x, (width - InkWidthOf("left")) / 2, kTol);  // back to the centre of before
+  runs = Lay(At(0, 0, 1), top_left, "\\pxqc;\\pxq*;attached");
+  EXPECT_NEAR(runs[0].position.x, 0, kTol);
+  runs = Lay(At(0, 0, 1), top_left, "\\L\\Ou\\l\\oo\\Kk\\k");
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_TRUE(runs[0].style.underline && runs[0].style.overline);
+  EXPECT_TRUE(!runs[1].style.underline && !runs[1].style.overline && !runs[1].style.strike);
+  EXPECT_TRUE(runs[2].style.strike);
 }
 
 }  // namespace

@@ -397,11 +397,16 @@ TEST(View, DimensionsDrawTheirBlockAndLeadersTheirPathWithAnArrowhead) {
   // Without its arrowhead flag the leader is its path alone.
   As<LeaderGeom>(doc.entities[2].geometry).arrowhead = false;
   EXPECT_TRUE(MakeView(doc, ViewOptions{800, 800}).fills.empty());
-  // A spline leader runs smoothly through the same vertices.
+  // A spline leader runs smoothly through the same vertices (the cubic through them).
   As<LeaderGeom>(doc.entities[2].geometry).spline = true;
   auto curve = test::Lines(MakeView(doc, ViewOptions{800, 800}))[1];
   EXPECT_GT(curve.size(), 3u);
-  for (const ViewPoint& vertex : lines[1]) EXPECT_NE(std::find(curve.begin(), curve.end(), vertex), curve.end());
+  for (const ViewPoint& vertex : lines[1]) {
+    const auto on = std::find_if(curve.begin(), curve.end(), [&](const ViewPoint& p) {
+      return std::hypot(p.x - vertex.x, p.y - vertex.y) < 1e-9;
+    });
+    EXPECT_NE(on, curve.end()) << vertex.x << "," << vertex.y;
+  }
 }
 
 }  // namespace

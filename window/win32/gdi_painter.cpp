@@ -8,6 +8,7 @@
 
 #include "drawing/model/expansion.h"
 #include "drawing/render/dash_walk.h"
+#include "drawing/render/gradient.h"
 #include "drawing/render/look.h"
 #include "window/win32/wide_text.h"
 
@@ -22,6 +23,8 @@ constexpr double kCapitalShareOfEm = 0.72;
 constexpr int kTextEm = 256;
 // Texts smaller than this many pixels are not worth a font.
 constexpr double kSmallestTextPixels = 2.0;
+// Bands a gradient fill is painted in (GDI has no gradients).
+constexpr int kGradientBands = 64;
 // Distance of the corner note from the edges of the view, in pixels.
 constexpr int kNoteMargin = 4;
 
@@ -81,15 +84,7 @@ class Painter final : public drawing::ViewSink {
   void Fill(std::span<const ViewPoint> points, std::span<const drawing::ViewRange> loops,
             std::span<const ViewPoint> segments, std::int32_t rgb, bool solid) override {
     if (solid) {
-      pixels_.clear();
-      counts_.clear();
-      for (const drawing::ViewRange& r : loops) {
-        const auto loop = points.subspan(r.first, r.count);
-        if (loop.size() < 3) continue;
-        for (const ViewPoint& p : loop) pixels_.push_back(ToPixel(t_, p, area_));
-        counts_.push_back(static_cast<INT>(loop.size()));
-      }
-      if (counts_.empty()) return;
+      if (!LoopPixels(points, loops)) return;
       Owned<HBRUSH> brush(CreateSolidBrush(ToColorRef(rgb)));
       Owned<HPEN> pen(CreatePen(PS_SOLID, 1, ToColorRef(rgb)));
       HGDIOBJ old_brush = SelectObject(dc_, brush.get());
@@ -110,6 +105,34 @@ class Painter final : public drawing::ViewSink {
       LineTo(dc_, b.x, b.y);
     }
     SelectObject(dc_, old);
+  }
+
+  // GDI has no gradients: the area clips bands of the gradient's colours, painted one over
+  // the other (drawing/render/gradient.h).
+  void Gradient(std::span<const ViewPoint> points, std::span<const drawing::ViewRange> loops,
+                const drawing::ViewGradient& gradient) override {
+    if (!LoopPixels(points, loops)) return;
+    drawing::ViewBox box;
+    for (const drawing::ViewRange& r : loops)
+      for (const ViewPoint& p : points.subspan(r.first, r.count)) box.Add(p.x, p.y);
+    SaveDC(dc_);
+    SetPolyFillMode(dc_, ALTERNATE);
+    BeginPath(dc_);
+    PolyPolygon(dc_, pixels_.data(), counts_.data(), static_cast<int>(counts_.size()));
+    EndPath(dc_);
+    SelectClipPath(dc_, RGN_AND);
+    for (const drawing::GradientBand& band : drawing::GradientBands(gradient, box, kGradientBands)) {
+      band_.clear();
+      for (const ViewPoint& p : band.polygon) band_.push_back(ToPixel(t_, p, area_));
+      Owned<HBRUSH> brush(CreateSolidBrush(ToColorRef(band.rgb)));
+      Owned<HPEN> pen(CreatePen(PS_SOLID, 1, ToColorRef(band.rgb)));
+      HGDIOBJ old_brush = SelectObject(dc_, brush.get());
+      HGDIOBJ old_pen = SelectObject(dc_, pen.get());
+      Polygon(dc_, band_.data(), static_cast<int>(band_.size()));
+      SelectObject(dc_, old_pen);
+      SelectObject(dc_, old_brush);
+    }
+    RestoreDC(dc_, -1);
   }
 
   // The run is drawn in a font of kTextEm logical units through a world transform that maps
@@ -162,6 +185,20 @@ class Painter final : public drawing::ViewSink {
   }
 
  private:
+  // The loops of an area (those of three points or more) as pixels for PolyPolygon; false
+  // when none is left.
+  bool LoopPixels(std::span<const ViewPoint> points, std::span<const drawing::ViewRange> loops) {
+    pixels_.clear();
+    counts_.clear();
+    for (const drawing::ViewRange& r : loops) {
+      const auto loop = points.subspan(r.first, r.count);
+      if (loop.size() < 3) continue;
+      for (const ViewPoint& p : loop) pixels_.push_back(ToPixel(t_, p, area_));
+      counts_.push_back(static_cast<INT>(loop.size()));
+    }
+    return !counts_.empty();
+  }
+
   void Points(std::span<const ViewPoint> points) {
     pixels_.clear();
     for (const ViewPoint& p : points) pixels_.push_back(ToPixel(t_, p, area_));
@@ -198,6 +235,7 @@ class Painter final : public drawing::ViewSink {
   std::int32_t background_ = drawing::kRgbWhite;
   std::vector<POINT> pixels_;
   std::vector<INT> counts_;
+  std::vector<POINT> band_;  // a band of a gradient
   HFONT font_ = nullptr;  // made at the first text
 };
 

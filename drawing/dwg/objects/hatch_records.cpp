@@ -5,6 +5,7 @@
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/writer_context.h"
+#include "core/color.h"
 #include "core/error.h"
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/hatch_patterns.h"
@@ -82,6 +83,21 @@ HatchEdgeRecord RecordOfEdge(const HatchEdge& edge) {
   return r;
 }
 
+// A gradient's colour as a CmColor of R2004+: its method (true colour, by layer, by block or
+// an index) beside the index.
+CmColor GradientColorRecord(const HatchGradientColor& c) {
+  CmColor out = IndexColor(static_cast<std::uint16_t>(c.index));
+  if (c.true_color >= 0) {
+    out.value = kColorMethodTrueColor << 24 | FileRgbOf(c.true_color);
+    return out;
+  }
+  const std::uint32_t method = c.index == kColorByLayer   ? kColorMethodByLayer
+                               : c.index == kColorByBlock ? kColorMethodByBlock
+                                                          : kColorMethodIndex;
+  out.value = method << 24 | (method == kColorMethodIndex ? static_cast<std::uint32_t>(c.index) & 0xFF : 0);
+  return out;
+}
+
 }  // namespace
 
 HatchGeom HatchOfRecord(const HatchObject& o, Version version, const CodePage& code_page) {
@@ -114,6 +130,17 @@ HatchGeom HatchOfRecord(const HatchObject& o, Version version, const CodePage& c
 }
 
 void RecordOfHatch(const HatchGeom& h, const FileTextForm& text, HatchObject& o) {
+  o.gradient = {};
+  if (h.gradient.on) {
+    const drawing::HatchGradient& g = h.gradient;
+    o.gradient.is_gradient = 1;
+    o.gradient.angle = Finite(g.angle);
+    o.gradient.shift = Finite(g.shift);
+    o.gradient.tint = Finite(g.tint);
+    o.gradient.single_color = g.single_color ? 1 : 0;
+    o.gradient.name = text.Of(g.name);
+    for (const HatchGradientColor& c : g.colors) o.gradient.colors.emplace_back(Finite(c.value), GradientColorRecord(c));
+  }
   o.elevation = Finite(h.elevation);
   o.extrusion = kUnitZ;
   o.associative = false;

@@ -39,6 +39,23 @@ namespace {
 Point P(const Vec3& v) { return Point{v.x, v.y, v.z}; }
 Point P(const Vec2& v, double z = 0) { return Point{v.x, v.y, z}; }
 
+// The gradient of a HATCH record (R2004+), its colours as the document holds colours.
+drawing::HatchGradient GradientOfRecord(const dwg::HatchGradient& g, Version version, const CodePage& code_page) {
+  drawing::HatchGradient out;
+  out.on = g.is_gradient != 0;
+  if (!out.on) return out;
+  out.name = TextFromFile(g.name, version, code_page);
+  out.angle = g.angle;
+  out.shift = g.shift;
+  out.tint = g.tint;
+  out.single_color = g.single_color != 0;
+  for (const auto& [value, color] : g.colors) {
+    const FileColor c = ObjectColorOf(color, version);
+    out.colors.push_back({value, c.index, c.true_color});
+  }
+  return out;
+}
+
 // The next entity of a chain after the one with this common data.
 std::uint64_t NextOf(const EntityCommon& c) { return c.nolinks ? c.prefix.handle + 1 : c.next; }
 
@@ -310,7 +327,9 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       HatchObject o = objects_.Read<HatchObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
-      e.geometry = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
+      HatchGeom hatch = HatchOfRecord(o, objects_.FileVersion(), *objects_.FileCodePage());
+      hatch.gradient = GradientOfRecord(o.gradient, objects_.FileVersion(), *objects_.FileCodePage());
+      e.geometry = std::move(hatch);
       return true;
     }
     case kLeader: {

@@ -1,18 +1,13 @@
-// A small C++ host of the portable core, built outside the project's tree: it draws with the
-// cad class and saves the drawing straight to a file, without the preview, then runs a panel
-// job with the default host objects. Usage: host OUT.dwg JOB LIBRARY JOB_OUT.dxf
+// A small C++ host of the portable core, built outside the project's tree and with the public
+// headers only: it draws with the cad class and saves the drawing straight to a file, without
+// the preview, then runs a panel job with the default host objects.
+// Usage: host OUT.dwg JOB LIBRARY JOB_OUT.dxf
 #include <cstdio>
 #include <string>
 
 #include "core/error.h"  // the host's own, found first on its include path
 
-#include <vextrane/component/cad.h>
-#include <vextrane/core/error.h>
-#include <vextrane/drawing/engine.h>
-#include <vextrane/host/environment.h>
-#include <vextrane/host/template_library.h>
-#include <vextrane/version.h>
-#include <vextrane/window/frm_cad.h>
+#include <vextrane/vextrane.h>
 
 static_assert(HOST_OWN_CORE_ERROR == 1, "the host's core/error.h");
 
@@ -21,15 +16,22 @@ int main(int argc, char** argv) {
   host::Error unused{"the host's own type"};
   (void)unused;
 
-  // Drawing calls to a file: Init, the calls, the document's Save (format 5; DXF when the
-  // name ends in .dxf), Termina. The export window stays hidden: nothing is shown.
+  // Drawing calls to a file: Init, the calls, SaveDrawing (DXF when the name ends in .dxf),
+  // Termina. The export window stays hidden: nothing is shown.
   vx::cad drawing;
   drawing.Init("", 1.0f);
+  drawing.SetCurrentLayer("Outline");
   drawing.DrawLine(0, 0, 100, 50, 0x0000FF, 0, 1);
   drawing.DrawRectangle(10, 10, 80, 30, 0x00FF00, 0, 1);
-  vx::DrawingDocument* document = vx::ThreadDrawingControl().ActiveDocument();
-  if (!document || !document->Save(argv[1], vx::window::kSaveFormatDwg)) {
-    std::fprintf(stderr, "host: %s\n", vx::window::ThreadWindow().vdSt().Engine().LastFileMessage().c_str());
+  const vx::drawing::FileResult saved = drawing.SaveDrawing(argv[1]);
+  if (!saved.ok) {
+    std::fprintf(stderr, "host: %s\n", saved.message.c_str());
+    return 1;
+  }
+  // A save that cannot be made names the file and the reason.
+  const vx::drawing::FileResult refused = drawing.SaveDrawing("/nonexistent/folder/x.dwg");
+  if (refused.ok || refused.message.find("/nonexistent/folder/x.dwg") == std::string::npos) {
+    std::fprintf(stderr, "host: a save into a missing folder: '%s'\n", refused.message.c_str());
     return 1;
   }
   drawing.Termina();

@@ -17,14 +17,18 @@ import matplotlib.pyplot as plt  # noqa: E402
 import ezdxf  # noqa: E402
 from ezdxf import recover  # noqa: E402
 from ezdxf.addons.drawing import Frontend, RenderContext  # noqa: E402
+from ezdxf.addons.drawing.config import Configuration  # noqa: E402
 from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
 from ezdxf.addons.drawing.properties import LayoutProperties  # noqa: E402
 
 DPI = 100
-# The kinds of entity our pictures show; ezdxf draws more (splines, multileaders, tables,
-# wipeouts ...), which are left out of its picture so that the two show the same entities.
+# ezdxf draws an XLINE or a RAY as a line of this length (20 units by default, which a drawing
+# of thousands of units shows as a dot): long enough to cross any window, as our picture does.
+ENDLESS_LENGTH = 1e9
+# The kinds of entity our pictures show; ezdxf draws more (multileaders, tables, wipeouts ...),
+# which are left out of its picture so that the two show the same entities.
 SHOWN = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF",
-         "POINT", "INSERT", "SOLID", "TRACE", "HATCH", "DIMENSION", "LEADER"}
+         "POINT", "INSERT", "SOLID", "TRACE", "HATCH", "DIMENSION", "LEADER", "SPLINE", "3DFACE", "XLINE", "RAY"}
 
 
 def main(argv):
@@ -45,7 +49,8 @@ def main(argv):
     ctx = RenderContext(doc)
     props = LayoutProperties.from_layout(msp)
     props.set_colors("#ffffff")
-    Frontend(ctx, MatplotlibBackend(ax)).draw_layout(
+    config = Configuration.defaults().with_changes(infinite_line_length=ENDLESS_LENGTH)
+    Frontend(ctx, MatplotlibBackend(ax), config=config).draw_layout(
         msp, finalize=False, filter_func=lambda e: e.dxftype() in SHOWN, layout_properties=props)
     ax.set_xlim(xmin, xmax)
     ax.set_ylim(ymin, ymax)

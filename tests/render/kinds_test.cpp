@@ -1,0 +1,140 @@
+// Kinds read from files in the view: splines by their curve (or their fit points, or at least
+// their points), 3D faces by their visible edges, construction lines and rays clipped to the
+// picture without counting for its extents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "drawing/model/document.h"
+#include "drawing/model/text_layout.h"
+#include "drawing/render/view.h"
+#include "tests/render/view_fixture.h"
+
+namespace vx::drawing {
+namespace {
+
+using test::Lines;
+
+Entity FileEntity(Geometry g) {
+  Entity e{std::move(g)};
+  e.color = 1;
+  e.standard_colors = true;
+  return e;
+}
+
+// The distance from p to the nearest point of the polyline.
+double DistanceTo(const std::vector<ViewPoint>& line, const ViewPoint& p) {
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+    const ViewPoint &a = line[k], &b = line[k + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+  }
+  return best;
+}
+
+TEST(FileKinds, SplinesDrawTheirCurveAtThePicturesTolerance) {
+  Document doc;
+  // A quarter of the unit circle as a rational quadratic, drawn 100 times larger by an insert.
+  SplineGeom arc;
+  arc.degree = 2;
+  arc.flags = kSplineRational;
+  arc.knots = {0, 0, 0, 1, 1, 1};
+  arc.control_points = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  arc.weights = {1, std::sqrt(0.5), 1};
+  doc.blocks.push_back(Block{"ARC", {}, {FileEntity(arc)}});
+  InsertGeom insert;
+  insert.block = 0;
+  insert.scale = {100, 100, 1};
+  doc.entities.push_back(FileEntity(insert));
+  // Fit points only: the cubic through them.
+  SplineGeom fitted;
+  fitted.fit_points = {{200, 0, 0}, {250, 50, 0}, {300, 0, 0}};
+  doc.entities.push_back(FileEntity(fitted));
+  // Knots that do not fit the control points: the line through the points still shows.
+  SplineGeom broken;
+  broken.knots = {0, 1};
+  broken.control_points = {{0, -50, 0}, {100, -50, 0}, {100, -20, 0}};
+  doc.entities.push_back(FileEntity(broken));
+  ViewOptions o;
+  o.width = 400, o.height = 300;
+  const ViewPrimitives v = MakeView(doc, o);
+  const auto lines = Lines(v);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const ViewPoint& p : lines[0]) EXPECT_NEAR(std::hypot(p.x, p.y), 100, 1e-9);
+  for (std::size_t k = 1; k < lines[0].size(); ++k) {
+    const ViewPoint m{(lines[0][k - 1].x + lines[0][k].x) / 2, (lines[0][k - 1].y + lines[0][k].y) / 2};
+    EXPECT_LE(100 - std::hypot(m.x, m.y), v.tolerance * 1.01);
+  }
+  EXPECT_GT(lines[0].size(), 4u);
+  for (const Point& f : fitted.fit_points) EXPECT_LT(DistanceTo(lines[1], {f.x, f.y}), v.tolerance * 2);
+  EXPECT_EQ(lines[2], (std::vector<ViewPoint>{{0, -50}, {100, -50}, {100, -20}}));
+}
+
+TEST(FileKinds, ThreeDFacesDrawTheirVisibleEdges) {
+  Document doc;
+  const Vertex square[] = {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0, 10, 0, 0}};
+  const Vertex triangle[] = {{20, 0, 0, 0}, {30, 0, 0, 0}, {25, 8, 0, 0}, {25, 8, 0, 0}};
+  constexpr std::uint16_t kSecondEdgeInvisible = 1u << 1;
+  doc.entities.push_back(FileEntity(Face3dGeom{doc.AddVertices(square), kSecondEdgeInvisible}));
+  doc.entities.push_back(FileEntity(Face3dGeom{doc.AddVertices(triangle), 0}));
+  const auto lines = Lines(MakeView(doc));
+  const std::vector<std::vector<ViewPoint>> want = {
+      {{0, 0}, {10, 0}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}},      // the square but its right side
+      {{20, 0}, {30, 0}}, {{30, 0}, {25, 8}}, {{25, 8}, {20, 0}}};    // the triangle's three
+  EXPECT_EQ(lines, want);
+}
+
+TEST(FileKinds, ConstructionLinesAndRaysCrossThePictureWithoutExtents) {
+  Document doc;
+  doc.entities.push_back(FileEntity(LineGeom{{0, 0, 0}, {10, 10, 0}}));
+  doc.entities.push_back(FileEntity(XlineGeom{{5, 5, 0}, {1, 0, 0}}));
+  doc.entities.push_back(FileEntity(RayGeom{{5, 5, 0}, {0, 2, 0}}));
+  doc.entities.push_back(FileEntity(RayGeom{{50, 50, 0}, {1, 1, 0}}));  // points away from the picture
+  doc.entities.push_back(FileEntity(XlineGeom{{5, 5, 0}, {0, 0, 1}}));  // seen end on: a point
+  ViewOptions o;
+  o.width = o.height = 100;
+  const ViewPrimitives v = MakeView(doc, o);
+  EXPECT_EQ(v.extents.min_x, 0);
+  EXPECT_EQ(v.extents.max_x, 10);
+  const auto lines = Lines(v);
+  ASSERT_EQ(lines.size(), 3u);
+  const ViewTransform fit = v.Fit();
+  // Both ways across the whole picture and its margin.
+  ASSERT_EQ(lines[1].size(), 2u);
+  EXPECT_EQ(lines[1][0].y, 5);
+  EXPECT_LT(fit.PixelX(lines[1][0].x), -kWidestPenPixels + 1e-6);
+  EXPECT_GT(fit.PixelX(lines[1][1].x), o.width + kWidestPenPixels - 1e-6);
+  // From its base up out of the picture.
+  ASSERT_EQ(lines[2].size(), 2u);
+  EXPECT_EQ(lines[2][0], (ViewPoint{5, 5}));
+  EXPECT_EQ(lines[2][1].x, 5);
+  EXPECT_LT(fit.PixelY(lines[2][1].y), -kWidestPenPixels + 1e-6);
+}
+
+// An underlined and overlined stretch of a multi-line text: lines along its run, below the
+// baseline and above the capitals, in the text's colour.
+TEST(FileKinds, UnderlinesAndOverlinesRunAlongTheirText) {
+  Document doc;
+  TextGeom m;
+  m.text = doc.AddText("\\L\\Oline\\o\\l plain");
+  m.point = Point{0, 0, 0};
+  m.height = 2;
+  m.layout = doc.AddTextLayout(MultilineLayoutOf(kAttachTopLeft, 0, kLineSpacingAtLeast, 1, 1));
+  doc.entities.push_back(FileEntity(m));
+  const ViewPrimitives v = MakeView(doc);
+  ASSERT_EQ(v.texts.size(), 2u);
+  const ViewText& run = v.texts[0];
+  EXPECT_EQ(run.text, "line");
+  const auto lines = Lines(v);
+  ASSERT_EQ(lines.size(), 2u);
+  const double baseline = run.position.y, end = run.position.x + run.advance * run.x_axis.x;
+  EXPECT_EQ(lines[0], (std::vector<ViewPoint>{{0, baseline - 0.2 * 2}, {end, baseline - 0.2 * 2}}));
+  EXPECT_EQ(lines[1], (std::vector<ViewPoint>{{0, baseline + 1.25 * 2}, {end, baseline + 1.25 * 2}}));
+  EXPECT_EQ(v.polylines[0].pen.rgb, run.pen.rgb);
+}
+
+}  // namespace
+}  // namespace vx::drawing
