@@ -51,13 +51,15 @@ Entity Common(ReadContext& cx, const Fields& f) {
 }
 
 // What an entity holds beyond its record: extended data, linetype scale (48), transparency
-// (440), invisibility (60).
+// (440), invisibility (60), thickness (39).
 void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, Entity& e) {
   EntityExtras x;
   if (!xdata.empty()) x.xdata = XDataOfGroups(cx, xdata);
   x.linetype_scale = f.Real(48, 1);
   x.transparency = static_cast<std::uint32_t>(f.Int(440, kTransparencyByLayer));
   x.invisible = (f.Int(60) & 1) != 0;
+  x.thickness = f.Real(39);
+  x.lineweight = LineweightBeyondPen(LineweightOf(f.Int(370, kLineweightByLayer)));
   e.extras = cx.doc.AddExtras(std::move(x));
 }
 
@@ -352,6 +354,29 @@ Entity Spline(const Fields& f, Entity e) {
   return e;
 }
 
+Entity Wipeout(const Fields& f, Entity e) {
+  WipeoutGeom g;
+  g.class_version = static_cast<std::uint32_t>(std::clamp<std::int64_t>(f.Int(90), 0, 0xFFFF));
+  g.origin = f.Xyz(10);
+  g.u = f.Xyz(11, Point{1, 0, 0});
+  g.v = f.Xyz(12, Point{0, 1, 0});
+  g.width = f.Real(13, 1);
+  g.height = f.Real(23, 1);
+  g.display = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(70), 0, 0xFFFF));
+  g.clipping = f.Int(280) != 0;
+  g.brightness = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(281, 50), 0, 100));
+  g.contrast = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(282, 50), 0, 100));
+  g.fade = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(283), 0, 100));
+  g.clip_inside = f.Int(290) != 0;
+  g.clip_type = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(71, kClipRectangle), 0, 0xFFFF));
+  for (const Group& p : f.groups) {
+    if (p.code == 14) g.clip.push_back(Point{p.real, 0, 0});
+    else if (p.code == 24 && !g.clip.empty()) g.clip.back().y = p.real;
+  }
+  e.geometry = std::move(g);
+  return e;
+}
+
 // The multiline's fields, then per vertex (11, 12, 13) and per line of its style a count and
 // the segment parameters (74, 41), a count and the area fill parameters (75, 42).
 Entity Mline(ReadContext& cx, const Fields& f, Entity e) {
@@ -485,6 +510,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Spline(f, e);
     } else if (type == "3DFACE") {
       e = Face3d(cx, f, e);
+    } else if (type == "WIPEOUT") {
+      e = Wipeout(f, e);
     } else if (type == "MLINE") {
       e = Mline(cx, f, e);
     } else if (type == "TOLERANCE") {

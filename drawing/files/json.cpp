@@ -398,6 +398,16 @@ class Writer {
     for (const MlineVertex& v : g.vertices) points.push_back(v.point);
     Points("vertices", points);
   }
+  void Geometry(const WipeoutGeom& g) {
+    PointField("origin", g.origin);
+    PointField("u", g.u);
+    PointField("v", g.v);
+    Field("size", Cat({"[", JsonNumber(g.width), ", ", JsonNumber(g.height), "]"}));
+    Integer("display", g.display);
+    Flag("clipping", g.clipping);
+    Integer("clip_type", g.clip_type);
+    Points("clip", g.clip);
+  }
   void Geometry(const ToleranceGeom& g) {
     PointField("insertion", g.insertion);
     PointField("x_direction", g.x_direction);
