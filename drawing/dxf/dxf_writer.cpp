@@ -662,7 +662,8 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
       total += n;
       kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
     }
-    warnings.push_back(count(total, "entity", "entities") + " left out: DXF R12 has no " + kinds);
+    // As a save names the kinds no format holds (drawing/files/left_out.h).
+    warnings.push_back(count(total, "entity", "entities") + " not written: " + kinds + " (DXF R12 has none)");
   }
 }
 

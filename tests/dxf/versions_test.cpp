@@ -274,7 +274,7 @@ TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   EXPECT_EQ(vertices.back(), (std::pair<double, double>{40, 0}));
   EXPECT_NEAR(vertices[vertices.size() / 2].first, 20, 1e-9);  // the curve's middle, by symmetry
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "2 entities left out: DXF R12 has no RAY 1, XLINE 1");
+  EXPECT_EQ(warnings[0], "2 entities not written: RAY 1, XLINE 1 (DXF R12 has none)");
 }
 
 // Kinds R12 does not have are left out of an R12 file and named, by DXF name; the file has
