@@ -108,6 +108,9 @@ std::vector<std::string> JobProblems(const std::string& text, const host::Templa
 
 std::vector<std::string> LibraryProblems(const std::string& path, const host::TemplateLibrary& library) {
   if (library.size() != 0) return {};
+  std::error_code ec;
+  if (std::filesystem::is_directory(drawing::PathFromUtf8(path), ec))
+    return {path + ": the template library holds no templates (no NAME.tpl file)"};
   std::string problem = path + ": the template library holds no templates (no [NAME] line)";
   std::ifstream in(drawing::PathFromUtf8(path), std::ios::binary);
   std::string first;

@@ -187,7 +187,11 @@ std::int32_t EngineDocument::Color(EntityId e) { return At(e).color; }
 
 void EngineDocument::SetLineStyle(EntityId e, std::int32_t style) { At(e).line_style = style; }
 
-void EngineDocument::SetPenWidth(EntityId e, double width) { At(e).pen_width = Valid(width); }
+void EngineDocument::SetPenWidth(EntityId e, double width) {
+  Entity& entity = At(e);
+  entity.pen_width = Valid(width);
+  if (entity.extras != 0) doc_.ExtrasFor(entity).lineweight = kLineweightByLayer;  // the pen width says it now
+}
 
 void EngineDocument::SetFillColor(EntityId e, std::int32_t index) {
   Entity& entity = At(e);

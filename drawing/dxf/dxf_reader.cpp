@@ -187,6 +187,7 @@ void Reader::Layer(const Fields& f) {
   std::int64_t flags = f.Int(70);
   layer.frozen = (flags & kLayerFrozen) != 0;
   layer.locked = (flags & kLayerLocked) != 0;
+  layer.plot = f.Int(290, 1) != 0;
   std::int32_t style = f.Has(6) ? cx_.LinetypeOf(f.Text(6)) : kLineStyleSolid;
   layer.line_style = style < 0 ? kLineStyleSolid : style;
   std::int64_t weight = f.Int(370, kLineweightDefault);

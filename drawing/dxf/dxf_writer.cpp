@@ -256,6 +256,9 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   EndSection(w);
 }
 
+// What programs without the wipeout class may do with its entities (as AutoCAD sets it).
+constexpr int kWipeoutProxyFlags = 127;
+
 struct ClassDef {
   std::string_view name, cpp_name;
   int proxy_flags;
@@ -268,6 +271,7 @@ constexpr ClassDef kClasses[] = {
     {"LAYOUT", "AcDbLayout", 0, false},
     {"LWPOLYLINE", "AcDbPolyline", 0, true},
     {"HATCH", "AcDbHatch", 0, true},
+    {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {
@@ -407,6 +411,7 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
     w.Int(62, layer.off ? -color : color);
     std::int32_t style = layer.line_style < 0 ? kLineStyleSolid : layer.line_style;
     w.Raw(6, LinetypeNameOf(plan, style));
+    if (!layer.plot) w.Int(290, 0);
     w.Int(370, LineweightOfLayerPenWidth(layer.pen_width));
     w.Handle(390, plan.placeholder_normal);
     XData(w, doc, plan, layer.xdata);
@@ -652,6 +657,13 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
   if (left_out.endless != 0)
     warnings.push_back(count(left_out.endless, "construction line", "construction lines") +
                        " (XLINE, RAY) left out: DXF R12 has none");
+  std::size_t total = 0;
+  std::string kinds;
+  for (const auto& [name, n] : left_out.kinds) {
+    total += n;
+    kinds += (kinds.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  }
+  if (total != 0) warnings.push_back(count(total, "entity", "entities") + " not written: " + kinds + " (DXF R12 has none)");
 }
 
 }  // namespace

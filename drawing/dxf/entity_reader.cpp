@@ -9,6 +9,7 @@
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/dxf/xdata_groups.h"
+#include "drawing/model/polyline_widths.h"
 
 namespace vx::drawing::dxf {
 
@@ -51,13 +52,15 @@ Entity Common(ReadContext& cx, const Fields& f) {
 }
 
 // What an entity holds beyond its record: extended data, linetype scale (48), transparency
-// (440), invisibility (60).
+// (440), invisibility (60), thickness (39).
 void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, Entity& e) {
   EntityExtras x;
   if (!xdata.empty()) x.xdata = XDataOfGroups(cx, xdata);
   x.linetype_scale = f.Real(48, 1);
   x.transparency = static_cast<std::uint32_t>(f.Int(440, kTransparencyByLayer));
   x.invisible = (f.Int(60) & 1) != 0;
+  x.thickness = f.Real(39);
+  x.lineweight = LineweightBeyondPen(LineweightOf(f.Int(370, kLineweightByLayer)));
   e.extras = cx.doc.AddExtras(std::move(x));
 }
 
@@ -122,19 +125,30 @@ Entity Polyline(ReadContext& cx, Entity e, std::vector<Vertex>& v, bool closed, 
 Entity Lwpolyline(ReadContext& cx, const Fields& f, Entity e) {
   Ocs ocs = OcsOf(ExtrusionOf(f));
   double elevation = f.Real(38);
-  std::vector<Vertex> v;
+  const double constant_width = f.Real(43);
+  std::vector<Vertex> v, widths;  // widths: start (x) and end (y) of each vertex's segment
   v.reserve(std::min<std::size_t>(f.groups.size() / 2, static_cast<std::size_t>(std::max<std::int64_t>(0, f.Int(90)))));
   for (const Group& g : f.groups) {
-    if (g.code == 10) v.push_back(Vertex{g.real, 0, elevation, 0});
-    else if (g.code == 20 && !v.empty()) v.back().y = g.real;
-    else if (g.code == 42 && !v.empty()) v.back().bulge = g.real;
+    if (g.code == 10) {
+      v.push_back(Vertex{g.real, 0, elevation, 0});
+      widths.push_back(Vertex{constant_width, constant_width, 0, 0});
+    } else if (g.code == 20 && !v.empty()) {
+      v.back().y = g.real;
+    } else if (g.code == 42 && !v.empty()) {
+      v.back().bulge = g.real;
+    } else if ((g.code == 40 || g.code == 41) && !v.empty()) {
+      (g.code == 40 ? widths.back().x : widths.back().y) = g.real;
+    }
   }
   if (v.empty()) throw RecordError("LWPOLYLINE without vertices");
   for (Vertex& p : v) {
     Point w = ocs.ToWorld(Point{p.x, p.y, p.z});
     p = Vertex{w.x, w.y, w.z, ocs.Mirrored() ? -p.bulge : p.bulge};
   }
-  return Polyline(cx, e, v, (f.Int(70) & kLwpolylineClosed) != 0, false);
+  const bool closed = (f.Int(70) & kLwpolylineClosed) != 0;
+  Entity out = Polyline(cx, e, v, closed, false);
+  SetPolylineWidths(cx.doc, As<PolylineGeom>(out.geometry), std::move(widths), closed);
+  return out;
 }
 
 Entity OldPolyline(ReadContext& cx, const Fields& f, Entity e, const std::vector<Follower>& vertices) {
@@ -352,6 +366,29 @@ Entity Spline(const Fields& f, Entity e) {
   return e;
 }
 
+Entity Wipeout(const Fields& f, Entity e) {
+  WipeoutGeom g;
+  g.class_version = static_cast<std::uint32_t>(std::clamp<std::int64_t>(f.Int(90), 0, 0xFFFF));
+  g.origin = f.Xyz(10);
+  g.u = f.Xyz(11, Point{1, 0, 0});
+  g.v = f.Xyz(12, Point{0, 1, 0});
+  g.width = f.Real(13, 1);
+  g.height = f.Real(23, 1);
+  g.display = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(70), 0, 0xFFFF));
+  g.clipping = f.Int(280) != 0;
+  g.brightness = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(281, 50), 0, 100));
+  g.contrast = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(282, 50), 0, 100));
+  g.fade = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f.Int(283), 0, 100));
+  g.clip_inside = f.Int(290) != 0;
+  g.clip_type = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(71, kClipRectangle), 0, 0xFFFF));
+  for (const Group& p : f.groups) {
+    if (p.code == 14) g.clip.push_back(Point{p.real, 0, 0});
+    else if (p.code == 24 && !g.clip.empty()) g.clip.back().y = p.real;
+  }
+  e.geometry = std::move(g);
+  return e;
+}
+
 // The multiline's fields, then per vertex (11, 12, 13) and per line of its style a count and
 // the segment parameters (74, 41), a count and the area fill parameters (75, 42).
 Entity Mline(ReadContext& cx, const Fields& f, Entity e) {
@@ -485,6 +522,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Spline(f, e);
     } else if (type == "3DFACE") {
       e = Face3d(cx, f, e);
+    } else if (type == "WIPEOUT") {
+      e = Wipeout(f, e);
     } else if (type == "MLINE") {
       e = Mline(cx, f, e);
     } else if (type == "TOLERANCE") {

@@ -2,9 +2,9 @@
 // Entities of a DXF file into entities of the document: LINE, ARC, CIRCLE, ELLIPSE,
 // LWPOLYLINE, POLYLINE (2D, 3D and polyface meshes, with their VERTEX and SEQEND records),
 // TEXT, MTEXT, POINT, SOLID, INSERT (and MINSERT), HATCH, DIMENSION, LEADER, SPLINE, 3DFACE,
-// XLINE, RAY; other types are kept as entities of
-// the "other" kind with their type name. Curves in the plane of an extrusion are turned into
-// world coordinates; an insert keeps its own extrusion for the expansion.
+// XLINE, RAY, TOLERANCE, MLINE, WIPEOUT; other types are kept as entities of the "other" kind
+// with their type name. Curves in the plane of an extrusion are turned into world
+// coordinates; an insert keeps its own extrusion for the expansion.
 #include <string_view>
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
+#include "drawing/model/polyline_widths.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/hatch_patterns.h"
@@ -97,14 +98,21 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   w.Raw(8, to.plan.layer_names[s.layer]);
   if (s.line_style != kLineStyleByLayer) w.Raw(6, LinetypeNameOf(to.plan, s.line_style));
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
-  std::int32_t weight = LineweightOfPenWidth(s.pen_width);
+  const EntityExtras& x = s.carrier != nullptr ? to.doc.ExtrasOf(*s.carrier) : to.doc.extras.front();
+  std::int32_t weight = x.lineweight != kLineweightByLayer ? x.lineweight : LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
   if (s.carrier == nullptr || s.carrier->extras == 0) return;
-  const EntityExtras& x = to.doc.ExtrasOf(*s.carrier);
   if (x.linetype_scale != 1) w.Real(48, x.linetype_scale);
   if (x.invisible) w.Int(60, 1);
   if (x.transparency != kTransparencyByLayer) w.Int(440, static_cast<std::int32_t>(x.transparency));
   if (!x.xdata.empty()) to.xdata_of = s.carrier;
+}
+
+// The thickness of an entity (39), in its own subclass.
+void Thickness(EntityOut& to, const Entity* e) {
+  if (e == nullptr || e->extras == 0) return;
+  const double t = to.doc.ExtrasOf(*e).thickness;
+  if (t != 0) to.out.Real(39, t);
 }
 
 // VERTEX and SEQEND records belong to their POLYLINE, not to the block record.
@@ -125,7 +133,9 @@ void Seqend(EntityOut& to, const Style& s) { Begin(to, "SEQEND", PartOf(s)); }
 
 // A 2D POLYLINE with its VERTEX records and SEQEND (R12's form of a lightweight polyline),
 // at the first vertex's elevation.
-void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+// `widths`: none, or the start (x) and end (y) width of each vertex's segment.
+void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed,
+                std::span<const Vertex> widths = {}) {
   GroupWriter& w = to.out;
   const double elevation = v.empty() ? 0 : v.front().z;
   Handle polyline = to.next_handle;
@@ -135,28 +145,41 @@ void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   w.Xyz(10, Point{0, 0, elevation});
   w.Int(70, closed ? kPolylineClosed : 0);
   OwnedBy parts(to, polyline);
-  for (const Vertex& p : v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vertex& p = v[i];
     Begin(to, "VERTEX", PartOf(s));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDb2dVertex");
     w.Xyz(10, Point{p.x, p.y, elevation});
+    if (i < widths.size() && (widths[i].x != 0 || widths[i].y != 0)) {
+      w.Real(40, widths[i].x);
+      w.Real(41, widths[i].y);
+    }
     if (p.bulge != 0) w.Real(42, p.bulge);
     w.Int(70, 0);
   }
   Seqend(to, s);
 }
 
-void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+// `widths`: none, or the start (x) and end (y) width of each vertex's segment.
+void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed,
+                std::span<const Vertex> widths = {}) {
   GroupWriter& w = to.out;
-  if (w.R12()) return Polyline2d(to, s, v, closed);
+  if (w.R12()) return Polyline2d(to, s, v, closed, widths);
   Begin(to, "LWPOLYLINE", s);
   w.Raw(100, "AcDbPolyline");
+  Thickness(to, s.carrier);
   w.Int(90, static_cast<std::int64_t>(v.size()));
   w.Int(70, closed ? kPolylineClosed : 0);
   double elevation = v.empty() ? 0 : v.front().z;
   if (elevation != 0) w.Real(38, elevation);
-  for (const Vertex& p : v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vertex& p = v[i];
     w.Xy(10, p.x, p.y);
+    if (i < widths.size() && (widths[i].x != 0 || widths[i].y != 0)) {
+      w.Real(40, widths[i].x);
+      w.Real(41, widths[i].y);
+    }
     if (p.bulge != 0) w.Real(42, p.bulge);
   }
 }
@@ -302,6 +325,7 @@ void HatchBoundary(EntityOut& to, const Style& s, const HatchGeom& h) {
 void WriteLine(EntityOut& to, const Entity& e, const LineGeom& g) {
   Begin(to, "LINE", StyleOf(to, e));
   to.out.Raw(100, "AcDbLine");
+  Thickness(to, &e);
   to.out.Xyz(10, g.start);
   to.out.Xyz(11, g.end);
 }
@@ -310,6 +334,7 @@ void WritePoint(EntityOut& to, const Entity& e, const Point& at) {
   Begin(to, "POINT", StyleOf(to, e));
   to.out.Raw(100, "AcDbPoint");
   to.out.Xyz(10, at);
+  Thickness(to, &e);
 }
 
 void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
@@ -317,6 +342,7 @@ void WriteArc(EntityOut& to, const Entity& e, const ArcGeom& given) {
   if (ArcIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "ARC", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
+  Thickness(to, &e);
   to.out.Xyz(10, g.center);
   to.out.Real(40, g.radius);
   to.out.Raw(100, "AcDbArc");
@@ -329,6 +355,7 @@ void WriteCircle(EntityOut& to, const Entity& e, const CircleGeom& g) {
   if (CircleIsPoint(g)) return WritePoint(to, e, g.center);
   Begin(to, "CIRCLE", StyleOf(to, e));
   to.out.Raw(100, "AcDbCircle");
+  Thickness(to, &e);
   to.out.Xyz(10, g.center);
   to.out.Real(40, std::fabs(g.radius));
 }
@@ -422,7 +449,7 @@ void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
     for (const Vertex& p : written) points.push_back(Point{p.x, p.y, p.z});
     Polyline3d(to, StyleOf(to, e), points, g.closed);
   } else {
-    Lwpolyline(to, StyleOf(to, e), written, g.closed);
+    Lwpolyline(to, StyleOf(to, e), written, g.closed, PolylineWidths(to.doc, g));
   }
   FillHatch(to, e);
 }
@@ -546,6 +573,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   const bool attribute = t.kind == TextKind::kAttribute && to.in_insert;
   Begin(to, definition ? "ATTDEF" : attribute ? "ATTRIB" : "TEXT", StyleOf(to, e));
   w.Raw(100, "AcDbText");
+  Thickness(to, &e);
   w.Xyz(10, g.point);
   w.Real(40, g.height);
   w.Text(1, text);
@@ -632,6 +660,7 @@ void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
   if (c.size() != 4) Fail("DXF: a solid without four corners");
   Begin(to, g.trace ? "TRACE" : "SOLID", StyleOf(to, e));
   to.out.Raw(100, "AcDbTrace");
+  Thickness(to, &e);
   for (int k = 0; k < 4; ++k) to.out.Xyz(10 + k, Point{c[k].x, c[k].y, c[k].z});
 }
 
@@ -782,9 +811,42 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
   if (g.invisible_edges != 0) to.out.Int(70, g.invisible_edges);
 }
 
+// True when the file's version has no such entity (R12 has none of the kinds since): the
+// entity is counted as left out.
+bool NotInR12(EntityOut& to, const char* type) {
+  if (!to.out.R12()) return false;
+  ++to.left_out.kinds[type];
+  return true;
+}
+
+void WriteWipeout(EntityOut& to, const Entity& e, const WipeoutGeom& g) {
+  if (NotInR12(to, "WIPEOUT")) return;
+  GroupWriter& w = to.out;
+  Begin(to, "WIPEOUT", StyleOf(to, e));
+  w.Raw(100, "AcDbWipeout");
+  w.Int(90, g.class_version);
+  w.Xyz(10, g.origin);
+  w.Xyz(11, g.u);
+  w.Xyz(12, g.v);
+  w.Real(13, g.width);
+  w.Real(23, g.height);
+  w.Int(70, g.display);
+  w.Int(280, g.clipping ? 1 : 0);
+  w.Int(281, g.brightness);
+  w.Int(282, g.contrast);
+  w.Int(283, g.fade);
+  w.Int(290, g.clip_inside ? 1 : 0);
+  w.Int(71, g.clip_type);
+  w.Int(91, static_cast<std::int64_t>(g.clip.size()));
+  for (const Point& p : g.clip) {
+    w.Real(14, p.x);
+    w.Real(24, p.y);
+  }
+}
+
 // In the standard multiline style (the only one the file has).
 void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
-  if (!OfStandardStyle(g)) return;
+  if (!OfStandardStyle(g) || NotInR12(to, "MLINE")) return;
   GroupWriter& w = to.out;
   Begin(to, "MLINE", StyleOf(to, e));
   w.Raw(100, "AcDbMline");
@@ -815,6 +877,7 @@ void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
 
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
+  if (NotInR12(to, "TOLERANCE")) return;
   Begin(to, "TOLERANCE", StyleOf(to, e));
   to.out.Raw(100, "AcDbFcf");
   to.out.Raw(3, "Standard");
@@ -905,6 +968,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, XlineGeom>) WriteEndless(to, e, "XLINE", "AcDbXline", g.base, g.direction);
         else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
         else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
+        else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
       },

@@ -4,6 +4,9 @@
 // rectangle or polyline its outline plus a HATCH in the fill colour. An R12 file gets the
 // forms R12 has: lightweight polylines, ellipses, splines and leaders as POLYLINEs, multi-line
 // texts as a TEXT a line, hatches as their boundaries.
+#include <map>
+#include <string>
+
 #include "drawing/model/document.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/write_plan.h"
@@ -12,11 +15,12 @@ namespace vx::drawing::dxf {
 
 // What the file's version could not show, counted as the entities are written (R12 has no
 // hatch: a hatch is written as its boundary, the fill of a filled entity is left out; nor has
-// it construction lines).
+// it construction lines, tolerances, multilines or wipeouts).
 struct LeftOut {
   std::size_t hatches = 0;  // hatches written as their boundaries only
   std::size_t fills = 0;    // fills of filled entities not written
   std::size_t endless = 0;  // XLINEs and RAYs not written
+  std::map<std::string, std::size_t> kinds;  // other entities not written, by DXF name
 };
 
 struct EntityOut {

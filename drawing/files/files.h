@@ -54,17 +54,21 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
 /// The DWG versions, oldest first; a save writes R2000 (the default), R2004, R2010, R2013 or
 /// R2018 (the others are read only).
 using DwgVersion = dwg::Version;
+/// The DXF versions a save writes: kR12, kR2000 (the default), kR2004, kR2007, kR2010,
+/// kR2013, kR2018.
+using DxfVersion = dxf::DxfVersion;
 
 /// How a save writes: the DWG version (DwgVersion::R2000, R2004, R2010, R2013 or R2018; DXF
 /// files ignore it) and the DXF version (R12 to 2018, R2000 by default) and form (ASCII or
 /// binary; DWG files ignore them). For example
-/// `vx::drawing::SaveOptions{vx::drawing::DwgVersion::R2018}`.
+/// `vx::drawing::SaveOptions{vx::drawing::DwgVersion::R2018}`, or with `dxf.version` and
+/// `dxf.binary` set for a DXF.
 struct SaveOptions {
   SaveOptions() = default;
-  /// SaveOptions{version} names the DWG version alone.
+  /// (A constructor, so that SaveOptions{version} names the DWG version alone.)
   explicit SaveOptions(dwg::Version dwg, dxf::DxfOptions dxf_options = {}) : dwg_version(dwg), dxf(dxf_options) {}
-  dwg::Version dwg_version = dwg::kDefaultWrittenVersion;
-  dxf::DxfOptions dxf;
+  dwg::Version dwg_version = dwg::kDefaultWrittenVersion;  ///< the DWG version written
+  dxf::DxfOptions dxf;  ///< the DXF version (`dxf.version`) and form (`dxf.binary`) written
 };
 FileResult SaveFile(const Document& doc, const std::string& file, FileFormat format, const SaveOptions& options);
 

@@ -11,6 +11,7 @@
 #include "drawing/files/hatch_json.h"
 #include "drawing/model/dxf_names.h"
 #include "drawing/model/kinds.h"
+#include "drawing/model/polyline_widths.h"
 
 namespace vx::drawing {
 
@@ -273,6 +274,12 @@ class Writer {
       }
       Field("bulges", s + "]");
     }
+    if (const auto widths = PolylineWidths(doc_, g); !widths.empty()) {
+      std::string s = "[";
+      for (std::size_t i = 0; i < widths.size(); ++i)
+        s += (i ? ", [" : "[") + JsonNumber(widths[i].x) + ", " + JsonNumber(widths[i].y) + "]";
+      Field("widths", s + "]");
+    }
     Flag("closed", g.closed);
     if (g.plines_3d) Flag("3d", true);
   }
@@ -397,6 +404,16 @@ class Writer {
     std::vector<Point> points;
     for (const MlineVertex& v : g.vertices) points.push_back(v.point);
     Points("vertices", points);
+  }
+  void Geometry(const WipeoutGeom& g) {
+    PointField("origin", g.origin);
+    PointField("u", g.u);
+    PointField("v", g.v);
+    Field("size", Cat({"[", JsonNumber(g.width), ", ", JsonNumber(g.height), "]"}));
+    Integer("display", g.display);
+    Flag("clipping", g.clipping);
+    Integer("clip_type", g.clip_type);
+    Points("clip", g.clip);
   }
   void Geometry(const ToleranceGeom& g) {
     PointField("insertion", g.insertion);

@@ -11,6 +11,7 @@
 
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
 
 namespace vx::drawing {
@@ -22,7 +23,8 @@ struct Layer {
   std::int32_t line_style = 0;     // line style code
   double pen_width = -1;           // -1: default lineweight
   bool off = false, frozen = false, locked = false;
-  ExtendedData xdata{};            // of the layer record
+  bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
+  ExtendedData xdata{};            // of the layer record (its description and transparency among them)
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and
@@ -52,6 +54,11 @@ struct EntityExtras {
   // As files store it: 0 by layer, 0x01000000 by block, 0x02000000 | alpha (0 clear, 255 opaque).
   std::uint32_t transparency = kTransparencyByLayer;
   bool invisible = false;
+  // Thickness (DXF 39) of a line, arc, circle, point, text, solid, trace or 2D polyline.
+  double thickness = 0;
+  // The file's lineweight where the pen width cannot say it (by block, default, 0.00 mm;
+  // lineweights.h); by layer: the pen width's. A new pen width clears it.
+  std::int16_t lineweight = kLineweightByLayer;
 
   bool operator==(const EntityExtras&) const = default;
 };

@@ -16,6 +16,7 @@
 #include "drawing/model/hatch.h"
 #include "drawing/model/mline.h"
 #include "drawing/model/spline.h"
+#include "drawing/model/wipeout.h"
 #include "platform/drawing_control.h"
 #include "platform/values.h"
 
@@ -58,10 +59,14 @@ struct RectangleGeom {
 };
 // Vertices in the document's vertex pool, in order. A closed polyline read from a file has
 // its first vertex repeated at the end; one made by the add operation holds its list as given.
+// A polyline of a file may have widths: one entry a vertex in the vertex pool, x the width
+// where the segment from that vertex starts and y where it ends (drawing units); none when
+// every width is 0.
 struct PolylineGeom {
   PoolRange vertices;
   bool closed = false;
   bool plines_3d = false;  // a 3D polyline read from a file
+  PoolRange widths = {};
 };
 // A text: single- or multi-line, an attribute or its definition, as its layout says (a
 // position in the document's layout pool, next to the text index so that the record packs
@@ -122,7 +127,8 @@ struct ToleranceGeom {
   Point extrusion{0, 0, 1};
   std::string text;
 };
-// A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h.
+// A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h; a
+// wipeout: WipeoutGeom of wipeout.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
@@ -157,14 +163,15 @@ using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>,
                               PolylineGeom, TextGeom, PointGeom, Boxed<InsertGeom>, PolyfaceGeom,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
                               Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
-                              Boxed<ToleranceGeom>, Boxed<MlineGeom>>;
+                              Boxed<ToleranceGeom>, Boxed<MlineGeom>, Boxed<WipeoutGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
 using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_same_v<T, InsertGeom> ||
                                         std::is_same_v<T, HatchGeom> || std::is_same_v<T, DimensionGeom> ||
                                         std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom> ||
-                                        std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom>,
+                                        std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom> ||
+                                        std::is_same_v<T, WipeoutGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

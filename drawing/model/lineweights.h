@@ -96,4 +96,11 @@ constexpr std::uint8_t DwgLineweightOfPenWidth(double pen_width) {
 // by layer, by block and default give 0).
 double PenWidthOfLineweight(std::int16_t lineweight);
 
+// A lineweight of a file that no pen width stands for (by block, default, 0.00 mm), or by
+// layer for one the pen width keeps.
+constexpr std::int16_t LineweightBeyondPen(std::int16_t lineweight) {
+  return lineweight == kLineweightByBlock || lineweight == kLineweightDefault || lineweight == 0 ? lineweight
+                                                                                                  : kLineweightByLayer;
+}
+
 }  // namespace vx::drawing

@@ -6,7 +6,8 @@
 #      vtable calls, reference counts); the VBScript client through cscript (every method by
 #      name, host objects, a panel job to DWG and back, compared with the command line, and
 #      LoadEntities of every 2004 to 2018 drawing of the corpus, compared with the command line's
-#      import); every error a call raises, checked against the table of docs/com.md;
+#      import; in the x86 DLL, ten MINSERTs of a million cells each imported within the caps of
+#      the 32-bit build); every error a call raises, checked against the table of docs/com.md;
 #   2. under Xvfb: the window scenario (gui_driver plays the user, a VBScript host calls Save
 #      twice) with a screenshot kept in build/win-artifacts/;
 #   vextrane.exe (x64) on a job, an import and an info, compared with the Linux tool, and the

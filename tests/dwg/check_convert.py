@@ -16,7 +16,7 @@ With --xdata (any corpus file, DWG R13 to 2018 or DXF): the file is converted to
 every one of them LibreDWG's dwgread (DWG) or ezdxf (DXF) finds the extended data the source
 holds as dwgread (ezdxf for a DXF source) finds them there (xdata_oracle.py): of every entity a save carries (compared
 as a multiset, since a save gives entities handles of its own), of every layer, linetype and
-block record by name, and every registered application. The second save holds the extended
+block record by name (a layer's with its plot flag), and every registered application. The second save holds the extended
 data of the first.
 """
 import json
@@ -41,7 +41,7 @@ def document(vextrane, path):
 
 
 # Kinds of "other" entities the writers carry, by DXF name.
-WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE"}
+WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE", "WIPEOUT"}
 
 
 def kept(doc):
@@ -84,7 +84,7 @@ def check_xdata(tools, vextrane, work, dwg):
             first = read(once)
             faults += xdata_oracle.differences(source, first, version)
             faults += xdata_oracle.differences(first, read(twice), version + " saved again")
-    records = {t: sum(1 for x in source[t].values() if x) for t in ("layers", "linetypes", "blocks")}
+    records = xdata_oracle.records_with_data(source)
     print(f"{os.path.basename(dwg)}: extended data of {sum(source['entities'].values())} entities, "
           f"{records} records, {len(source['applications'])} applications")
     for f in faults:

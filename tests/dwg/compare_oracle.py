@@ -225,12 +225,14 @@ def compare_geometry(c, h, ours, theirs):
             c.fault(h, f"{t.lower()} {ours['start']} {ours['direction']} against {theirs['start']} {theirs['direction']}")
     elif t == "SPLINE":
         compare_spline(c, h, ours, theirs)
-    elif t == "MLINE":
+    elif t in ("MLINE", "WIPEOUT"):
         def lists_close(a, b):
             if isinstance(a, list) and isinstance(b, list):
                 return len(a) == len(b) and all(lists_close(x, y) for x, y in zip(a, b))
             return close(a, b)
-        for field in ("scale", "flags", "base", "vertices", "miters", "params"):
+        fields = (("scale", "flags", "base", "vertices", "miters", "params") if t == "MLINE" else
+                  ("origin", "u", "v", "size", "clip_type", "clip"))
+        for field in fields:
             if field in theirs and not lists_close(ours[field], theirs[field]):
                 c.fault(h, f"mline {field} {ours[field]} against {theirs[field]}")
     elif t == "TOLERANCE":

@@ -157,6 +157,12 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
           out += ",\"type\":\"MLINE\",\"scale\":" + Num(g.scale) + ",\"flags\":" + std::to_string(g.flags) +
                  ",\"base\":" + Pt(g.base) + ",\"vertices\":" + vertices + "],\"miters\":" + miters +
                  "],\"params\":" + params + "]";
+        } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
+          std::string clip = "[";
+          for (std::size_t k = 0; k < g.clip.size(); ++k) clip += (k ? ",[" : "[") + Num(g.clip[k].x) + "," + Num(g.clip[k].y) + "]";
+          out += ",\"type\":\"WIPEOUT\",\"origin\":" + Pt(g.origin) + ",\"u\":" + Pt(g.u) + ",\"v\":" + Pt(g.v) +
+                 ",\"size\":[" + Num(g.width) + "," + Num(g.height) + "],\"clip_type\":" + std::to_string(g.clip_type) +
+                 ",\"clip\":" + clip + "]";
         } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
           out += ",\"type\":\"TOLERANCE\",\"insert\":" + Pt(g.insertion) + ",\"direction\":" + Pt(g.x_direction) +
                  ",\"text\":" + Json(g.text);

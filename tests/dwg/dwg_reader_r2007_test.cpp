@@ -74,7 +74,7 @@ TEST(DwgReader2007, CorrectedBytesLeaveTheDrawingAsItWas) {
   ASSERT_EQ(o.report.warnings.size(), 1u);
   EXPECT_NE(o.report.warnings[0].find(std::to_string(2 * p.codewords) + " damaged bytes corrected"), std::string::npos)
       << o.report.warnings[0];
-  EXPECT_NE(o.result.message.find("read with 1 warnings"), std::string::npos) << o.result.message;
+  EXPECT_NE(o.result.message.find("read with 1 warning: "), std::string::npos) << o.result.message;
 }
 
 TEST(DwgReader2007, APageOfObjectsLostBeyondRepairCostsOnlyItsObjects) {

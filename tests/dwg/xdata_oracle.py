@@ -4,9 +4,11 @@
 saved from it can be compared:
 
 - "entities": a Counter of the entities a save carries (model space and blocks; kinds we
-  write) that have extended data, a linetype scale other than 1 or the invisible flag: each as
-  (extended data, linetype scale, invisible), the extended data a tuple of (APPLICATION, items);
-- "layers", "linetypes", "blocks": extended data of the table records by upper-cased name;
+  write) that have extended data, a linetype scale other than 1, the invisible flag, a
+  thickness or a lineweight other than by layer: each as (extended data, linetype scale,
+  invisible, thickness, lineweight), the extended data a tuple of (APPLICATION, items);
+- "layers", "linetypes", "blocks": extended data of the table records by upper-cased name (of
+  a layer with its plot flag);
 - "applications": the upper-cased names of the APPID records.
 
 An item is (group code, value): texts, layer names, handles and bytes (hexadecimal) as
@@ -38,6 +40,27 @@ WRITTEN_DXF = {
     "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF", "POINT",
     "SOLID", "TRACE", "INSERT", "HATCH", "LEADER", "DIMENSION",
 }
+
+
+# The plot bit of a layer's flags (dwgread's flag0). Layer DEFPOINTS never plots, whatever its
+# flag says: ezdxf clears its flag, dwgread gives an R14 one without it (R14 files store no
+# plot flag), so its flag is not compared.
+LAYER_PLOTS = 16
+
+# The key of an entity with nothing of these.
+PLAIN = ((), 1.0, False, 0.0, -1)
+
+# DWG lineweight indices as DXF values (hundredths of a millimetre; -1 by layer, -2 by block,
+# -3 default).
+LINEWEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211]
+DWG_SPECIAL_LINEWEIGHTS = {29: -1, 30: -2, 31: -3}
+
+
+def dwg_lineweight(index):
+    if index is None:
+        return -1
+    index = int(index)
+    return LINEWEIGHTS[index] if index < len(LINEWEIGHTS) else DWG_SPECIAL_LINEWEIGHTS.get(index, -3)
 
 
 def signed(value, bits):
@@ -128,11 +151,14 @@ def dwg_xdata(dwgread, path):
         kind = o.get("entity") or o.get("object")
         x = groups(o)
         if "entity" in o:
-            key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)))
-            if kind in WRITTEN_DWG and key != ((), 1.0, False) and not paper(o):
+            key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)),
+                   rounded(float(o.get("thickness") or 0.0)), dwg_lineweight(o.get("linewt")))
+            if kind in WRITTEN_DWG and key != PLAIN and not paper(o):
                 s["entities"][key] += 1
         elif kind == "LAYER":
-            s["layers"][o.get("name", "").upper()] = x
+            name = o.get("name", "").upper()
+            plots = bool(int(o.get("flag0", LAYER_PLOTS)) & LAYER_PLOTS)
+            s["layers"][name] = (x, plots if name != "DEFPOINTS" else None)
         elif kind == "LTYPE":
             s["linetypes"][o.get("name", "").upper()] = x
         elif kind == "BLOCK_HEADER":
@@ -179,23 +205,33 @@ def dxf_xdata(path):
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
                                    and b.name.upper() != "*MODEL_SPACE"]
     def key(e):
-        return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)))
+        thickness = e.dxf.get("thickness", 0.0) if e.dxf.is_supported("thickness") else 0.0
+        return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)),
+                rounded(float(thickness)), int(e.dxf.get("lineweight", -1)))
 
     for space in spaces:
         for e in space:
-            if e.dxftype() in WRITTEN_DXF and key(e) != ((), 1.0, False):
+            if e.dxftype() in WRITTEN_DXF and key(e) != PLAIN:
                 s["entities"][key(e)] += 1
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
-                    if key(a) != ((), 1.0, False):
+                    if key(a) != PLAIN:
                         s["entities"][key(a)] += 1
     for layer in doc.layers:
-        s["layers"][layer.dxf.name.upper()] = groups(layer)
+        name = layer.dxf.name.upper()
+        s["layers"][name] = (groups(layer), bool(layer.dxf.get("plot", 1)) if name != "DEFPOINTS" else None)
     for lt in doc.linetypes:
         s["linetypes"][lt.dxf.name.upper()] = groups(lt)
     for b in doc.blocks:
         s["blocks"][b.name.upper()] = groups(b.block_record)
     return s
+
+
+def records_with_data(s):
+    """How many layer, linetype and block records hold extended data."""
+    def data(table, x):
+        return x[0] if table == "layers" else x
+    return {t: sum(1 for x in s[t].values() if data(t, x)) for t in ("layers", "linetypes", "blocks")}
 
 
 def differences(source, saved, what):
@@ -223,4 +259,4 @@ if __name__ == "__main__":
     dwgread, path = sys.argv[1:3]
     s = dxf_xdata(path) if path.lower().endswith(".dxf") else dwg_xdata(dwgread, path)
     print(json.dumps({"entities": sum(s["entities"].values()), "applications": sorted(s["applications"]),
-                      "records": {t: sum(1 for x in s[t].values() if x) for t in ("layers", "linetypes", "blocks")}}))
+                      "records": records_with_data(s)}))

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""One DWG file through LibreDWG's native programs and libdxfrw, as a strict reader would take it.
+r"""One DWG file through LibreDWG's native programs and libdxfrw, as a strict reader would take it.
 
 usage: check_native.py TOOLS_DIR ORACLES_DIR FILE.dwg
        check_native.py TOOLS_DIR ORACLES_DIR SOURCE --write VEXTRANE YEAR OUT_DIR
@@ -10,7 +10,9 @@ that file is checked. The checks, each of which fails the file:
      give (ALLOWED below, by the object the line falls in);
   2. LibreDWG reads every layout with a name and the block record it belongs to (`dwgread -O
      JSON`), and there is a layout "Model"; it finds the SummaryInfo and AppInfo sections;
-  3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf;
+  3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf (in its recovering
+     reader where ezdxf 0.18 refuses a layer name holding a \U+XXXX escape, the form of a
+     character beyond a 2004 file's code page);
   4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs).
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
 Exit 0 when all hold, 1 when one fails (each failure is printed), 2 on bad usage.
@@ -165,7 +167,9 @@ def main(argv):
     if len(argv) == 8:
         vextrane, year, out_dir = argv[5], argv[6], argv[7]
         os.makedirs(out_dir, exist_ok=True)
-        stem = os.path.splitext(os.path.basename(path))[0]
+        # Named with the source's extension: the corpus holds some drawings as DWG and DXF,
+        # whose tests run at the same time.
+        stem = os.path.basename(path).replace(".", "_")
         target = os.path.join(out_dir, "%s.%s.dwg" % (stem, year))
         r = run([vextrane, "-q", "convert", path, target, "--dwg-version", year])
         if r.returncode != 0:

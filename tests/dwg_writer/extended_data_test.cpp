@@ -7,15 +7,18 @@
 #include <limits>
 #include <ostream>
 #include <span>
+#include <unordered_map>
 #include <string>
 
 #include "core/error.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/objects/eed_records.h"
+#include "drawing/dwg/reader/extended_data_reader.h"
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/engine.h"
 #include "drawing/files/files.h"
+#include "drawing/model/lineweights.h"
 #include "tests/support/corpus.h"
 
 namespace vx::drawing {
@@ -90,6 +93,7 @@ Document Marked() {
   d.SetExtendedData(d.AddText("T", Point{1, 1, 0}, 2.5), "vx_cam", {XReal(1)});  // the same application
   Document doc = d.Data();
   doc.layers[1].xdata = {XDataGroup{"VX_CAM", {XText("layer")}}};
+  doc.layers[1].plot = false;
   doc.linetypes.push_back(Linetype{"PANEL_EDGE", "edge", {2, -1}, {XDataGroup{"VX_CAM", {XInt32(-1)}}}});
   Block b{"HOLE", Point{}, {}, {XDataGroup{"VX_BLOCKS", {XText("block")}}}};
   Entity circle{CircleGeom{Point{}, 4}};
@@ -126,9 +130,12 @@ TEST(ExtendedData, EveryItemComesBackFromEveryVersionAndFromDxf) {
     const Document back = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version}), "xdata.dwg");
     EXPECT_EQ(AllXData(back), want);
     EXPECT_EQ(back.applications, (std::vector<std::string>{"ACAD", "VX_CAM", "VX_BLOCKS", "SECOND_APP"}));
+    EXPECT_FALSE(back.layers.at(1).plot) << "the layer that does not plot";
+    EXPECT_TRUE(back.layers.at(0).plot);
   }
   const Document back = ReadBack(FileBytes(doc, FileFormat::kDxf), "xdata.dxf");
   EXPECT_EQ(AllXData(back), want);
+  EXPECT_FALSE(back.layers.at(1).plot);
   EXPECT_EQ(back.applications, (std::vector<std::string>{"ACAD", "VX_CAM", "VX_BLOCKS", "SECOND_APP"}));
 }
 
@@ -146,22 +153,46 @@ TEST(ExtendedData, TextsOfADrawingOfAnotherCodePageComeBack) {
 TEST(ExtendedData, EntityPropertiesComeBackWhereTheVersionHoldsThem) {
   EngineDocument d;
   d.AddLine(Point{0, 0, 0}, Point{1, 0, 0});
+  d.AddArc(Point{0, 0, 0}, 2, 0, 1);
+  d.AddPolyline(VertexList{Point{0, 0, 0}, Point{1, 1, 0}, Point{2, 0, 0}});
+  d.AddText("T", Point{1, 1, 0}, 2.5);
   Document doc = d.Data();
-  EntityExtras& x = doc.ExtrasFor(doc.entities[0]);
+  EntityExtras x;
   x.linetype_scale = 2.5;
   x.transparency = 0x02000000 | 77;
   x.invisible = true;
+  x.thickness = -1.5;
+  x.lineweight = kLineweightByBlock;
+  for (Entity& e : doc.entities) doc.ExtrasFor(e) = x;
   for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
     SCOPED_TRACE(std::string(v.year));
     const Document back = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version}), "props.dwg");
-    const EntityExtras& got = back.ExtrasOf(back.entities.at(0));
-    EXPECT_EQ(got.linetype_scale, 2.5);
-    EXPECT_TRUE(got.invisible);
-    // R2000 has no transparency of entities.
-    EXPECT_EQ(got.transparency, v.version >= dwg::Version::R2004 ? x.transparency : kTransparencyByLayer);
+    ASSERT_EQ(back.entities.size(), doc.entities.size());
+    EntityExtras want = x;
+    if (v.version < dwg::Version::R2004) want.transparency = kTransparencyByLayer;  // R2000 has none
+    for (const Entity& e : back.entities) EXPECT_EQ(back.ExtrasOf(e), want);
   }
   const Document back = ReadBack(FileBytes(doc, FileFormat::kDxf), "props.dxf");
-  EXPECT_EQ(back.ExtrasOf(back.entities.at(0)), x);
+  ASSERT_EQ(back.entities.size(), doc.entities.size());
+  for (const Entity& e : back.entities) EXPECT_EQ(back.ExtrasOf(e), x);
+}
+
+TEST(ExtendedData, LineweightsNoPenWidthStandsForComeBack) {
+  for (std::int16_t lineweight : {kLineweightByBlock, kLineweightDefault, std::int16_t{0}}) {
+    SCOPED_TRACE(lineweight);
+    EngineDocument d;
+    d.AddLine(Point{0, 0, 0}, Point{1, 0, 0});
+    d.Data().ExtrasFor(d.Data().entities[0]).lineweight = lineweight;
+    for (FileFormat f : {FileFormat::kDwg, FileFormat::kDxf}) {
+      const Document back = ReadBack(FileBytes(d.Data(), f), "lineweight");
+      EXPECT_EQ(back.ExtrasOf(back.entities.at(0)).lineweight, lineweight);
+    }
+    // A pen width set afterwards is the entity's lineweight.
+    d.SetPenWidth(0, 2);
+    const Document back = ReadBack(FileBytes(d.Data(), FileFormat::kDxf), "lineweight.dxf");
+    EXPECT_EQ(back.ExtrasOf(back.entities.at(0)).lineweight, kLineweightByLayer);
+    EXPECT_EQ(LineweightOfPenWidth(back.entities.at(0).pen_width), 50);
+  }
 }
 
 TEST(ExtendedData, HostsSetAndRemoveTheDataOfAnApplication) {
@@ -211,6 +242,23 @@ TEST(ExtendedData, ItemsThatDoNotFitTheirBlockAreRefused) {
             std::vector<XDataItem>{XText("A")});
   EXPECT_THROW(dwg::ItemsOfEed(std::string("\x00\x02\x00\x41\x00", 5), dwg::Version::R2007, page, no_layer),
                dwg::DwgFormatError);
+}
+
+TEST(ExtendedData, BlocksThatCannotBeReadAreLeftOutWithANote) {
+  const std::unordered_map<std::uint64_t, std::string> apps{{0x12, "ACAD"}, {0x40, "VX_CAM"}};
+  const std::unordered_map<std::uint64_t, LayerId> layers;
+  Document doc;
+  std::vector<std::string> notes;
+  const std::vector<dwg::EedBlock> eed{{0x40, std::string("\x46\x07\x00", 3)},   // 1070: 7
+                                       {0x77, std::string("\x46\x01\x00", 3)},   // an application not registered
+                                       {0x12, std::string("\x46\x01", 2)},        // a short cut short
+                                       {0x40, std::string("\x47\x01\x00\x00\x00", 5)}};  // 1071: 1, the same application
+  const ExtendedData x = dwg::reading::XDataOf(eed, dwg::Version::R2000, dwg::CodePageOfFile(30),
+                                               dwg::reading::XDataNames{apps, layers}, doc, notes, 0x2E);
+  EXPECT_EQ(x, (ExtendedData{XDataGroup{"VX_CAM", {XInt16(7), XInt32(1)}}}));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], "extended data of object 2E left out: application 77 is not registered");
+  EXPECT_NE(notes[1].find("for ACAD left out"), std::string::npos) << notes[1];
 }
 
 // Every corpus drawing's extended data, as our reader takes them, through a save in each

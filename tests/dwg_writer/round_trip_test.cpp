@@ -272,7 +272,7 @@ TEST(BlockNamesOnSave, AnonymousBlocksStayAnonymousOthersAreCleaned) {
 }
 
 
-// The splines, 3D faces, rays, construction lines, tolerances and multilines of a document, space by space in order.
+// The splines, 3D faces, rays, construction lines, tolerances, multilines and wipeouts of a document, space by space in order.
 struct CurveRecord {
   std::string where;
   const Entity* entity;
@@ -282,7 +282,8 @@ std::vector<CurveRecord> Curves(const Document& doc) {
   auto add = [&](const std::string& where, const std::vector<Entity>& list) {
     for (const Entity& e : list)
       if (Holds<SplineGeom>(e.geometry) || Holds<Face3dGeom>(e.geometry) || Holds<XlineGeom>(e.geometry) ||
-          Holds<RayGeom>(e.geometry) || Holds<ToleranceGeom>(e.geometry) || Holds<MlineGeom>(e.geometry))
+          Holds<RayGeom>(e.geometry) || Holds<ToleranceGeom>(e.geometry) || Holds<MlineGeom>(e.geometry) ||
+          Holds<WipeoutGeom>(e.geometry))
         out.push_back({where, &e});
   };
   add("model space", doc.entities);
@@ -332,6 +333,18 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
       ASSERT_EQ(d.size(), 4u);
       for (std::size_t k = 0; k < 4; ++k) EXPECT_TRUE(Near(Point{c[k].x, c[k].y, c[k].z}, Point{d[k].x, d[k].y, d[k].z}));
       EXPECT_EQ(f->invisible_edges, g.invisible_edges);
+    } else if (const WipeoutGeom* cover = AsIf<WipeoutGeom>(&x)) {
+      const WipeoutGeom& o = As<WipeoutGeom>(y);
+      EXPECT_TRUE(Near(cover->origin, o.origin) && Near(cover->u, o.u) && Near(cover->v, o.v));
+      EXPECT_TRUE(Near(cover->width, o.width) && Near(cover->height, o.height));
+      EXPECT_EQ(cover->display, o.display);
+      EXPECT_EQ(cover->clipping, o.clipping);
+      EXPECT_EQ(cover->clip_type, o.clip_type);
+      EXPECT_TRUE(NearAll(cover->clip, o.clip));
+      // The side of the boundary that is clipped is stored from 2010 on.
+      if (how.find("DWG 2000") == std::string::npos && how.find("DWG 2004") == std::string::npos) {
+        EXPECT_EQ(cover->clip_inside, o.clip_inside);
+      }
     } else if (const MlineGeom* m = AsIf<MlineGeom>(&x)) {
       const MlineGeom& n = As<MlineGeom>(y);
       EXPECT_TRUE(Near(m->scale, n.scale));
@@ -369,11 +382,11 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
   }
 }
 
-TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceAndMlineKeepsItsValuesThroughEveryVersionAndDxf) {
+TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineAndWipeoutKeepsItsValuesThroughEveryVersionAndDxf) {
   std::vector<std::filesystem::path> files = testing::CorpusFiles(
       {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
   for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
-  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0, tolerances = 0, mlines = 0;
+  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0, tolerances = 0, mlines = 0, wipeouts = 0;
   for (const std::filesystem::path& file : files) {
     Document doc;
     FileResult opened = OpenFile(doc, file.string());
@@ -387,6 +400,7 @@ TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceAndMlineKeepsItsValuesThro
       faces += Holds<Face3dGeom>(r.entity->geometry);
       tolerances += Holds<ToleranceGeom>(r.entity->geometry);
       mlines += Holds<MlineGeom>(r.entity->geometry);
+      wipeouts += Holds<WipeoutGeom>(r.entity->geometry);
       endless += Holds<XlineGeom>(r.entity->geometry) || Holds<RayGeom>(r.entity->geometry);
     }
     const std::string name = file.filename().string();
@@ -407,6 +421,7 @@ TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceAndMlineKeepsItsValuesThro
   EXPECT_GT(endless, 10u);
   EXPECT_GT(tolerances, 10u);
   EXPECT_GT(mlines, 10u);
+  EXPECT_GT(wipeouts, 10u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and R12's entity forms. (Other programs read them in tests/interop_dxf.)
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +247,33 @@ TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   EXPECT_NEAR(vertices[vertices.size() / 2].first, 20, 1e-9);  // the curve's middle, by symmetry
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "1 construction line (XLINE, RAY) left out: DXF R12 has none");
+}
+
+// Kinds R12 does not have are left out of an R12 file and named, by DXF name; the file has
+// no record of them.
+TEST(DxfVersions, R12NamesTheToleranceMultilineAndWipeoutItLeavesOut) {
+  Document doc;
+  doc.entities.push_back(Entity{ToleranceGeom{{1, 2, 0}, {1, 0, 0}, {0, 0, 1}, "{\\Fgdt;j}%%v0.1"}});
+  MlineGeom mline;
+  mline.style = "Standard";
+  mline.vertices.resize(2);
+  mline.vertices[1].point = {10, 0, 0};
+  doc.entities.push_back(Entity{mline});
+  doc.entities.push_back(Entity{WipeoutGeom{}});
+  doc.entities.push_back(Entity{WipeoutGeom{}});
+  std::vector<std::string> warnings;
+  const std::string r12 = WriteDxf(doc, {DxfVersion::kR12, false}, &warnings);
+  for (const char* type : {"TOLERANCE", "MLINE", "WIPEOUT"}) EXPECT_EQ(r12.find(type), std::string::npos) << type;
+  EXPECT_EQ(warnings, (std::vector<std::string>{"4 entities not written: MLINE 1, TOLERANCE 1, WIPEOUT 2 (DXF R12 has none)"}));
+  // A later version holds them all, with nothing to say.
+  warnings.clear();
+  std::map<std::string, int> records;
+  for (const Pair& g : GroupsOf(WriteDxf(doc, {DxfVersion::kR2000, false}, &warnings)))
+    if (g.code == 0) ++records[g.value];
+  EXPECT_EQ(records["TOLERANCE"], 1);
+  EXPECT_EQ(records["MLINE"], 1);
+  EXPECT_EQ(records["WIPEOUT"], 2);
+  EXPECT_TRUE(warnings.empty());
 }
 
 }  // namespace

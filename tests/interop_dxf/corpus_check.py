@@ -174,6 +174,9 @@ def expected_from_ezdxf(r, decode):
     elif t == "MLINE":
         return "VDOTHER", {"type": t, "scale": r["scale"], "flags": r["flags"], "base": r["base"],
                            "vertices": r["vertices"]}
+    elif t == "WIPEOUT":
+        return "VDOTHER", {"type": t, "origin": r["origin"], "u": r["u"], "v": r["v"], "size": r["size"],
+                           "clip_type": r["clip_type"], "clip": [[x, y, 0.0] for x, y in r["clip"]]}
     elif t == "TOLERANCE":
         # ezdxf leaves out the default direction and keeps the DXF form of a line feed (^J).
         text = decode(r.get("text", "")).replace("^J", "\n").replace("^ ", "^")

@@ -87,6 +87,9 @@ function geometry(e, r) {
     case 'MLINE': r.scale = e.scale; r.flags = e.flags; r.base = p3(e.startPoint);
       r.vertices = (e.vertices || []).map(v => p3(v.vertex)); r.miters = (e.vertices || []).map(v => p3(v.miterDirection));
       r.params = (e.vertices || []).map(v => (v.lines || []).map(l => Array.from(l.segmentParams || []))); break;
+    case 'WIPEOUT': r.origin = p3(e.position); r.u = p3(e.uPixel); r.v = p3(e.vPixel);
+      r.size = [e.imageSize?.x, e.imageSize?.y]; r.clip_type = e.clippingBoundaryType;
+      r.clip = (e.clippingBoundaryPath || []).map(p => [p.x, p.y]); break;
     case 'TOLERANCE': r.insert = p3(e.insertionPoint); r.direction = p3(e.xAxisDirection); r.text = e.text; break;
     case 'SOLID': case '3DFACE': r.corners = [e.corner1, e.corner2, e.corner3, e.corner4].map(p3); break;
     case 'DIMENSION': r.block = e.name; r.measurement = e.measurement; r.dimtype = e.dimensionType; break;

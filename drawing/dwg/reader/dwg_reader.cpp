@@ -195,6 +195,7 @@ class Reader {
       layer.off = (r2000 ? (f.values & kLayerOff) != 0 : f.off) || color < 0;
       layer.frozen = r2000 ? (f.values & kLayerFrozen) != 0 : f.frozen;
       layer.locked = r2000 ? (f.values & kLayerLocked) != 0 : f.locked;
+      layer.plot = !r2000 || (f.values & kLayerPlot) != 0;
       layer.line_style = tables_.LineStyleOf(f.ltype);
       if (r2000) {
         auto index = static_cast<std::uint8_t>((f.values & kLayerLineweightMask) >> kLayerLineweightShift);
@@ -430,7 +431,8 @@ FileResult ReadDwg(Document& doc, std::span<const std::uint8_t> bytes, const std
     return FileResult{false, file_name + ": the file needs more memory than there is", {}};
   }
   std::string message;
-  if (!r.warnings.empty())
+  if (r.warnings.size() == 1) message = file_name + ": read with 1 warning: " + r.warnings.front();
+  if (r.warnings.size() > 1)
     message = file_name + ": read with " + std::to_string(r.warnings.size()) + " warnings; the first: " +
               r.warnings.front();
   return FileResult{true, message, {}};

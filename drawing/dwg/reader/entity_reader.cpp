@@ -27,10 +27,12 @@
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/ocs.h"
+#include "drawing/model/polyline_widths.h"
 
 namespace vx::drawing::dwg::reading {
 
@@ -97,6 +99,7 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   x.linetype_scale = c.ltype_scale;
   if (c.color & kEncTransparency) x.transparency = c.transparency;
   x.invisible = (c.invisibility & kInvisibleBit) != 0;
+  if (objects_.FileVersion() >= Version::R2000) x.lineweight = LineweightBeyondPen(LineweightOfDwgIndex(c.lineweight));
   e.extras = doc_.AddExtras(std::move(x));
   FileColor color = EntityColorOf(c, objects_.FileVersion());
   e.color = color.index < 0 ? -color.index : color.index;
@@ -110,6 +113,11 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   }
   if (objects_.FileVersion() < Version::R2000) e.line_style = c.is_bylayer_ltype ? kLineStyleByLayer : LineStyleOf(c.ltype);
   else e.pen_width = PenWidthOfLineweight(LineweightOfDwgIndex(c.lineweight));
+}
+
+// A thickness that is not finite is none: no file could hold it again.
+void EntityReader::SetThickness(Entity& e, double thickness) {
+  if (thickness != 0 && std::isfinite(thickness)) doc_.ExtrasFor(e).thickness = thickness;
 }
 
 std::string EntityReader::Text(std::string_view raw) const { return TextFromFile(raw, objects_.FileVersion(), *objects_.FileCodePage()); }
@@ -130,6 +138,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       LineObject o = objects_.Read<LineObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
+      SetThickness(e, o.thickness);
       e.geometry = LineGeom{P(o.start), P(o.end)};
       return true;
     }
@@ -137,6 +146,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       CircleObject o = objects_.Read<CircleObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
+      SetThickness(e, o.thickness);
       e.geometry = CircleGeom{OcsOf(P(o.extrusion)).ToWorld(P(o.center)), o.radius};
       return true;
     }
@@ -144,6 +154,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       ArcObject o = objects_.Read<ArcObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
+      SetThickness(e, o.thickness);
       Ocs ocs = OcsOf(P(o.extrusion));
       double s = ocs.AngleToWorld(o.start_angle), t = ocs.AngleToWorld(o.end_angle);
       if (ocs.Mirrored()) std::swap(s, t);
@@ -175,6 +186,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       PointObject o = objects_.Read<PointObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
+      SetThickness(e, o.thickness);
       e.geometry = PointGeom{P(o.location)};
       return true;
     }
@@ -182,6 +194,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       TextObject o = objects_.Read<TextObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
+      SetThickness(e, o.thickness);
       TextLayout layout;
       e.geometry = LineText(o, layout);
       return true;
@@ -190,6 +203,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       AttribObject o = objects_.Read<AttribObject>(i);
       next = NextOf(o.text.common);
       SetAttributes(e, o.text.common);
+      SetThickness(e, o.text.thickness);
       if (o.type != kAttribSingleLine) e.geometry = OtherGeom{TypeNameText(objects_.DxfNameOf(type))};
       else e.geometry = Attribute(o, TextKind::kAttributeDefinition);
       return true;
@@ -213,6 +227,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       SolidObject o = objects_.Read<SolidObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
+      SetThickness(e, o.thickness);
       Ocs ocs = OcsOf(P(o.extrusion));
       Vertex corners[4];
       for (std::size_t k = 0; k < 4; ++k) {
@@ -306,6 +321,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       LwpolylineObject o = objects_.Read<LwpolylineObject>(i);
       next = NextOf(o.common);
       SetAttributes(e, o.common);
+      SetThickness(e, o.thickness);
       Ocs ocs = OcsOf(P(o.extrusion));
       std::vector<Vertex>& v = scratch_;
       v.clear();
@@ -317,7 +333,15 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         bulged |= bulge != 0;
         v.push_back(Vertex{p.x, p.y, p.z, bulge});
       }
-      return Polyline(e, v, (o.flag & kLwClosed) != 0, false, bulged);
+      const bool closed = (o.flag & kLwClosed) != 0;
+      Polyline(e, v, closed, false, bulged);
+      std::vector<Vertex> widths;
+      for (std::size_t k = 0; k < o.points.size(); ++k) {
+        if (k < o.widths.size()) widths.push_back(Vertex{o.widths[k].start, o.widths[k].end, 0, 0});
+        else widths.push_back(Vertex{o.const_width, o.const_width, 0, 0});
+      }
+      SetPolylineWidths(doc_, As<PolylineGeom>(e.geometry), std::move(widths), closed);
+      return true;
     }
     case kPolyline2d:
     case kPolyline3d:
@@ -347,6 +371,23 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         auto it = tables_.blocks.find(o.block);
         DimensionGeom g = DimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
         g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "WIPEOUT") {
+        RasterObject o = objects_.Read<RasterObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        WipeoutGeom g;
+        g.class_version = o.class_version;
+        g.origin = P(o.origin), g.u = P(o.u), g.v = P(o.v);
+        g.width = o.size.x, g.height = o.size.y;
+        g.display = o.display;
+        g.clipping = o.clipping;
+        g.brightness = o.brightness, g.contrast = o.contrast, g.fade = o.fade;
+        g.clip_inside = o.clip_mode;
+        g.clip_type = o.clip_type;
+        for (const Vec2& p : o.clip) g.clip.push_back(P(p));
         e.geometry = std::move(g);
         return true;
       }
@@ -452,6 +493,7 @@ void EntityReader::Attributes(const InsertObject& insert) {
       if (chained) h = handle == insert.last_attrib ? 0 : NextOf(o.text.common);
       if (o.type != kAttribSingleLine) continue;  // multi-line attributes (2018+) are not read
       SetAttributes(f.entity, o.text.common);
+      SetThickness(f.entity, o.text.thickness);
       f.entity.geometry = Attribute(o, TextKind::kAttribute);
       f.handle = handle;
       followers_.push_back(std::move(f));
@@ -490,6 +532,7 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
     p2 = objects_.Read<Polyline2dObject>(i);
     next = NextOf(p2.common);
     SetAttributes(e, p2.common);
+    SetThickness(e, p2.thickness);
     first = p2.first_vertex, last = p2.last_vertex, flags = p2.flags, listed = &p2.vertices;
   } else if (type == kPolyline3d) {
     p3 = objects_.Read<Polyline3dObject>(i);

@@ -1,7 +1,8 @@
 #pragma once
 // Entities of a DWG file into document entities: geometry (in world coordinates),
 // layer, colour, line style and pen width; 2D/3D polylines and polyface meshes with their
-// vertex chains; splines, 3D faces, rays and construction lines; the kinds we do not take in as "other" entities with their DXF name.
+// vertex chains; splines, 3D faces, rays, construction lines, tolerances, multilines and
+// wipeouts; the kinds we do not take in as "other" entities with their DXF name.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ class EntityReader {
  private:
   // The layer, colour, line style and pen width of an entity.
   void SetAttributes(Entity& e, const EntityCommon& c);
+  // The thickness of the entity's own fields, kept in its extras (after SetAttributes).
+  void SetThickness(Entity& e, double thickness);
   // Most entities in a row share their layer and linetype: the last answers are kept.
   LayerId LayerOf(std::uint64_t handle);
   std::int32_t LineStyleOf(std::uint64_t handle);

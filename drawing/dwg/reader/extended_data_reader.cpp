@@ -6,6 +6,12 @@
 
 namespace vx::drawing::dwg::reading {
 
+namespace {
+// Notes beyond these are not kept (the reader keeps fewer warnings still): a hostile file
+// whose every entity holds damaged data costs no memory per entity.
+constexpr std::size_t kKeptNotes = 256;
+}  // namespace
+
 ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const CodePage& page, const XDataNames& names,
                      const Document& doc, std::vector<std::string>& notes, std::uint64_t handle) {
   ExtendedData out;
@@ -16,8 +22,9 @@ ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const CodePage
   for (const EedBlock& block : eed) {
     auto app = names.applications.find(block.app);
     if (app == names.applications.end()) {
-      notes.push_back("extended data of object " + Hex(handle) + " left out: application " + Hex(block.app) +
-                      " is not registered");
+      if (notes.size() < kKeptNotes)
+        notes.push_back("extended data of object " + Hex(handle) + " left out: application " + Hex(block.app) +
+                        " is not registered");
       continue;
     }
     try {
@@ -29,7 +36,8 @@ ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const CodePage
       if (group == nullptr) group = &out.emplace_back(XDataGroup{app->second, {}});
       for (XDataItem& i : items) group->items.push_back(std::move(i));
     } catch (const DwgFormatError& e) {
-      notes.push_back("extended data of object " + Hex(handle) + " for " + app->second + " left out: " + e.what());
+      if (notes.size() < kKeptNotes)
+        notes.push_back("extended data of object " + Hex(handle) + " for " + app->second + " left out: " + e.what());
     }
   }
   return out;

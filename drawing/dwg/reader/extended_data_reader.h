@@ -17,7 +17,7 @@ struct XDataNames {
 };
 
 // The extended data of the blocks. A block of an application the file does not register, or
-// whose items do not fit it, is left out with a note in `notes`.
+// whose items do not fit it, is left out with a note in `notes` (which keeps a few hundred).
 ExtendedData XDataOf(const std::vector<EedBlock>& eed, Version v, const CodePage& page, const XDataNames& names,
                      const Document& doc, std::vector<std::string>& notes, std::uint64_t handle);
 

@@ -30,7 +30,7 @@ enum TypeCode : std::uint16_t {
   kOle2Frame = 0x4A, kLwPolyline = 0x4D, kHatch = 0x4E, kFirstClass = 500,
 };
 
-// DXF names of the fixed entity types that we keep only as "other" entities.
+// DXF names of the fixed entity types, for those kept as "other" entities and for messages.
 struct TypeName {
   std::uint16_t type;
   const char* name;

@@ -54,6 +54,9 @@ constexpr auto Type(ObjectType t) { return static_cast<std::uint16_t>(t); }
 // pages that are not written to take no memory): a fixed part per file entity and a part
 // per vertex.
 constexpr std::size_t kBytesPerObject = 96;
+// What programs without the wipeout class may do with its entities (all but the erase and
+// transform bits as AutoCAD sets them).
+constexpr std::uint16_t kWipeoutProxyFlags = 127;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
 
@@ -383,7 +386,7 @@ class FileWriter {
       LayerObject o;
       o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
       o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
-      std::uint16_t v = kLayerPlot;
+      std::uint16_t v = l.plot ? kLayerPlot : 0;
       if (l.frozen) v |= kLayerFrozen;
       if (l.off) v |= kLayerOff;
       if (l.locked) v |= kLayerLocked;
@@ -647,7 +650,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w) {
     ClassesHead head;
-    head.max_number = kTypeDictionaryVar;
+    head.max_number = kTypeWipeout;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -657,6 +660,8 @@ class FileWriter {
         {kTypeLayout, 0, "ObjectDBX Classes", "AcDbLayout", "LAYOUT", false, kClassIsObject},
         {kTypeDictionaryVar, 0, "ObjectDBX Classes", "AcDbDictionaryVar", "DICTIONARYVAR", false,
          kClassIsObject},
+        {kTypeWipeout, kWipeoutProxyFlags, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com",
+         "AcDbWipeout", "WIPEOUT", false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
   }

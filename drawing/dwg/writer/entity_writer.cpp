@@ -28,9 +28,11 @@
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/writer_context.h"
+#include "drawing/model/polyline_widths.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
@@ -120,7 +122,8 @@ class SpaceWriter {
                                std::is_same_v<G, EllipseGeom> || std::is_same_v<G, TextGeom> ||
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
-                               std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom>) {
+                               std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
+                               std::is_same_v<G, WipeoutGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -252,6 +255,13 @@ class SpaceWriter {
     c.lineweight = DwgLineweightOfPenWidth(e.pen_width);
   }
 
+  // The thickness of the entity (kept in its extras; 0 for none).
+  double Thickness(const Entity& e) const { return e.extras == 0 ? 0 : Finite(ctx_.doc.ExtrasOf(e).thickness); }
+  void SetThickness(LwpolylineObject& o, const Entity& e) const {
+    o.thickness = Thickness(e);
+    if (o.thickness != 0) o.flag |= kLwThickness;
+  }
+
   // Extended data, linetype scale, transparency (from R2004) and visibility of the entity.
   void Extras(EntityCommon& c, const Entity& e) {
     if (e.extras == 0) return;
@@ -263,6 +273,7 @@ class SpaceWriter {
       c.transparency = x.transparency;
     }
     c.invisibility = x.invisible ? kInvisibleBit : 0;
+    if (x.lineweight != kLineweightByLayer) c.lineweight = DwgLineweightIndex(x.lineweight);
   }
 
   void SetLinetype(EntityCommon& c, std::int32_t style) {
@@ -304,6 +315,7 @@ class SpaceWriter {
   void Write(const Entity& e, const LineGeom& g) {
     LineObject o;
     Chain(o.common, e, ObjectType::kLine, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.start = V3(g.start);
     o.end = V3(g.end);
     Bound(o.start), Bound(o.end);
@@ -315,6 +327,7 @@ class SpaceWriter {
     if (ArcIsPoint(g)) return WritePoint(e, g.center);
     ArcObject o;
     Chain(o.common, e, ObjectType::kArc, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.center = V3(g.center);
     o.radius = Finite(g.radius);
     o.start_angle = NormalAngle(g.start_angle);
@@ -327,6 +340,7 @@ class SpaceWriter {
   void WritePoint(const Entity& e, const Point& at) {
     PointObject p;
     Chain(p.common, e, ObjectType::kPoint, 0, Aci(e));
+    p.thickness = Thickness(e);
     p.location = V3(at);
     Bound(p.location);
     Emit(p);
@@ -336,6 +350,7 @@ class SpaceWriter {
     if (CircleIsPoint(g)) return WritePoint(e, g.center);
     CircleObject o;
     Chain(o.common, e, ObjectType::kCircle, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.center = V3(g.center);
     o.radius = std::fabs(Finite(g.radius));
     BoundCircle(o.center, o.radius);
@@ -395,6 +410,7 @@ class SpaceWriter {
     for (const Vec2& p : o.points) Bound({p.x, p.y, c.z});
     if (fill_) WriteFill(e, 0);
     Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    SetThickness(o, e);
     Emit(o);
   }
 
@@ -424,8 +440,13 @@ class SpaceWriter {
       o.flag |= kLwBulges;
       for (std::size_t i = 0; i < n; ++i) o.bulges.push_back(Finite(v[i].bulge));
     }
+    if (const std::span<const Vertex> widths = PolylineWidths(ctx_.doc, g); !widths.empty()) {
+      o.flag |= kLwWidths;
+      for (std::size_t i = 0; i < n; ++i) o.widths.push_back(LwWidth{Finite(widths[i].x), Finite(widths[i].y)});
+    }
     if (fill_) WriteFill(e, 0);
     Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
+    SetThickness(o, e);
     Emit(o);
   }
 
@@ -460,12 +481,14 @@ class SpaceWriter {
     if (t.kind == TextKind::kAttributeDefinition) {
       AttribObject o = Attribute(g, t);
       Chain(o.text.common, e, ObjectType::kAttdef, 0, Aci(e));
+      o.text.thickness = Thickness(e);
       Emit(o);
       return;
     }
     // A text, or an attribute without its insert (written as the text it shows).
     TextObject o = TextFields(g, t);
     Chain(o.common, e, ObjectType::kText, 0, Aci(e));
+    o.thickness = Thickness(e);
     Emit(o);
   }
 
@@ -525,6 +548,7 @@ class SpaceWriter {
   void Write(const Entity& e, const PointGeom& g) {
     PointObject o;
     Chain(o.common, e, ObjectType::kPoint, 0, Aci(e));
+    o.thickness = Thickness(e);
     o.location = V3(g.location);
     Bound(o.location);
     Emit(o);
@@ -566,6 +590,7 @@ class SpaceWriter {
       AttribObject attrib = Attribute(t, ctx_.doc.LayoutOf(t));
       Own(attrib.text.common, a, ObjectType::kAttrib, h, insert, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
       Extras(attrib.text.common, a);
+      attrib.text.thickness = Thickness(a);
       Emit(attrib);
       ++h;
     }
@@ -578,6 +603,7 @@ class SpaceWriter {
     const std::span<const Vertex> v = ctx_.doc.VerticesOf(g.corners);
     SolidObject o;
     Chain(o.common, e, g.trace ? ObjectType::kTrace : ObjectType::kSolid, 0, Aci(e));
+    o.thickness = Thickness(e);
     for (std::size_t i = 0; i < 4; ++i) {
       const Vertex& c = v.empty() ? Vertex{} : v[std::min(i, v.size() - 1)];
       o.corners[i] = V2(c);
@@ -724,6 +750,26 @@ class SpaceWriter {
       }
     }
     o.style = fixed::kMlinestyleStandard;
+    Emit(o);
+  }
+
+  // A rectangular boundary is its two corners.
+  void Write(const Entity& e, const WipeoutGeom& g) {
+    RasterObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeWipeout), 0, Aci(e));
+    o.class_version = g.class_version;
+    o.origin = V3(g.origin), o.u = V3(g.u), o.v = V3(g.v);
+    o.size = {Finite(g.width), Finite(g.height)};
+    o.display = g.display;
+    o.clipping = g.clipping;
+    o.brightness = g.brightness, o.contrast = g.contrast, o.fade = g.fade;
+    o.clip_mode = g.clip_inside;
+    o.clip_type = g.clip_type;
+    for (const Point& p : g.clip) o.clip.push_back({Finite(p.x), Finite(p.y)});
+    if (o.clip_type == kClipBoundaryRectangle) o.clip.resize(2);
+    Bound(o.origin);
+    Bound({o.origin.x + o.u.x * o.size.x + o.v.x * o.size.y, o.origin.y + o.u.y * o.size.x + o.v.y * o.size.y,
+           o.origin.z + o.u.z * o.size.x + o.v.z * o.size.y});
     Emit(o);
   }
 
