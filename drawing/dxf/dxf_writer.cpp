@@ -653,17 +653,18 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
                        " written as boundary polylines: DXF R12 has no hatch, their fill or pattern was left out");
   if (left_out.fills != 0)
     warnings.push_back(count(left_out.fills, "fill", "fills") +
-                       " of filled entities left out: DXF R12 has no hatch (their outlines are written)");
-  if (left_out.endless != 0)
-    warnings.push_back(count(left_out.endless, "construction line", "construction lines") +
-                       " (XLINE, RAY) left out: DXF R12 has none");
-  std::size_t total = 0;
-  std::string kinds;
-  for (const auto& [name, n] : left_out.kinds) {
-    total += n;
-    kinds += (kinds.empty() ? "" : ", ") + name + " " + std::to_string(n);
+                       " of filled entities left out: DXF R12 has no hatch for their pattern or shape (their "
+                       "outlines are written)");
+  if (!left_out.kinds.empty()) {
+    std::size_t total = 0;
+    std::string kinds;
+    for (const auto& [kind, n] : left_out.kinds) {
+      total += n;
+      kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    }
+    // As a save names the kinds no format holds (drawing/files/left_out.h).
+    warnings.push_back(count(total, "entity", "entities") + " not written: " + kinds + " (DXF R12 has none)");
   }
-  if (total != 0) warnings.push_back(count(total, "entity", "entities") + " not written: " + kinds + " (DXF R12 has none)");
 }
 
 }  // namespace

@@ -288,12 +288,80 @@ void HatchRecord(EntityOut& to, const Style& s, const HatchGeom& h) {
   for (const HatchPoint& seed : h.seeds) w.Xy(10, seed.x, seed.y);
 }
 
+// A SOLID of three or four corners (a triangle repeats its third), in the order SOLID takes
+// them: the fourth corner is across from the first.
+void SolidRecord(EntityOut& to, const Style& s, const Point& a, const Point& b, const Point& c, const Point& d) {
+  Begin(to, "SOLID", s);
+  to.out.Raw(100, "AcDbTrace");
+  to.out.Xyz(10, a);
+  to.out.Xyz(11, b);
+  to.out.Xyz(12, c);
+  to.out.Xyz(13, d);
+}
+
+// Whether the polygon turns one way at every corner (a convex one, without bulges).
+bool ConvexPolygon(std::span<const Vertex> v) {
+  if (v.size() < 3) return false;
+  int turn = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vertex &a = v[i], &b = v[(i + 1) % v.size()], &c = v[(i + 2) % v.size()];
+    if (a.bulge != 0) return false;
+    const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    if (sign != 0 && turn != 0 && sign != turn) return false;
+    if (sign != 0) turn = sign;
+  }
+  return turn != 0;
+}
+
+// R12's form of a solid fill, where R12 can draw it: a pie as a polyline along the middle of
+// its arc as wide as its radius (as R12 draws discs), a rectangle as a SOLID, a convex polygon
+// as a fan of SOLID triangles. False for any other fill (a pattern, a polygon that is concave
+// or has arcs).
+bool SolidFillR12(EntityOut& to, const Entity& e, const HatchGeom& fill) {
+  if (!WrittenPattern(fill.pattern).solid) return false;
+  const Style s = FillStyleOf(to, e);
+  if (const ArcGeom* arc = AsIf<ArcGeom>(&e.geometry)) {
+    const ArcGeom g = NormalizedArc(*arc);
+    const double sweep = SweepOfAngles(g.start_angle, g.end_angle);
+    const bool whole = sweep >= kTwoPi;
+    const int segments = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 2))));
+    const double bulge = std::tan(sweep / segments / 4);
+    std::vector<Vertex> v;
+    for (int i = 0; i <= segments - (whole ? 1 : 0); ++i) {
+      const double a = g.start_angle + sweep * i / segments;
+      v.push_back(Vertex{g.center.x + g.radius / 2 * std::cos(a), g.center.y + g.radius / 2 * std::sin(a), g.center.z,
+                         i < segments ? bulge : 0});
+    }
+    const std::vector<Vertex> widths(v.size(), Vertex{g.radius, g.radius, 0, 0});
+    Polyline2d(to, s, v, whole, widths);
+    return true;
+  }
+  if (const RectangleGeom* rect = AsIf<RectangleGeom>(&e.geometry)) {
+    const Point& c = rect->corner;
+    const Point corners[4] = {c, Rotated(Point{c.x + rect->width, c.y, c.z}, c, rect->rotation),
+                              Rotated(Point{c.x + rect->width, c.y + rect->height, c.z}, c, rect->rotation),
+                              Rotated(Point{c.x, c.y + rect->height, c.z}, c, rect->rotation)};
+    SolidRecord(to, s, corners[0], corners[1], corners[3], corners[2]);
+    return true;
+  }
+  if (const PolylineGeom* pline = AsIf<PolylineGeom>(&e.geometry)) {
+    std::span<const Vertex> v = to.doc.VerticesOf(pline->vertices);
+    if (v.size() > 1 && v.front().x == v.back().x && v.front().y == v.back().y) v = v.first(v.size() - 1);
+    if (!ConvexPolygon(v)) return false;
+    auto at = [&](std::size_t i) { return Point{v[i].x, v[i].y, v.front().z}; };
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) SolidRecord(to, s, at(0), at(i), at(i + 1), at(i + 1));
+    return true;
+  }
+  return false;
+}
+
 // The HATCH of a filled entity's fill, in its fill colour, when the fill covers an area.
 void FillHatch(EntityOut& to, const Entity& e) {
   std::optional<HatchGeom> fill = FillHatchOf(to.doc, e);
   if (!fill) return;
   if (to.out.R12()) {
-    ++to.left_out.fills;  // the outline is written already
+    if (!SolidFillR12(to, e, *fill)) ++to.left_out.fills;  // the outline is written already
     return;
   }
   HatchRecord(to, FillStyleOf(to, e), *fill);
@@ -813,9 +881,9 @@ void WriteFace3d(EntityOut& to, const Entity& e, const Face3dGeom& g) {
 
 // True when the file's version has no such entity (R12 has none of the kinds since): the
 // entity is counted as left out.
-bool NotInR12(EntityOut& to, const char* type) {
+bool NotInR12(EntityOut& to, std::string_view type) {
   if (!to.out.R12()) return false;
-  ++to.left_out.kinds[type];
+  ++to.left_out.kinds[std::string(type)];
   return true;
 }
 
@@ -890,10 +958,7 @@ void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
 // XLINE and RAY: a base point and a direction.
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
-  if (to.out.R12()) {
-    ++to.left_out.endless;  // R12 has no construction lines
-    return;
-  }
+  if (NotInR12(to, type)) return;
   Begin(to, type, StyleOf(to, e));
   to.out.Raw(100, subclass);
   to.out.Xyz(10, base);

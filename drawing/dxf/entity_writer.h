@@ -14,13 +14,12 @@
 namespace vx::drawing::dxf {
 
 // What the file's version could not show, counted as the entities are written (R12 has no
-// hatch: a hatch is written as its boundary, the fill of a filled entity is left out; nor has
-// it construction lines, tolerances, multilines or wipeouts).
+// hatch: a hatch is written as its boundary, the fill of a filled entity where R12 cannot draw
+// it is left out; nor has it construction lines, tolerances, multilines or wipeouts).
 struct LeftOut {
   std::size_t hatches = 0;  // hatches written as their boundaries only
   std::size_t fills = 0;    // fills of filled entities not written
-  std::size_t endless = 0;  // XLINEs and RAYs not written
-  std::map<std::string, std::size_t> kinds;  // other entities not written, by DXF name
+  std::map<std::string, std::size_t> kinds;  // entities not written, by DXF name ("XLINE")
 };
 
 struct EntityOut {

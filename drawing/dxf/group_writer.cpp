@@ -15,6 +15,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kNumberBuffer = 32;
 constexpr int kWideCodeMark = 255;  // R12 binary: a code above 254 follows in two bytes
 constexpr std::size_t kCodeBytes = 2, kRealBytes = 8, kBooleanBytes = 1;
+constexpr std::size_t kLongestChunk = 255;  // its length is one byte
 
 struct CodeRange {
   int first, last;
@@ -119,6 +120,24 @@ void GroupWriter::Handle(int code, std::uint64_t handle) {
   }
   out_.append(buffer, result.ptr);
   LineEnd();
+}
+
+void GroupWriter::Chunk(int code, std::string_view bytes) {
+  if (Lacks(code)) return;
+  Code(code);
+  if (binary_) {
+    if (bytes.size() > kLongestChunk) Fail("DXF: a binary chunk of more than 255 bytes");
+    out_ += static_cast<char>(bytes.size());
+    out_ += bytes;
+    return;
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out_ += kDigits[b >> 4];
+    out_ += kDigits[b & 0xF];
+  }
+  out_ += kLineEnd;
 }
 
 void GroupWriter::Xyz(int code, const Point& p) {

@@ -34,6 +34,9 @@ class GroupWriter {
   // Raises CadError for a value that is not finite.
   void Real(int code, double value);
   void Handle(int code, std::uint64_t handle);
+  // A binary chunk (310-319, 1004): hexadecimal digits in an ASCII file, its length in a byte
+  // and the bytes in a binary one (at most 255 bytes).
+  void Chunk(int code, std::string_view bytes);
   // A point: x with `code`, y with code + 10, z with code + 20.
   void Xyz(int code, const Point& p);
   void Xy(int code, double x, double y);

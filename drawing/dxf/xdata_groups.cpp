@@ -29,17 +29,6 @@ std::string BytesOfHex(std::string_view hex) {
   return out;
 }
 
-std::string HexOfBytes(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 0xF]);
-  }
-  return out;
-}
-
 }  // namespace
 
 ExtendedData XDataOfGroups(const ReadContext& cx, std::span<const Group> groups) {
@@ -93,7 +82,7 @@ void WriteXData(GroupWriter& w, const ExtendedData& data,
     w.Raw(xdata::kApplication, application_name(group.application));
     for (const XDataItem& i : group.items) {
       if (i.code == xdata::kBinary) {
-        w.Raw(i.code, HexOfBytes(i.text));
+        w.Chunk(i.code, i.text);
       } else if (i.code == xdata::kLayerName) {
         w.Raw(i.code, layer_name(i.text));
       } else if (i.code >= xdata::kPoint && i.code <= xdata::kLastPoint) {

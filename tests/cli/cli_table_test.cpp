@@ -164,8 +164,10 @@ TEST(Cli, OutputsAreWhatTheFormatOrTheExtensionSays) {
       {"draw " + kScript + " -o " + (scratch / "d07.dxf") + " --dxf-version 2007", 0, "", scratch / "d07.dxf", DxfHead("AC1021")},
       {"job " + kJob + " " + kLibrary + " -o " + (scratch / "d00.dxf"), 0, "", scratch / "d00.dxf", DxfHead("AC1015")},
       {"job " + kJob + " " + kLibrary + " -o " + (scratch / "bin.dxf") + " --dxf-binary", 0, "", scratch / "bin.dxf", kBinaryDxfHead},
-      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "j12.dxf") + " --dxf-version R12", 0,
-       "j12.dxf: 4 fills of filled entities left out: DXF R12 has no hatch", scratch / "j12.dxf", DxfHead("AC1009")},
+      {"job " + kJob + " " + kLibrary + " -o " + (scratch / "j12.dxf") + " --dxf-version R12", 0, "", scratch / "j12.dxf", DxfHead("AC1009")},
+      // What R12 cannot show is said; the file is written.
+      {"draw " + kSource + "/examples/draw/every_call.txt -o " + (scratch / "e12.dxf") + " --dxf-version R12", 0,
+       "e12.dxf: 1 fill of filled entities left out: DXF R12 has no hatch", scratch / "e12.dxf", DxfHead("AC1009")},
       {"batch " + kLibrary + " -o " + (scratch / "b") + " --format dxf --dxf-version 2013 " + kJob, 0, "", scratch / "b/shelf.dxf", DxfHead("AC1027")},
       {"job " + kJob + " " + kLibrary + " -o -", 2, "-o - writes to standard output: say what with --format", "", ""},
       {"job " + kJob + " " + kLibrary + " -o - --format dwg --json", 2, "only one output can go to standard output", "", ""},

@@ -14,6 +14,7 @@
 #include "drawing/dwg/bits/crc32.h"
 #include "drawing/dwg/bits/le_record.h"
 #include "drawing/dwg/container/lz77_r2004.h"
+#include "drawing/dwg/container/lz77_r2004_encoder.h"
 #include "drawing/dwg/container/page_checksum.h"
 #include "drawing/dwg/container/r2004_magic.h"
 #include "drawing/dwg/container/sentinels.h"
@@ -139,6 +140,17 @@ TEST(R2004Lz77, EncodedStreamsDecodeToTheirBytes) {
     ASSERT_EQ(Lz77Decompress(packed, out), in.size());
     EXPECT_EQ(out, in);
   }
+  // One encoder used for input after input (as the writer uses it for the pages of a file)
+  // keeps its hash table: what it remembers of earlier inputs, the same bytes again among
+  // them, must never become a copy, so every stream is the one a fresh encoder makes.
+  Lz77Encoder reused;
+  std::size_t turn = 0;
+  for (int round = 0; round < 2; ++round)
+    for (const Bytes& in : inputs) {
+      const std::span<const std::uint8_t> packed = reused.Compress(in);
+      EXPECT_EQ(Bytes(packed.begin(), packed.end()), testing::Lz77Encode(in)) << "input " << turn;
+      ++turn;
+    }
 }
 
 bool StartsWith(const std::vector<std::uint8_t>& bytes, const Sentinel& s) {

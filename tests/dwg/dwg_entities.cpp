@@ -12,28 +12,14 @@
 #include "drawing/model/document.h"
 #include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/model/kinds.h"
+#include "tests/support/json_text.h"
 
 using namespace vx;
 using namespace vx::drawing;
 
 namespace {
 
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string Json(const std::string& s) { return vx::testing::JsonQuoted(s); }
 
 std::string Num(double v) {
   if (!std::isfinite(v)) return "null";

@@ -18,6 +18,7 @@
 #include "drawing/dwg/objects/mlinestyle.h"
 #include "drawing/dwg/objects/vport.h"
 #include "drawing/dwg/reader/object_source.h"
+#include "tests/support/json_text.h"
 
 namespace {
 
@@ -27,22 +28,7 @@ using namespace vx::drawing::dwg;
 // a class's number).
 constexpr std::uint16_t kTypeVport = 0x41, kTypeDimstyle = 0x45, kTypeMlinestyle = 0x49, kTypeLayout = 0x52;
 
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string Quote(const std::string& s) { return vx::testing::JsonQuoted(s); }
 
 std::string Num(double v) {
   char buf[40];

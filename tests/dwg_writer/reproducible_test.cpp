@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "drawing/dwg/bits/spare_buffer.h"
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dwg/reader/field_reader.h"
@@ -81,6 +82,41 @@ TEST(Saves, AReproducibleSaveIsTheSameBytesEachTime) {
   EXPECT_NE(h.fingerprint_guid, h.version_guid);
   EXPECT_EQ(h.version_guid.size(), 38u);
   EXPECT_EQ(h.version_guid[15], '8');  // made by a rule of its own: version 8
+}
+
+// A large save leaves its buffer to the next (spare_buffer.h), stale bytes and all: a save in
+// it, of every written version, is the same bytes as the save made before it existed.
+TEST(Saves, ASaveInTheBufferALargerOneLeftIsTheSameBytes) {
+  const Reproducible reproducible(1'700'000'000);
+  constexpr int kLines = 40'000;  // objects of more than a spare buffer's least size
+  Document small, large;
+  for (int i = 0; i < 2 * kLines; ++i) {
+    const double x = i % 1000, y = i / 1000;
+    const Entity line{LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}};
+    if (i < kLines) small.entities.push_back(line);
+    large.entities.push_back(line);
+  }
+  for (const WrittenVersion& v : kWrittenVersions) {
+    for (SpareBuffer b = TakeSpare(0); b.data != nullptr; b = TakeSpare(0)) delete[] b.data;
+    const std::string before = WriteDwg(small, v.version);
+    WriteDwg(large, v.version);
+    EXPECT_EQ(WriteDwg(small, v.version), before) << v.year;
+  }
+}
+
+// The largest buffer given is kept, and handed to a taker it is large enough for.
+TEST(Saves, TheSpareBufferIsTheLargestGiven) {
+  for (SpareBuffer b = TakeSpare(0); b.data != nullptr; b = TakeSpare(0)) delete[] b.data;
+  auto* large = new std::uint8_t[2 * kSpareFrom];
+  KeepSpare({new std::uint8_t[kSpareFrom], kSpareFrom});
+  KeepSpare({large, 2 * kSpareFrom});
+  KeepSpare({new std::uint8_t[kSpareFrom], kSpareFrom});  // smaller: freed
+  EXPECT_EQ(TakeSpare(2 * kSpareFrom + 1).data, nullptr);
+  const SpareBuffer taken = TakeSpare(kSpareFrom);
+  EXPECT_EQ(taken.data, large);
+  EXPECT_EQ(taken.capacity, 2 * kSpareFrom);
+  EXPECT_EQ(TakeSpare(0).data, nullptr);  // taken: none left
+  delete[] taken.data;
 }
 
 TEST(Saves, JulianDaysAndRandomGuids) {

@@ -14,6 +14,7 @@
 #include "drawing/dxf/group_reader.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/files/json.h"
+#include "drawing/model/extended_data.h"
 #include "tests/dxf/sample_documents.h"
 
 namespace vx::drawing::dxf {
@@ -25,6 +26,17 @@ struct Pair {
   friend bool operator==(const Pair&, const Pair&) = default;
 };
 
+// Binary chunks as the hexadecimal digits of an ASCII file.
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return out;
+}
+
 std::vector<Pair> GroupsOf(const std::string& file) {
   GroupReader in(file);
   std::vector<Pair> out;
@@ -34,6 +46,7 @@ std::vector<Pair> GroupsOf(const std::string& file) {
       case ValueType::kReal: out.push_back({g.code, RealText(g.real)}); break;
       case ValueType::kInteger:
       case ValueType::kBoolean: out.push_back({g.code, std::to_string(g.integer)}); break;
+      case ValueType::kBinary: out.push_back({g.code, in.Binary() ? Hex(g.text) : std::string(g.text)}); break;
       default: out.push_back({g.code, std::string(g.text)});
     }
   }
@@ -127,8 +140,21 @@ TEST(DxfVersions, EachVersionHasItsHeaderSectionsAndTables) {
   }
 }
 
+// A layer with extended data of every kind of value, a binary chunk among them.
+Document WithExtendedData() {
+  Document doc = test::FileKindsDocument();
+  XDataItem chunk{xdata::kBinary, std::string("\x01\x00\xff\x7f", 4), {}, 0, 0};
+  XDataItem text{xdata::kText, "note", {}, 0, 0};
+  XDataItem point{xdata::kPoint, {}, {1, 2, 3}, 0, 0};
+  XDataItem real{xdata::kReal, {}, {}, 0.25, 0};
+  XDataItem small{xdata::kInt16, {}, {}, 0, -7};
+  XDataItem large{xdata::kInt32, {}, {}, 0, 100000};
+  SetXData(doc.layers[0].xdata, "VX_TEST", {chunk, text, point, real, small, large});
+  return doc;
+}
+
 TEST(DxfVersions, BinaryFilesHoldTheGroupsOfTextFiles) {
-  for (const Document& doc : {test::DrawnDocument(), test::FileKindsDocument()}) {
+  for (const Document& doc : {test::DrawnDocument(), test::FileKindsDocument(), WithExtendedData()}) {
     for (const DxfVersionInfo& v : kDxfVersions) {
       const std::string text = WriteDxf(doc, {v.version, false});
       const std::string binary = WriteDxf(doc, {v.version, true});
@@ -198,7 +224,8 @@ TEST(DxfVersions, R12HasItsOwnEntityFormsAndSaysWhatItLeftOut) {
     Document doc;
     std::string warning;
   } cases[] = {
-      {test::DrawnDocument(), "9 fills of filled entities left out: DXF R12 has no hatch"},
+      // The solid pie, rectangle and square are drawn as R12 can; the six pattern fills are not.
+      {test::DrawnDocument(), "6 fills of filled entities left out: DXF R12 has no hatch"},
       {test::FileKindsDocument(), "2 hatches written as boundary polylines: DXF R12 has no hatch"},
   };
   for (const auto& c : cases) {
@@ -216,7 +243,7 @@ TEST(DxfVersions, R12HasItsOwnEntityFormsAndSaysWhatItLeftOut) {
 }
 
 // R12 has no SPLINE: a polyline through points along it, from the curve's start to its end;
-// no XLINE or RAY: left out, and said so.
+// no XLINE or RAY: left out, and said so by kind.
 TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   Document doc;
   SplineGeom spline;  // a clamped cubic: from its first control point to its last
@@ -225,6 +252,7 @@ TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   spline.knots = {0, 0, 0, 0, 1, 1, 1, 1};
   doc.entities.push_back(Entity{spline});
   doc.entities.push_back(Entity{XlineGeom{{0, 0, 0}, {1, 0, 0}}});
+  doc.entities.push_back(Entity{RayGeom{{0, 0, 0}, {0, 1, 0}}});
   std::vector<std::string> warnings;
   const std::vector<Pair> groups = GroupsOf(WriteDxf(doc, {DxfVersion::kR12, false}, &warnings));
   std::vector<std::string> entities;
@@ -246,7 +274,7 @@ TEST(DxfVersions, R12DrawsSplinesAsPolylinesAndLeavesOutConstructionLines) {
   EXPECT_EQ(vertices.back(), (std::pair<double, double>{40, 0}));
   EXPECT_NEAR(vertices[vertices.size() / 2].first, 20, 1e-9);  // the curve's middle, by symmetry
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "1 construction line (XLINE, RAY) left out: DXF R12 has none");
+  EXPECT_EQ(warnings[0], "2 entities not written: RAY 1, XLINE 1 (DXF R12 has none)");
 }
 
 // Kinds R12 does not have are left out of an R12 file and named, by DXF name; the file has

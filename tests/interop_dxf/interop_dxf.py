@@ -14,6 +14,13 @@
       counts per kind, layers, colours and geometry within 1e-9, space by space (model space
       and each block definition). Differences that are known limits are listed in KNOWN below.
 
+  interop_dxf.py saved FILE --tool T --oracles DIR --vextrane V --work W [--templates LIB]
+      Saves a corpus drawing (vextrane convert), a panel job (.job, vextrane job) or a draw
+      script (.txt, vextrane draw) as DXF of every version, ASCII and binary, and checks each
+      file: ezdxf's audit, its $ACADVER, our reader against ezdxf (as for corpus files), ezdxf
+      reading the same records from every version from R2000 on, and libdxfrw the same kinds
+      as ezdxf.
+
 A reader that is missing or fails to run fails the check: nothing is skipped silently.
 """
 import argparse
@@ -259,7 +266,7 @@ def expected_records(doc, stored):
         if e.get("fill_pattern", 0):
             name = FILL_PATTERNS.get(e["fill_pattern"], "SOLID")
             r = base(e, "HATCH", e["fill_color"])
-            r.update(pattern=name, solid=name == "SOLID", paths=1, fill=True)
+            r.update(pattern=name, solid=name == "SOLID", paths=1, fill=e)
             if name != "SOLID":
                 angle = FILL_ANGLES.get(e["fill_pattern"], 0.0)
                 lines = []
@@ -406,6 +413,37 @@ def pieces_of(line):
     return pieces
 
 
+def r12_solid_fill(r, e):
+    """R12's form of a solid fill (docs/dxf.md): a pie as a polyline along the middle of its arc
+    as wide as its radius, a rectangle as a SOLID, a convex polygon as a fan of SOLID
+    triangles (the samples' polygons are convex); a pattern fill is left out."""
+    if not r["solid"]:
+        return []
+    style = {k: r[k] for k in ("layer", "color")}
+    if e["kind"] == "VDARC":
+        (cx, cy, cz), rad, s, t = e["center"], e["radius"], e["start_angle"], e["end_angle"]
+        if rad < 0:
+            rad, s, t = -rad, s + math.pi, t + math.pi
+        sweep = sweep_of(s, t)
+        whole = sweep >= 2 * math.pi
+        n = max(1, math.ceil(sweep / (math.pi / 2)))
+        bulge = math.tan(sweep / n / 4)
+        pts = [[cx + rad / 2 * math.cos(s + sweep * i / n), cy + rad / 2 * math.sin(s + sweep * i / n), cz,
+                bulge if i < n else 0.0] for i in range(n if whole else n + 1)]
+        return [dict(style, type="POLYLINE", closed=whole, vertices=pts, widths=[[rad, rad]] * len(pts))]
+    if e["kind"] == "VDRECT":
+        c, w, h, rot = e["corner"], e["width"], e["height"], e["rotation"]
+        p = [[c[0] + dx * math.cos(rot) - dy * math.sin(rot), c[1] + dx * math.sin(rot) + dy * math.cos(rot), c[2]]
+             for dx, dy in ((0, 0), (w, 0), (w, h), (0, h))]
+        return [dict(style, type="SOLID", corners=[p[0], p[1], p[3], p[2]])]
+    v = [list(p) for p in e["vertices"]]
+    if len(v) > 1 and v[0][:2] == v[-1][:2]:
+        v = v[:-1]
+    z = v[0][2]
+    v = [[p[0], p[1], z] for p in v]
+    return [dict(style, type="SOLID", corners=[v[0], v[i], v[i + 1], v[i + 1]]) for i in range(1, len(v) - 1)]
+
+
 def as_r12(records):
     out = []
     for r in records:
@@ -414,7 +452,7 @@ def as_r12(records):
             z = r.get("elevation", 0.0)
             out.append(polyline_2d(r, [[v[0], v[1], z, v[2]] for v in r["vertices"]], r["closed"]))
         elif t == "HATCH" and r.get("fill"):
-            continue  # the outline of the filled entity is there already
+            out.extend(r12_solid_fill(r, r["fill"]))
         elif t == "HATCH":
             for loop in r["loops"]:
                 p = polyline_2d(r, None, True)
@@ -461,7 +499,7 @@ def for_version(spaces, version):
 FIELDS = {
     "ezdxf": {"LINE": ["start", "end"], "ARC": ["center", "radius", "start_angle", "end_angle"],
               "CIRCLE": ["center", "radius"], "ELLIPSE": ["center", "major_axis", "ratio", "start_param", "end_param"],
-              "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records"],
+              "LWPOLYLINE": ["closed", "vertices"], "POLYLINE": ["closed", "vertices", "vertex_records", "widths"],
               "TEXT": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width", "oblique",
                        "generation"],
               "ATTRIB": ["text", "insert", "height", "rotation", "halign", "valign", "align_point", "width",
@@ -745,9 +783,74 @@ def cmd_written(args):
     return f.report(title + ", read by " + ", ".join(sorted({r for v, b in forms for r in readers_of(v, b)})))
 
 
+def without_handles(records):
+    return [{k: v for k, v in r.items() if k != "handle"} for r in records]
+
+
+def kind_counts(records):
+    out = {}
+    for r in records:
+        out[r["type"]] = out.get(r["type"], 0) + 1
+    return out
+
+
+def cmd_saved(args):
+    from corpus_check import cmd_corpus
+    os.makedirs(args.work, exist_ok=True)
+    f = Failures()
+    source = args.file
+    stem = os.path.splitext(os.path.basename(source))[0]
+    if source.endswith(".job"):
+        command = [args.vextrane, "job", source, "--templates", args.templates, "-o"]
+    elif source.endswith(".txt"):
+        command = [args.vextrane, "draw", source, "-o"]
+    else:
+        command = [args.vextrane, "convert", source]
+    baseline = None
+    failed = 0
+    for version in ACADVER:
+        for binary in (False, True):
+            out = os.path.join(args.work, f"{stem}.{version}{'.bin' if binary else ''}.dxf")
+            label = os.path.basename(out)
+            cmd = command + [out, "--dxf-version", version] + (["--dxf-binary"] if binary else [])
+            code, _, err = run(cmd)
+            if code != 0:
+                f.add(label, f"not written (exit {code}): {err.strip()[-400:]}")
+                continue
+            code, out_text, err = run(["/usr/bin/python3", "-c",
+                                       "import sys, ezdxf\n"
+                                       "d = ezdxf.readfile(sys.argv[1]); a = d.audit()\n"
+                                       "print(d.dxfversion, len(a.errors)); [print(e.message) for e in a.errors]", out])
+            words = out_text.split()
+            if code != 0 or len(words) < 2 or words[1] != "0":
+                f.add(f"ezdxf audit {label}", (out_text + err).strip()[:800])
+            elif words[0] != ACADVER[version]:
+                f.add(label, f"$ACADVER: want {ACADVER[version]}, got {words[0]}")
+            # Our reader against ezdxf on the file we wrote.
+            failed |= cmd_corpus(argparse.Namespace(file=out, tool=args.tool, oracles=args.oracles), oracle, Failures,
+                                 compare_value, decode_escapes)
+            try:
+                theirs, _ = oracle(args.oracles, "ezdxf", out)
+                if version != "R12":
+                    if baseline is None:
+                        baseline = without_handles(theirs)
+                    elif without_handles(theirs) != baseline:
+                        f.add(label, "ezdxf reads other records than from the R2000 file")
+                if not (binary and version == "R12"):
+                    rw, _ = oracle(args.oracles, "libdxfrw", out)
+                    # libdxfrw lists no attributes (ATTRIB, ATTDEF).
+                    want = {k: n for k, n in kind_counts(theirs).items() if k not in ("ATTRIB", "ATTDEF")}
+                    got = {k: n for k, n in kind_counts(rw).items() if k not in ("ATTRIB", "ATTDEF")}
+                    if want != got:
+                        f.add(f"libdxfrw {label}", f"kinds: ezdxf {want}, libdxfrw {got}")
+            except Exception as exc:  # a reader that fails or is missing is a failure
+                f.add(label, str(exc))
+    return f.report(f"{os.path.basename(source)} saved as DXF of every version") | failed
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("check", choices=["written", "corpus"])
+    p.add_argument("check", choices=["written", "corpus", "saved"])
     p.add_argument("file", nargs="?")
     p.add_argument("--tool", required=True)
     p.add_argument("--oracles", required=True)
@@ -755,9 +858,13 @@ def main():
     p.add_argument("--work")
     p.add_argument("--version", choices=sorted(ACADVER))
     p.add_argument("--libredwg", help="where LibreDWG's dxf2dwg is (else $VEXTRANE_LIBREDWG_DIR, .cache)")
+    p.add_argument("--vextrane")
+    p.add_argument("--templates")
     args = p.parse_args()
     if args.check == "written":
         return cmd_written(args)
+    if args.check == "saved":
+        return cmd_saved(args)
     from corpus_check import cmd_corpus
     return cmd_corpus(args, oracle, Failures, compare_value, decode_escapes)
 

@@ -73,12 +73,16 @@ TEST(RenderCommand, WritesPngSvgAndPdfPicturesOfTheRequestedSize) {
 // Its resident peak also holds the sanitizer's shadow memory and its quarantine of freed
 // blocks, so the bound there is wider; unbounded expansion would still take gigabytes.
 constexpr rlim_t kAddressSpaceLimit = 256u << 20;
+// A PDF page records every part drawn on it (Cairo's objects, many small blocks): under the
+// sanitizer each of them carries its red zones and shadow, which about triples its share.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kLimitAddressSpace = false;
 constexpr long kMostResidentKb = 400 * 1024;
+constexpr long kMostResidentPdfKb = 640 * 1024;
 #else
 constexpr bool kLimitAddressSpace = true;
 constexpr long kMostResidentKb = 200 * 1024;
+constexpr long kMostResidentPdfKb = kMostResidentKb;
 #endif
 
 struct Outcome {
@@ -90,7 +94,10 @@ struct Outcome {
 // Runs a vextrane command line under the memory limit, with its messages.
 Outcome RunLimited(const std::string& args) {
   fs::path errors = Temp("errors.txt");
-  std::string command = "LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) + "/tests/sanitizers/lsan.supp exec " +
+  // The sanitizer's quarantine of freed blocks (256 MB by default) is kept small: the peak is
+  // to show what the picture holds, not what the sanitizer keeps back.
+  std::string command = "ASAN_OPTIONS=quarantine_size_mb=8 LSAN_OPTIONS=suppressions=" + std::string(VX_SOURCE_DIR) +
+                        "/tests/sanitizers/lsan.supp exec " +
                         std::string(VX_CLI) + " " + args + " 2>" + errors.string();
   Outcome run;
   pid_t child = fork();
@@ -131,7 +138,7 @@ TEST(RenderCommand, PicturesOfHostileFilesStayWithinBoundedMemory) {
   // A PDF records every part it draws: the cap on parts bounds it too.
   Outcome pdf = RunLimited("render " + minsert.string() + " -o " + Temp("hostile.pdf").string() + " --size 400x300");
   EXPECT_EQ(pdf.exit_code, 0) << pdf.errors;
-  EXPECT_LT(pdf.peak_kb, kMostResidentKb);
+  EXPECT_LT(pdf.peak_kb, kMostResidentPdfKb);
   fs::remove_all(minsert.parent_path());
 }
 

@@ -33,7 +33,7 @@ class BitWriter {
   BitWriter(BitWriter&& other) noexcept { *this = std::move(other); }
   BitWriter& operator=(BitWriter&& other) noexcept {
     if (this == &other) return *this;
-    delete[] data_;
+    Drop({data_, capacity_});
     version = other.version;
     data_ = std::exchange(other.data_, nullptr);
     capacity_ = std::exchange(other.capacity_, 0);
@@ -47,7 +47,7 @@ class BitWriter {
   }
   BitWriter(const BitWriter&) = delete;
   BitWriter& operator=(const BitWriter&) = delete;
-  ~BitWriter() { delete[] data_; }
+  ~BitWriter() { Drop({data_, capacity_}); }
 
   VX_BITS_INLINE void B(bool v) { Put(v ? 1u : 0u, 1); }
   VX_BITS_INLINE void BB(std::uint8_t v) { Put(v & 3u, 2); }
@@ -335,6 +335,8 @@ class BitWriter {
     std::size_t capacity;
   };
   static Buffer Grown(Buffer old, std::size_t keep, std::size_t need);
+  // Frees a buffer; a large one is kept for the next writer of the process (spare_buffer.h).
+  static void Drop(Buffer b);
   [[noreturn]] static void TextTooLong();
   void Grow(std::size_t need) const {
     const Buffer b = Grown({data_, capacity_}, at_, need);

@@ -161,7 +161,13 @@ std::optional<std::vector<std::uint8_t>> R2004Container::Read(std::string_view n
   if (size < d.size)
     warnings_.push_back("section " + s->name + " declares " + std::to_string(d.size) + " bytes, but its pages hold at most " +
                         std::to_string(extent) + "; it is read as " + std::to_string(size) + " bytes");
+  // The buffer is taken at once at the most the pages reach, not grown page by page (each
+  // growth copying what was read).
+  std::uint64_t reach = size;
+  for (const PageData& p : pages)
+    if (p.record.start < size) reach = std::max<std::uint64_t>(reach, p.record.start + p.room);
   std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(reach));
   for (const PageData& p : pages) ReadPage(*s, p, size, out);
   // Pages that hold only zeros are not written: the section is padded with them, as far as
   // its pages can reach.

@@ -48,25 +48,22 @@ std::vector<std::vector<std::uint8_t>> CompressPages(std::span<const std::uint8_
   const std::size_t n = (data.size() + page_size - 1) / page_size;
   std::vector<std::vector<std::uint8_t>> packed(n);
   auto page = [&](std::size_t k) { return data.subspan(k * page_size, std::min(page_size, data.size() - k * page_size)); };
-  // Each page is compressed into a scratch buffer of the most it can take and kept at its size.
-  auto compress = [&](Lz77Encoder& encoder, std::vector<std::uint8_t>& scratch, std::size_t k) {
-    scratch.clear();
-    encoder.Compress(page(k), scratch);
-    packed[k].assign(scratch.begin(), scratch.end());
+  // Each page is compressed into the encoder's own room and kept at its size.
+  auto compress = [&](Lz77Encoder& encoder, std::size_t k) {
+    const std::span<const std::uint8_t> stream = encoder.Compress(page(k));
+    packed[k].assign(stream.begin(), stream.end());
   };
   const unsigned threads = static_cast<unsigned>(
       std::min<std::size_t>({std::thread::hardware_concurrency(), kMostThreads, n / kPagesPerThread}));
   if (threads <= 1) {
-    std::vector<std::uint8_t> scratch;
-    for (std::size_t k = 0; k < n; ++k) compress(own, scratch, k);
+    for (std::size_t k = 0; k < n; ++k) compress(own, k);
     return packed;
   }
   std::vector<std::exception_ptr> failures(threads);
   auto work = [&](unsigned t) {
     try {
       Lz77Encoder encoder;
-      std::vector<std::uint8_t> scratch;
-      for (std::size_t k = t; k < n; k += threads) compress(encoder, scratch, k);
+      for (std::size_t k = t; k < n; k += threads) compress(encoder, k);
     } catch (...) {
       failures[t] = std::current_exception();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace vx::drawing::dwg {
 
@@ -22,6 +23,12 @@ constexpr std::size_t kFirstLiterals = 4;  // the first literal run takes at lea
 constexpr std::size_t kLongRunStep = 0xFF;
 constexpr unsigned kSkipShift = 5;        // after 32 misses in a row, every second byte ...
 constexpr std::size_t kHashedAtEnd = 16;  // the positions of a copy hashed, from its end
+constexpr std::size_t kStreamSlack = 16;  // the end opcode and the first run's length bytes
+// The hash table's positions run on from input to input (Lz77Encoder::NewBase); the empty
+// entry is more than a window below the first base.
+constexpr std::uint32_t kNoPosition = 0;
+constexpr std::uint32_t kFirstBase = kWindow + 1;
+constexpr std::uint32_t kMostBase = 0xFFFFFFFFu;
 
 // A run length in the decoder's long form: 1..255 as one byte, more as zero bytes adding 0xFF
 // each and a last non-zero byte.
@@ -72,10 +79,37 @@ std::size_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::size_
 
 }  // namespace
 
-Lz77Encoder::Lz77Encoder() : last_(std::size_t{1} << kHashBits, -1) {}
+Lz77Encoder::Lz77Encoder() : last_(std::size_t{1} << kHashBits, kNoPosition), next_base_(kFirstBase) {}
+
+std::uint8_t* Lz77Encoder::Room(std::size_t size) {
+  if (size > room_size_) {
+    room_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    room_size_ = size;
+  }
+  return room_.get();
+}
+
+std::uint32_t Lz77Encoder::NewBase(std::size_t size) {
+  // Positions are kept as base + position, and each base lies more than a window beyond the
+  // last position of the input before: an entry of an earlier input is always too far to be
+  // copied from, and reads as empty without clearing the table. Only when the running base
+  // would overflow is the table cleared and the count begun again.
+  if (size + kWindow + 1 > std::uint64_t{kMostBase} - next_base_) {
+    std::fill(last_.begin(), last_.end(), kNoPosition);
+    next_base_ = kFirstBase;
+  }
+  const std::uint32_t base = next_base_;
+  next_base_ = static_cast<std::uint32_t>(next_base_ + size + kWindow + 1);
+  return base;
+}
 
 std::size_t Lz77Encoder::Compress(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& buffer) {
-  const std::size_t begin = buffer.size();
+  const std::span<const std::uint8_t> packed = Compress(input);
+  buffer.insert(buffer.end(), packed.begin(), packed.end());
+  return packed.size();
+}
+
+std::span<const std::uint8_t> Lz77Encoder::Compress(std::span<const std::uint8_t> input) {
   std::array<std::uint8_t, kFirstLiterals> padded{};
   if (input.size() < kFirstLiterals) {
     std::copy(input.begin(), input.end(), padded.begin());
@@ -84,10 +118,11 @@ std::size_t Lz77Encoder::Compress(std::span<const std::uint8_t> input, std::vect
   const std::uint8_t* in = input.data();
   const std::size_t size = input.size();
   // The most the stream can take: every byte a literal, with the runs' lengths and the end.
-  buffer.resize(begin + size + size / kLongRunStep + 16);
-  std::uint8_t* const start = buffer.data() + begin;
+  // Every byte of it that is returned is written, so the room is not cleared.
+  std::uint8_t* const start = Room(size + size / kLongRunStep + kStreamSlack);
   std::uint8_t* out = start;
-  std::fill(last_.begin(), last_.end(), -1);
+  const std::uint32_t base = NewBase(size);
+  std::uint32_t* const last = last_.data();  // local: the output's byte stores cannot move it
   // The first bytes are literals: a stream starts with a run of at least four.
   std::size_t i = kFirstLiterals, literal_from = 0;
   // The last copy's opcode, whose low two bits can hold a following run of 1 to 3 literals;
@@ -109,12 +144,12 @@ std::size_t Lz77Encoder::Compress(std::span<const std::uint8_t> input, std::vect
   std::size_t misses = 0;
   while (i + kMinMatch + 1 <= size) {
     const std::uint32_t h = Hash(in + i);
-    const std::int32_t cand = last_[h];
-    last_[h] = static_cast<std::int32_t>(i);
+    const auto at = static_cast<std::uint32_t>(base + i);
+    const std::uint32_t distance = at - last[h];
+    last[h] = at;
     std::size_t len = 0;
-    if (cand >= 0 && i - static_cast<std::size_t>(cand) <= kWindow)
-      len = MatchLength(in + cand, in + i, size - i);
-    const std::size_t offset = len > 0 ? i - static_cast<std::size_t>(cand) - 1 : 0;
+    if (distance <= kWindow) len = MatchLength(in + i - distance, in + i, size - i);
+    const std::size_t offset = len > 0 ? distance - 1 : 0;
     const bool short_form = len <= kShortMaxLength && offset < kShortMaxOffset;
     // Every copy takes fewer bytes than it stands for (the three of the 0x20 form need four),
     // so that no stream grows beyond its literals' run lengths.
@@ -142,7 +177,7 @@ std::size_t Lz77Encoder::Compress(std::span<const std::uint8_t> input, std::vect
     // The last positions of the copy are hashed too: they find the repeats of records.
     const std::size_t end = i + len;
     for (std::size_t k = std::max(i + 1, end > kHashedAtEnd ? end - kHashedAtEnd : 0); k < end && k + kMinMatch + 1 <= size; ++k)
-      last_[Hash(in + k)] = static_cast<std::int32_t>(k);
+      last[Hash(in + k)] = static_cast<std::uint32_t>(base + k);
     i = end;
     literal_from = i;
   }
@@ -155,9 +190,7 @@ std::size_t Lz77Encoder::Compress(std::span<const std::uint8_t> input, std::vect
     flush_literals(size);
   }
   *out++ = kEndOpcode;
-  const auto n = static_cast<std::size_t>(out - start);
-  buffer.resize(begin + n);
-  return n;
+  return {start, static_cast<std::size_t>(out - start)};
 }
 
 std::vector<std::uint8_t> Lz77Compress(std::span<const std::uint8_t> in) {

@@ -2,13 +2,14 @@
 # Builds LibreDWG's command line programs from the source snapshot beside this script into OUT
 # (default: the repository's .cache/libredwg-native), once: when every program is already there
 # it does nothing. The tests use them as an independent DWG reader (`dwgread -v2 FILE` prints an
-# ERROR line for every field it cannot decode; `dwg2dxf` converts to DXF). A few minutes with
+# ERROR line for every field it cannot decode; `dwg2dxf` converts to DXF), and as a DXF reader
+# (`dxf2dwg` makes a DWG of a DXF file, tests/interop_dxf). A few minutes with
 # CMake and a C compiler; quiet unless it fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 out=${1:-$root/.cache/libredwg-native}
-programs=(dwgread dwg2dxf dwglayers)
+programs=(dwgread dwg2dxf dwglayers dxf2dwg)
 have=1
 for p in "${programs[@]}"; do [ -x "$out/$p" ] || have=0; done
 [ "$have" = 1 ] && exit 0
