@@ -21,6 +21,7 @@ struct LeftOut {
   std::size_t fills = 0;    // fills of filled entities not written
   std::size_t endless = 0;  // XLINEs and RAYs not written
   std::map<std::string, std::size_t> kinds;  // other entities not written, by DXF name
+  std::map<std::string, std::size_t> bodies;  // regions, solids and bodies not written, by DXF name
 };
 
 struct EntityOut {
