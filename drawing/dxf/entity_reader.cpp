@@ -359,7 +359,7 @@ constexpr char kCaretOffset = 64;
 
 // REGION, 3DSOLID and BODY: SAT text, a line a group 1 (the rest of a long line in groups 3),
 // each character enciphered as in DWG and escaped with carets: "^ " for a caret, "^" and a
-// character for a control character. A 2013+ file keeps the description in its data section:
+// character for a control character. A description not in ASCII is not kept. A 2013+ file keeps the description in its data section:
 // none is read then.
 Entity Modeler(const Fields& f, std::string_view type, Entity e) {
   ModelerGeom g;
@@ -381,7 +381,11 @@ Entity Modeler(const Fields& f, std::string_view type, Entity e) {
     }
   }
   if (!stored.empty()) stored += '\n';
-  if (g.format == kModelerFormatSat) g.data = SatText(stored);
+  // SAT text is ASCII: a character beyond it means the text was changed on its way into the
+  // file (a binary DXF of another program's has them), and such a description is not kept.
+  constexpr unsigned char kAsciiEnd = 0x80;
+  const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < kAsciiEnd; });
+  if (g.format == kModelerFormatSat && ascii) g.data = SatText(stored);
   e.geometry = std::move(g);
   return e;
 }
