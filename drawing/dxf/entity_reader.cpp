@@ -9,6 +9,7 @@
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/dxf/xdata_groups.h"
+#include "drawing/model/polyline_widths.h"
 
 namespace vx::drawing::dxf {
 
@@ -124,19 +125,30 @@ Entity Polyline(ReadContext& cx, Entity e, std::vector<Vertex>& v, bool closed, 
 Entity Lwpolyline(ReadContext& cx, const Fields& f, Entity e) {
   Ocs ocs = OcsOf(ExtrusionOf(f));
   double elevation = f.Real(38);
-  std::vector<Vertex> v;
+  const double constant_width = f.Real(43);
+  std::vector<Vertex> v, widths;  // widths: start (x) and end (y) of each vertex's segment
   v.reserve(std::min<std::size_t>(f.groups.size() / 2, static_cast<std::size_t>(std::max<std::int64_t>(0, f.Int(90)))));
   for (const Group& g : f.groups) {
-    if (g.code == 10) v.push_back(Vertex{g.real, 0, elevation, 0});
-    else if (g.code == 20 && !v.empty()) v.back().y = g.real;
-    else if (g.code == 42 && !v.empty()) v.back().bulge = g.real;
+    if (g.code == 10) {
+      v.push_back(Vertex{g.real, 0, elevation, 0});
+      widths.push_back(Vertex{constant_width, constant_width, 0, 0});
+    } else if (g.code == 20 && !v.empty()) {
+      v.back().y = g.real;
+    } else if (g.code == 42 && !v.empty()) {
+      v.back().bulge = g.real;
+    } else if ((g.code == 40 || g.code == 41) && !v.empty()) {
+      (g.code == 40 ? widths.back().x : widths.back().y) = g.real;
+    }
   }
   if (v.empty()) throw RecordError("LWPOLYLINE without vertices");
   for (Vertex& p : v) {
     Point w = ocs.ToWorld(Point{p.x, p.y, p.z});
     p = Vertex{w.x, w.y, w.z, ocs.Mirrored() ? -p.bulge : p.bulge};
   }
-  return Polyline(cx, e, v, (f.Int(70) & kLwpolylineClosed) != 0, false);
+  const bool closed = (f.Int(70) & kLwpolylineClosed) != 0;
+  Entity out = Polyline(cx, e, v, closed, false);
+  SetPolylineWidths(cx.doc, As<PolylineGeom>(out.geometry), std::move(widths), closed);
+  return out;
 }
 
 Entity OldPolyline(ReadContext& cx, const Fields& f, Entity e, const std::vector<Follower>& vertices) {

@@ -10,6 +10,7 @@
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
+#include "drawing/model/polyline_widths.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/hatch_patterns.h"
@@ -132,7 +133,9 @@ void Seqend(EntityOut& to, const Style& s) { Begin(to, "SEQEND", PartOf(s)); }
 
 // A 2D POLYLINE with its VERTEX records and SEQEND (R12's form of a lightweight polyline),
 // at the first vertex's elevation.
-void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+// `widths`: none, or the start (x) and end (y) width of each vertex's segment.
+void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed,
+                std::span<const Vertex> widths = {}) {
   GroupWriter& w = to.out;
   const double elevation = v.empty() ? 0 : v.front().z;
   Handle polyline = to.next_handle;
@@ -142,20 +145,27 @@ void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   w.Xyz(10, Point{0, 0, elevation});
   w.Int(70, closed ? kPolylineClosed : 0);
   OwnedBy parts(to, polyline);
-  for (const Vertex& p : v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vertex& p = v[i];
     Begin(to, "VERTEX", PartOf(s));
     w.Raw(100, "AcDbVertex");
     w.Raw(100, "AcDb2dVertex");
     w.Xyz(10, Point{p.x, p.y, elevation});
+    if (i < widths.size() && (widths[i].x != 0 || widths[i].y != 0)) {
+      w.Real(40, widths[i].x);
+      w.Real(41, widths[i].y);
+    }
     if (p.bulge != 0) w.Real(42, p.bulge);
     w.Int(70, 0);
   }
   Seqend(to, s);
 }
 
-void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed) {
+// `widths`: none, or the start (x) and end (y) width of each vertex's segment.
+void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool closed,
+                std::span<const Vertex> widths = {}) {
   GroupWriter& w = to.out;
-  if (w.R12()) return Polyline2d(to, s, v, closed);
+  if (w.R12()) return Polyline2d(to, s, v, closed, widths);
   Begin(to, "LWPOLYLINE", s);
   w.Raw(100, "AcDbPolyline");
   Thickness(to, s.carrier);
@@ -163,8 +173,13 @@ void Lwpolyline(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
   w.Int(70, closed ? kPolylineClosed : 0);
   double elevation = v.empty() ? 0 : v.front().z;
   if (elevation != 0) w.Real(38, elevation);
-  for (const Vertex& p : v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vertex& p = v[i];
     w.Xy(10, p.x, p.y);
+    if (i < widths.size() && (widths[i].x != 0 || widths[i].y != 0)) {
+      w.Real(40, widths[i].x);
+      w.Real(41, widths[i].y);
+    }
     if (p.bulge != 0) w.Real(42, p.bulge);
   }
 }
@@ -434,7 +449,7 @@ void WritePolyline(EntityOut& to, const Entity& e, const PolylineGeom& g) {
     for (const Vertex& p : written) points.push_back(Point{p.x, p.y, p.z});
     Polyline3d(to, StyleOf(to, e), points, g.closed);
   } else {
-    Lwpolyline(to, StyleOf(to, e), written, g.closed);
+    Lwpolyline(to, StyleOf(to, e), written, g.closed, PolylineWidths(to.doc, g));
   }
   FillHatch(to, e);
 }

@@ -11,6 +11,7 @@
 #include "drawing/files/hatch_json.h"
 #include "drawing/model/dxf_names.h"
 #include "drawing/model/kinds.h"
+#include "drawing/model/polyline_widths.h"
 
 namespace vx::drawing {
 
@@ -272,6 +273,12 @@ class Writer {
         s += JsonNumber(list[i].bulge);
       }
       Field("bulges", s + "]");
+    }
+    if (const auto widths = PolylineWidths(doc_, g); !widths.empty()) {
+      std::string s = "[";
+      for (std::size_t i = 0; i < widths.size(); ++i)
+        s += (i ? ", [" : "[") + JsonNumber(widths[i].x) + ", " + JsonNumber(widths[i].y) + "]";
+      Field("widths", s + "]");
     }
     Flag("closed", g.closed);
     if (g.plines_3d) Flag("3d", true);

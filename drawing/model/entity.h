@@ -60,10 +60,14 @@ struct RectangleGeom {
 };
 // Vertices in the document's vertex pool, in order. A closed polyline read from a file has
 // its first vertex repeated at the end; one made by the add operation holds its list as given.
+// A polyline of a file may have widths: one entry a vertex in the vertex pool, x the width
+// where the segment from that vertex starts and y where it ends (drawing units); none when
+// every width is 0.
 struct PolylineGeom {
   PoolRange vertices;
   bool closed = false;
   bool plines_3d = false;  // a 3D polyline read from a file
+  PoolRange widths = {};
 };
 // A text: single- or multi-line, an attribute or its definition, as its layout says (a
 // position in the document's layout pool, next to the text index so that the record packs

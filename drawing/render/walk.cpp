@@ -10,6 +10,7 @@
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/ocs.h"
+#include "drawing/model/polyline_widths.h"
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
 #include "drawing/render/spline.h"
@@ -289,6 +290,8 @@ class Walker {
           } else if constexpr (std::is_same_v<G, PolylineGeom>) {
             std::span<const Vertex> v = Vertices(g.vertices);
             if (v.empty()) return;
+            if (const std::span<const Vertex> widths = PolylineWidths(doc_, g); !widths.empty() && v.size() > 1)
+              return WidePolyline(v, widths, look, ctx);
             // A filled polyline is a closed area: its outline goes all the way round.
             VertexPath(v, g.closed || filled, path);
             if (filled) {
@@ -365,6 +368,61 @@ class Walker {
     path.Reset(curve_points_[0], (g.flags & kSplineClosed) != 0 && curve_points_.size() > 2);
     for (std::size_t k = 1; k < curve_points_.size(); ++k) path.LineTo(curve_points_[k]);
     Outline(path, look, ctx);
+  }
+
+  // A polyline of a file with widths: each segment of some width an area from its start
+  // width to its end width across it (straight, or along its arc), ends cut square; segments
+  // of no width lines. (A closed polyline of a file repeats its first vertex at the end.)
+  void WidePolyline(std::span<const Vertex> v, std::span<const Vertex> widths, const OutlineLook& look,
+                    const Context& ctx) {
+    AreaLook area;
+    area.rgb = look.rgb;
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+      const ViewPoint p0{v[i].x, v[i].y}, p1{v[i + 1].x, v[i + 1].y};
+      const double w0 = widths[i].x, w1 = widths[i].y;
+      Conic conic;
+      const bool arc = BulgeConic(p0, p1, v[i].bulge, conic);
+      Path& path = Loop(0);
+      if (!(w0 > 0) && !(w1 > 0)) {
+        path.Reset(p0);
+        if (arc) path.ArcTo(conic);
+        else path.LineTo(p1);
+        Outline(path, look, ctx);
+        continue;
+      }
+      // Points along the segment's middle line with the direction across it.
+      curve_points_.clear();
+      normals_.clear();
+      if (arc) {
+        double tolerance = sink_.Tolerance();
+        if (ctx.mapped && tolerance > 0) tolerance /= std::sqrt(std::fabs(ctx.map.Determinant()));
+        if (!(tolerance > 0) || !std::isfinite(tolerance)) tolerance = std::hypot(conic.u.x, conic.u.y) * kExtentsSplineTolerance;
+        const int chords = ChordCount(conic, tolerance);
+        for (int k = 0; k <= chords; ++k) {
+          const double t = conic.t0 + conic.sweep * k / chords;
+          const ViewPoint p = k == chords ? p1 : k == 0 ? p0 : conic.At(t);
+          const double r = std::hypot(p.x - conic.center.x, p.y - conic.center.y);
+          curve_points_.push_back(p);
+          normals_.push_back(r > 0 ? ViewPoint{(p.x - conic.center.x) / r, (p.y - conic.center.y) / r} : ViewPoint{});
+        }
+      } else {
+        const double length = std::hypot(p1.x - p0.x, p1.y - p0.y);
+        if (!(length > 0)) continue;
+        const ViewPoint across{-(p1.y - p0.y) / length, (p1.x - p0.x) / length};
+        curve_points_ = {p0, p1};
+        normals_ = {across, across};
+      }
+      const std::size_t n = curve_points_.size();
+      auto side = [&](std::size_t k, double sign) {
+        const double t = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 0;
+        const double half = sign * (w0 + (w1 - w0) * t) / 2;
+        return ViewPoint{curve_points_[k].x + normals_[k].x * half, curve_points_[k].y + normals_[k].y * half};
+      };
+      path.Reset(side(0, 1), true);
+      for (std::size_t k = 1; k < n; ++k) path.LineTo(side(k, 1));
+      for (std::size_t k = n; k-- > 0;) path.LineTo(side(k, -1));
+      Area(loops_, 1, area, ctx);
+    }
   }
 
   // The points of a valid curve into curve_points_, at the sink's tolerance brought into the
@@ -589,6 +647,7 @@ class Walker {
   std::vector<HatchPatternLine> pattern_scratch_;
   Nurbs spline_;  // scratch curve of splines
   std::vector<ViewPoint> curve_points_;
+  std::vector<ViewPoint> normals_;  // across the middle line of a wide polyline's segment
 };
 
 }  // namespace

@@ -10,9 +10,9 @@ that file is checked. The checks, each of which fails the file:
      give (ALLOWED below, by the object the line falls in);
   2. LibreDWG reads every layout with a name and the block record it belongs to (`dwgread -O
      JSON`), and there is a layout "Model"; it finds the SummaryInfo and AppInfo sections;
-  3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf (names with characters
-     beyond a 2004 file's code page, \U+XXXX in the file, are given "_" for them first: ezdxf
-     refuses the backslash of the escape);
+  3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf (in its recovering
+     reader where ezdxf 0.18 refuses a layer name holding a \U+XXXX escape, the form of a
+     character beyond a 2004 file's code page);
   4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs).
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
 Exit 0 when all hold, 1 when one fails (each failure is printed), 2 on bad usage.

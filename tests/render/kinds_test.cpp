@@ -6,7 +6,14 @@
 #include <cmath>
 #include <limits>
 
+#include "drawing/dwg/reader/dwg_reader.h"
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dxf/dxf_reader.h"
+#include "drawing/dxf/dxf_writer.h"
+#include "drawing/files/files.h"
 #include "drawing/model/document.h"
+#include "drawing/model/geometry.h"
+#include "drawing/model/polyline_widths.h"
 #include "drawing/model/text_layout.h"
 #include "drawing/render/view.h"
 #include "tests/render/view_fixture.h"
@@ -134,6 +141,49 @@ TEST(FileKinds, UnderlinesAndOverlinesRunAlongTheirText) {
   EXPECT_EQ(lines[0], (std::vector<ViewPoint>{{0, baseline - 0.2 * 2}, {end, baseline - 0.2 * 2}}));
   EXPECT_EQ(lines[1], (std::vector<ViewPoint>{{0, baseline + 1.25 * 2}, {end, baseline + 1.25 * 2}}));
   EXPECT_EQ(v.polylines[0].pen.rgb, run.pen.rgb);
+}
+
+// Polylines of a file with widths (tests/render/fixtures/polyline_widths.dxf, written by ezdxf):
+// each wide segment an area as wide as its widths, from its start width to its end width, the
+// segments of no width lines; DWG and DXF saves keep the widths.
+TEST(FileKinds, PolylineWidthsDrawAreasAndComeBackFromSaves) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/polyline_widths.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  const ViewPrimitives v = MakeView(doc);
+  // Constant width 1 along 10 and 6 units; the arrow from 3 wide to a point over 6 units; the
+  // segments of 0.5, then from 2 to 0 over the chord from (6, 10) to (12, 14).
+  const double areas[] = {10, 6, 9, 3, std::hypot(6, 4)};
+  ASSERT_GE(v.fills.size(), 5u);
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_NEAR(test::FillArea(v, v.fills[k]), areas[k], 1e-9) << k;
+  // The wide arc: a half ring from 1.5 to 0.5 wide about the circle of radius 5.
+  EXPECT_NEAR(test::FillArea(v, v.fills[5]), kPi * 5 * 1.0, 0.05);
+  // The closed square: four sides 0.8 wide; the last polyline has no widths: a line.
+  EXPECT_EQ(v.fills.size(), 6u + 4u);
+  ASSERT_FALSE(v.polylines.empty());
+  EXPECT_EQ(Lines(v).back(), (std::vector<ViewPoint>{{0, 28}, {20, 28}}));
+  auto widths_of = [](const Document& d) {
+    std::vector<std::vector<Vertex>> out;
+    for (const Entity& e : d.entities)
+      if (const PolylineGeom* g = AsIf<PolylineGeom>(&e.geometry)) {
+        const auto w = PolylineWidths(d, *g);
+        out.emplace_back(w.begin(), w.end());
+      }
+    return out;
+  };
+  const auto widths = widths_of(doc);
+  ASSERT_EQ(widths.size(), 6u);
+  EXPECT_EQ(widths[1], (std::vector<Vertex>{{0, 3, 0, 0}, {0, 0, 0, 0}}));
+  EXPECT_TRUE(widths[5].empty());
+  for (dwg::Version version : {dwg::Version::R2000, dwg::Version::R2018}) {
+    const std::string bytes = dwg::WriteDwg(doc, version);
+    Document back;
+    ASSERT_TRUE(dwg::ReadDwg(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "w.dwg").ok);
+    EXPECT_EQ(widths_of(back), widths);
+  }
+  Document back;
+  ASSERT_TRUE(dxf::ReadDxf(back, dxf::WriteDxf(doc), "w.dxf").ok);
+  EXPECT_EQ(widths_of(back), widths);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/ocs.h"
+#include "drawing/model/polyline_widths.h"
 
 namespace vx::drawing::dwg::reading {
 
@@ -357,7 +358,15 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         bulged |= bulge != 0;
         v.push_back(Vertex{p.x, p.y, p.z, bulge});
       }
-      return Polyline(e, v, (o.flag & kLwClosed) != 0, false, bulged);
+      const bool closed = (o.flag & kLwClosed) != 0;
+      Polyline(e, v, closed, false, bulged);
+      std::vector<Vertex> widths;
+      for (std::size_t k = 0; k < o.points.size(); ++k) {
+        if (k < o.widths.size()) widths.push_back(Vertex{o.widths[k].start, o.widths[k].end, 0, 0});
+        else widths.push_back(Vertex{o.const_width, o.const_width, 0, 0});
+      }
+      SetPolylineWidths(doc_, As<PolylineGeom>(e.geometry), std::move(widths), closed);
+      return true;
     }
     case kPolyline2d:
     case kPolyline3d:

@@ -34,6 +34,7 @@
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/modeler_versions.h"
 #include "drawing/dwg/writer/writer_context.h"
+#include "drawing/model/polyline_widths.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/hatch_geometry.h"
@@ -442,6 +443,10 @@ class SpaceWriter {
     if (bulged) {
       o.flag |= kLwBulges;
       for (std::size_t i = 0; i < n; ++i) o.bulges.push_back(Finite(v[i].bulge));
+    }
+    if (const std::span<const Vertex> widths = PolylineWidths(ctx_.doc, g); !widths.empty()) {
+      o.flag |= kLwWidths;
+      for (std::size_t i = 0; i < n; ++i) o.widths.push_back(LwWidth{Finite(widths[i].x), Finite(widths[i].y)});
     }
     if (fill_) WriteFill(e, 0);
     Chain(o.common, e, ObjectType::kLwpolyline, fill_ ? 1 : 0, Aci(e));
