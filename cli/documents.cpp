@@ -79,7 +79,7 @@ std::string WriteDocument(const drawing::Document& doc, const std::string& name,
     return "standard output: " + std::string(e.what());
   }
   if (!WriteOutput(name, bytes, why)) return "standard output: " + why;
-  for (const std::string& w : drawing::LeftOutOfSave(doc)) Note("standard output: " + w);
+  for (const std::string& w : drawing::LeftOutOfSave(doc, file_format, save.dwg_version)) Note("standard output: " + w);
   for (const std::string& w : warnings) Note("standard output: " + w);
   return std::string();
 }

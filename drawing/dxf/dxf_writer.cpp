@@ -665,6 +665,15 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
     // As a save names the kinds no format holds (drawing/files/left_out.h).
     warnings.push_back(count(total, "entity", "entities") + " not written: " + kinds + " (DXF R12 has none)");
   }
+  std::size_t bodies = 0;
+  std::string body_kinds;
+  for (const auto& [name, n] : left_out.bodies) {
+    bodies += n;
+    body_kinds += (body_kinds.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  }
+  if (bodies != 0)
+    warnings.push_back(count(bodies, "entity", "entities") + " not written: " + body_kinds +
+                       " (only DXF 2000 to 2010 hold a body's modeller data, and only as SAT text)");
 }
 
 }  // namespace

@@ -366,6 +366,42 @@ Entity Spline(const Fields& f, Entity e) {
   return e;
 }
 
+// A control character in a DXF text is a caret and the character this much above it.
+constexpr char kCaretOffset = 64;
+
+// REGION, 3DSOLID and BODY: SAT text, a line a group 1 (the rest of a long line in groups 3),
+// each character enciphered as in DWG and escaped with carets: "^ " for a caret, "^" and a
+// character for a control character. A description not in ASCII is not kept. A 2013+ file keeps the description in its data section:
+// none is read then.
+Entity Modeler(const Fields& f, std::string_view type, Entity e) {
+  ModelerGeom g;
+  g.kind = type == "REGION" ? ModelerKind::kRegion : type == "BODY" ? ModelerKind::kBody : ModelerKind::kSolid;
+  g.format = static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(70, kModelerFormatSat), 0, 0xFFFF));
+  std::string stored;
+  bool first = true;
+  for (const Group& p : f.groups) {
+    if (p.code != 1 && p.code != 3) continue;
+    if (p.code == 1 && !first) stored += '\n';
+    first = false;
+    for (std::size_t k = 0; k < p.text.size(); ++k) {
+      char c = p.text[k];
+      if (c == '^' && k + 1 < p.text.size()) {
+        const char next = p.text[++k];
+        c = next == ' ' ? '^' : static_cast<char>(next - kCaretOffset);
+      }
+      stored += c;
+    }
+  }
+  if (!stored.empty()) stored += '\n';
+  // SAT text is ASCII: a character beyond it means the text was changed on its way into the
+  // file (a binary DXF of another program's has them), and such a description is not kept.
+  constexpr unsigned char kAsciiEnd = 0x80;
+  const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < kAsciiEnd; });
+  if (g.format == kModelerFormatSat && ascii) g.data = SatText(stored);
+  e.geometry = std::move(g);
+  return e;
+}
+
 Entity Wipeout(const Fields& f, Entity e) {
   WipeoutGeom g;
   g.class_version = static_cast<std::uint32_t>(std::clamp<std::int64_t>(f.Int(90), 0, 0xFFFF));
@@ -522,6 +558,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Spline(f, e);
     } else if (type == "3DFACE") {
       e = Face3d(cx, f, e);
+    } else if (type == "REGION" || type == "3DSOLID" || type == "BODY") {
+      e = Modeler(f, type, e);
     } else if (type == "WIPEOUT") {
       e = Wipeout(f, e);
     } else if (type == "MLINE") {

@@ -955,6 +955,52 @@ void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
   to.out.Xyz(11, g.x_direction);
 }
 
+// REGION, 3DSOLID and BODY: their SAT text enciphered, a line a group 1, a line longer than a
+// group holds continued in groups 3, control characters and carets escaped. DXF 2000 to 2010
+// hold SAT text in the entity; SAB bytes, R12 and 2013+ (whose files keep the description in
+// a section of their own) do not: such a body is left out and named.
+void WriteModeler(EntityOut& to, const Entity& e, const ModelerGeom& g) {
+  const std::string_view name = ModelerName(g.kind);
+  const DxfVersion v = to.out.Version().version;
+  if (NotInR12(to, std::string(name).c_str())) return;
+  if (!HoldsDescription(g) || g.format != kModelerFormatSat || v >= DxfVersion::kR2013) {
+    ++to.left_out.bodies[std::string(name)];
+    ++to.next_handle;  // its handle was counted in the plan, which knows no version
+    return;
+  }
+  constexpr std::size_t kGroupText = 255;
+  constexpr char kCaretOffset = 64;
+  constexpr unsigned char kControlBelow = 32;
+  GroupWriter& w = to.out;
+  Begin(to, name, StyleOf(to, e));
+  w.Raw(100, "AcDbModelerGeometry");
+  w.Int(70, g.format);
+  const std::string stored = SatText(g.data);
+  std::string_view rest(stored);
+  if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+  while (true) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    std::string escaped;
+    for (char c : line) {
+      if (c == '^') escaped += "^ ";
+      else if (static_cast<unsigned char>(c) < kControlBelow) escaped += {'^', static_cast<char>(c + kCaretOffset)};
+      else escaped += c;
+    }
+    std::size_t at = 0;
+    int code = 1;
+    do {
+      std::size_t n = std::min(kGroupText, escaped.size() - at);
+      if (n > 1 && escaped[at + n - 1] == '^' && at + n < escaped.size()) --n;  // an escape stays whole
+      w.Raw(code, std::string_view(escaped).substr(at, n));
+      at += n;
+      code = 3;
+    } while (at < escaped.size());
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
+
 // XLINE and RAY: a base point and a direction.
 void WriteEndless(EntityOut& to, const Entity& e, std::string_view type, std::string_view subclass,
                   const Point& base, const Point& direction) {
@@ -1034,6 +1080,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
         else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
         else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
+        else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
       },

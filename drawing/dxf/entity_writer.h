@@ -20,6 +20,7 @@ struct LeftOut {
   std::size_t hatches = 0;  // hatches written as their boundaries only
   std::size_t fills = 0;    // fills of filled entities not written
   std::map<std::string, std::size_t> kinds;  // entities not written, by DXF name ("XLINE")
+  std::map<std::string, std::size_t> bodies;  // regions, solids and bodies not written, by DXF name
 };
 
 struct EntityOut {

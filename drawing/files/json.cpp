@@ -415,6 +415,13 @@ class Writer {
     Integer("clip_type", g.clip_type);
     Points("clip", g.clip);
   }
+  // The description itself is not dumped: its format and size say what a save writes back.
+  void Geometry(const ModelerGeom& g) {
+    String("format", g.format == kModelerFormatSat ? "SAT" : g.format == kModelerFormatSab ? "SAB" : "");
+    Integer("bytes", static_cast<std::int64_t>(g.data.size()));
+    if (g.has_point) PointField("point", g.point);
+    Integer("isolines", g.isolines);
+  }
   void Geometry(const ToleranceGeom& g) {
     PointField("insertion", g.insertion);
     PointField("x_direction", g.x_direction);

@@ -4,27 +4,31 @@
 #include <map>
 #include <utility>
 
+#include "drawing/dwg/writer/modeler_versions.h"
 #include "drawing/model/dxf_names.h"
 
 namespace vx::drawing {
 
 namespace {
 
-void CountLeftOut(const Document& doc, const std::vector<Entity>& list, std::map<std::string, std::size_t>& counts) {
+void CountLeftOut(const Document& doc, const std::vector<Entity>& list, FileFormat format, dwg::Version version,
+                  std::map<std::string, std::size_t>& counts) {
   for (const Entity& e : list) {
     if (e.expansion_part) continue;
     const MlineGeom* m = AsIf<MlineGeom>(&e.geometry);
-    if (std::holds_alternative<OtherGeom>(e.geometry) || (m != nullptr && !OfStandardStyle(*m)))
+    const ModelerGeom* body = AsIf<ModelerGeom>(&e.geometry);
+    if (std::holds_alternative<OtherGeom>(e.geometry) || (m != nullptr && !OfStandardStyle(*m)) ||
+        (body != nullptr && format == FileFormat::kDwg && !dwg::DwgHoldsModeler(*body, version)))
       ++counts[std::string(DxfNameOf(doc, e))];
   }
 }
 
 }  // namespace
 
-std::vector<std::string> LeftOutOfSave(const Document& doc) {
+std::vector<std::string> LeftOutOfSave(const Document& doc, FileFormat format, dwg::Version dwg_version) {
   std::map<std::string, std::size_t> counts;
-  CountLeftOut(doc, doc.entities, counts);
-  for (const Block& b : doc.blocks) CountLeftOut(doc, b.entities, counts);
+  CountLeftOut(doc, doc.entities, format, dwg_version, counts);
+  for (const Block& b : doc.blocks) CountLeftOut(doc, b.entities, format, dwg_version, counts);
   if (counts.empty()) return {};
   std::vector<std::pair<std::string, std::size_t>> kinds(counts.begin(), counts.end());
   std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "drawing/files/files.h"
 #include "drawing/model/document.h"
 
 namespace vx::drawing {
 
 // One text for a file that cannot hold everything ("3 entities not written: MULTILEADER 2,
-// LIGHT 1": the kinds by count, the most first), or none.
-std::vector<std::string> LeftOutOfSave(const Document& doc);
+// LIGHT 1": the kinds by count, the most first), or none. A DWG file of `dwg_version` also
+// leaves out the regions, solids and bodies it cannot hold (dwg/writer/modeler_versions.h);
+// what a DXF file cannot hold its writer names.
+std::vector<std::string> LeftOutOfSave(const Document& doc, FileFormat format = FileFormat::kDxf,
+                                       dwg::Version dwg_version = dwg::kDefaultWrittenVersion);
 
 }  // namespace vx::drawing

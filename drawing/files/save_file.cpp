@@ -130,7 +130,7 @@ FileResult SaveFile(const Document& doc, const std::string& file, FileFormat for
     return Failed(file, "could not replace the file: " + ec.message());
   }
   // The save succeeds; what the file could not hold is named.
-  FileResult saved{true, {}, LeftOutOfSave(doc)};
+  FileResult saved{true, {}, LeftOutOfSave(doc, format, options.dwg_version)};
   saved.warnings.insert(saved.warnings.end(), warnings.begin(), warnings.end());
   for (const std::string& w : saved.warnings) saved.message += (saved.message.empty() ? file + ": " : "; ") + w;
   return saved;

@@ -4,6 +4,7 @@
 // refusals of data that do not fit; every corpus drawing's extended data through a save.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <span>
@@ -16,6 +17,7 @@
 #include "drawing/dwg/reader/extended_data_reader.h"
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/writer/modeler_versions.h"
 #include "drawing/engine.h"
 #include "drawing/files/files.h"
 #include "drawing/model/lineweights.h"
@@ -105,11 +107,16 @@ Document Marked() {
 
 // The extended data of the entities that have any (a fill's hatch has none) and of every
 // record and block, in order.
-std::vector<ExtendedData> AllXData(const Document& doc) {
+// `held`: whether the file saved holds a region, solid or body (each version holds some).
+std::vector<ExtendedData> AllXData(const Document& doc,
+                                   const std::function<bool(const ModelerGeom&)>& held = [](const ModelerGeom&) { return true; }) {
   std::vector<ExtendedData> out;
   auto entities = [&](const std::vector<Entity>& list) {
-    for (const Entity& e : list)
-      if (!doc.ExtrasOf(e).xdata.empty() && !Holds<OtherGeom>(e.geometry)) out.push_back(doc.ExtrasOf(e).xdata);
+    for (const Entity& e : list) {
+      const ModelerGeom* body = AsIf<ModelerGeom>(&e.geometry);
+      if (!doc.ExtrasOf(e).xdata.empty() && !Holds<OtherGeom>(e.geometry) && (body == nullptr || held(*body)))
+        out.push_back(doc.ExtrasOf(e).xdata);
+    }
   };
   entities(doc.entities);
   for (const Layer& l : doc.layers) out.push_back(l.xdata);
@@ -270,11 +277,13 @@ TEST(ExtendedData, CorpusDrawingsKeepTheirExtendedDataThroughASave) {
     SCOPED_TRACE(path.filename().string());
     Document doc;
     ASSERT_TRUE(OpenFile(doc, path.string()).ok);
-    const std::vector<ExtendedData> want = AllXData(doc);
-    for (const ExtendedData& x : want) with_data += !x.empty();
-    for (dwg::Version v : {dwg::Version::R2000, dwg::Version::R2018})
-      EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v}), "corpus.dwg")), want);
-    EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDxf), "corpus.dxf")), want);
+    for (const ExtendedData& x : AllXData(doc)) with_data += !x.empty();
+    for (dwg::Version v : {dwg::Version::R2000, dwg::Version::R2018}) {
+      auto held = [v](const ModelerGeom& g) { return dwg::DwgHoldsModeler(g, v); };
+      EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v}), "corpus.dwg")), AllXData(doc, held));
+    }
+    auto in_dxf = [](const ModelerGeom& g) { return HoldsDescription(g) && g.format == kModelerFormatSat; };
+    EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDxf), "corpus.dxf")), AllXData(doc, in_dxf));
   }
   EXPECT_GT(with_data, 1000u) << "the corpus holds thousands of entities and records with extended data";
 }

@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "drawing/dwg/writer/dwg_writer.h"
+#include "drawing/dwg/writer/modeler_versions.h"
 #include "drawing/files/files.h"
+#include "drawing/files/left_out.h"
 #include "tests/support/corpus.h"
 
 namespace vx::drawing {
@@ -422,6 +427,79 @@ TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineAndWipeoutKeepsItsVal
   EXPECT_GT(tolerances, 10u);
   EXPECT_GT(mlines, 10u);
   EXPECT_GT(wipeouts, 10u);
+}
+
+}  // namespace
+}  // namespace vx::drawing
+
+namespace vx::drawing {
+namespace {
+
+// The regions, solids and bodies of a document, space by space in order.
+std::vector<const ModelerGeom*> Bodies(const Document& doc) {
+  std::vector<const ModelerGeom*> out;
+  auto add = [&](const std::vector<Entity>& list) {
+    for (const Entity& e : list)
+      if (const ModelerGeom* g = AsIf<ModelerGeom>(&e.geometry)) out.push_back(g);
+  };
+  add(doc.entities);
+  for (const Block& b : doc.blocks) add(b.entities);
+  return out;
+}
+
+// Each save holds the bodies its version can (their description byte for byte, the wireframe's
+// point and isolines) and names the others as left out.
+TEST(CorpusRoundTrip, EveryRegionSolidAndBodyKeepsItsDescriptionWhereTheSaveHoldsIt) {
+  std::vector<std::filesystem::path> files = testing::CorpusFiles(
+      {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
+  for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
+  std::size_t sat = 0, sab = 0, none = 0;
+  for (const std::filesystem::path& file : files) {
+    Document doc;
+    ASSERT_TRUE(OpenFile(doc, file.string()).ok);
+    const std::vector<const ModelerGeom*> was = Bodies(doc);
+    for (const ModelerGeom* g : was) {
+      sat += HoldsDescription(*g) && g->format == kModelerFormatSat;
+      sab += HoldsDescription(*g) && g->format == kModelerFormatSab;
+      none += !HoldsDescription(*g);
+    }
+    auto check = [&](FileFormat format, dwg::Version v, const std::string& how,
+                     const std::function<bool(const ModelerGeom&)>& held) {
+      SCOPED_TRACE(file.filename().string() + " " + how);
+      SaveOptions options{v};
+      const std::string bytes = FileBytes(doc, format, options);
+      Document back;
+      ASSERT_TRUE(OpenBytes(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), how).ok);
+      std::vector<const ModelerGeom*> kept;
+      std::size_t left_out = 0;
+      for (const ModelerGeom* g : was) (held(*g) ? kept.push_back(g) : void(++left_out));
+      const std::vector<const ModelerGeom*> got = Bodies(back);
+      ASSERT_EQ(got.size(), kept.size());
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k]->kind, kept[k]->kind);
+        EXPECT_EQ(got[k]->format, kept[k]->format);
+        EXPECT_TRUE(got[k]->data == kept[k]->data) << "body " << k << ": " << got[k]->data.size() << " bytes against "
+                                                   << kept[k]->data.size();
+        if (format == FileFormat::kDwg) {
+          EXPECT_EQ(got[k]->has_point, kept[k]->has_point);
+          EXPECT_TRUE(Near(got[k]->point, kept[k]->point));
+          EXPECT_EQ(got[k]->isolines, kept[k]->isolines);
+        }
+      }
+      if (format == FileFormat::kDwg && left_out > 0) {
+        const std::vector<std::string> said = LeftOutOfSave(doc, format, v);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(std::string(ModelerName(was.front()->kind))), std::string::npos) << said[0];
+      }
+    };
+    for (const dwg::WrittenVersion& v : dwg::kWrittenVersions)
+      check(FileFormat::kDwg, v.version, std::string(v.year), [&](const ModelerGeom& g) { return dwg::DwgHoldsModeler(g, v.version); });
+    check(FileFormat::kDxf, dwg::kDefaultWrittenVersion, "DXF",
+          [](const ModelerGeom& g) { return HoldsDescription(g) && g.format == kModelerFormatSat; });
+  }
+  EXPECT_GT(sat, 10u);
+  EXPECT_GT(sab, 10u);
+  EXPECT_GT(none, 5u);
 }
 
 }  // namespace

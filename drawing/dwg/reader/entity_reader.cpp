@@ -18,6 +18,7 @@
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
 #include "drawing/dwg/objects/mline.h"
+#include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mlinestyle.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
@@ -235,6 +236,30 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         corners[k] = Vertex{p.x, p.y, p.z, 0};
       }
       e.geometry = SolidGeom{doc_.AddVertices(corners), type == kTrace};
+      return true;
+    }
+    case kRegion:
+    case k3dSolid:
+    case kBody: {
+      ModelerObject o = objects_.Read<ModelerObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      ModelerGeom g;
+      g.kind = type == kRegion ? ModelerKind::kRegion : type == kBody ? ModelerKind::kBody : ModelerKind::kSolid;
+      if (!o.empty && !o.common.has_ds_data) {
+        g.format = o.format;
+        if (o.format == kModelerSat) {
+          for (const std::string& b : o.sat_blocks) g.data += SatText(b);
+        } else {
+          g.data = std::move(o.sab);
+        }
+        g.unknown_bit = o.unknown;
+        g.has_wireframe = o.wireframe;
+        g.has_point = o.has_point;
+        g.point = P(o.point);
+        g.isolines = o.isolines;
+      }
+      e.geometry = std::move(g);
       return true;
     }
     case kSpline: {

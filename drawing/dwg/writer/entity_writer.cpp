@@ -19,6 +19,7 @@
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
 #include "drawing/dwg/objects/mline.h"
+#include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
@@ -31,6 +32,7 @@
 #include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
+#include "drawing/dwg/writer/modeler_versions.h"
 #include "drawing/dwg/writer/writer_context.h"
 #include "drawing/model/polyline_widths.h"
 #include "drawing/model/fill_hatch.h"
@@ -127,6 +129,8 @@ class SpaceWriter {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
+          } else if constexpr (std::is_same_v<G, ModelerGeom>) {
+            return DwgHoldsModeler(g, ctx_.stream.FileVersion()) ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, SplineGeom>) {
             return g.control_points.empty() && g.fit_points.empty() ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, ArcGeom> || std::is_same_v<G, RectangleGeom>) {
@@ -750,6 +754,27 @@ class SpaceWriter {
       }
     }
     o.style = fixed::kMlinestyleStandard;
+    Emit(o);
+  }
+
+  // The description as it was read; the wireframe's point and isolines, without its wires.
+  void Write(const Entity& e, const ModelerGeom& g) {
+    static constexpr ObjectType kTypes[] = {ObjectType::kRegion, ObjectType::k3dSolid, ObjectType::kBody};
+    ModelerObject o;
+    Chain(o.common, e, kTypes[static_cast<std::size_t>(g.kind)], 0, Aci(e));
+    o.empty = false;
+    o.unknown = g.unknown_bit;
+    o.format = g.format;
+    if (g.format == kModelerSat) {
+      o.sat_blocks.push_back(SatText(g.data));  // one block: the files we have hold one a body
+    } else {
+      o.sab = g.data;
+    }
+    o.wireframe = g.has_wireframe;
+    o.has_point = g.has_point;
+    o.point = V3(g.point);
+    o.isolines = g.isolines;
+    if (g.has_point) Bound(o.point);
     Emit(o);
   }
 
