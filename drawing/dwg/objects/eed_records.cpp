@@ -114,16 +114,16 @@ std::vector<XDataItem> ItemsOfEed(std::string_view data, Version v, const CodePa
     switch (item.code) {
       case xdata::kText:
         if (v >= Version::R2007) {
-          item.text = TextOfUnits(c, c.Le(2), v, page);
+          item.text = TextOfUnits(c, static_cast<std::size_t>(c.Le(2)), v, page);
         } else {
-          const std::size_t n = c.Le(1);
+          const auto n = static_cast<std::size_t>(c.Le(1));
           c.Be(2);  // the code page: texts are taken as the drawing's
           item.text = TextFromFile(c.Bytes(n), v, page);
         }
         break;
       case xdata::kControl: item.text = c.Le(1) == kBraceOpen ? "{" : "}"; break;
       case xdata::kLayerName: item.text = layer_name(c.Be(kHandleBytes)); break;
-      case xdata::kBinary: item.text = std::string(c.Bytes(c.Le(1))); break;
+      case xdata::kBinary: item.text = std::string(c.Bytes(static_cast<std::size_t>(c.Le(1)))); break;
       case xdata::kHandle: item.text = HandleText(c.Be(kHandleBytes)); break;
       case xdata::kInt16: item.integer = static_cast<std::int16_t>(c.Le(2)); break;
       case xdata::kInt32: item.integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(c.Le(4))); break;
