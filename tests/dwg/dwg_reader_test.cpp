@@ -103,6 +103,19 @@ TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
   EXPECT_TRUE(numbered);
 }
 
+// A leader's annotation kind comes before its path kind: the R14 sample's leader is a spline to
+// an MTEXT, as LibreDWG reads it (annot_type 0, path_type 1).
+TEST(DwgReader, LeaderPathAndAnnotationKinds) {
+  Document doc;
+  ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile("AC1014/libredwg__r14_Leader.dwg")), "leader.dwg").ok);
+  const LeaderGeom* g = nullptr;
+  for (const Entity& e : doc.entities)
+    if (!g) g = AsIf<LeaderGeom>(&e.geometry);
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->spline);
+  EXPECT_EQ(g->annotation, LeaderAnnotation::kText);
+}
+
 // The same layer table saved as R14, 2000, 2004, 2010, 2013 and 2018: the off bit (bit 2 in
 // every form), frozen, locked, colour and a linetype of the file.
 TEST(DwgReader, LayerStatesOfEveryVersion) {
