@@ -21,6 +21,8 @@ namespace {
 constexpr double kDensestHatchPixels = 2.0;
 // Dash patterns shorter than this many pixels draw solid (they would blur into one).
 constexpr double kShortestDashPeriodPixels = 3.0;
+// Dashes shorter than this many pixels draw as dots (drawn at their length they leave no ink).
+constexpr double kShortestDashPixels = 1.0;
 
 // The box of a run of text for the extents: its advance along the baseline, from the depth of
 // descenders to the capital height.
@@ -173,7 +175,8 @@ class Streamer final : public ShapeSink {
       pen.dash = known->second;
       return pen;
     }
-    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_, look.linetype_scale);
+    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_, look.linetype_scale,
+                           kShortestDashPixels * units_per_pixel_);
     std::uint32_t index = 0;
     if (!dash.lengths.empty()) {
       auto same = std::find(dashes_.begin(), dashes_.end(), dash);
