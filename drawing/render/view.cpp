@@ -7,6 +7,7 @@
 
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
+#include "drawing/render/linetype_texts.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_metrics.h"
 #include "drawing/render/text_runs.h"
@@ -81,6 +82,7 @@ class Streamer final : public ShapeSink {
     // a pattern that starts with a gap, or is mostly gaps, would otherwise leave it out.
     if (pen.dash != 0 && Length(points_, path.closed) < Period(dashes_[pen.dash])) pen.dash = 0;
     sink_.Polyline(points_, path.closed, pen, dashes_[pen.dash]);
+    if (pen.dash != 0) LinetypeTexts(path.closed, look, pen);
   }
 
   void Area(std::span<const Path> loops, const AreaLook& look) override {
@@ -164,6 +166,26 @@ class Streamer final : public ShapeSink {
     double period = 0;
     for (double d : dash.lengths) period += d;
     return period;
+  }
+
+  // The texts of a complex linetype along the line just drawn with its dashes (points_), in
+  // the line's colour; none smaller than a pixel.
+  void LinetypeTexts(bool closed, const OutlineLook& look, const ViewPen& pen) {
+    if (look.line_style < kFirstFileLineStyle) return;
+    const auto i = static_cast<std::size_t>(look.line_style - kFirstFileLineStyle);
+    if (i >= doc_.linetypes.size() || doc_.linetypes[i].elements.empty()) return;
+    PlaceLinetypeTexts(points_, closed, doc_.linetypes[i], LinetypeScale(doc_) * look.linetype_scale,
+                       [&](const TextFrame& frame, std::string_view text) {
+                         if (frame.Height() < units_per_pixel_) return;
+                         text_.text.clear();
+                         AppendShowable(text, text_.text);
+                         if (text_.text.empty()) return;
+                         static_cast<TextFrame&>(text_) = frame;
+                         text_.advance = AdvanceOf(text_.text);
+                         text_.pen = pen;
+                         text_.pen.dash = 0;
+                         sink_.Text(text_);
+                       });
   }
 
   ViewPen Pen(const OutlineLook& look) {
