@@ -169,19 +169,27 @@ class Streamer final : public ShapeSink {
   }
 
   // The texts of a complex linetype along the line just drawn with its dashes (points_), in
-  // the line's colour; none smaller than a pixel.
+  // the line's colour; none smaller than a pixel, and none outside the picture (a line far
+  // longer than the picture would otherwise give texts without number that nobody sees).
   void LinetypeTexts(bool closed, const OutlineLook& look, const ViewPen& pen) {
     if (look.line_style < kFirstFileLineStyle) return;
     const auto i = static_cast<std::size_t>(look.line_style - kFirstFileLineStyle);
     if (i >= doc_.linetypes.size() || doc_.linetypes[i].elements.empty()) return;
+    const ViewTransform& fit = frame_.fit;
     PlaceLinetypeTexts(points_, closed, doc_.linetypes[i], LinetypeScale(doc_) * look.linetype_scale,
                        [&](const TextFrame& frame, std::string_view text) {
-                         if (frame.Height() < units_per_pixel_) return;
+                         const double height = frame.Height();
+                         if (height < units_per_pixel_) return;
                          text_.text.clear();
                          AppendShowable(text, text_.text);
                          if (text_.text.empty()) return;
                          static_cast<TextFrame&>(text_) = frame;
                          text_.advance = AdvanceOf(text_.text);
+                         // Every glyph lies within the advance plus a height of the text's start.
+                         const double reach = (text_.advance + 1) * height * fit.scale;
+                         const double x = fit.PixelX(frame.position.x), y = fit.PixelY(frame.position.y);
+                         if (!(x + reach >= 0 && x - reach <= frame_.width && y + reach >= 0 && y - reach <= frame_.height))
+                           return;
                          text_.pen = pen;
                          text_.pen.dash = 0;
                          sink_.Text(text_);
