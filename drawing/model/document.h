@@ -29,6 +29,24 @@ struct Layer {
   FileHandle handle = kNoHandle;   // of the record in the file read (file_handles.h)
 };
 
+// A shape or a text that a complex linetype draws where one of its dashes ends (the dash's
+// DXF groups 74, 75, 46, 50, 44, 45 and 9), in the linetype's units: a line draws it scaled
+// by its linetype scale, at each period of the pattern.
+// The element flags of a dash as files store them (DXF 74, DWG's shape flag).
+inline constexpr std::int64_t kLinetypeElementAbsoluteRotation = 1;
+inline constexpr std::int64_t kLinetypeElementText = 2;
+inline constexpr std::int64_t kLinetypeElementShape = 4;
+struct LinetypeElement {
+  std::uint32_t dash = 0;          // position among the dashes of the dash it ends
+  bool text = false;               // a text; else shape number `shape` of the style's shape file
+  bool absolute_rotation = false;  // turned from the x axis; else from the line's direction
+  std::int32_t shape = 0;
+  std::string string;              // the text (UTF-8)
+  double scale = 1;                // the text's height, the shape's scale
+  double rotation = 0;             // radians
+  double x_offset = 0, y_offset = 0;  // along the line and across it, from the dash's end
+};
+
 // A linetype read from a file that is none of the engine's own line styles. Entities and
 // layers refer to it with the line style code kFirstFileLineStyle + its position.
 struct Linetype {
@@ -37,6 +55,7 @@ struct Linetype {
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
   FileHandle handle = kNoHandle;  // of the record in the file read
+  std::vector<LinetypeElement> elements{};  // of a complex linetype, in the order of their dashes
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 

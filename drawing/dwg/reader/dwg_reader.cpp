@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/text_case.h"
+#include "core/utf8.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/text/dwg_text.h"
@@ -242,6 +243,45 @@ class Reader {
     if (!prefix.eed.empty()) pending_xdata_.push_back(PendingXData{kind, index, prefix.handle, prefix.eed});
   }
 
+  // The shapes and texts of a complex linetype's dashes. A text stands in the record's text
+  // area at the offset its dash's shape code gives (bytes of the code page up to R2004, UTF-16
+  // from R2007), up to its terminating zero.
+  std::vector<LinetypeElement> ElementsOf(const LtypeObject& f) const {
+    std::vector<LinetypeElement> out;
+    const bool unicode = map_.version >= Version::R2007;
+    for (std::size_t k = 0; k < f.dashes.size(); ++k) {
+      const LtypeDash& d = f.dashes[k];
+      if (!(d.shape_flag & (kLinetypeElementText | kLinetypeElementShape))) continue;
+      if (!std::isfinite(d.scale) || !std::isfinite(d.rotation) || !std::isfinite(d.x_offset) ||
+          !std::isfinite(d.y_offset))
+        continue;
+      LinetypeElement e;
+      e.dash = static_cast<std::uint32_t>(k);
+      e.text = (d.shape_flag & kLinetypeElementText) != 0;
+      e.absolute_rotation = (d.shape_flag & kLinetypeElementAbsoluteRotation) != 0;
+      e.scale = d.scale;
+      e.rotation = d.rotation;
+      e.x_offset = d.x_offset;
+      e.y_offset = d.y_offset;
+      if (!e.text) {
+        e.shape = d.shape_code;
+      } else if (unicode) {
+        for (std::size_t at = d.shape_code; at + 1 < f.text_area.size(); at += 2) {
+          const auto unit = static_cast<char16_t>(static_cast<unsigned char>(f.text_area[at]) |
+                                                  static_cast<unsigned char>(f.text_area[at + 1]) << 8);
+          if (unit == 0) break;
+          AppendUtf8(e.string, unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : char32_t{unit});
+        }
+      } else if (d.shape_code < f.text_area.size()) {
+        std::string_view area(f.text_area);
+        area = area.substr(d.shape_code);
+        e.string = Text(area.substr(0, area.find('\0')));
+      }
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
   void ReadLinetypes() {
     ForEachOfType(kLinetype, "linetype", [&](std::size_t i) {
       LtypeObject f = source_->Read<LtypeObject>(i);
@@ -266,6 +306,7 @@ class Reader {
         }
         Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes), {}, handle});
+        doc_.linetypes.back().elements = ElementsOf(f);
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
     });
