@@ -17,6 +17,7 @@
 #include "drawing/dxf/read_context.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/finite.h"
+#include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -27,6 +28,8 @@ namespace {
 constexpr std::string_view kFirstUtf8Version = "AC1021";  // R2007: texts in UTF-8
 constexpr std::int64_t kLayerFrozen = 1, kLayerLocked = 4;
 constexpr std::int32_t kDefaultLayerColor = 7;
+
+double Radians(double degrees) { return degrees * (kPi / 180.0); }
 
 bool IsModelOrPaperSpace(std::string_view upper) {
   return upper == "*MODEL_SPACE" || upper.substr(0, 12) == "*PAPER_SPACE" || upper == "$MODEL_SPACE" ||
@@ -52,6 +55,7 @@ class Reader {
   void Table(std::string_view name);
   void Layer(const Fields& f);
   void Linetype(const Fields& f);
+  void TextStyle(const Fields& f);
   void Blocks();
   void Entities();
   void SkipSection(std::string_view name);
@@ -165,6 +169,7 @@ void Reader::Table(std::string_view name_view) {
     Fields f{groups_};
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
+    else if (type == "STYLE") TextStyle(f);
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
     else if (type == "BLOCK_RECORD" && !xdata_.empty())
       record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
@@ -210,6 +215,29 @@ void Reader::Linetype(const Fields& f) {
     t.dashes.clear();
     cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
              "linetype \"" + t.name + "\" has a dash length that is not a finite number: drawn solid");
+  }
+}
+
+// A STYLE record: its fields as the file gives them (the oblique angle in degrees), its flags
+// but those of xrefs and references, its extended data (its TrueType font among them).
+void Reader::TextStyle(const Fields& f) {
+  const std::int64_t flags = f.Int(70);
+  drawing::TextStyle& t = cx_.StyleRecord(f.Text(2), (flags & kStyleShapeFile) != 0);
+  t.flags = static_cast<std::uint8_t>(flags & (kStyleShapeFile | kStyleVertical));
+  t.fixed_height = f.Real(40);
+  t.width_factor = f.Real(41, 1);
+  t.oblique = Radians(f.Real(50));
+  t.generation = static_cast<std::uint8_t>(f.Int(71) & 0xFF);
+  t.last_height = f.Real(42, t.last_height);
+  if (f.Has(3)) t.font = cx_.Decode(f.Text(3));
+  t.bigfont = cx_.Decode(f.Text(4));
+  t.xdata = XDataOfGroups(cx_, xdata_);
+  for (double* v : {&t.fixed_height, &t.width_factor, &t.oblique, &t.last_height}) {
+    if (!std::isfinite(*v)) {
+      *v = 0;
+      cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
+               "text style \"" + t.name + "\" has a size or angle that is not a finite number: 0 taken");
+    }
   }
 }
 

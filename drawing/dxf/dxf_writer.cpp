@@ -19,6 +19,7 @@
 #include "drawing/model/aci.h"
 #include "drawing/model/block_names.h"
 #include "drawing/model/hatch_geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -146,6 +147,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.dict_plotsettings = take();
   p.dict_plotstylename = take();
   p.placeholder_normal = take();
+  std::vector<std::string> names;
   p.first_entity = next;
   for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
   next += HandlesOf(doc, doc.entities);
@@ -156,10 +158,25 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
     p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
     p.application_names.emplace(UpperText(app), p.applications.back().first);
   }
+  // So do the document's text styles, but for its Standard, which takes the handle of ours.
+  // Shape files have no name; the others are cleaned and made unique beside Standard.
+  std::vector<std::size_t> named;  // the styles whose names are cleaned and made unique
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    const bool standard = !t.ShapeFile() && !p.own_standard && EqualsNoCase(t.name, "Standard");
+    p.own_standard = p.own_standard || standard;
+    p.text_styles.push_back(standard ? p.style_standard : take());
+    p.text_style_names.push_back(standard ? "Standard" : w.Encoded(t.name));
+    if (!standard && !t.ShapeFile()) named.push_back(i);
+  }
+  names.clear();
+  for (std::size_t i : named) names.push_back(doc.text_styles[i].name);
+  const std::vector<std::string> style_names = FileNames(names, {"Standard"});
+  for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
-  std::vector<std::string> names;
+  names.clear();
   for (const Layer& layer : doc.layers) names.push_back(layer.name);
   p.layer_names = FileNames(names, {});
   names.clear();
@@ -419,19 +436,42 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
   EndTable(w);
 }
 
-void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
-  Table(w, "STYLE", plan.style_table, 1);
-  Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
-  w.Raw(2, "Standard");
-  w.Int(70, 0);
-  w.Real(40, 0);
-  w.Real(41, 1);
-  w.Real(50, 0);
-  w.Int(71, 0);
-  w.Real(42, kTextHeight);
-  w.Raw(3, "txt");
-  w.Raw(4, "");
+double Degrees(double radians) { return radians * (180.0 / kPi); }
+
+// The text styles: ours as Standard when the document has none of that name, then the
+// document's in their order.
+void WriteTextStyles(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+  Table(w, "STYLE", plan.style_table, doc.text_styles.size() + (plan.own_standard ? 0 : 1));
+  if (!plan.own_standard) {
+    Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, "Standard");
+    w.Int(70, 0);
+    w.Real(40, 0);
+    w.Real(41, 1);
+    w.Real(50, 0);
+    w.Int(71, 0);
+    w.Real(42, kTextHeight);
+    w.Raw(3, "txt");
+    w.Raw(4, "");
+  }
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    Record(w, "STYLE", plan.text_styles[i], plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, plan.text_style_names[i]);
+    w.Int(70, t.flags);
+    w.Real(40, t.fixed_height);
+    w.Real(41, t.width_factor);
+    w.Real(50, Degrees(t.oblique));
+    w.Int(71, t.generation);
+    w.Real(42, t.last_height);
+    w.Text(3, t.font);
+    w.Text(4, t.bigfont);
+    XData(w, doc, plan, t.xdata);
+  }
   EndTable(w);
+}
+
+void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
   Table(w, "VIEW", plan.view_table, 0);
   EndTable(w);
@@ -483,6 +523,7 @@ void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   WriteVport(w, plan, box);
   WriteLinetypes(w, doc, plan);
   WriteLayers(w, doc, plan);
+  WriteTextStyles(w, doc, plan);
   WriteOtherTables(w, plan);
   if (!w.R12()) WriteBlockRecords(w, doc, plan);
   EndSection(w);

@@ -13,6 +13,7 @@
 #include "drawing/model/extended_data.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
+#include "drawing/model/text_style.h"
 
 namespace vx::drawing {
 
@@ -84,6 +85,9 @@ struct Document {
   std::vector<Layer> layers{Layer{"0"}};  // layer "0" always exists and comes first
   std::vector<Block> blocks;
   std::vector<Linetype> linetypes;        // linetypes of a file beyond the engine's own
+  // The text styles of a file, in its order (Standard among them, shape files too); none for
+  // a drawing of the drawing calls, whose texts are all Standard.
+  std::vector<TextStyle> text_styles;
   std::vector<Vertex> vertices;           // pool of polyline vertices, corners and faces
   std::vector<std::string> texts;         // pool of texts and names
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
@@ -108,6 +112,12 @@ struct Document {
   std::uint32_t AddTextLayout(const TextLayout& layout);
   // The layout of a text (the plain one for a position outside the pool).
   const TextLayout& LayoutOf(const TextGeom& text) const;
+
+  // The style a text layout names: the document's, or Standard as a save writes it when the
+  // document has none of that name.
+  const TextStyle& StyleOf(const TextLayout& layout) const;
+  // The position of the text style named `name` (without case) among text_styles; -1: none.
+  std::int64_t FindTextStyle(std::string_view name) const;
 
   // The extras of an entity (the empty entry 0 for one that has none), and the entry to change,
   // made when the entity had none.

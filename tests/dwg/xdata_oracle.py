@@ -9,7 +9,14 @@ saved from it can be compared:
   invisible, thickness, lineweight), the extended data a tuple of (APPLICATION, items);
 - "layers", "linetypes", "blocks": extended data of the table records by upper-cased name (of
   a layer with its plot flag);
-- "applications": the upper-cased names of the APPID records.
+- "applications": the upper-cased names of the APPID records;
+- "styles": every text style record (STYLE) by upper-cased name (a shape file, which has no
+  name, by ("SHAPE", its upper-cased file)): font file, big font file, fixed height, width
+  factor, oblique angle (radians), generation flags, last height, shape-file and vertical
+  flags and its extended data (the TrueType family and flags of ACAD among them);
+- "text_styles": a Counter of the texts a save carries (TEXT, MTEXT, ATTRIB, ATTDEF of model
+  space and blocks) as (kind, upper-cased style name); None for a style the reader cannot
+  tell (dwgread gives no style of an R2018 ATTRIB): such kinds are not compared.
 
 An item is (group code, value): texts, layer names, handles and bytes (hexadecimal) as
 texts, integers as the signed values of their width, points as (x, y, z), reals as floats
@@ -22,6 +29,7 @@ round here before the layer is looked up.
 Usage: xdata_oracle.py DWGREAD FILE   (prints the summary as JSON)
 """
 import json
+import math
 import os
 import re
 import subprocess
@@ -84,7 +92,22 @@ def canonical(groups):
 
 
 def summary():
-    return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set()}
+    return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set(),
+            "styles": {}, "text_styles": Counter()}
+
+
+TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
+STYLE_SHAPE_FILE, STYLE_VERTICAL = 1, 4
+
+
+def style_entry(s, name, font, bigfont, fields, shape, vertical, xdata):
+    """Adds a STYLE record's fields to the summary `s`; `fields` are the fixed height, width
+    factor, oblique angle (radians), generation flags and last height."""
+    key = ("SHAPE", (font or "").upper()) if shape else (name or "").upper()
+    height, width, oblique, generation, last = fields
+    s["styles"][key] = (font or "", bigfont or "", rounded(float(height)), rounded(float(width)),
+                        rounded(float(oblique)), int(generation), rounded(float(last)), bool(shape),
+                        bool(vertical), xdata)
 
 
 def handle_value(h):
@@ -147,9 +170,17 @@ def dwg_xdata(dwgread, path):
 
     s = summary()
     s["applications"] = {a.upper() for a in apps.values()}
+    styles = {handle_value(o["handle"]): o.get("name", "").upper() for o in objects if o.get("object") == "STYLE"}
     for o in objects:
         kind = o.get("entity") or o.get("object")
         x = groups(o)
+        if kind in TEXT_KINDS and not paper(o):
+            s["text_styles"][(kind, styles.get(handle_value(o.get("style"))))] += 1
+        if kind == "STYLE":
+            style_entry(s, o.get("name"), o.get("font_file"), o.get("bigfont_file"),
+                        (o.get("text_size", 0), o.get("width_factor", 1), o.get("oblique_angle", 0),
+                         o.get("generation", 0), o.get("last_height", 0)),
+                        o.get("is_shape", 0), o.get("is_vertical", 0), x)
         if "entity" in o:
             key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)),
                    rounded(float(o.get("thickness") or 0.0)), dwg_lineweight(o.get("linewt")))
@@ -209,14 +240,28 @@ def dxf_xdata(path):
         return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)),
                 rounded(float(thickness)), int(e.dxf.get("lineweight", -1)))
 
+    def text_style(e):
+        s["text_styles"][(e.dxftype(), e.dxf.get("style", "Standard").upper())] += 1
+
     for space in spaces:
         for e in space:
             if e.dxftype() in WRITTEN_DXF and key(e) != PLAIN:
                 s["entities"][key(e)] += 1
+            if e.dxftype() in TEXT_KINDS:
+                text_style(e)
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
+                    text_style(a)
                     if key(a) != PLAIN:
                         s["entities"][key(a)] += 1
+    # From the entity database: the style table keeps one of the shape files, which share
+    # their empty name.
+    for t in [e for e in doc.entitydb.values() if e.dxftype() == "STYLE"]:
+        flags = t.dxf.get("flags", 0)
+        style_entry(s, t.dxf.name, t.dxf.get("font", "txt"), t.dxf.get("bigfont", ""),
+                    (t.dxf.get("height", 0), t.dxf.get("width", 1), math.radians(t.dxf.get("oblique", 0)),
+                     t.dxf.get("generation_flags", 0), t.dxf.get("last_height", 2.5)),
+                    flags & STYLE_SHAPE_FILE, flags & STYLE_VERTICAL, groups(t))
     for layer in doc.layers:
         name = layer.dxf.name.upper()
         s["layers"][name] = (groups(layer), bool(layer.dxf.get("plot", 1)) if name != "DEFPOINTS" else None)
@@ -247,6 +292,17 @@ def differences(source, saved, what):
         for name, x in source[table].items():
             if name in saved[table] and saved[table][name] != x:
                 out.append(f"{what}: {table[:-1]} {name}: {saved[table][name]!s:.200} instead of {x!s:.200}")
+    for name, fields in source["styles"].items():
+        if name not in saved["styles"]:
+            out.append(f"{what}: text style {name} not found")
+        elif saved["styles"][name] != fields:
+            out.append(f"{what}: text style {name}: {saved['styles'][name]!s:.300} instead of {fields!s:.300}")
+    unknown = {k for k, style in list(source["text_styles"]) + list(saved["text_styles"]) if style is None}
+    def told(c):
+        return Counter({k: n for k, n in c.items() if k[0] not in unknown})
+    if told(source["text_styles"]) != told(saved["text_styles"]):
+        out.append(f"{what}: texts by style {sorted(told(saved['text_styles']).items())!s:.300} instead of "
+                   f"{sorted(told(source['text_styles']).items())!s:.300}")
     missing = source["applications"] - saved["applications"]
     if missing:
         out.append(f"{what}: applications not registered: {sorted(missing)[:10]}")
@@ -259,4 +315,5 @@ if __name__ == "__main__":
     dwgread, path = sys.argv[1:3]
     s = dxf_xdata(path) if path.lower().endswith(".dxf") else dwg_xdata(dwgread, path)
     print(json.dumps({"entities": sum(s["entities"].values()), "applications": sorted(s["applications"]),
-                      "records": records_with_data(s)}))
+                      "records": records_with_data(s), "styles": sorted(str(k) for k in s["styles"]),
+                      "texts by style": sorted(str(k) for k in s["text_styles"])}))

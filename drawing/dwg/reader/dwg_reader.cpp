@@ -22,6 +22,7 @@
 #include "drawing/dwg/objects/header_variables.h"
 #include "drawing/dwg/objects/layer.h"
 #include "drawing/dwg/objects/ltype.h"
+#include "drawing/dwg/objects/style.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/model/block_names.h"
 #include "drawing/model/finite.h"
@@ -52,6 +53,7 @@ class Reader {
     entities_.emplace(*source_, doc_, tables_);
     ReadApplications();
     ReadLinetypes();
+    ReadTextStyles();
     ReadLayers();
     ReadBlockHeaders();
     ReadTableXData();
@@ -62,7 +64,7 @@ class Reader {
  private:
   // The extended data of a table record, decoded once the layers are read.
   struct PendingXData {
-    enum Kind { kLinetype, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
+    enum Kind { kLinetype, kTextStyle, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
     std::size_t index;  // in the document's list of that kind
     std::uint64_t handle;
     std::vector<EedBlock> eed;
@@ -140,6 +142,7 @@ class Reader {
       ExtendedData x = XDataOf(p.eed, map_.version, CodePageOfFile(map_.code_page), names, doc_, notes, p.handle);
       switch (p.kind) {
         case PendingXData::kLinetype: doc_.linetypes[p.index].xdata = std::move(x); break;
+        case PendingXData::kTextStyle: doc_.text_styles[p.index].xdata = std::move(x); break;
         case PendingXData::kLayer: doc_.layers[p.index].xdata = std::move(x); break;
         case PendingXData::kBlock: doc_.blocks[p.index].xdata = std::move(x); break;
         case PendingXData::kModelSpace: doc_.model_space_xdata = std::move(x); break;
@@ -178,6 +181,32 @@ class Reader {
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
+    });
+  }
+
+  // Every text style, Standard and the shape files among them; texts name them by position,
+  // those of Standard as 0.
+  void ReadTextStyles() {
+    ForEachOfType(kStyleType, "text style", [&](std::size_t i) {
+      StyleObject f = source_->Read<StyleObject>(i);
+      TextStyle t;
+      t.name = Text(f.entry.name);
+      t.font = Text(f.font);
+      t.bigfont = Text(f.bigfont);
+      t.fixed_height = f.fixed_height;
+      t.width_factor = f.width_factor;
+      t.oblique = f.oblique;
+      t.last_height = f.last_height;
+      t.generation = f.generation;
+      t.flags = static_cast<std::uint8_t>((f.shape_file ? kStyleShapeFile : 0) | (f.vertical ? kStyleVertical : 0));
+      for (double v : {t.fixed_height, t.width_factor, t.oblique, t.last_height})
+        if (!std::isfinite(v)) FormatFail("a size or angle is not a finite number");
+      const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "STANDARD");
+      if (standard && doc_.FindTextStyle(t.name) >= 0) return;  // the first Standard counts
+      Defer(PendingXData::kTextStyle, doc_.text_styles.size(), f.entry.common.prefix);
+      doc_.text_styles.push_back(std::move(t));
+      tables_.text_styles[f.entry.common.prefix.handle] =
+          standard ? 0 : static_cast<std::uint32_t>(doc_.text_styles.size());
     });
   }
 

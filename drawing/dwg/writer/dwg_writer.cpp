@@ -59,6 +59,8 @@ constexpr std::size_t kBytesPerObject = 96;
 constexpr std::uint16_t kWipeoutProxyFlags = 127;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
+// The last height of the Standard style written for a drawing without styles of its own.
+constexpr double kStandardLastHeight = 0.2;
 
 std::size_t ExpectedBytes(const Document& doc) {
   std::size_t n = kBytesOfTables + kBytesPerVertex * doc.vertices.size();
@@ -246,6 +248,17 @@ class FileWriter {
         file_ltype_names_.push_back(ctx_.text.Of(ltype_names.Make(wanted)));
       }
     }
+    // Text styles: Standard keeps its fixed handle (the header and the dimension style name
+    // it); the others are made unique beside it, but for shape files, which have no name.
+    UniqueNames style_names({"Standard"});
+    for (const TextStyle& t : doc_.text_styles) {
+      const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "Standard") && !own_standard_;
+      own_standard_ = own_standard_ || standard;
+      ctx_.text_styles.push_back(standard ? fixed::kStyleStandard : ctx_.Allocate());
+      style_file_names_.push_back(standard ? "Standard"
+                                  : t.ShapeFile() ? ctx_.text.Of(t.name)
+                                                  : ctx_.text.Of(style_names.Make(CleanTableName(t.name))));
+    }
     // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
     // the document's texts); the others are made unique beside the spaces and them.
     std::vector<std::string> anonymous;  // empty for the others
@@ -403,12 +416,7 @@ class FileWriter {
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);
     }
-    // Text style.
-    WriteControl(ObjectType::kStyleControl, fixed::kStyleControl, {fixed::kStyleStandard});
-    StyleObject style;
-    style.entry = Entry(ObjectType::kStyle, fixed::kStyleStandard, fixed::kStyleControl, "Standard");
-    style.last_height = 0.2;
-    stream_.Add(style, fixed::kStyleStandard);
+    WriteTextStyles();
     // Linetypes.
     std::vector<Handle> ltypes{fixed::kLtypeContinuous};
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) ltypes.push_back(ctx_.line_styles[i]);
@@ -458,6 +466,37 @@ class FileWriter {
     // Viewport entity headers (R13 to R2000): none, but the control object must be there;
     // later versions have no such table.
     if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
+  }
+
+  // The document's text styles, Standard first (ours when the document has none).
+  void WriteTextStyles() {
+    std::vector<Handle> styles{fixed::kStyleStandard};
+    for (Handle h : ctx_.text_styles)
+      if (h != fixed::kStyleStandard) styles.push_back(h);
+    WriteControl(ObjectType::kStyleControl, fixed::kStyleControl, styles);
+    if (!own_standard_) {
+      StyleObject style;
+      style.entry = Entry(ObjectType::kStyle, fixed::kStyleStandard, fixed::kStyleControl, "Standard");
+      style.last_height = kStandardLastHeight;
+      stream_.Add(style, fixed::kStyleStandard);
+    }
+    for (std::size_t i = 0; i < doc_.text_styles.size(); ++i) {
+      const TextStyle& t = doc_.text_styles[i];
+      const Handle h = ctx_.text_styles[i];
+      StyleObject o;
+      o.entry = Entry(ObjectType::kStyle, h, fixed::kStyleControl, style_file_names_[i]);
+      o.entry.common.prefix.eed = EedOf(ctx_, t.xdata);
+      o.shape_file = t.ShapeFile();
+      o.vertical = (t.flags & kStyleVertical) != 0;
+      o.fixed_height = Finite(t.fixed_height);
+      o.width_factor = Finite(t.width_factor);
+      o.oblique = Finite(t.oblique);
+      o.generation = t.generation;
+      o.last_height = Finite(t.last_height);
+      o.font = ctx_.text.Of(t.font);
+      o.bigfont = ctx_.text.Of(t.bigfont);
+      stream_.Add(o, h);
+    }
   }
 
   Handle LayerLinetype(std::int32_t style) const {
@@ -806,6 +845,8 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  std::vector<std::string> style_file_names_;  // per document text style, in the file's form
+  bool own_standard_ = false;              // the document has a Standard style of its own
   Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
   std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };
