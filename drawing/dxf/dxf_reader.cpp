@@ -66,7 +66,14 @@ class Reader {
   std::vector<Group> groups_;
   std::vector<Group> xdata_;                             // the extended data of the record read
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
-  std::unordered_map<std::string, ExtendedData> record_xdata_;  // of block records, by upper-cased name
+  // What block records hold, by upper-cased name: extended data, units and flags.
+  struct BlockRecord {
+    ExtendedData xdata;
+    std::uint16_t units = 0;
+    bool explodable = true;
+    std::uint8_t scaling = kBlockScalesAnyway;
+  };
+  std::unordered_map<std::string, BlockRecord> records_;
   HeaderFacts& facts_;
 };
 
@@ -91,11 +98,15 @@ void Reader::Run() {
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
   for (drawing::Block& b : cx_.doc.blocks) {
-    auto x = record_xdata_.find(UpperText(b.name));
-    if (x != record_xdata_.end()) b.xdata = std::move(x->second);
+    auto r = records_.find(UpperText(b.name));
+    if (r == records_.end()) continue;
+    b.xdata = std::move(r->second.xdata);
+    b.units = r->second.units;
+    b.explodable = r->second.explodable;
+    b.scaling = r->second.scaling;
   }
-  if (auto x = record_xdata_.find("*MODEL_SPACE"); x != record_xdata_.end()) cx_.doc.model_space_xdata = std::move(x->second);
-  if (auto x = record_xdata_.find("*PAPER_SPACE"); x != record_xdata_.end()) cx_.doc.paper_space_xdata = std::move(x->second);
+  if (auto r = records_.find("*MODEL_SPACE"); r != records_.end()) cx_.doc.model_space_xdata = std::move(r->second.xdata);
+  if (auto r = records_.find("*PAPER_SPACE"); r != records_.end()) cx_.doc.paper_space_xdata = std::move(r->second.xdata);
   // Inserts and dimensions hold their blocks by position from here: an anonymous block named
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
@@ -171,8 +182,16 @@ void Reader::Table(std::string_view name_view) {
     else if (type == "LTYPE") Linetype(f);
     else if (type == "STYLE") TextStyle(f);
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
-    else if (type == "BLOCK_RECORD" && !xdata_.empty())
-      record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
+    else if (type == "BLOCK_RECORD") {
+      constexpr std::int64_t kLastUnits = 24;  // INSUNITS codes run from 0 to 24
+      BlockRecord r;
+      if (!xdata_.empty()) r.xdata = XDataOfGroups(cx_, xdata_);
+      const std::int64_t units = f.Int(70);
+      r.units = static_cast<std::uint16_t>(units >= 0 && units <= kLastUnits ? units : 0);
+      r.explodable = f.Int(280, 1) != 0;
+      r.scaling = f.Int(281) == kBlockScalesUniformly ? kBlockScalesUniformly : kBlockScalesAnyway;
+      records_[UpperText(cx_.Decode(f.Text(2)))] = std::move(r);
+    }
   }
 }
 
@@ -269,6 +288,7 @@ void Reader::Blocks() {
     if (keep) {
       blocks_.emplace(upper, cx_.doc.blocks.size());
       cx_.doc.blocks.push_back(drawing::Block{name, f.Xyz(10), {}});
+      cx_.doc.blocks.back().description = cx_.Decode(f.Text(4));
     }
     while (true) {
       Group e = Need("a block definition");

@@ -497,22 +497,24 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
 void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan) {
   Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
-  auto record = [&](Handle h, std::string_view name, Handle layout) {
+  // The spaces' records: no units, explodable, scaled by any factors.
+  static const drawing::Block kSpace{};
+  auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b) {
     Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
     w.Raw(2, name);
     w.Handle(340, layout);
     if (w.Version().block_record_units) {
-      w.Int(70, 0);    // no insertion units
-      w.Int(280, 1);   // explodable
-      w.Int(281, 0);   // scaled by any factors
+      w.Int(70, b.units);
+      w.Int(280, b.explodable ? 1 : 0);
+      w.Int(281, b.scaling);
     }
   };
-  record(plan.record_model, "*Model_Space", plan.layout_model);
+  record(plan.record_model, "*Model_Space", plan.layout_model, kSpace);
   XData(w, doc, plan, doc.model_space_xdata);
-  record(plan.record_paper, "*Paper_Space", plan.layout_paper);
+  record(plan.record_paper, "*Paper_Space", plan.layout_paper, kSpace);
   XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
-    record(plan.record_blocks[i], plan.block_names[i], 0);
+    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i]);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
   EndTable(w);
@@ -529,7 +531,8 @@ void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   EndSection(w);
 }
 
-void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper) {
+void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper,
+                std::string_view description = {}) {
   w.Raw(0, "BLOCK");
   w.Handle(5, h);
   w.Handle(330, record);
@@ -542,6 +545,7 @@ void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, 
   w.Xyz(10, base);
   w.Raw(3, name);
   w.Raw(1, "");
+  if (!description.empty() && !w.R12()) w.Text(4, description);
 }
 
 void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
@@ -564,7 +568,7 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
   BlockEnd(w, plan.end_paper, plan.record_paper, true);
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
     const Block& b = doc.blocks[i];
-    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
+    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false, b.description);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
     WriteEntities(to, b.entities);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);

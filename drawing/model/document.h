@@ -38,11 +38,21 @@ struct Linetype {
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 
+// How a block's inserts may be scaled (DWG 2007+ and DXF 2000+ BLOCK_RECORD 281).
+inline constexpr std::uint8_t kBlockScalesAnyway = 0, kBlockScalesUniformly = 1;
+
 struct Block {
   std::string name;
   Point base;
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
+  // Of the block record, as files keep them: the description, the units its contents are
+  // drawn in (an INSUNITS code, 0 unitless), whether its inserts may be exploded and how they
+  // scale. DWG keeps the last three from 2007, DXF from 2000; older files take the defaults.
+  std::string description{};
+  std::uint16_t units = 0;
+  bool explodable = true;
+  std::uint8_t scaling = kBlockScalesAnyway;
 };
 
 // What an entity holds beyond its record, kept for the few that have it (entities read from

@@ -14,6 +14,10 @@ saved from it can be compared:
   name, by ("SHAPE", its upper-cased file)): font file, big font file, fixed height, width
   factor, oblique angle (radians), generation flags, last height, shape-file and vertical
   flags and its extended data (the TrueType family and flags of ACAD among them);
+- "block_records": the description, units (INSUNITS code), explodable flag and scaling (1
+  uniformly) of every block record but the spaces', by upper-cased name; None for what the
+  file's version does not hold (DWG and DXF before 2007 have no units and flags, DWG before
+  2000 and DXF R12 no description);
 - "text_styles": a Counter of the texts a save carries (TEXT, MTEXT, ATTRIB, ATTDEF of model
   space and blocks) as (kind, upper-cased style name); None for a style the reader cannot
   tell (dwgread gives no style of an R2018 ATTRIB): such kinds are not compared.
@@ -93,7 +97,11 @@ def canonical(groups):
 
 def summary():
     return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set(),
-            "styles": {}, "text_styles": Counter()}
+            "styles": {}, "text_styles": Counter(), "block_records": {}}
+
+
+def is_space(name):
+    return name.upper().startswith(("*MODEL_SPACE", "*PAPER_SPACE"))
 
 
 TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
@@ -194,6 +202,11 @@ def dwg_xdata(dwgread, path):
             s["linetypes"][o.get("name", "").upper()] = x
         elif kind == "BLOCK_HEADER":
             s["blocks"][o.get("name", "").upper()] = x
+            if not is_space(o.get("name", "")):
+                explodable, scaling = o.get("explodable"), o.get("block_scaling")
+                s["block_records"][o.get("name", "").upper()] = (
+                    o.get("description"), o.get("insert_units"),
+                    None if explodable is None else bool(explodable), None if scaling is None else int(scaling))
     return s
 
 
@@ -267,8 +280,14 @@ def dxf_xdata(path):
         s["layers"][name] = (groups(layer), bool(layer.dxf.get("plot", 1)) if name != "DEFPOINTS" else None)
     for lt in doc.linetypes:
         s["linetypes"][lt.dxf.name.upper()] = groups(lt)
+    r12, flags = doc.dxfversion <= "AC1009", doc.dxfversion >= "AC1021"
     for b in doc.blocks:
         s["blocks"][b.name.upper()] = groups(b.block_record)
+        if not is_space(b.name):
+            r = b.block_record.dxf
+            s["block_records"][b.name.upper()] = (
+                None if r12 else b.block.dxf.get("description", ""), int(r.get("units", 0)) if flags else None,
+                bool(r.get("explode", 1)) if flags else None, int(r.get("scale", 0)) if flags else None)
     return s
 
 
@@ -292,6 +311,10 @@ def differences(source, saved, what):
         for name, x in source[table].items():
             if name in saved[table] and saved[table][name] != x:
                 out.append(f"{what}: {table[:-1]} {name}: {saved[table][name]!s:.200} instead of {x!s:.200}")
+    for name, fields in source["block_records"].items():
+        other = saved["block_records"].get(name)
+        if other is not None and any(a is not None and b is not None and a != b for a, b in zip(fields, other)):
+            out.append(f"{what}: block record {name}: (description, units, explodable, scaling) {other} instead of {fields}")
     for name, fields in source["styles"].items():
         if name not in saved["styles"]:
             out.append(f"{what}: text style {name} not found")

@@ -269,7 +269,12 @@ class Reader {
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
         Defer(PendingXData::kBlock, doc_.blocks.size(), f.entry.common.prefix);
-        doc_.blocks.push_back(Block{b.name, b.base, {}});
+        Block block{b.name, b.base, {}};
+        block.description = Text(f.description);
+        block.units = f.insert_units;
+        block.explodable = f.explodable;
+        block.scaling = f.block_scaling;
+        doc_.blocks.push_back(std::move(block));
         tables_.blocks[b.handle] = static_cast<std::uint32_t>(b.index);
       }
       blocks_.push_back(std::move(b));

@@ -297,10 +297,17 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const Block* record = nullptr,
+                        const ExtendedData* xdata = nullptr) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
     if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
+    if (record != nullptr) {
+      h.description = ctx_.text.Of(record->description);
+      h.insert_units = record->units;
+      h.explodable = record->explodable;
+      h.block_scaling = record->scaling;
+    }
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -336,15 +343,17 @@ class FileWriter {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
                        ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
-                       &doc_.blocks[i].xdata);
+                       &doc_.blocks[i], &doc_.blocks[i].xdata);
     }
   }
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
-                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata);
+                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, nullptr,
+                     &doc_.model_space_xdata);
     WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
-                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata);
+                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, nullptr,
+                     &doc_.paper_space_xdata);
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
