@@ -74,6 +74,13 @@ class Reader {
     std::uint8_t scaling = kBlockScalesAnyway;
   };
   std::unordered_map<std::string, BlockRecord> records_;
+  // The styles complex linetypes' dashes name by handle, resolved at the end of the tables.
+  struct PendingDashStyle {
+    std::size_t linetype, element;
+    std::string handle;  // upper-cased hexadecimal
+  };
+  std::vector<PendingDashStyle> pending_dash_styles_;
+  std::unordered_map<std::string, std::uint32_t> style_handles_;  // STYLE handle -> TextLayout::style
   HeaderFacts& facts_;
 };
 
@@ -158,11 +165,19 @@ void Reader::Tables() {
   while (true) {
     Group g = Need("the TABLES section");
     if (g.code != 0) continue;
-    if (g.text == "ENDSEC") return;
+    if (g.text == "ENDSEC") break;
     if (g.text != "TABLE") throw ReadError(in_.Where(g.where) + ": TABLE expected, found \"" + std::string(g.text.substr(0, 40)) + "\"");
     cx_.ReadRecord(groups_);
     Table(Fields{groups_}.Text(2));
   }
+  // The styles of complex linetypes' dashes, by the handles of STYLE records (which the file
+  // may hold after the linetypes); a handle of no style is Standard's.
+  for (const PendingDashStyle& p : pending_dash_styles_) {
+    auto found = style_handles_.find(p.handle);
+    if (p.linetype < cx_.doc.linetypes.size() && p.element < cx_.doc.linetypes[p.linetype].elements.size())
+      cx_.doc.linetypes[p.linetype].elements[p.element].style = found == style_handles_.end() ? 0 : found->second;
+  }
+  pending_dash_styles_.clear();
 }
 
 void Reader::Table(std::string_view name_view) {
@@ -227,8 +242,38 @@ void Reader::Linetype(const Fields& f) {
   t.description = cx_.Decode(f.Text(3));
   t.xdata = XDataOfGroups(cx_, xdata_);
   t.dashes.clear();
+  t.elements.clear();
+  // Each dash (49) with what it draws (74 and the groups after it, up to the next dash).
+  bool complex = false;
   for (const Group& g : f.groups) {
-    if (g.code == 49) t.dashes.push_back(g.real);
+    if (g.code == 49) {
+      t.dashes.push_back(g.real);
+      t.elements.emplace_back();
+      continue;
+    }
+    if (t.elements.empty()) continue;
+    LinetypeElement& e = t.elements.back();
+    switch (g.code) {
+      case 74: e.flags = static_cast<std::uint16_t>(g.integer & 0xFFFF), complex = complex || e.flags != 0; break;
+      case 75: e.shape = static_cast<std::uint16_t>(g.integer & 0xFFFF); break;
+      case 340: pending_dash_styles_.push_back({static_cast<std::size_t>(&t - cx_.doc.linetypes.data()),
+                                                 t.elements.size() - 1, UpperAscii(g.text)}); break;
+      case 46: e.scale = g.real; break;
+      case 50: e.rotation = Radians(g.real); break;
+      case 44: e.x_offset = g.real; break;
+      case 45: e.y_offset = g.real; break;
+      case 9: e.text = cx_.Decode(g.text); break;
+      default: break;
+    }
+  }
+  if (!complex) t.elements.clear();
+  for (const LinetypeElement& e : t.elements)
+    for (double v : {e.x_offset, e.y_offset, e.scale, e.rotation})
+      if (!std::isfinite(v)) complex = false;
+  if (!t.elements.empty() && !complex) {
+    t.elements.clear();
+    cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
+             "linetype \"" + t.name + "\" has a shape or text placed by a number that is not finite: drawn without them");
   }
   if (!std::all_of(t.dashes.begin(), t.dashes.end(), [](double d) { return std::isfinite(d); })) {
     t.dashes.clear();
@@ -242,6 +287,11 @@ void Reader::Linetype(const Fields& f) {
 void Reader::TextStyle(const Fields& f) {
   const std::int64_t flags = f.Int(70);
   drawing::TextStyle& t = cx_.StyleRecord(f.Text(2), (flags & kStyleShapeFile) != 0);
+  if (f.Has(5)) {
+    const auto at = static_cast<std::uint32_t>(&t - cx_.doc.text_styles.data());
+    const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "STANDARD");
+    style_handles_[UpperAscii(f.Text(5))] = standard ? 0 : at + 1;
+  }
   t.flags = static_cast<std::uint8_t>(flags & (kStyleShapeFile | kStyleVertical));
   t.fixed_height = f.Real(40);
   t.width_factor = f.Real(41, 1);

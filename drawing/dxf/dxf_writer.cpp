@@ -371,6 +371,8 @@ void WriteVport(GroupWriter& w, const WritePlan& plan, const Box& box) {
   EndTable(w);
 }
 
+double Degrees(double radians) { return radians * (180.0 / kPi); }
+
 // The extended data at the end of a record; layer names as the file writes them.
 void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const ExtendedData& data) {
   WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(doc, plan, layer); },
@@ -378,7 +380,8 @@ void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const Ext
 }
 
 void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
-              std::span<const double> dashes, bool encoded_name = false) {
+              std::span<const double> dashes, bool encoded_name = false, std::span<const LinetypeElement> elements = {},
+              const WritePlan* plan = nullptr) {
   Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord");
   if (encoded_name) w.Raw(2, name);
   else w.Text(2, name);
@@ -389,9 +392,23 @@ void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name
   double total = 0;
   for (double d : dashes) total += std::fabs(d);
   w.Real(40, total);
-  for (double d : dashes) {
-    w.Real(49, d);
-    if (!w.R12()) w.Int(74, 0);  // a simple dash (R12 has no complex linetypes)
+  for (std::size_t i = 0; i < dashes.size(); ++i) {
+    w.Real(49, dashes[i]);
+    if (w.R12()) continue;  // R12 has no complex linetypes
+    if (i >= elements.size() || plan == nullptr || elements[i].flags == 0) {
+      w.Int(74, 0);  // a simple dash
+      continue;
+    }
+    const LinetypeElement& e = elements[i];
+    w.Int(74, e.flags);
+    w.Int(75, e.flags & kDashText ? 0 : e.shape);
+    w.Handle(340, e.style > 0 && e.style <= plan->text_styles.size() ? plan->text_styles[e.style - 1]
+                                                                     : plan->style_standard);
+    w.Real(46, e.scale);
+    w.Real(50, Degrees(e.rotation));
+    w.Real(44, e.x_offset);
+    w.Real(45, e.y_offset);
+    if (e.flags & kDashText) w.Text(9, e.text);
   }
 }
 
@@ -411,7 +428,8 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) 
   }
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
     const drawing::Linetype& t = doc.linetypes[i];
-    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true);
+    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true,
+             t.elements, &plan);
     XData(w, doc, plan, t.xdata);
   }
   EndTable(w);
@@ -435,8 +453,6 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
   }
   EndTable(w);
 }
-
-double Degrees(double radians) { return radians * (180.0 / kPi); }
 
 // The text styles: ours as Standard when the document has none of that name, then the
 // document's in their order.

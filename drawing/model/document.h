@@ -28,6 +28,20 @@ struct Layer {
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
 };
 
+// What a dash of a complex linetype draws at its place: a text or a shape of a style, moved by
+// its offsets, scaled and turned (DXF 74, 75, 340, 46, 50, 44, 45, 9).
+inline constexpr std::uint16_t kDashRotationAbsolute = 1;  // else along the line
+inline constexpr std::uint16_t kDashText = 2;
+inline constexpr std::uint16_t kDashShape = 4;
+struct LinetypeElement {
+  std::uint16_t flags = 0;   // kDashText, kDashShape, kDashRotationAbsolute (other bits as read)
+  std::uint16_t shape = 0;   // the shape's number in its shape file (0 for a text)
+  std::uint32_t style = 0;   // as TextLayout::style: the text style or shape file; 0 Standard
+  double x_offset = 0, y_offset = 0, scale = 1, rotation = 0;  // drawing units at scale 1; radians
+  std::string text;          // what a text dash shows
+  bool operator==(const LinetypeElement&) const = default;
+};
+
 // A linetype read from a file that is none of the engine's own line styles. Entities and
 // layers refer to it with the line style code kFirstFileLineStyle + its position.
 struct Linetype {
@@ -35,6 +49,8 @@ struct Linetype {
   std::string description;
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
+  // A complex linetype's: one per dash (a simple dash's with no flags); empty for a simple one.
+  std::vector<LinetypeElement> elements{};
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 

@@ -18,6 +18,9 @@ saved from it can be compared:
   uniformly) of every block record but the spaces', by upper-cased name; None for what the
   file's version does not hold (DWG and DXF before 2007 have no units and flags, DWG before
   2000 and DXF R12 no description);
+- "complex_linetypes": the dashes of every linetype with shapes or texts, by upper-cased name:
+  each (length, flags, shape number (None for a text), style (as the key of "styles"),
+  x offset, y offset, scale, rotation (radians), text);
 - "text_styles": a Counter of the texts a save carries (TEXT, MTEXT, ATTRIB, ATTDEF of model
   space and blocks) as (kind, upper-cased style name); None for a style the reader cannot
   tell (dwgread gives no style of an R2018 ATTRIB): such kinds are not compared.
@@ -97,7 +100,20 @@ def canonical(groups):
 
 def summary():
     return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set(),
-            "styles": {}, "text_styles": Counter(), "block_records": {}}
+            "styles": {}, "text_styles": Counter(), "block_records": {}, "complex_linetypes": {}}
+
+
+def style_key(name, font, shape):
+    return ("SHAPE", (font or "").upper()) if shape else (name or "").upper()
+
+
+DASH_TEXT, DASH_SHAPE = 2, 4
+
+
+def dash(length, flags, shape, style, x, y, scale, rotation, text):
+    return (rounded(float(length)), int(flags), None if flags & DASH_TEXT else int(shape),
+            style if flags & (DASH_TEXT | DASH_SHAPE) else None, rounded(float(x)), rounded(float(y)),
+            rounded(float(scale)), rounded(float(rotation)), text if flags & DASH_TEXT else None)
 
 
 def is_space(name):
@@ -111,7 +127,7 @@ STYLE_SHAPE_FILE, STYLE_VERTICAL = 1, 4
 def style_entry(s, name, font, bigfont, fields, shape, vertical, xdata):
     """Adds a STYLE record's fields to the summary `s`; `fields` are the fixed height, width
     factor, oblique angle (radians), generation flags and last height."""
-    key = ("SHAPE", (font or "").upper()) if shape else (name or "").upper()
+    key = style_key(name, font, shape)
     height, width, oblique, generation, last = fields
     s["styles"][key] = (font or "", bigfont or "", rounded(float(height)), rounded(float(width)),
                         rounded(float(oblique)), int(generation), rounded(float(last)), bool(shape),
@@ -179,6 +195,17 @@ def dwg_xdata(dwgread, path):
     s = summary()
     s["applications"] = {a.upper() for a in apps.values()}
     styles = {handle_value(o["handle"]): o.get("name", "").upper() for o in objects if o.get("object") == "STYLE"}
+    style_keys = {handle_value(o["handle"]): style_key(o.get("name"), o.get("font_file"), o.get("is_shape"))
+                  for o in objects if o.get("object") == "STYLE"}
+
+    def area_text(o, at):
+        """The text at `at` of a linetype's text area: UTF-16 in the 512 bytes of R2007 and
+        later, bytes before."""
+        area = bytes.fromhex(o.get("strings_area") or "")
+        if len(area) == 512:
+            units = area[at:].decode("utf-16-le", errors="replace")
+            return units.split("\0")[0]
+        return area[at:].split(b"\0")[0].decode("cp1252", errors="replace")
     for o in objects:
         kind = o.get("entity") or o.get("object")
         x = groups(o)
@@ -200,6 +227,14 @@ def dwg_xdata(dwgread, path):
             s["layers"][name] = (x, plots if name != "DEFPOINTS" else None)
         elif kind == "LTYPE":
             s["linetypes"][o.get("name", "").upper()] = x
+            dashes = o.get("dashes") or []
+            if any(d.get("shape_flag") for d in dashes):
+                s["complex_linetypes"][o.get("name", "").upper()] = tuple(
+                    dash(d.get("length", 0), d.get("shape_flag", 0), d.get("complex_shapecode", 0),
+                         style_keys.get(handle_value(d.get("style"))), d.get("x_offset", 0), d.get("y_offset", 0),
+                         d.get("scale", 1), d.get("rotation", 0),
+                         area_text(o, d.get("complex_shapecode", 0)) if d.get("shape_flag", 0) & DASH_TEXT else None)
+                    for d in dashes)
         elif kind == "BLOCK_HEADER":
             s["blocks"][o.get("name", "").upper()] = x
             if not is_space(o.get("name", "")):
@@ -278,8 +313,25 @@ def dxf_xdata(path):
     for layer in doc.layers:
         name = layer.dxf.name.upper()
         s["layers"][name] = (groups(layer), bool(layer.dxf.get("plot", 1)) if name != "DEFPOINTS" else None)
+    def dxf_style_key(handle):
+        t = doc.entitydb.get(str(handle).upper())
+        if t is None or t.dxftype() != "STYLE":
+            return None
+        return style_key(t.dxf.name, t.dxf.get("font", "txt"), t.dxf.get("flags", 0) & STYLE_SHAPE_FILE)
+
     for lt in doc.linetypes:
         s["linetypes"][lt.dxf.name.upper()] = groups(lt)
+        tags = lt.pattern_tags.tags if lt.pattern_tags else []
+        dashes = []
+        for t in tags:
+            if t.code == 49:
+                dashes.append({49: t.value, 74: 0, 75: 0, 340: None, 44: 0, 45: 0, 46: 1, 50: 0, 9: ""})
+            elif dashes and t.code in dashes[-1]:
+                dashes[-1][t.code] = t.value
+        if any(d[74] for d in dashes):
+            s["complex_linetypes"][lt.dxf.name.upper()] = tuple(
+                dash(d[49], d[74], d[75], dxf_style_key(d[340]), d[44], d[45], d[46], math.radians(d[50]), d[9])
+                for d in dashes)
     r12, flags = doc.dxfversion <= "AC1009", doc.dxfversion >= "AC1021"
     for b in doc.blocks:
         s["blocks"][b.name.upper()] = groups(b.block_record)
@@ -315,6 +367,10 @@ def differences(source, saved, what):
         other = saved["block_records"].get(name)
         if other is not None and any(a is not None and b is not None and a != b for a, b in zip(fields, other)):
             out.append(f"{what}: block record {name}: (description, units, explodable, scaling) {other} instead of {fields}")
+    for name, dashes in source["complex_linetypes"].items():
+        if saved["complex_linetypes"].get(name) != dashes:
+            out.append(f"{what}: linetype {name}: dashes {saved['complex_linetypes'].get(name)!s:.300} instead of "
+                       f"{dashes!s:.300}")
     for name, fields in source["styles"].items():
         if name not in saved["styles"]:
             out.append(f"{what}: text style {name} not found")

@@ -138,6 +138,50 @@ TEST(TableRecords, BlockRecordsKeepTheirUnitsAndFlagsWhereTheVersionHoldsThem) {
   }
 }
 
+// A complex linetype: a dash with a text (outside ASCII) in a text style, one with a shape of
+// the shape file, turned absolutely; one with a text longer than a DWG text area holds.
+TEST(TableRecords, ComplexLinetypesKeepTheirShapesAndTexts) {
+  Document doc = Styled();
+  LinetypeElement text;
+  text.flags = kDashText;
+  text.style = 3;  // Narrow
+  text.x_offset = -0.1, text.y_offset = -0.05, text.scale = 0.1;
+  text.text = "Gas \xC3\xA4";
+  LinetypeElement shape;
+  shape.flags = kDashShape | kDashRotationAbsolute;
+  shape.shape = 131;
+  shape.style = 4;  // the shape file
+  shape.rotation = 1.5;
+  doc.linetypes.push_back(Linetype{"GAS", "gas", {0.5, -0.2, -0.4, -0.25}, {}, {LinetypeElement{}, text, shape, LinetypeElement{}}});
+  LinetypeElement long_text = text;
+  long_text.text = std::string(600, 'x');
+  doc.linetypes.push_back(Linetype{"LONG", "", {0.5, -0.2}, {}, {LinetypeElement{}, long_text}});
+  struct Case {
+    const char* what;
+    FileFormat format;
+    SaveOptions options;
+    std::size_t longest;  // of the long text: what the format's text area holds
+  } cases[] = {
+      {"DWG 2000", FileFormat::kDwg, SaveOptions{dwg::Version::R2000}, 255},
+      {"DWG 2018", FileFormat::kDwg, SaveOptions{dwg::Version::R2018}, 255},
+      {"DXF 2000", FileFormat::kDxf, SaveOptions{}, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Document back = ReadBack(FileBytes(doc, c.format, c.options), "linetypes");
+    ASSERT_EQ(back.linetypes.size(), 2u);
+    EXPECT_EQ(back.linetypes[0].dashes, doc.linetypes[0].dashes);
+    EXPECT_EQ(back.linetypes[0].elements, doc.linetypes[0].elements);
+    ASSERT_EQ(back.linetypes[1].elements.size(), 2u);
+    EXPECT_EQ(back.linetypes[1].elements[1].text, std::string(c.longest, 'x'));
+  }
+  // R12 has no complex linetypes: their dashes alone.
+  const Document r12 = ReadBack(FileBytes(doc, FileFormat::kDxf, SaveOptions{dwg::Version::R2000, {dxf::DxfVersion::kR12}}), "r12");
+  ASSERT_EQ(r12.linetypes.size(), 2u);
+  EXPECT_EQ(r12.linetypes[0].dashes, doc.linetypes[0].dashes);
+  EXPECT_TRUE(r12.linetypes[0].elements.empty());
+}
+
 // A drawing of the drawing calls has no styles of its own: its texts are Standard's, and the
 // file holds our Standard alone.
 TEST(TableRecords, ADrawingWithoutStylesWritesOurStandard) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/text_case.h"
+#include "core/utf8.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/text/dwg_text.h"
@@ -52,8 +53,8 @@ class Reader {
     source_.emplace(map_);
     entities_.emplace(*source_, doc_, tables_);
     ReadApplications();
-    ReadLinetypes();
     ReadTextStyles();
+    ReadLinetypes();
     ReadLayers();
     ReadBlockHeaders();
     ReadTableXData();
@@ -179,6 +180,7 @@ class Reader {
         }
         Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
+        doc_.linetypes.back().elements = ElementsOf(f);
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
     });
@@ -208,6 +210,43 @@ class Reader {
       tables_.text_styles[f.entry.common.prefix.handle] =
           standard ? 0 : static_cast<std::uint32_t>(doc_.text_styles.size());
     });
+  }
+
+  // The shapes and texts of a complex linetype's dashes (none for a simple one). A text dash
+  // names the start of its text in the linetype's text area: bytes of the code page up to a
+  // NUL, from R2007 UTF-16 units up to a 0.
+  std::vector<LinetypeElement> ElementsOf(const LtypeObject& f) const {
+    const bool complex = std::any_of(f.dashes.begin(), f.dashes.end(),
+                                     [](const LtypeDash& d) { return d.shape_flag != 0 || d.style != 0; });
+    std::vector<LinetypeElement> out;
+    if (!complex) return out;
+    for (const LtypeDash& d : f.dashes) {
+      LinetypeElement e;
+      e.flags = d.shape_flag;
+      e.style = tables_.TextStyleOf(d.style);
+      e.x_offset = d.x_offset, e.y_offset = d.y_offset, e.scale = d.scale, e.rotation = d.rotation;
+      for (double v : {e.x_offset, e.y_offset, e.scale, e.rotation})
+        if (!std::isfinite(v)) FormatFail("a dash's offset, scale or rotation is not a finite number");
+      if (d.shape_flag & kDashText) e.text = AreaText(f.text_area, d.shape_code);
+      else e.shape = d.shape_code;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+  std::string AreaText(const std::string& area, std::size_t at) const {
+    std::string raw;
+    if (map_.version < Version::R2007) {
+      for (; at < area.size() && area[at] != '\0'; ++at) raw += area[at];
+      return Text(raw);
+    }
+    for (; at + 1 < area.size(); at += 2) {
+      const char32_t unit = static_cast<unsigned char>(area[at]) | static_cast<unsigned char>(area[at + 1]) << 8;
+      if (unit == 0) break;
+      // A surrogate, which no linetype's text needs, stands for what cannot be shown.
+      AppendUtf8(raw, unit >= 0xD800 && unit < 0xE000 ? char32_t{0xFFFD} : unit);
+    }
+    return Text(raw);
   }
 
   void ReadLayers() {

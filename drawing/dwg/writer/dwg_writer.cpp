@@ -381,18 +381,49 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes, const ExtendedData* xdata = nullptr) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr,
+                  std::span<const LinetypeElement> elements = {}) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
     if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     t.description = ctx_.text.Of(description);
-    for (double d : dashes) {
+    if (version_ >= Version::R2007) t.text_area.assign(kLtypeUnicodeTextAreaSize, '\0');
+    std::size_t area_used = 0;
+    for (std::size_t i = 0; i < dashes.size(); ++i) {
       LtypeDash dash;
-      dash.length = Finite(d);
+      dash.length = Finite(dashes[i]);
       t.pattern_length += std::fabs(dash.length);
+      if (i < elements.size()) {
+        const LinetypeElement& e = elements[i];
+        dash.shape_flag = e.flags;
+        dash.shape_code = e.shape;
+        if (e.flags & (kDashText | kDashShape)) dash.style = ctx_.TextStyleOf(e.style);
+        dash.x_offset = Finite(e.x_offset), dash.y_offset = Finite(e.y_offset);
+        dash.scale = Finite(e.scale), dash.rotation = Finite(e.rotation);
+        if (e.flags & kDashText) dash.shape_code = AddAreaText(t.text_area, area_used, e.text);
+      }
       t.dashes.push_back(dash);
     }
     stream_.Add(t, h);
+  }
+
+  // Puts a dash's text into a linetype's text area after those before it (NUL-terminated
+  // bytes of the code page, from R2007 UTF-16 units) and gives where it starts. A text that
+  // does not fit what is left of the area is cut to fit.
+  std::uint16_t AddAreaText(std::string& area, std::size_t& used, const std::string& text) const {
+    const std::size_t at = used;
+    std::string bytes;
+    if (version_ < Version::R2007) {
+      bytes = ctx_.text.Of(text);
+    } else {
+      for (char16_t u : Utf16Of(text)) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    }
+    const std::size_t terminator = version_ < Version::R2007 ? 1 : 2;
+    if (at + terminator > area.size()) return static_cast<std::uint16_t>(area.size() - terminator);
+    bytes.resize(std::min(bytes.size(), (area.size() - at - terminator) / terminator * terminator));
+    area.replace(at, bytes.size(), bytes);
+    used = at + bytes.size() + terminator;
+    return static_cast<std::uint16_t>(at);
   }
 
   void WriteTables() {
@@ -444,7 +475,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.elements);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});
