@@ -11,6 +11,7 @@
 
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/file_handles.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
 #include "drawing/model/text_style.h"
@@ -26,6 +27,7 @@ struct Layer {
   bool off = false, frozen = false, locked = false;
   bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
+  FileHandle handle = kNoHandle;   // of the record in the file read (file_handles.h)
 };
 
 // What a dash of a complex linetype draws at its place: a text or a shape of a style, moved by
@@ -49,6 +51,7 @@ struct Linetype {
   std::string description;
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
+  FileHandle handle = kNoHandle;  // of the record in the file read
   // A complex linetype's: one per dash (a simple dash's with no flags); empty for a simple one.
   std::vector<LinetypeElement> elements{};
 };
@@ -62,6 +65,9 @@ struct Block {
   Point base;
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
+  // In the file read: the block record, its BLOCK and ENDBLK, and its entities (file_handles.h).
+  FileHandle handle = kNoHandle, begin_handle = kNoHandle, end_handle = kNoHandle;
+  std::vector<FileHandle> entity_handles{};
   // Of the block record, as files keep them: the description, the units its contents are
   // drawn in (an INSUNITS code, 0 unitless), whether its inserts may be exploded and how they
   // scale. DWG keeps the last three from 2007, DXF from 2000; older files take the defaults.
@@ -124,6 +130,7 @@ struct Document {
   std::vector<std::string> applications;
   Palette palette = StoredPalette();
   Settings settings;
+  FileHandles file_handles;  // of the file read (file_handles.h)
 
   // Empties everything but the palette: no entities, blocks or pools, only layer "0".
   void Clear();

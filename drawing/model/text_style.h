@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "drawing/model/extended_data.h"
+#include "drawing/model/file_handles.h"
 
 namespace vx::drawing {
 
@@ -28,6 +29,8 @@ struct TextStyle {
   // Of the style record. CAD programs store the TrueType font of a style here, under ACAD: its
   // family (1000) and its flags (1071: pitch and family, character set, italic and bold).
   ExtendedData xdata{};
+  // Of the record in the DWG file read (file_handles.h); Standard's is the standard objects'.
+  FileHandle handle = kNoHandle;
 
   bool ShapeFile() const { return (flags & kStyleShapeFile) != 0; }
   bool operator==(const TextStyle&) const = default;

@@ -68,6 +68,12 @@ Document Styled() {
   return doc;
 }
 
+// The styles as compared: without the handles of the file they were read from.
+std::vector<TextStyle> Unhandled(std::vector<TextStyle> styles) {
+  for (TextStyle& t : styles) t.handle = kNoHandle;
+  return styles;
+}
+
 // The style names of the texts: model space, then the block's.
 std::vector<std::string> TextStyleNames(const Document& doc) {
   std::vector<std::string> out;
@@ -99,13 +105,17 @@ TEST(TableRecords, TextStylesAndTheTextsThatNameThemComeBackFromEveryFormat) {
   for (const Format& f : formats) {
     SCOPED_TRACE(f.what);
     const Document back = ReadBack(FileBytes(doc, f.format, f.options), "styles");
-    EXPECT_EQ(back.text_styles, want);
+    EXPECT_EQ(Unhandled(back.text_styles), want);
     // R12 writes the multi-line text as a text of its style.
     EXPECT_EQ(TextStyleNames(back), texts);
   }
   // Saved again, the drawing's styles are the same.
   const Document once = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{dwg::Version::R2018}), "once");
-  EXPECT_EQ(ReadBack(FileBytes(once, FileFormat::kDxf), "twice").text_styles, want);
+  EXPECT_EQ(Unhandled(ReadBack(FileBytes(once, FileFormat::kDxf), "twice").text_styles), want);
+  // Each style keeps its handle through a save as DWG.
+  const Document again = ReadBack(FileBytes(once, FileFormat::kDwg, SaveOptions{dwg::Version::R2010}), "again");
+  ASSERT_EQ(again.text_styles.size(), once.text_styles.size());
+  for (std::size_t i = 0; i < once.text_styles.size(); ++i) EXPECT_EQ(again.text_styles[i].handle, once.text_styles[i].handle) << i;
 }
 
 TEST(TableRecords, BlockRecordsKeepTheirUnitsAndFlagsWhereTheVersionHoldsThem) {
@@ -152,10 +162,12 @@ TEST(TableRecords, ComplexLinetypesKeepTheirShapesAndTexts) {
   shape.shape = 131;
   shape.style = 4;  // the shape file
   shape.rotation = 1.5;
-  doc.linetypes.push_back(Linetype{"GAS", "gas", {0.5, -0.2, -0.4, -0.25}, {}, {LinetypeElement{}, text, shape, LinetypeElement{}}});
+  doc.linetypes.push_back(Linetype{"GAS", "gas", {0.5, -0.2, -0.4, -0.25}});
+  doc.linetypes.back().elements = {LinetypeElement{}, text, shape, LinetypeElement{}};
   LinetypeElement long_text = text;
   long_text.text = std::string(600, 'x');
-  doc.linetypes.push_back(Linetype{"LONG", "", {0.5, -0.2}, {}, {LinetypeElement{}, long_text}});
+  doc.linetypes.push_back(Linetype{"LONG", "", {0.5, -0.2}});
+  doc.linetypes.back().elements = {LinetypeElement{}, long_text};
   struct Case {
     const char* what;
     FileFormat format;
