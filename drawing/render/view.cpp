@@ -151,6 +151,8 @@ class Streamer final : public ShapeSink {
     AppendShowable(t.text, text_.text);
     if (text_.text.empty()) return;
     static_cast<TextFrame&>(text_) = t.frame;
+    if (t.face != nullptr) text_.face = *t.face;
+    else text_.face = TextFace{};
     text_.pen = Pen(look);
     sink_.Text(text_);
   }

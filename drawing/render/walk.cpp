@@ -159,8 +159,13 @@ class Walker {
       if (ctx.depth == 0) text = Text(layout.tag);
       if (text == nullptr) return;
     }
-    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_);
-    else LayOutText(g, layout, PlainText(*text), runs_);
+    const TextStyle& style = doc_.StyleOf(layout);
+    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_, style);
+    else LayOutText(g, layout, PlainText(*text), runs_, style);
+    const StyleFont font = StyleFontOf(style);
+    face_.family = font.family;
+    face_.bold = font.bold;
+    face_.italic = font.italic;
     for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
         r.position = ctx.map.Apply(r.position);
@@ -172,7 +177,7 @@ class Walker {
       if (r.style.color >= 0 || r.style.true_color >= 0)
         run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
       if (!std::isfinite(r.position.x) || !std::isfinite(r.position.y)) continue;
-      sink_.Text(TextShape{r.text, r}, run_look);
+      sink_.Text(TextShape{r.text, r, &face_}, run_look);
       TextLines(r, run_look, ctx);
     }
   }
@@ -735,6 +740,7 @@ class Walker {
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
   std::vector<PlacedRun> runs_;  // scratch runs of texts
+  TextFace face_;                // the font of the text whose runs are drawn
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;

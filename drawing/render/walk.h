@@ -43,6 +43,7 @@ struct AreaLook {
 struct TextShape {
   std::string_view text;
   TextFrame frame;
+  const TextFace* face = nullptr;  // null: the picture's own font, upright and regular
 };
 
 class ShapeSink {

@@ -134,20 +134,20 @@ TEST(DwgReader, ComplexLinetypeElements) {
     const Linetype* gas = find("GAS_LINE");
     const Linetype* zigzag = find("ZIGZAG");
     ASSERT_TRUE(gas && zigzag) << file;
-    ASSERT_EQ(gas->elements.size(), 1u) << file;
-    const LinetypeElement& text = gas->elements[0];
-    EXPECT_TRUE(text.text);
-    EXPECT_EQ(text.string, "GAS") << file;
-    EXPECT_EQ(text.dash, 1u);
+    // One element for each dash; the others draw nothing.
+    ASSERT_GE(gas->elements.size(), 2u) << file;
+    const LinetypeElement& text = gas->elements[1];
+    EXPECT_TRUE(text.flags & kDashText);
+    EXPECT_EQ(text.text, "GAS") << file;
+    EXPECT_EQ(gas->elements[0].flags & (kDashText | kDashShape), 0) << file;
     EXPECT_DOUBLE_EQ(text.scale, 0.1);
     EXPECT_DOUBLE_EQ(text.x_offset, -0.1);
     EXPECT_DOUBLE_EQ(text.y_offset, -0.05);
-    ASSERT_EQ(zigzag->elements.size(), 2u) << file;
+    ASSERT_GE(zigzag->elements.size(), 3u) << file;
     for (std::uint32_t k = 0; k < 2; ++k) {
-      const LinetypeElement& shape = zigzag->elements[k];
-      EXPECT_FALSE(shape.text);
+      const LinetypeElement& shape = zigzag->elements[k + 1];
+      EXPECT_TRUE(shape.flags & kDashShape);
       EXPECT_EQ(shape.shape, 131);
-      EXPECT_EQ(shape.dash, k + 1);
       EXPECT_DOUBLE_EQ(shape.scale, 0.2);
       EXPECT_NEAR(shape.rotation, k * std::numbers::pi, 1e-12) << file;
       EXPECT_DOUBLE_EQ(shape.x_offset, k ? 0.2 : -0.2);

@@ -514,7 +514,7 @@ class SpaceWriter {
       o.linespacing_style = t.line_spacing_style;
       o.linespacing_factor = Finite(t.line_spacing);
       o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-      o.style = ctx_.standard.style_standard;
+      o.style = ctx_.TextStyleOf(t.style);
       Emit(o);
       return;
     }
@@ -548,7 +548,7 @@ class SpaceWriter {
     o.width_factor = Finite(t.width_factor);
     o.oblique = Finite(t.oblique);
     o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-    o.style = ctx_.standard.style_standard;
+    o.style = ctx_.TextStyleOf(t.style);
     return o;
   }
 
