@@ -254,6 +254,58 @@ class Collector final : public ViewSink {
   ViewPrimitives& view_;
 };
 
+// Collects the primitives of a view and hands them over whenever `batch_items` are held.
+class Batcher final : public ViewSink {
+ public:
+  Batcher(std::size_t batch_items, const std::function<void(const ViewFrame&)>& begin,
+          const std::function<void(ViewPrimitives&)>& batch)
+      : batch_items_(std::max<std::size_t>(batch_items, 1)), begin_(begin), batch_(batch), collector_(view_) {}
+
+  void Begin(const ViewFrame& frame) override {
+    collector_.Begin(frame);
+    begin_(frame);
+  }
+  void Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen, const ViewDash& dash) override {
+    collector_.Polyline(points, closed, pen, dash);
+    Flush(false);
+  }
+  void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> hatch,
+            std::int32_t rgb, bool solid) override {
+    collector_.Fill(points, loops, hatch, rgb, solid);
+    Flush(false);
+  }
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                const ViewGradient& gradient) override {
+    collector_.Gradient(points, loops, gradient);
+    Flush(false);
+  }
+  void Text(const ViewText& text) override {
+    collector_.Text(text);
+    Flush(false);
+  }
+  void End() override { Flush(true); }
+
+ private:
+  void Flush(bool last) {
+    if (view_.order.empty() || (!last && view_.order.size() < batch_items_)) return;
+    batch_(view_);
+    view_.points.clear();
+    view_.loops.clear();
+    view_.polylines.clear();
+    view_.fills.clear();
+    view_.texts.clear();
+    view_.gradients.clear();
+    view_.order.clear();
+    view_.dashes.assign(1, ViewDash{});
+  }
+
+  std::size_t batch_items_;
+  const std::function<void(const ViewFrame&)>& begin_;
+  const std::function<void(ViewPrimitives&)>& batch_;
+  ViewPrimitives view_;
+  Collector collector_;
+};
+
 ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
   ViewFrame frame;
   frame.width = std::max(options.width, 1);
@@ -318,6 +370,13 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   return view;
 }
 
+ViewReport DrawViewInBatches(const Document& doc, const ViewOptions& options, std::size_t batch_items,
+                             const std::function<void(const ViewFrame&)>& begin,
+                             const std::function<void(ViewPrimitives&)>& batch) {
+  Batcher batcher(batch_items, begin, batch);
+  return DrawView(doc, options, batcher);
+}
+
 void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
   ViewFrame frame;
   frame.width = view.width;
@@ -327,6 +386,11 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
   frame.tolerance = view.tolerance;
   frame.background = view.background;
   sink.Begin(frame);
+  ReplayPrimitives(view, sink);
+  sink.End();
+}
+
+void ReplayPrimitives(const ViewPrimitives& view, ViewSink& sink) {
   static const ViewDash kSolid;
   for (const ViewItem& item : view.order) {
     switch (item.kind) {
@@ -349,7 +413,6 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
       case ViewKind::kText: sink.Text(view.texts[item.index]); break;
     }
   }
-  sink.End();
 }
 
 }  // namespace vx::drawing
