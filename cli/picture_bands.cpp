@@ -25,6 +25,71 @@ constexpr std::size_t kBatchItems = 16'384;
 constexpr unsigned kMostBands = 8;
 constexpr int kLeastBandRows = 64;
 
+// Pixels beyond a band's rows a primitive may reach and still touch them: half the widest
+// pen, the anti-aliasing and the round caps. Texts: their box in capital heights around the
+// run (descenders, accents, a font wider than the layout measured).
+constexpr double kReachPixels = 2;
+constexpr double kTextBelow = -1, kTextAbove = 2, kTextBeside = 1;
+
+// Hands a band's painter only what may touch its rows (every band would otherwise have Cairo
+// lay out every fill and text of the whole picture).
+class BandFilter final : public ViewSink {
+ public:
+  explicit BandFilter(std::unique_ptr<ViewSink> painter) : painter_(std::move(painter)) {}
+
+  void Begin(const ViewFrame& frame) override {
+    fit_ = frame.fit;
+    rows_ = frame.height;
+    painter_->Begin(frame);
+  }
+  void Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen, const ViewDash& dash) override {
+    if (Touches(points, PenPixels(pen) / 2)) painter_->Polyline(points, closed, pen, dash);
+  }
+  void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> hatch,
+            std::int32_t rgb, bool solid) override {
+    if (LoopsTouch(points, loops)) painter_->Fill(points, loops, hatch, rgb, solid);
+  }
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                const ViewGradient& gradient) override {
+    if (LoopsTouch(points, loops)) painter_->Gradient(points, loops, gradient);
+  }
+  void Text(const ViewText& t) override {
+    if (!(t.advance > 0)) return painter_->Text(t);
+    ViewPoint corners[4];
+    int k = 0;
+    for (double x : {-kTextBeside, t.advance + kTextBeside})
+      for (double y : {kTextBelow, kTextAbove})
+        corners[k++] = {t.position.x + x * t.x_axis.x + y * t.y_axis.x, t.position.y + x * t.x_axis.y + y * t.y_axis.y};
+    if (Touches(corners, 0)) painter_->Text(t);
+  }
+  void End() override { painter_->End(); }
+
+ private:
+  // Whether the points' rows, `reach` pixels wider, meet the band's (NaN: drawn, as one
+  // painter would).
+  bool Touches(std::span<const ViewPoint> points, double reach) const {
+    if (points.empty()) return false;
+    double lo = fit_.PixelY(points[0].y), hi = lo;
+    for (const ViewPoint& p : points.subspan(1)) {
+      const double y = fit_.PixelY(p.y);
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    reach += kReachPixels;
+    return !(hi < -reach) && !(lo > rows_ + reach);
+  }
+  bool LoopsTouch(std::span<const ViewPoint> points, std::span<const ViewRange> loops) const {
+    for (const ViewRange& r : loops)
+      if (r.first <= points.size() && r.count <= points.size() - r.first && Touches(points.subspan(r.first, r.count), 0))
+        return true;
+    return false;
+  }
+
+  std::unique_ptr<ViewSink> painter_;
+  ViewTransform fit_;
+  int rows_ = 0;
+};
+
 unsigned BandCount(int height) {
   const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
   const auto by_rows = static_cast<unsigned>(std::max(height / kLeastBandRows, 1));
@@ -95,7 +160,7 @@ cairo_status_t DrawInBands(const Document& doc, const ViewOptions& options, cair
                                                            CAIRO_FORMAT_RGB24, width, band.rows, stride));
     band.cr.reset(cairo_create(band.surface.get()));
     if (cairo_status(band.cr.get()) != CAIRO_STATUS_SUCCESS) return cairo_status(band.cr.get());
-    band.painter = MakeCairoPainter(band.cr.get(), band.surface.get());
+    band.painter = std::make_unique<BandFilter>(MakeCairoPainter(band.cr.get(), band.surface.get()));
   }
   {
     BandThreads threads(bands);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
@@ -306,6 +308,44 @@ class Batcher final : public ViewSink {
   Collector collector_;
 };
 
+// Drawings of this many entities or more have their extents found on several threads, each
+// walking a share of the entities (their boxes joined are the box of the whole); up to this
+// many threads.
+constexpr std::size_t kSharedExtentsEntities = 50'000;
+constexpr unsigned kMostExtentsThreads = 8;
+
+// The extents of the document's view. A drawing whose inserts expand is walked whole, as the
+// caps of the expansion count over the whole walk.
+ViewBox ViewExtents(const Document& doc, std::int32_t background) {
+  const std::size_t n = doc.entities.size();
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostExtentsThreads);
+  if (n >= kSharedExtentsEntities && threads > 1) {
+    std::vector<ExtentsSink> sinks(threads);
+    std::unique_ptr<bool[]> expanded(new bool[threads]());
+    std::unique_ptr<bool[]> failed(new bool[threads]());
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        try {
+          WalkEntities(doc, n * t / threads, n * (t + 1) / threads, background, sinks[t], expanded[t]);
+        } catch (...) {
+          failed[t] = true;
+        }
+      });
+    for (std::thread& t : pool) t.join();
+    bool whole = true;
+    ViewBox box;
+    for (unsigned t = 0; t < threads; ++t) {
+      whole = whole && !expanded[t] && !failed[t];
+      box.Add(sinks[t].box);
+    }
+    if (whole) return box;
+  }
+  ExtentsSink extents;
+  WalkDocument(doc, background, extents);
+  return extents.box;
+}
+
 ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
   ViewFrame frame;
   frame.width = std::max(options.width, 1);
@@ -330,16 +370,11 @@ ViewTransform ViewPrimitives::Fit() const {
   return FitView(extents, PixelRect{0, 0, static_cast<double>(width), static_cast<double>(height)});
 }
 
-ViewBox DrawingExtents(const Document& doc) {
-  ExtentsSink sink;
-  WalkDocument(doc, kRgbWhite, sink);
-  return sink.box;
-}
+ViewBox DrawingExtents(const Document& doc) { return ViewExtents(doc, kRgbWhite); }
 
 ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink) {
-  ExtentsSink extents;
-  if (options.window.empty) WalkDocument(doc, options.background & 0xFFFFFF, extents);
-  ViewFrame frame = FrameOf(extents.box, options);
+  const ViewBox extents = options.window.empty ? ViewExtents(doc, options.background & 0xFFFFFF) : ViewBox{};
+  ViewFrame frame = FrameOf(extents, options);
   sink.Begin(frame);
   Streamer streamer(doc, frame, sink);
   ViewReport report = WalkDocument(doc, frame.background, streamer);
