@@ -11,6 +11,7 @@
 
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/file_handles.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
 
@@ -25,6 +26,7 @@ struct Layer {
   bool off = false, frozen = false, locked = false;
   bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
+  FileHandle handle = kNoHandle;   // of the record in the file read (file_handles.h)
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and
@@ -34,6 +36,7 @@ struct Linetype {
   std::string description;
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
+  FileHandle handle = kNoHandle;  // of the record in the file read
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 
@@ -42,6 +45,9 @@ struct Block {
   Point base;
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
+  // In the file read: the block record, its BLOCK and ENDBLK, and its entities (file_handles.h).
+  FileHandle handle = kNoHandle, begin_handle = kNoHandle, end_handle = kNoHandle;
+  std::vector<FileHandle> entity_handles{};
 };
 
 // What an entity holds beyond its record, kept for the few that have it (entities read from
@@ -94,6 +100,7 @@ struct Document {
   std::vector<std::string> applications;
   Palette palette = StoredPalette();
   Settings settings;
+  FileHandles file_handles;  // of the file read (file_handles.h)
 
   // Empties everything but the palette: no entities, blocks or pools, only layer "0".
   void Clear();
