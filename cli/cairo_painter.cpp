@@ -77,6 +77,8 @@ class Painter final : public ViewSink {
 
   void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> seg,
             std::int32_t rgb, bool solid) override {
+    // Hatch lines are one pixel wide: on an image they go into the pixels as thin lines.
+    if (!solid && surface_) return ThinSegments(seg, rgb);
     UseCairo();
     Stroke();
     Source(rgb);
@@ -168,14 +170,9 @@ class Painter final : public ViewSink {
   // the change after.
   void Thin(std::span<const ViewPoint> pts, bool closed, const ViewPen& pen, const ViewDash& dash) {
     Stroke();
-    if (!canvas_) {
-      cairo_surface_flush(surface_);
-      canvas_.emplace(cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
-                      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
-    }
+    PixelCanvas& canvas = Canvas();
     pixels_.clear();
     for (const ViewPoint& p : pts) pixels_.push_back(ViewPoint{fit_.PixelX(p.x), fit_.PixelY(p.y)});
-    PixelCanvas& canvas = *canvas_;
     if (pixels_.size() == 1) return canvas.Dot(pixels_[0], pen.rgb);
     if (pen.dash == 0 || dash.lengths.empty()) {
       for (std::size_t k = 1; k < pixels_.size(); ++k) canvas.Line(pixels_[k - 1], pixels_[k], pen.rgb);
@@ -185,6 +182,23 @@ class Painter final : public ViewSink {
     WalkDashes(
         pixels_, closed, dash, fit_.scale, [&](const ViewPoint& a, const ViewPoint& b) { canvas.Line(a, b, pen.rgb); },
         [&](const ViewPoint& p) { canvas.Dot(p, pen.rgb); });
+  }
+  // Separate segments, two points each, as thin lines.
+  void ThinSegments(std::span<const ViewPoint> seg, std::int32_t rgb) {
+    Stroke();
+    PixelCanvas& canvas = Canvas();
+    for (std::size_t k = 0; k + 1 < seg.size(); k += 2)
+      canvas.Line(ViewPoint{fit_.PixelX(seg[k].x), fit_.PixelY(seg[k].y)},
+                  ViewPoint{fit_.PixelX(seg[k + 1].x), fit_.PixelY(seg[k + 1].y)}, rgb);
+  }
+  // The image's pixels for thin lines, Cairo's drawing flushed into them first.
+  PixelCanvas& Canvas() {
+    if (!canvas_) {
+      cairo_surface_flush(surface_);
+      canvas_.emplace(cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
+                      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
+    }
+    return *canvas_;
   }
   std::size_t SegmentsPerStroke() const { return surface_ ? kSegmentsPerStroke : kSegmentsPerVectorStroke; }
   void UseCairo() {

@@ -70,12 +70,14 @@ class Walker {
   Walker(const Document& doc, std::int32_t background, ShapeSink& sink, const ExpansionLimits& limits)
       : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {}
 
-  ViewReport Run() {
+  ViewReport Run(std::size_t first, std::size_t last) {
     Context top;
     top.by_block_rgb = foreground_;
-    for (const Entity& e : doc_.entities) Draw(e, top);
+    last = std::min(last, doc_.entities.size());
+    for (std::size_t i = first; i < last; ++i) Draw(doc_.entities[i], top);
     return ViewReport{budget_.Spent(), budget_.Parts()};
   }
+  bool Expanded() const { return budget_.Used(); }
 
  private:
   std::span<const Vertex> Vertices(PoolRange r) const {
@@ -754,7 +756,15 @@ class Walker {
 
 ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
                         const ExpansionLimits& limits) {
-  return Walker(doc, background, sink, limits).Run();
+  return Walker(doc, background, sink, limits).Run(0, doc.entities.size());
+}
+
+ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last, std::int32_t background,
+                        ShapeSink& sink, bool& expanded) {
+  Walker walker(doc, background, sink, ExpansionLimits{});
+  const ViewReport report = walker.Run(first, last);
+  expanded = walker.Expanded();
+  return report;
 }
 
 }  // namespace vx::drawing

@@ -70,5 +70,10 @@ class ShapeSink {
 // have nothing left).
 ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
                         const ExpansionLimits& limits = {});
+// The same over the entities first .. last of the document only, with caps of its own;
+// `expanded` tells whether it expanded any insert (whose caps the walk of the whole document
+// counts over every part).
+ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last, std::int32_t background,
+                        ShapeSink& sink, bool& expanded);
 
 }  // namespace vx::drawing

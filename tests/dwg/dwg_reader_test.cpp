@@ -484,3 +484,49 @@ TEST(OpenFile, ALoadedDrawingKeepsItsColoursWhenSavedAgain) {
 
 }  // namespace
 }  // namespace vx::drawing
+
+namespace vx::drawing {
+namespace {
+
+// A read leaves its large buffers to the next (the file's bytes, the objects section, the
+// object map; stale bytes and all): a drawing read after a larger one is read as it was
+// before any.
+TEST(DwgReader, AFileReadInTheBuffersALargerReadLeftIsReadTheSame) {
+  const fs::path dir = fs::temp_directory_path() / ("vx_kept_buffers_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  constexpr int kLines = 40'000;  // sections of more than a kept buffer's least size
+  auto lines = [](int count, double shift) {
+    Document doc;
+    for (int i = 0; i < count; ++i) {
+      const double x = i % 1000 + shift, y = i / 1000;
+      doc.entities.push_back(Entity{LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
+    }
+    return doc;
+  };
+  auto lines_of = [](const std::string& file) {
+    Document doc;
+    EXPECT_TRUE(OpenFile(doc, file).ok) << file;
+    std::vector<LineGeom> out;
+    for (const Entity& e : doc.entities)
+      if (const auto* l = std::get_if<LineGeom>(&e.geometry)) out.push_back(*l);
+    return out;
+  };
+  for (const dwg::Version version : {dwg::Version::R2000, dwg::Version::R2018}) {
+    const std::string small = (dir / "small.dwg").string(), large = (dir / "large.dwg").string();
+    std::ofstream(small, std::ios::binary) << dwg::WriteDwg(lines(kLines, 0), version);
+    std::ofstream(large, std::ios::binary) << dwg::WriteDwg(lines(2 * kLines, 7), version);
+    const std::vector<LineGeom> before = lines_of(small);
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(lines_of(large).size(), static_cast<std::size_t>(2 * kLines));
+    const std::vector<LineGeom> after = lines_of(small);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].start, before[i].start) << i;
+      EXPECT_EQ(after[i].end, before[i].end) << i;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vx::drawing
