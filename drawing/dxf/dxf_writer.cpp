@@ -258,6 +258,8 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
 
 // What programs without the wipeout class may do with its entities (as AutoCAD sets it).
 constexpr int kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr int kMeshProxyFlags = 4095;
 
 struct ClassDef {
   std::string_view name, cpp_name;
@@ -272,6 +274,7 @@ constexpr ClassDef kClasses[] = {
     {"LWPOLYLINE", "AcDbPolyline", 0, true},
     {"HATCH", "AcDbHatch", 0, true},
     {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
+    {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {

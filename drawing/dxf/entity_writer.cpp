@@ -887,6 +887,29 @@ bool NotInR12(EntityOut& to, std::string_view type) {
   return true;
 }
 
+// No entity overrides a property of a part of the mesh (the count of such parts is 0).
+void WriteMesh(EntityOut& to, const Entity& e, const MeshGeom& g) {
+  if (NotInR12(to, "MESH")) return;
+  GroupWriter& w = to.out;
+  Begin(to, "MESH", StyleOf(to, e));
+  w.Raw(100, "AcDbSubDMesh");
+  w.Int(71, g.version);
+  w.Int(72, g.blend_crease ? 1 : 0);
+  w.Int(91, g.level);
+  w.Int(92, static_cast<std::int64_t>(g.vertices.size()));
+  for (const Point& p : g.vertices) w.Xyz(10, p);
+  w.Int(93, static_cast<std::int64_t>(g.faces.size()));
+  for (std::uint32_t v : g.faces) w.Int(90, v);
+  w.Int(94, static_cast<std::int64_t>(g.edges.size()));
+  for (const MeshEdge& m : g.edges) {
+    w.Int(90, m.from);
+    w.Int(90, m.to);
+  }
+  w.Int(95, static_cast<std::int64_t>(g.creases.size()));
+  for (double c : g.creases) w.Real(140, c);
+  w.Int(90, 0);
+}
+
 void WriteWipeout(EntityOut& to, const Entity& e, const WipeoutGeom& g) {
   if (NotInR12(to, "WIPEOUT")) return;
   GroupWriter& w = to.out;
@@ -1080,6 +1103,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
         else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
         else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
+        else if constexpr (std::is_same_v<G, MeshGeom>) WriteMesh(to, e, g);
         else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.

@@ -415,6 +415,28 @@ class Writer {
     Integer("clip_type", g.clip_type);
     Points("clip", g.clip);
   }
+  void Geometry(const MeshGeom& g) {
+    Integer("version", g.version);
+    Flag("blend_crease", g.blend_crease);
+    Integer("level", g.level);
+    Points("vertices", g.vertices);
+    Name("faces");
+    out_ += '[';
+    bool first = true;
+    ForEachMeshFace(g, [&](const std::uint32_t* v, std::size_t n) {
+      out_ += first ? "[" : ", [";
+      first = false;
+      for (std::size_t k = 0; k < n; ++k) out_ += (k ? ", " : "") + std::to_string(v[k]);
+      out_ += ']';
+    });
+    out_ += ']';
+    Name("edges");
+    out_ += '[';
+    for (std::size_t i = 0; i < g.edges.size(); ++i)
+      out_ += (i ? ", [" : "[") + std::to_string(g.edges[i].from) + ", " + std::to_string(g.edges[i].to) + "]";
+    out_ += ']';
+    Numbers("creases", g.creases);
+  }
   // The description itself is not dumped: its format and size say what a save writes back.
   void Geometry(const ModelerGeom& g) {
     String("format", g.format == kModelerFormatSat ? "SAT" : g.format == kModelerFormatSab ? "SAB" : "");

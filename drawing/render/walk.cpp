@@ -347,6 +347,8 @@ class Walker {
             Mline(g, look, ctx);
           } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
             Wipeout(g, ctx);
+          } else if constexpr (std::is_same_v<G, MeshGeom>) {
+            Mesh(g, look, ctx);
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -470,6 +472,28 @@ class Walker {
       Path& path = Loop(0);
       path.Reset({a.x, a.y});
       path.LineTo({b.x, b.y});
+      Outline(path, look, ctx);
+    }
+  }
+
+  // A subdivision mesh seen from above: the sides of the faces of its level 0, each side two
+  // faces share once (its edge list, which carries the creases, names the same sides in the
+  // files we have); a mesh without faces by its edge list. A side to a vertex the mesh lacks
+  // is left out.
+  void Mesh(const MeshGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sides;
+    ForEachMeshFace(g, [&](const std::uint32_t* v, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k) sides.emplace_back(std::minmax(v[k], v[(k + 1) % n]));
+    });
+    if (sides.empty())
+      for (const MeshEdge& m : g.edges) sides.emplace_back(std::minmax(m.from, m.to));
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    for (const auto& [from, to] : sides) {
+      if (to >= g.vertices.size()) continue;
+      Path& path = Loop(0);
+      path.Reset(At(g.vertices[from]));
+      path.LineTo(At(g.vertices[to]));
       Outline(path, look, ctx);
     }
   }

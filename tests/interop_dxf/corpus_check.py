@@ -174,6 +174,10 @@ def expected_from_ezdxf(r, decode):
     elif t == "MLINE":
         return "VDOTHER", {"type": t, "scale": r["scale"], "flags": r["flags"], "base": r["base"],
                            "vertices": r["vertices"]}
+    elif t == "MESH":
+        return "VDOTHER", {"type": t, "version": r["version"], "blend_crease": bool(r["blend_crease"]),
+                           "level": r["level"], "vertices": r["vertices"], "faces": r["faces"],
+                           "edges": r["edges"], "creases": r["creases"]}
     elif t == "WIPEOUT":
         return "VDOTHER", {"type": t, "origin": r["origin"], "u": r["u"], "v": r["v"], "size": r["size"],
                            "clip_type": r["clip_type"], "clip": [[x, y, 0.0] for x, y in r["clip"]]}

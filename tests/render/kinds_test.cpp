@@ -226,6 +226,20 @@ TEST(FileKinds, MultilinesDrawTheirStylesLinesAndWipeoutsMaskWhatIsBelow) {
   }
 }
 
+// Subdivision meshes of a file (tests/render/fixtures/meshes.dxf, written by ezdxf) seen from
+// above by the sides of their faces, each shared side once: a pyramid without an edge list
+// (its base's diagonal among them), and a square whose edge list names two of its sides only.
+TEST(FileKinds, MeshesDrawTheirEdges) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/meshes.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  const std::vector<std::vector<ViewPoint>> want = {
+      {{0, 0}, {10, 0}}, {{0, 0}, {10, 10}}, {{0, 0}, {0, 10}}, {{0, 0}, {5, 5}},  // from corner 0
+      {{10, 0}, {10, 10}}, {{10, 0}, {5, 5}}, {{10, 10}, {0, 10}}, {{10, 10}, {5, 5}}, {{0, 10}, {5, 5}},
+      {{20, 0}, {30, 0}}, {{20, 0}, {20, 10}}, {{30, 0}, {30, 10}}, {{30, 10}, {20, 10}}};
+  EXPECT_EQ(Lines(MakeView(doc)), want);
+}
+
 // A feature control frame (tests/render/fixtures/tolerance_frames.dxf, written by ezdxf): a
 // box around each field of its rows, side by side from the insertion point (the middle of the
 // first row's left side), the next row below; GDT symbols shown as their characters.

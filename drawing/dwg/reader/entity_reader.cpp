@@ -17,6 +17,7 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mlinestyle.h"
@@ -413,6 +414,23 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         g.clip_inside = o.clip_mode;
         g.clip_type = o.clip_type;
         for (const Vec2& p : o.clip) g.clip.push_back(P(p));
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "MESH") {
+        MeshObject o = objects_.Read<MeshObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        MeshGeom g;
+        g.version = o.version;
+        g.blend_crease = o.blend_crease;
+        g.level = static_cast<std::uint32_t>(o.level_points.size());
+        for (const Vec3& p : o.level_points) g.level_points.push_back(P(p));
+        for (const Vec3& p : o.vertices) g.vertices.push_back(P(p));
+        g.faces = std::move(o.faces);
+        for (const MeshEdgeRecord& r : o.edges) g.edges.push_back({r.from, r.to});
+        g.creases = std::move(o.creases);
+        g.dwg_bit1 = o.bit1, g.dwg_bit2 = o.bit2;
         e.geometry = std::move(g);
         return true;
       }

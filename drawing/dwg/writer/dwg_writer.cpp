@@ -57,6 +57,8 @@ constexpr std::size_t kBytesPerObject = 96;
 // What programs without the wipeout class may do with its entities (all but the erase and
 // transform bits as AutoCAD sets them).
 constexpr std::uint16_t kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr std::uint16_t kMeshProxyFlags = 4095;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
 
@@ -650,7 +652,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w) {
     ClassesHead head;
-    head.max_number = kTypeWipeout;
+    head.max_number = kTypeMesh;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -662,6 +664,7 @@ class FileWriter {
          kClassIsObject},
         {kTypeWipeout, kWipeoutProxyFlags, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com",
          "AcDbWipeout", "WIPEOUT", false, kClassIsEntity},
+        {kTypeMesh, kMeshProxyFlags, "ObjectDBX Classes", "AcDbSubDMesh", "MESH", false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
   }

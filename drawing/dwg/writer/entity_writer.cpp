@@ -18,6 +18,7 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mtext.h"
@@ -125,7 +126,7 @@ class SpaceWriter {
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
                                std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
-                               std::is_same_v<G, WipeoutGeom>) {
+                               std::is_same_v<G, WipeoutGeom> || std::is_same_v<G, MeshGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -795,6 +796,23 @@ class SpaceWriter {
     Bound(o.origin);
     Bound({o.origin.x + o.u.x * o.size.x + o.v.x * o.size.y, o.origin.y + o.u.y * o.size.x + o.v.y * o.size.y,
            o.origin.z + o.u.z * o.size.x + o.v.z * o.size.y});
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const MeshGeom& g) {
+    MeshObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeMesh), 0, Aci(e));
+    o.version = g.version;
+    o.blend_crease = g.blend_crease;
+    for (const Point& p : g.level_points) o.level_points.push_back(V3(p));
+    for (const Point& p : g.vertices) {
+      o.vertices.push_back(V3(p));
+      Bound(o.vertices.back());
+    }
+    o.faces = g.faces;
+    for (const MeshEdge& m : g.edges) o.edges.push_back({m.from, m.to});
+    for (double c : g.creases) o.creases.push_back(Finite(c));
+    o.bit1 = g.dwg_bit1, o.bit2 = g.dwg_bit2;
     Emit(o);
   }
 
