@@ -77,8 +77,10 @@ Box ExtentsOf(const Document& doc) {
             std::vector<HatchPoint> outline;
             for (const HatchLoop& loop : g.loops) AppendLoopOutline(loop, 0, outline);
             for (const HatchPoint& p : outline) box.Add(Point{p.x, p.y, g.elevation});
-          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom> || std::is_same_v<G, PolygonMeshGeom>) {
             AddVertices(box, doc.VerticesOf(g.vertices));
+          } else if constexpr (std::is_same_v<G, MeshGeom>) {
+            for (const Point& p : g.vertices) box.Add(p);
           } else if constexpr (std::is_same_v<G, SolidGeom>) {
             AddVertices(box, doc.VerticesOf(g.corners));
           } else if constexpr (std::is_same_v<G, TextGeom>) {

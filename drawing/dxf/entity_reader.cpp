@@ -174,7 +174,18 @@ Entity OldPolyline(ReadContext& cx, const Fields& f, Entity e, const std::vector
     return e;
   }
   if (flags & kPolygonMesh) {
-    e.geometry = OtherGeom{cx.doc.AddText("POLYLINE_MESH")};
+    auto count = [&](int code) { return static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(code), 0, 0xFFFF)); };
+    std::vector<Vertex> points;
+    for (const Follower& r : vertices) {
+      const Point p = Fields{r.groups}.Xyz(10);
+      points.push_back(Vertex{p.x, p.y, p.z, 0});
+    }
+    PolygonMeshGeom g;
+    g.vertices = cx.doc.AddVertices(points);
+    g.m = count(71), g.n = count(72);
+    g.flags = static_cast<std::uint16_t>(std::clamp<std::int64_t>(flags, 0, 0xFFFF));
+    g.m_density = count(73), g.n_density = count(74), g.surface_type = count(75);
+    e.geometry = g;
     return e;
   }
   bool is_3d = (flags & kPolyline3d) != 0;

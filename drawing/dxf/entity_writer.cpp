@@ -43,6 +43,7 @@ constexpr int kPolyfaceMesh = 64;
 constexpr int kVertex3d = 32;
 constexpr int kVertexPolyface = 64 | 128;
 constexpr int kVertexFace = 128;
+constexpr int kVertexPolygonMesh = 64;
 
 double Degrees(double radians) { return radians * kDegreesPerRadian; }
 
@@ -723,6 +724,31 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   Seqend(to, e);
 }
 
+// Its M x N vertices row after row, as R12 and later versions hold them.
+void WritePolygonMesh(EntityOut& to, const Entity& e, const PolygonMeshGeom& g) {
+  GroupWriter& w = to.out;
+  Handle polyline = to.next_handle;
+  Begin(to, "POLYLINE", StyleOf(to, e));
+  w.Raw(100, "AcDbPolygonMesh");
+  w.Int(66, 1);
+  w.Xyz(10, Point{});
+  w.Int(70, g.flags | kPolygonMeshFlag);
+  w.Int(71, g.m);
+  w.Int(72, g.n);
+  w.Int(73, g.m_density);
+  w.Int(74, g.n_density);
+  w.Int(75, g.surface_type);
+  OwnedBy parts(to, polyline);
+  for (const Vertex& p : to.doc.VerticesOf(g.vertices)) {
+    Begin(to, "VERTEX", PartStyleOf(to, e));
+    w.Raw(100, "AcDbVertex");
+    w.Raw(100, "AcDbPolygonMeshVertex");
+    w.Xyz(10, Point{p.x, p.y, p.z});
+    w.Int(70, kVertexPolygonMesh);
+  }
+  Seqend(to, e);
+}
+
 void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
   std::span<const Vertex> c = to.doc.VerticesOf(g.corners);
   if (c.size() != 4) Fail("DXF: a solid without four corners");
@@ -1093,6 +1119,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, PointGeom>) WritePoint(to, e, g.location);
         else if constexpr (std::is_same_v<G, InsertGeom>) WriteInsert(to, e, g, false);
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) WritePolyface(to, e, g);
+        else if constexpr (std::is_same_v<G, PolygonMeshGeom>) WritePolygonMesh(to, e, g);
         else if constexpr (std::is_same_v<G, SolidGeom>) WriteSolid(to, e, g);
         else if constexpr (std::is_same_v<G, HatchGeom>) WriteHatch(to, e, g);
         else if constexpr (std::is_same_v<G, DimensionGeom>) WriteDimension(to, e, g);
@@ -1127,6 +1154,8 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return n + fill;
         } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
           return 1 + Handle{g.vertices.count} + Handle{g.faces.count} + 1;
+        } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+          return 1 + Handle{g.vertices.count} + 1;
         } else if constexpr (std::is_same_v<G, HatchGeom>) {
           return CoversNoArea(g) ? 0 : 1;
         } else if constexpr (std::is_same_v<G, OtherGeom>) {

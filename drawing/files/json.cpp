@@ -334,6 +334,15 @@ class Writer {
     Number("column_spacing", g.column_spacing);
     Number("row_spacing", g.row_spacing);
   }
+  void Geometry(const PolygonMeshGeom& g) {
+    Integer("m", g.m);
+    Integer("n", g.n);
+    Integer("flags", g.flags);
+    Integer("m_density", g.m_density);
+    Integer("n_density", g.n_density);
+    Integer("surface_type", g.surface_type);
+    PointList("vertices", Pool(g.vertices));
+  }
   void Geometry(const PolyfaceGeom& g) {
     PointList("vertices", Pool(g.vertices));
     std::string s = "[";

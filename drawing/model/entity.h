@@ -100,6 +100,18 @@ struct PolyfaceGeom {
   PoolRange vertices;
   PoolRange faces;
 };
+// A polygon mesh (a POLYLINE with the mesh flag): M rows of N vertices in the vertex pool,
+// row after row; its flags as DXF 70 gives them (16 the mesh, kPolygonMeshClosedM and
+// kPolygonMeshClosedN), the smooth surface's densities and type (DXF 73 to 75) as read.
+inline constexpr std::uint16_t kPolygonMeshClosedM = 1;
+inline constexpr std::uint16_t kPolygonMeshClosedN = 32;
+inline constexpr std::uint16_t kPolygonMeshFlag = 16;
+struct PolygonMeshGeom {
+  PoolRange vertices;
+  std::uint16_t m = 0, n = 0;
+  std::uint16_t flags = kPolygonMeshFlag;
+  std::uint16_t m_density = 0, n_density = 0, surface_type = 0;
+};
 // A solid (filled triangle or quadrilateral): four corners in the vertex pool.
 struct SolidGeom {
   PoolRange corners;
@@ -167,7 +179,7 @@ using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
                               Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
                               Boxed<ToleranceGeom>, Boxed<MlineGeom>, Boxed<WipeoutGeom>,
-                              Boxed<ModelerGeom>, Boxed<MeshGeom>>;
+                              Boxed<ModelerGeom>, Boxed<MeshGeom>, PolygonMeshGeom>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>

@@ -349,6 +349,8 @@ class Walker {
             Wipeout(g, ctx);
           } else if constexpr (std::is_same_v<G, MeshGeom>) {
             Mesh(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+            PolygonMesh(g, look, ctx);
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -496,6 +498,26 @@ class Walker {
       path.LineTo(At(g.vertices[to]));
       Outline(path, look, ctx);
     }
+  }
+
+  // A polygon mesh seen from above: each of its M rows through its N vertices and each of its N
+  // columns through its M vertices, round to the first where the mesh is closed that way (its
+  // smooth surface is not drawn). Counts that its vertices do not fill are cut to whole rows.
+  void PolygonMesh(const PolygonMeshGeom& g, const OutlineLook& look, const Context& ctx) {
+    const std::span<const Vertex> v = Vertices(g.vertices);
+    const std::size_t n = g.n;
+    const std::size_t m = n == 0 ? 0 : std::min<std::size_t>(g.m, v.size() / n);
+    auto line = [&](std::size_t count, bool closed, auto at) {
+      if (count < 2) return;
+      Path& path = Loop(0);
+      path.Reset({at(0).x, at(0).y}, closed);
+      for (std::size_t k = 1; k < count; ++k) path.LineTo({at(k).x, at(k).y});
+      Outline(path, look, ctx);
+    };
+    for (std::size_t i = 0; i < m; ++i)
+      line(n, (g.flags & kPolygonMeshClosedN) != 0, [&](std::size_t j) -> const Vertex& { return v[i * n + j]; });
+    for (std::size_t j = 0; j < n; ++j)
+      line(m, (g.flags & kPolygonMeshClosedM) != 0, [&](std::size_t i) -> const Vertex& { return v[i * n + j]; });
   }
 
   // A feature control frame: a box around each field of its frame codes, its text inside,

@@ -115,7 +115,9 @@ def expected_from_ezdxf(r, decode):
         if sub == "pface":
             return "VDPOLYFACE", {"records": len(r["vertices"])}
         if sub == "mesh":
-            return "VDOTHER", {"type": "POLYLINE_MESH"}
+            return "VDOTHER", {"type": "POLYLINE", "m": r["m"], "n": r["n"], "flags": r["flags"],
+                               "m_density": r["m_density"], "n_density": r["n_density"],
+                               "surface_type": r["surface_type"], "vertices": [v[:3] for v in r["vertices"]]}
         v = []
         for px, py, pz, b in r["vertices"]:
             if sub == "3d":

@@ -24,6 +24,7 @@
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polygon_mesh.h"
 #include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
@@ -372,6 +373,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kPolyline2d:
     case kPolyline3d:
     case kPolylinePface:
+    case kPolylineMesh:
       return OldPolyline(i, type, e, next);
     case kHatch: {
       HatchObject o = objects_.Read<HatchObject>(i);
@@ -562,12 +564,13 @@ bool EntityReader::Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool
   return true;
 }
 
-// POLYLINE_2D, POLYLINE_3D and POLYFACE: the entity, then its vertices from the first to the
-// last (their own chain), then SEQEND.
+// POLYLINE_2D, POLYLINE_3D, POLYFACE and POLYLINE_MESH: the entity, then its vertices from the
+// first to the last (their own chain), then SEQEND.
 bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next) {
   Polyline2dObject p2;
   Polyline3dObject p3;
   PolyfaceObject pf;
+  PolygonMeshObject pm;
   std::uint64_t first = 0, last = 0;
   const std::vector<Handle>* listed = nullptr;  // R2004+: the vertices, listed
   std::uint16_t flags = 0;
@@ -582,6 +585,11 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
     next = NextOf(p3.common);
     SetAttributes(e, p3.common);
     first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags, listed = &p3.vertices;
+  } else if (type == kPolylineMesh) {
+    pm = objects_.Read<PolygonMeshObject>(i);
+    next = NextOf(pm.common);
+    SetAttributes(e, pm.common);
+    first = pm.first_vertex, last = pm.last_vertex, listed = &pm.vertices;
   } else {
     pf = objects_.Read<PolyfaceObject>(i);
     next = NextOf(pf.common);
@@ -636,6 +644,15 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
     }
     if (h == last) break;
     h = vertex_next;
+  }
+  if (type == kPolylineMesh) {
+    PolygonMeshGeom g;
+    g.vertices = doc_.AddVertices(v);
+    g.m = pm.m, g.n = pm.n;
+    g.flags = pm.flags | kPolygonMeshFlag;
+    g.m_density = pm.m_density, g.n_density = pm.n_density, g.surface_type = pm.surface_type;
+    e.geometry = g;
+    return true;
   }
   if (type == kPolylinePface) {
     PolyfaceGeom g;

@@ -24,6 +24,7 @@
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polygon_mesh.h"
 #include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/dwg/objects/solid.h"
@@ -146,6 +147,8 @@ class SpaceWriter {
             return CoversNoArea(g) ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
             return {1, 2 + g.vertices.count + g.faces.count};
+          } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+            return {1, 2 + g.vertices.count};
           } else if constexpr (std::is_same_v<G, DimensionGeom>) {
             // A dimension is written with the block that draws it, or not at all.
             return g.block < ctx_.blocks.size() ? Shape{1, 1} : Shape{0, 0};
@@ -675,6 +678,38 @@ class SpaceWriter {
       }
       Emit(o);
       ++h;
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
+  }
+
+  // The polyline, its vertices row after row, its SEQEND.
+  void Write(const Entity& e, const PolygonMeshGeom& g) {
+    const std::span<const Vertex> verts = ctx_.doc.VerticesOf(g.vertices);
+    const Handle poly = base_;
+    const Handle first = poly + 1;
+    const Handle seqend = poly + shape_.total - 1;
+    const Handle last = seqend - 1;
+    PolygonMeshObject p;
+    Chain(p.common, e, ObjectType::kPolylineMesh, 0, Aci(e));
+    p.flags = g.flags;
+    p.surface_type = g.surface_type;
+    p.m = g.m, p.n = g.n;
+    p.m_density = g.m_density, p.n_density = g.n_density;
+    p.first_vertex = verts.empty() ? 0 : first;
+    p.last_vertex = verts.empty() ? 0 : last;
+    p.seqend = seqend;
+    if (ListsOwned())
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
+    Emit(p);
+    for (Handle h = first; h <= last; ++h) {
+      VertexObject o;
+      Own(o.common, e, ObjectType::kVertexMesh, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      o.flags = kVertexPolygonMesh;
+      o.point = V3(verts[h - first]);
+      Bound(o.point);
+      Emit(o);
     }
     EndObject s;
     Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
