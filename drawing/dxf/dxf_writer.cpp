@@ -262,6 +262,8 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
 constexpr int kWipeoutProxyFlags = 127;
 // Those of the subdivision mesh class (every operation, as AutoCAD sets them).
 constexpr int kMeshProxyFlags = 4095;
+// Those of the arc dimension class (as AutoCAD sets them).
+constexpr int kArcDimensionProxyFlags = 1025;
 
 struct ClassDef {
   std::string_view name, cpp_name;
@@ -277,6 +279,7 @@ constexpr ClassDef kClasses[] = {
     {"HATCH", "AcDbHatch", 0, true},
     {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
     {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
+    {"ARC_DIMENSION", "AcDbArcDimension", kArcDimensionProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {

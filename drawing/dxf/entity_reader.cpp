@@ -600,7 +600,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Insert(cx, f, e, list, block, where);
     } else if (type == "HATCH") {
       e.geometry = ReadHatch(cx, f, OcsOf(ExtrusionOf(f)));
-    } else if (type == "DIMENSION") {
+    } else if (type == "DIMENSION" || type == "ARC_DIMENSION") {
       e.geometry = ReadDimension(cx, f);
       cx.pending_inserts.push_back(PendingInsert{block, list.size(), cx.Decode(f.Text(2)), where});
     } else if (type == "LEADER") {

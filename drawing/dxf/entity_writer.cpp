@@ -772,12 +772,16 @@ constexpr std::string_view kDimensionSubclasses[] = {
     "AcDbRadialDimension",    "AcDb3PointAngularDimension", "AcDbOrdinateDimension",
 };
 
+bool NotInR12(EntityOut& to, std::string_view type);
+
 // A DIMENSION with its points, its text and the block that draws it, in the standard
-// dimension style (the only one the file has).
+// dimension style (the only one the file has). An ARC_DIMENSION has the same common groups,
+// then its own subclass (R12 has none: it is left out and named).
 void WriteDimension(EntityOut& to, const Entity& e, const DimensionGeom& g) {
   if (g.block >= to.plan.block_names.size()) return;
+  if (g.arc && NotInR12(to, "ARC_DIMENSION")) return;
   GroupWriter& w = to.out;
-  Begin(to, "DIMENSION", StyleOf(to, e));
+  Begin(to, g.arc ? "ARC_DIMENSION" : "DIMENSION", StyleOf(to, e));
   w.Raw(100, "AcDbDimension");
   w.Raw(2, to.plan.block_names[g.block]);
   w.Xyz(10, g.definition);
@@ -793,6 +797,19 @@ void WriteDimension(EntityOut& to, const Entity& e, const DimensionGeom& g) {
   if (g.horizontal_direction != 0) w.Real(51, Degrees(g.horizontal_direction));
   w.Xyz(210, g.extrusion);
   w.Raw(3, "Standard");
+  if (g.arc) {
+    w.Raw(100, "AcDbArcDimension");
+    w.Xyz(13, g.points[0]);
+    w.Xyz(14, g.points[1]);
+    w.Xyz(15, g.points[2]);
+    w.Int(70, g.arc_partial ? 1 : 0);
+    w.Real(40, g.arc_start);
+    w.Real(41, g.arc_end);
+    w.Int(71, g.arc_has_leader ? 1 : 0);
+    w.Xyz(16, g.arc_leader[0]);
+    w.Xyz(17, g.arc_leader[1]);
+    return;
+  }
   const auto kind = static_cast<std::size_t>(g.kind);
   w.Raw(100, kDimensionSubclasses[kind < std::size(kDimensionSubclasses) ? kind : 0]);
   switch (g.kind) {

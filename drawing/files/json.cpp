@@ -371,6 +371,15 @@ class Writer {
     PointField("text_middle", g.text_middle);
     Number("measurement", g.measurement);
     if (!g.text.empty()) String("text", g.text);
+    if (!g.arc) return;
+    PointField("extension_line_1", g.points[0]);
+    PointField("extension_line_2", g.points[1]);
+    PointField("center", g.points[2]);
+    Number("arc_start", g.arc_start);
+    Number("arc_end", g.arc_end);
+    Flag("partial", g.arc_partial);
+    Flag("has_leader", g.arc_has_leader);
+    Points("leader", {g.arc_leader[0], g.arc_leader[1]});
   }
   void Points(std::string_view name, const std::vector<Point>& list) {
     Name(name);

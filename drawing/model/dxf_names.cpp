@@ -27,7 +27,7 @@ std::string_view DxfNameOf(const Document& doc, const Entity& e) {
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) return "POLYLINE";
         else if constexpr (std::is_same_v<G, SolidGeom>) return g.trace ? "TRACE" : "SOLID";
         else if constexpr (std::is_same_v<G, HatchGeom>) return "HATCH";
-        else if constexpr (std::is_same_v<G, DimensionGeom>) return "DIMENSION";
+        else if constexpr (std::is_same_v<G, DimensionGeom>) return g.arc ? "ARC_DIMENSION" : "DIMENSION";
         else if constexpr (std::is_same_v<G, LeaderGeom>) return "LEADER";
         else if constexpr (std::is_same_v<G, SplineGeom>) return "SPLINE";
         else if constexpr (std::is_same_v<G, Face3dGeom>) return "3DFACE";

@@ -97,7 +97,7 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
         } else if constexpr (std::is_same_v<G, OtherGeom>) {
           out += ",\"type\":" + Json(doc.TextOf(g.type_name));
         } else if constexpr (std::is_same_v<G, DimensionGeom>) {
-          out += ",\"type\":\"DIMENSION\",\"block\":" +
+          out += std::string(",\"type\":\"") + (g.arc ? "ARC_DIMENSION" : "DIMENSION") + "\",\"block\":" +
                  Json(g.block < doc.blocks.size() ? doc.blocks[g.block].name : std::string()) +
                  ",\"measurement\":" + Num(g.measurement) + ",\"definition\":" + Pt(g.definition);
         } else if constexpr (std::is_same_v<G, LeaderGeom>) {

@@ -16,7 +16,8 @@ that file is checked. The checks, each of which fails the file:
   4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs);
   5. with --write from a DWG: the entities of the kinds in NATIVE_FIELDS (those the other
      oracles do not list) are read by `dwgread -O JSON` from the written file as from the
-     source, as many and with the same values (numbers within 1e-9), matched in any order.
+     source, as many and with the same values (numbers within 1e-9; the fields both versions
+     hold), matched in any order.
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
 Exit 0 when all hold, 1 when one fails (each failure is printed), 2 on bad usage.
 """
@@ -52,6 +53,10 @@ LIBDXFRW_FINE = {"BAD_NONE", "BAD_READ_OBJECTS"}
 # Fields of `dwgread -O JSON` compared between a source and our file of it, by entity kind.
 NATIVE_FIELDS = {
     "MESH": ("dlevel", "is_watertight", "vertex", "faces", "edges", "crease"),
+    "ARC_DIMENSION": ("def_pt", "text_midpt", "elevation", "flag", "user_text", "text_rotation", "ins_scale",
+                      "ins_rotation", "attachment", "lspace_style", "lspace_factor", "act_measurement",
+                      "flip_arrow1", "flip_arrow2", "clone_ins_pt", "xline1_pt", "xline2_pt", "center_pt",
+                      "is_partial", "arc_start_param", "arc_end_param", "has_leader", "leader1_pt", "leader2_pt"),
 }
 TOL = 1e-9
 # Sources of which LibreDWG reads none of the NATIVE_FIELDS kinds that they hold: name -> why.
@@ -171,14 +176,22 @@ def check_kept(tools, source, path, work):
         def values(doc):
             return [{f: o.get(f) for f in fields} for o in doc.get("OBJECTS", []) if o.get("entity") == kind]
         theirs, ours = values(was), values(now)
+        # Fields that one version family stores and the other does not (the measurement from
+        # 2000, the flipped arrows from 2007) are compared where both files hold them.
+        absent = {f for r in theirs + ours for f in fields if r[f] is None}
+        fields = tuple(f for f in fields if f not in absent)
+        theirs = [{f: r[f] for f in fields} for r in theirs]
+        ours = [{f: r[f] for f in fields} for r in ours]
         if len(theirs) != len(ours):
             problems.append("LibreDWG reads %d %s entities from the source, %d from our file" % (len(theirs), kind, len(ours)))
             continue
         for r in theirs:
             match = next((i for i, o in enumerate(ours) if same_values(r, o)), None)
             if match is None:
-                problems.append("a %s of the source is not in our file with the same values (first vertex %s)" %
-                                (kind, (r.get("vertex") or [None])[0]))
+                near = min(ours, key=lambda o: sum(not same_values(r[f], o[f]) for f in fields), default={})
+                problems.append("a %s of the source is not in our file with the same values (%s)" %
+                                (kind, ", ".join("%s %s against %s" % (f, near.get(f), r[f]) for f in fields
+                                                 if near and not same_values(r[f], near[f]))))
             else:
                 ours.pop(match)
     return problems

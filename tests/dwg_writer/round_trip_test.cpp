@@ -172,6 +172,13 @@ void ExpectSameAnnotations(const Document& was, const Document& back, const std:
       EXPECT_TRUE(Near(d->leader_length, e.leader_length));
       EXPECT_EQ(d->attachment, e.attachment);
       EXPECT_EQ(d->text, e.text);
+      EXPECT_EQ(d->arc, e.arc);
+      if (d->arc) {
+        EXPECT_TRUE(Near(d->arc_start, e.arc_start) && Near(d->arc_end, e.arc_end));
+        EXPECT_EQ(d->arc_partial, e.arc_partial);
+        EXPECT_EQ(d->arc_has_leader, e.arc_has_leader);
+        EXPECT_TRUE(Near(d->arc_leader[0], e.arc_leader[0]) && Near(d->arc_leader[1], e.arc_leader[1]));
+      }
     } else if (const LeaderGeom* l = AsIf<LeaderGeom>(&x)) {
       const LeaderGeom& m = As<LeaderGeom>(y);
       ASSERT_EQ(l->vertices.size(), m.vertices.size());
@@ -200,7 +207,7 @@ TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf
   std::vector<std::filesystem::path> files = testing::CorpusFiles(
       {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
   for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
-  std::size_t dimensions = 0, leaders = 0;
+  std::size_t dimensions = 0, arcs = 0, leaders = 0;
   for (const std::filesystem::path& file : files) {
     Document doc;
     FileResult opened = OpenFile(doc, file.string());
@@ -208,6 +215,8 @@ TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf
     for (const AnnotationRecord& r : Annotations(doc)) {
       dimensions += Holds<DimensionGeom>(r.entity->geometry);
       leaders += Holds<LeaderGeom>(r.entity->geometry);
+      const DimensionGeom* d = AsIf<DimensionGeom>(&r.entity->geometry);
+      arcs += d != nullptr && d->arc;
     }
     const std::string name = file.filename().string();
     for (FileFormat format : {FileFormat::kDwg, FileFormat::kDxf}) {
@@ -220,6 +229,7 @@ TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf
   // The corpus has dimensions of every kind and leaders to carry.
   EXPECT_GT(dimensions, 100u);
   EXPECT_GT(leaders, 5u);
+  EXPECT_GE(arcs, 8u);  // the arc dimension of each LibreDWG example
 }
 
 // The names a save gives blocks, read back from DWG and DXF: anonymous ones keep their "*" and

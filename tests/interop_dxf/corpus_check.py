@@ -176,6 +176,13 @@ def expected_from_ezdxf(r, decode):
     elif t == "MLINE":
         return "VDOTHER", {"type": t, "scale": r["scale"], "flags": r["flags"], "base": r["base"],
                            "vertices": r["vertices"]}
+    elif t == "ARC_DIMENSION":
+        return "VDOTHER", {"type": t, "block": r["block"], "dimension_type": r["dimtype"] & 7,
+                           "definition": r["definition"], "text_middle": r["text_middle"],
+                           "measurement": r.get("measurement", 0.0), "extension_line_1": r["extension_line_1"],
+                           "extension_line_2": r["extension_line_2"], "center": r["center"],
+                           "arc_start": r["arc_start"], "arc_end": r["arc_end"], "partial": bool(r["partial"]),
+                           "has_leader": bool(r["has_leader"]), "leader": r["leader"]}
     elif t == "MESH":
         return "VDOTHER", {"type": t, "version": r["version"], "blend_crease": bool(r["blend_crease"]),
                            "level": r["level"], "vertices": r["vertices"], "faces": r["faces"],

@@ -419,6 +419,16 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         e.geometry = std::move(g);
         return true;
       }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "ARC_DIMENSION") {
+        ArcDimensionObject o = objects_.Read<ArcDimensionObject>(i);
+        next = NextOf(o.dim.common);
+        SetAttributes(e, o.dim.common);
+        auto it = tables_.blocks.find(o.dim.block);
+        DimensionGeom g = ArcDimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
+        g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
       if (type >= kFirstClass && objects_.DxfNameOf(type) == "MESH") {
         MeshObject o = objects_.Read<MeshObject>(i);
         next = NextOf(o.common);

@@ -306,6 +306,7 @@ class SpaceWriter {
     ctx_.stream.Add(object, object.common.prefix.handle);
   }
   void Emit(AttribObject& object) { ctx_.stream.Add(object, object.text.common.prefix.handle); }
+  void Emit(ArcDimensionObject& object) { ctx_.stream.Add(object, object.dim.common.prefix.handle); }
 
   void WriteOne(const Entity& e) {
     fill_ = FillHatchOf(ctx_.doc, e);
@@ -534,6 +535,7 @@ class SpaceWriter {
   // A DIMENSION with its points, its text and the block that draws it, in the standard
   // dimension style (the only one the file has).
   void Write(const Entity& e, const DimensionGeom& g) {
+    if (g.arc) return WriteArcDimension(e, g);
     DimensionObject o;
     RecordOfDimension(g, o);
     Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
@@ -541,6 +543,18 @@ class SpaceWriter {
     o.dimstyle = fixed::kDimstyleStandard;
     o.block = ctx_.blocks[g.block].header;
     Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
+    Emit(o);
+  }
+
+  void WriteArcDimension(const Entity& e, const DimensionGeom& g) {
+    ArcDimensionObject o;
+    o.dim.common.prefix.type = kTypeArcDimension;
+    RecordOfArcDimension(g, o);
+    Chain(o.dim.common, e, static_cast<ObjectType>(kTypeArcDimension), 0, Aci(e));
+    o.dim.user_text = ctx_.text.Of(g.text);
+    o.dim.dimstyle = fixed::kDimstyleStandard;
+    o.dim.block = ctx_.blocks[g.block].header;
+    Bound(o.dim.definition), Bound(o.dim.first), Bound(o.dim.second), Bound(o.dim.third);
     Emit(o);
   }
 
