@@ -78,8 +78,10 @@ Box ExtentsOf(const Document& doc) {
             std::vector<HatchPoint> outline;
             for (const HatchLoop& loop : g.loops) AppendLoopOutline(loop, 0, outline);
             for (const HatchPoint& p : outline) box.Add(Point{p.x, p.y, g.elevation});
-          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom> || std::is_same_v<G, PolygonMeshGeom>) {
             AddVertices(box, doc.VerticesOf(g.vertices));
+          } else if constexpr (std::is_same_v<G, MeshGeom>) {
+            for (const Point& p : g.vertices) box.Add(p);
           } else if constexpr (std::is_same_v<G, SolidGeom>) {
             AddVertices(box, doc.VerticesOf(g.corners));
           } else if constexpr (std::is_same_v<G, TextGeom>) {
@@ -275,6 +277,10 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
 
 // What programs without the wipeout class may do with its entities (as AutoCAD sets it).
 constexpr int kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr int kMeshProxyFlags = 4095;
+// Those of the arc dimension class (as AutoCAD sets them).
+constexpr int kArcDimensionProxyFlags = 1025;
 
 struct ClassDef {
   std::string_view name, cpp_name;
@@ -289,6 +295,8 @@ constexpr ClassDef kClasses[] = {
     {"LWPOLYLINE", "AcDbPolyline", 0, true},
     {"HATCH", "AcDbHatch", 0, true},
     {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
+    {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
+    {"ARC_DIMENSION", "AcDbArcDimension", kArcDimensionProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {

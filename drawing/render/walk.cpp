@@ -354,6 +354,10 @@ class Walker {
             Mline(g, look, ctx);
           } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
             Wipeout(g, ctx);
+          } else if constexpr (std::is_same_v<G, MeshGeom>) {
+            Mesh(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+            PolygonMesh(g, look, ctx);
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -479,6 +483,48 @@ class Walker {
       path.LineTo({b.x, b.y});
       Outline(path, look, ctx);
     }
+  }
+
+  // A subdivision mesh seen from above: the sides of the faces of its level 0, each side two
+  // faces share once (its edge list, which carries the creases, names the same sides in the
+  // files we have); a mesh without faces by its edge list. A side to a vertex the mesh lacks
+  // is left out.
+  void Mesh(const MeshGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sides;
+    ForEachMeshFace(g, [&](const std::uint32_t* v, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k) sides.emplace_back(std::minmax(v[k], v[(k + 1) % n]));
+    });
+    if (sides.empty())
+      for (const MeshEdge& m : g.edges) sides.emplace_back(std::minmax(m.from, m.to));
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    for (const auto& [from, to] : sides) {
+      if (to >= g.vertices.size()) continue;
+      Path& path = Loop(0);
+      path.Reset(At(g.vertices[from]));
+      path.LineTo(At(g.vertices[to]));
+      Outline(path, look, ctx);
+    }
+  }
+
+  // A polygon mesh seen from above: each of its M rows through its N vertices and each of its N
+  // columns through its M vertices, round to the first where the mesh is closed that way (its
+  // smooth surface is not drawn). Counts that its vertices do not fill are cut to whole rows.
+  void PolygonMesh(const PolygonMeshGeom& g, const OutlineLook& look, const Context& ctx) {
+    const std::span<const Vertex> v = Vertices(g.vertices);
+    const std::size_t n = g.n;
+    const std::size_t m = n == 0 ? 0 : std::min<std::size_t>(g.m, v.size() / n);
+    auto line = [&](std::size_t count, bool closed, auto at) {
+      if (count < 2) return;
+      Path& path = Loop(0);
+      path.Reset({at(0).x, at(0).y}, closed);
+      for (std::size_t k = 1; k < count; ++k) path.LineTo({at(k).x, at(k).y});
+      Outline(path, look, ctx);
+    };
+    for (std::size_t i = 0; i < m; ++i)
+      line(n, (g.flags & kPolygonMeshClosedN) != 0, [&](std::size_t j) -> const Vertex& { return v[i * n + j]; });
+    for (std::size_t j = 0; j < n; ++j)
+      line(m, (g.flags & kPolygonMeshClosedM) != 0, [&](std::size_t i) -> const Vertex& { return v[i * n + j]; });
   }
 
   // A feature control frame: a box around each field of its frame codes, its text inside,

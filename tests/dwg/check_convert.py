@@ -41,7 +41,8 @@ def document(vextrane, path):
 
 
 # Kinds of "other" entities the writers carry, by DXF name.
-WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE", "WIPEOUT"}
+WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE", "WIPEOUT", "MESH",
+                       "POLYLINE"}  # a polygon mesh
 
 
 def kept(doc):

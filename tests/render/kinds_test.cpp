@@ -227,6 +227,33 @@ TEST(FileKinds, MultilinesDrawTheirStylesLinesAndWipeoutsMaskWhatIsBelow) {
   }
 }
 
+// The meshes of a file (tests/render/fixtures/meshes.dxf, written by ezdxf) seen from above, as
+// read and as our DWG saves give them back: subdivision meshes by the sides of their faces, each
+// shared side once (a pyramid without an edge list, its base's diagonal among them; a square
+// whose edge list names two of its sides only); a polygon mesh of 3 x 4 vertices by its rows,
+// round to the first as it is closed in N, and its columns, open.
+TEST(FileKinds, MeshesDrawTheirEdges) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/meshes.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  std::vector<std::vector<ViewPoint>> want = {
+      {{0, 0}, {10, 0}}, {{0, 0}, {10, 10}}, {{0, 0}, {0, 10}}, {{0, 0}, {5, 5}},  // from corner 0
+      {{10, 0}, {10, 10}}, {{10, 0}, {5, 5}}, {{10, 10}, {0, 10}}, {{10, 10}, {5, 5}}, {{0, 10}, {5, 5}},
+      {{20, 0}, {30, 0}}, {{20, 0}, {20, 10}}, {{30, 0}, {30, 10}}, {{30, 10}, {20, 10}}};
+  for (double y : {0, 10, 20}) want.push_back({{40, y}, {45, y}, {50, y}, {55, y}});
+  for (double x : {40, 45, 50, 55}) want.push_back({{x, 0}, {x, 10}, {x, 20}});
+  const ViewPrimitives v = MakeView(doc);
+  EXPECT_EQ(Lines(v), want);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(v.polylines[13 + k].closed) << k;
+  EXPECT_FALSE(v.polylines[16].closed);
+  for (const dwg::WrittenVersion& version : dwg::kWrittenVersions) {
+    const std::string bytes = FileBytes(doc, FileFormat::kDwg, SaveOptions{version.version});
+    Document back;
+    ASSERT_TRUE(OpenBytes(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "x").ok);
+    EXPECT_EQ(Lines(MakeView(back)), want) << version.year;
+  }
+}
+
 // Complex linetypes of a file (tests/render/fixtures/complex_linetypes.dxf, written by
 // make_complex_linetypes.py): GAS_LINE (0.5, -0.2 then "GAS" 0.1 high, 0.1 back and 0.05
 // below, -0.25) puts its text at each period of 0.95 along the line, turned with the segment it

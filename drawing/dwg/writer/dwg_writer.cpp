@@ -57,6 +57,10 @@ constexpr std::size_t kBytesPerObject = 96;
 // What programs without the wipeout class may do with its entities (all but the erase and
 // transform bits as AutoCAD sets them).
 constexpr std::uint16_t kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr std::uint16_t kMeshProxyFlags = 4095;
+// Those of the arc dimension class (erase allowed, cloning with its block: as AutoCAD sets them).
+constexpr std::uint16_t kArcDimensionProxyFlags = 1025;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
 // The last height of the Standard style written for a drawing without styles of its own.
@@ -744,7 +748,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w) {
     ClassesHead head;
-    head.max_number = kTypeWipeout;
+    head.max_number = kTypeArcDimension;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -756,6 +760,9 @@ class FileWriter {
          kClassIsObject},
         {kTypeWipeout, kWipeoutProxyFlags, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com",
          "AcDbWipeout", "WIPEOUT", false, kClassIsEntity},
+        {kTypeMesh, kMeshProxyFlags, "ObjectDBX Classes", "AcDbSubDMesh", "MESH", false, kClassIsEntity},
+        {kTypeArcDimension, kArcDimensionProxyFlags, "ObjectDBX Classes", "AcDbArcDimension", "ARC_DIMENSION",
+         false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
   }

@@ -63,6 +63,8 @@ inline constexpr std::uint16_t kTypePlaceholder = kFirstClassType + 1;
 inline constexpr std::uint16_t kTypeLayout = kFirstClassType + 2;
 inline constexpr std::uint16_t kTypeDictionaryVar = kFirstClassType + 3;
 inline constexpr std::uint16_t kTypeWipeout = kFirstClassType + 4;
+inline constexpr std::uint16_t kTypeMesh = kFirstClassType + 5;
+inline constexpr std::uint16_t kTypeArcDimension = kFirstClassType + 6;
 
 struct Extents {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, min_z = min_x;
