@@ -263,7 +263,10 @@ void Reader::Blocks() {
     std::int64_t index = keep ? static_cast<std::int64_t>(cx_.doc.blocks.size()) : -2;
     if (keep) {
       blocks_.emplace(upper, cx_.doc.blocks.size());
-      cx_.doc.blocks.push_back(drawing::Block{name, f.Xyz(10), {}});
+      drawing::Block block;
+      block.name = name;
+      block.base = f.Xyz(10);
+      cx_.doc.blocks.push_back(std::move(block));
     }
     while (true) {
       Group e = Need("a block definition");

@@ -72,6 +72,7 @@ void Document::Clear() {
   paper_space_xdata.clear();
   applications.clear();
   settings = Settings{};
+  file_handles = FileHandles{};
   layer_index_ = LayerIndex{};
 }
 
