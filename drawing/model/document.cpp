@@ -71,6 +71,7 @@ void Document::Clear() {
   model_space_xdata.clear();
   paper_space_xdata.clear();
   applications.clear();
+  layouts.clear();
   settings = Settings{};
   layer_index_ = LayerIndex{};
 }

@@ -196,6 +196,7 @@ class FileWriter {
     // do not count where they are defined.
     ctx_.extents = Extents{};
     ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
+    WriteSheets();
     WriteSpaceRecords(std::move(model));
     WriteBlockRecords();
     WriteTables();
@@ -267,6 +268,59 @@ class FileWriter {
       bh.endblk = ctx_.Allocate();
       ctx_.blocks.push_back(bh);
     }
+    PlanSheets();
+  }
+
+  // The layouts of a drawing read from a file: model space's, the active sheet (with the fixed
+  // handles of the default paper space, named *Paper_Space) and the other sheets, each with a
+  // block record *Paper_Space0, *Paper_Space1 ... in tab order. A document without layouts
+  // plans none and is written with the two default layouts.
+  void PlanSheets() {
+    std::vector<const Layout*> paper;
+    for (const Layout& l : doc_.layouts) {
+      if (l.model) model_layout_ = &l;
+      else paper.push_back(&l);
+    }
+    if (model_layout_ == nullptr || paper.empty()) {
+      model_layout_ = nullptr;
+      return;
+    }
+    std::size_t active = 0;
+    for (std::size_t k = 0; k < paper.size(); ++k)
+      if (EqualsNoCase(paper[k]->block_name, "*Paper_Space")) {
+        active = k;
+        break;
+      }
+    std::rotate(paper.begin(), paper.begin() + static_cast<std::ptrdiff_t>(active),
+                paper.begin() + static_cast<std::ptrdiff_t>(active) + 1);
+    UniqueNames layout_names({});
+    layout_names.Take(model_layout_->name);
+    model_layout_name_ = ctx_.text.Of(CleanTableName(model_layout_->name));
+    for (std::size_t k = 0; k < paper.size(); ++k) {
+      Sheet s;
+      s.layout = paper[k];
+      s.layout_name = ctx_.text.Of(layout_names.Make(CleanTableName(paper[k]->name)));
+      if (k == 0) {
+        s.header = fixed::kPaperSpace, s.block = fixed::kPaperBlock, s.endblk = fixed::kPaperEndblk;
+        s.layout_handle = fixed::kPaperLayout;
+        s.block_name = "*Paper_Space";
+      } else {
+        s.header = ctx_.Allocate(), s.block = ctx_.Allocate(), s.endblk = ctx_.Allocate();
+        s.layout_handle = ctx_.Allocate();
+        s.block_name = "*Paper_Space" + std::to_string(k - 1);
+      }
+      sheets_.push_back(std::move(s));
+    }
+  }
+
+  // The entities of the sheets; model space's extents stay those of the drawing.
+  void WriteSheets() {
+    const Extents model = ctx_.extents;
+    for (std::size_t k = 0; k < sheets_.size(); ++k) {
+      Sheet& s = sheets_[k];
+      s.contents = WriteEntities(ctx_, s.layout->entities, s.header, k == 0 ? kEntmodePaper : kEntmodeOwned);
+    }
+    ctx_.extents = model;
   }
 
   // BLOCK and ENDBLK belong to no entity chain: their links are stored, and null.
@@ -322,7 +376,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
-                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
+                       ChainResult{bh.first, bh.last, std::move(bh.entities), {}}, 0, kEntmodeOwned, bh.inserts,
                        &doc_.blocks[i].xdata);
     }
   }
@@ -330,8 +384,17 @@ class FileWriter {
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
                      Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata);
-    WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
-                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata);
+    if (sheets_.empty()) {
+      WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
+                       Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata);
+      return;
+    }
+    for (std::size_t k = 0; k < sheets_.size(); ++k) {
+      Sheet& s = sheets_[k];
+      ChainResult contents = s.contents;
+      WriteBlockRecord(s.header, s.block, s.endblk, s.block_name, Point{}, std::move(contents), s.layout_handle,
+                       k == 0 ? kEntmodePaper : kEntmodeOwned, {}, k == 0 ? &doc_.paper_space_xdata : nullptr);
+    }
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -377,6 +440,7 @@ class FileWriter {
     // Blocks.
     std::vector<Handle> block_headers;
     for (const BlockHandles& b : ctx_.blocks) block_headers.push_back(b.header);
+    for (std::size_t k = 1; k < sheets_.size(); ++k) block_headers.push_back(sheets_[k].header);
     WriteControl(ObjectType::kBlockControl, fixed::kBlockControl, block_headers,
                  fixed::kModelSpace, fixed::kPaperSpace);
     // Layers.
@@ -537,8 +601,16 @@ class FileWriter {
     WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
     WriteDictionary(fixed::kMlinestyleDict, fixed::kNamedObjects,
                     {{"Standard", fixed::kMlinestyleStandard}});
-    WriteDictionary(fixed::kLayoutDict, fixed::kNamedObjects,
-                    {{"Layout1", fixed::kPaperLayout}, {"Model", fixed::kModelLayout}});
+    if (sheets_.empty()) {
+      WriteDictionary(fixed::kLayoutDict, fixed::kNamedObjects,
+                      {{"Layout1", fixed::kPaperLayout}, {"Model", fixed::kModelLayout}});
+    } else {
+      std::vector<DictionaryItem> layouts{{model_layout_name_, fixed::kModelLayout}};
+      for (const Sheet& s : sheets_) layouts.push_back({s.layout_name, s.layout_handle});
+      std::sort(layouts.begin(), layouts.end(),
+                [](const DictionaryItem& a, const DictionaryItem& b) { return a.name < b.name; });
+      WriteDictionary(fixed::kLayoutDict, fixed::kNamedObjects, std::move(layouts));
+    }
     DictionaryObject styles;
     styles.common = InDictionary(kTypeDictionaryWithDefault, fixed::kPlotStyleDict, fixed::kNamedObjects);
     styles.items = {{"Normal", fixed::kPlotStyleNormal}};
@@ -557,8 +629,53 @@ class FileWriter {
       e.ltype_handle = fixed::kLtypeByLayer;
     }
     stream_.Add(ml, fixed::kMlinestyleStandard);
-    WriteLayout(fixed::kModelLayout, "Model", 0, fixed::kModelSpace, kModelPlotFlags);
-    WriteLayout(fixed::kPaperLayout, "Layout1", 1, fixed::kPaperSpace, kPaperPlotFlags);
+    if (sheets_.empty()) {
+      WriteLayout(fixed::kModelLayout, "Model", 0, fixed::kModelSpace, kModelPlotFlags);
+      WriteLayout(fixed::kPaperLayout, "Layout1", 1, fixed::kPaperSpace, kPaperPlotFlags);
+      return;
+    }
+    WriteReadLayout(fixed::kModelLayout, *model_layout_, model_layout_name_, fixed::kModelSpace, {});
+    for (const Sheet& s : sheets_)
+      WriteReadLayout(s.layout_handle, *s.layout, s.layout_name, s.header, s.contents.viewports);
+  }
+
+  // A layout as it was read, with its block record and viewports (the sheet's own first).
+  void WriteReadLayout(Handle h, const Layout& from, const std::string& name, Handle block,
+                       const std::vector<Handle>& viewports) {
+    LayoutObject l;
+    l.common = InDictionary(kTypeLayout, h, fixed::kLayoutDict);
+    const PlotSettings& p = from.plot;
+    l.page_setup_name = ctx_.text.Of(p.page_setup_name), l.printer_config = ctx_.text.Of(p.printer_config);
+    l.plot_flags = p.plot_flags;
+    l.left_margin = Finite(p.left_margin), l.bottom_margin = Finite(p.bottom_margin);
+    l.right_margin = Finite(p.right_margin), l.top_margin = Finite(p.top_margin);
+    l.paper_width = Finite(p.paper_width), l.paper_height = Finite(p.paper_height);
+    l.paper_size = ctx_.text.Of(p.paper_size);
+    l.plot_origin = {Finite(p.plot_origin_x), Finite(p.plot_origin_y)};
+    l.paper_units = p.paper_units, l.plot_rotation = p.plot_rotation, l.plot_type = p.plot_type;
+    l.window_min = {Finite(p.window_min_x), Finite(p.window_min_y)};
+    l.window_max = {Finite(p.window_max_x), Finite(p.window_max_y)};
+    l.plot_view_name = ctx_.text.Of(p.plot_view_name);
+    l.paper_units_scale = Finite(p.paper_units_scale), l.drawing_units_scale = Finite(p.drawing_units_scale);
+    l.style_sheet = ctx_.text.Of(p.style_sheet);
+    l.scale_type = p.scale_type, l.scale_factor = Finite(p.scale_factor);
+    l.paper_image_origin = {Finite(p.paper_image_origin_x), Finite(p.paper_image_origin_y)};
+    l.shade_plot_mode = p.shade_plot_mode, l.shade_plot_res_level = p.shade_plot_res_level;
+    l.shade_plot_custom_dpi = p.shade_plot_custom_dpi;
+    l.name = name;
+    l.tab_order = from.tab_order, l.flags = from.flags;
+    auto v3 = [](const Point& q) { return Vec3{Finite(q.x), Finite(q.y), Finite(q.z)}; };
+    l.ucs_origin = v3(from.ucs_origin);
+    l.limits_min = {Finite(from.limits_min_x), Finite(from.limits_min_y)};
+    l.limits_max = {Finite(from.limits_max_x), Finite(from.limits_max_y)};
+    l.insertion_base = v3(from.insertion_base);
+    l.ucs_x = v3(from.ucs_x), l.ucs_y = v3(from.ucs_y);
+    l.elevation = Finite(from.elevation), l.ortho_view = from.ortho_view;
+    l.extents_min = v3(from.extents_min), l.extents_max = v3(from.extents_max);
+    l.block_record = block;
+    if (!viewports.empty()) l.active_viewport = viewports.front();
+    l.viewports = viewports;
+    stream_.Add(l, h);
   }
 
   static constexpr std::uint16_t kModelPlotFlags = 1712;
@@ -807,6 +924,16 @@ class FileWriter {
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
   Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
+  // The sheets of a drawing with layouts, the active one first; none for the default layouts.
+  struct Sheet {
+    const Layout* layout = nullptr;
+    Handle header = 0, block = 0, endblk = 0, layout_handle = 0;
+    std::string block_name, layout_name;  // in the file's form
+    ChainResult contents;
+  };
+  std::vector<Sheet> sheets_;
+  const Layout* model_layout_ = nullptr;
+  std::string model_layout_name_;
   std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };
 

@@ -135,6 +135,7 @@ inline WrittenColor ColorWritten(std::int32_t color, bool standard, std::int32_t
 struct ChainResult {
   Handle first = 0, last = 0;
   std::vector<Handle> entities;  // R2004+: all of the chain, in order
+  std::vector<Handle> viewports;  // the VIEWPORTs among them, in order
 };
 ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
                           std::uint8_t entmode);
