@@ -1,6 +1,7 @@
 // vextrane render FILE -o OUT.svg|OUT.png|OUT.pdf [--format svg|png|pdf] [--size WxH] [--background white|black]
-//                 [--window XMIN,YMIN,XMAX,YMAX]
-// A picture of a DWG or DXF file, zoomed to the whole drawing or to a window of it.
+//                 [--window XMIN,YMIN,XMAX,YMAX] [--layout NAME]
+// A picture of a DWG or DXF file, zoomed to the whole drawing or to a window of it; or of one
+// of its layouts of paper space, its viewports showing model space.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -10,13 +11,14 @@
 #include "cli/commands.h"
 #include "cli/documents.h"
 #include "cli/streams.h"
+#include "drawing/render/layout_walk.h"
 
 namespace vx::cli {
 
 namespace {
 
 struct RenderOptions {
-  std::string input, output, size, background = "white", window;
+  std::string input, output, size, background = "white", window, layout;
   WriteOptions write;
 };
 
@@ -72,6 +74,15 @@ int RunRender(RenderOptions& o) {
   drawing::Document doc;
   Progress progress;
   if (!OpenDrawing(o.input, doc, progress, why)) return Failed(why);
+  if (!o.layout.empty()) {
+    picture.layout = drawing::FindLayout(doc, o.layout);
+    if (picture.layout == nullptr) {
+      std::string names;
+      for (const drawing::Layout& l : doc.layouts) names += (names.empty() ? "" : ", ") + l.name;
+      return Failed(o.input + ": no layout named \"" + o.layout + "\" (the layouts: " +
+                    (names.empty() ? std::string("none read") : names) + ")");
+    }
+  }
   why = WriteDocument(doc, o.output, *format, progress, picture);
   if (!why.empty()) return Failed(why);
   return kExitOk;
@@ -94,6 +105,9 @@ Runner SetUpRender(CLI::App& sub) {
   sub.add_option("--window", o->window,
                  "The part of the drawing to show, in drawing units (default: the whole drawing)")
       ->type_name("XMIN,YMIN,XMAX,YMAX");
+  sub.add_option("--layout", o->layout,
+                 "A layout of paper space to draw, by name (vextrane info --list-layouts lists them); default: model space")
+      ->type_name("NAME");
   return [o] { return RunRender(*o); };
 }
 
