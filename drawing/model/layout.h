@@ -50,6 +50,11 @@ struct Layout {
   std::vector<Entity> entities;
 };
 
+// The block names a save gives the sheets (the active one first): "*Paper_Space" for the
+// active one, its name as read for another whose name is a "*Paper_Space" name of its own,
+// else the first free "*Paper_Space0", "*Paper_Space1", ...
+std::vector<std::string> SheetBlockNames(const std::vector<const Layout*>& sheets);
+
 // The layout's viewports that show model space: all but the sheet's own (the first viewport).
 std::vector<const ViewportGeom*> ModelViewportsOf(const Layout& layout);
 

@@ -159,6 +159,24 @@ ViewBox RectangleOf(const ViewportGeom& v) {
   return r;
 }
 
+// What a viewport shows of model space: its rectangle, within the box of the polyline that
+// clips it (exact for the rectangular boundaries CAD programs mostly make).
+ViewBox ShownRectangle(const Document& doc, const Layout& layout, const ViewportGeom& v) {
+  ViewBox r = RectangleOf(v);
+  if ((v.status & kViewportClipped) == 0 || v.clip_entity < 0 ||
+      static_cast<std::size_t>(v.clip_entity) >= layout.entities.size())
+    return r;
+  const PolylineGeom* clip = AsIf<PolylineGeom>(&layout.entities[static_cast<std::size_t>(v.clip_entity)].geometry);
+  if (clip == nullptr) return r;
+  ViewBox box;
+  for (const Vertex& p : doc.VerticesOf(clip->vertices)) box.Add(p.x, p.y);
+  if (box.empty) return r;
+  r.min_x = std::max(r.min_x, box.min_x), r.min_y = std::max(r.min_y, box.min_y);
+  r.max_x = std::min(r.max_x, box.max_x), r.max_y = std::min(r.max_y, box.max_y);
+  if (!(r.min_x <= r.max_x && r.min_y <= r.max_y)) r = ViewBox{};
+  return r;
+}
+
 }  // namespace
 
 // Model space seen from the view's target, turned by the twist, the view's centre (in the
@@ -185,7 +203,9 @@ ViewReport WalkLayout(const Document& doc, const Layout& layout, std::int32_t ba
   ViewReport report = WalkEntities(doc, paper, background, sink);
   for (const ViewportGeom* v : ModelViewportsOf(layout)) {
     if (!(v->width > 0 && v->height > 0 && v->view_height > 0)) continue;
-    ClipSink clip(sink, RectangleOf(*v));
+    const ViewBox shown = ShownRectangle(doc, layout, *v);
+    if (shown.empty) continue;
+    ClipSink clip(sink, shown);
     WalkScope scope;
     scope.entities = doc.entities;
     scope.map = ViewportMap(*v);

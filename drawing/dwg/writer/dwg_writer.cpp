@@ -296,6 +296,7 @@ class FileWriter {
     UniqueNames layout_names({});
     layout_names.Take(model_layout_->name);
     model_layout_name_ = ctx_.text.Of(CleanTableName(model_layout_->name));
+    const std::vector<std::string> blocks = SheetBlockNames(paper);
     for (std::size_t k = 0; k < paper.size(); ++k) {
       Sheet s;
       s.layout = paper[k];
@@ -307,7 +308,7 @@ class FileWriter {
       } else {
         s.header = ctx_.Allocate(), s.block = ctx_.Allocate(), s.endblk = ctx_.Allocate();
         s.layout_handle = ctx_.Allocate();
-        s.block_name = "*Paper_Space" + std::to_string(k - 1);
+        s.block_name = ctx_.text.Of(blocks[k]);
       }
       sheets_.push_back(std::move(s));
     }

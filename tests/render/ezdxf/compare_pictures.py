@@ -9,10 +9,11 @@ that radius). A file passes when at most MAX_APART of either picture's ink is ap
 other's: lines, curves, fills, texts, attributes, dimensions and hatches at their places, while
 the two programs' fonts, pen widths and flattening may differ by a few pixels.
 
-Usage: compare_pictures.py VEXTRANE OUT_DIR FILE[=SAME.dxf][@XMIN,YMIN,XMAX,YMAX][:MAX_APART] ...
+Usage: compare_pictures.py VEXTRANE OUT_DIR FILE[=SAME.dxf][#LAYOUT][@XMIN,YMIN,XMAX,YMAX][:MAX_APART] ...
 FILE is what we draw; ezdxf draws FILE, or SAME.dxf when FILE is a DWG file (ezdxf reads DXF
 only) and SAME.dxf the same drawing saved as DXF. A window (drawing units) shows that part of
-the drawing rather than the whole (whose view a far-away entity may shrink to nothing).
+the drawing rather than the whole (whose view a far-away entity may shrink to nothing). A
+layout of paper space is drawn in place of model space by both (`render --layout`).
 Writes OUT_DIR/NAME.ours.png, NAME.ezdxf.png and NAME.diff.png (black: both, red: ours only,
 blue: ezdxf's only) for a person to look at.
 """
@@ -76,21 +77,26 @@ def main(argv):
     os.makedirs(out_dir, exist_ok=True)
     failed = 0
     for arg in argv[3:]:
+        # ":A" limits both pictures' ink apart; ":A/B" ours to A and ezdxf's to B (ezdxf 0.18
+        # draws a viewport's view whole where our picture cuts it at the viewport's sides).
         files, _, limit = arg.partition(":")
+        limit, _, their_limit = limit.partition("/")
         limit = float(limit) if limit else MAX_APART
+        their_limit = float(their_limit) if their_limit else limit
         files, _, window = files.partition("@")
+        files, _, layout = files.partition("#")
         path, _, same = files.partition("=")
         same = same or path
-        name = os.path.basename(path).replace(".", "_")
+        name = os.path.basename(path).replace(".", "_") + ("_" + layout if layout else "")
         ours, svg = os.path.join(out_dir, name + ".ours.png"), os.path.join(out_dir, name + ".ours.svg")
         theirs = os.path.join(out_dir, name + ".ezdxf.png")
         size = f"{WIDTH}x{HEIGHT}"
-        shown = ["--window=" + window] if window else []
+        shown = (["--window=" + window] if window else []) + (["--layout", layout] if layout else [])
         for target in (ours, svg):
             subprocess.run([vextrane, "-q", "render", path, "-o", target, "--size", size] + shown, check=True)
         view = window_of_svg(svg)
         subprocess.run(["/usr/bin/python3", os.path.join(HERE, "draw_ezdxf.py"), same, theirs, str(WIDTH),
-                        str(HEIGHT)] + [repr(v) for v in view], check=True)
+                        str(HEIGHT)] + [repr(v) for v in view] + ([layout] if layout else []), check=True)
         a, b = ink(ours), ink(theirs)
         ours_apart, theirs_apart = apart(a, b), apart(b, a)
         diff = np.full((HEIGHT, WIDTH, 3), 255, dtype=np.uint8)
@@ -98,10 +104,10 @@ def main(argv):
         diff[a & ~b] = (220, 0, 0)
         diff[b & ~a] = (0, 0, 220)
         Image.fromarray(diff).save(os.path.join(out_dir, name + ".diff.png"))
-        ok = ours_apart <= limit and theirs_apart <= limit
+        ok = ours_apart <= limit and theirs_apart <= their_limit
         failed += not ok
         print(f"{'ok  ' if ok else 'FAIL'} {name}: ours apart {ours_apart:.3f}, ezdxf's apart {theirs_apart:.3f} "
-              f"(limit {limit:.2f}; ink {int(a.sum())} / {int(b.sum())} px)")
+              f"(limits {limit:.2f}, {their_limit:.2f}; ink {int(a.sum())} / {int(b.sum())} px)")
     return 1 if failed else 0
 
 

@@ -3,7 +3,9 @@
 showing a given window of the drawing, so that it can be laid over our picture of the file.
 Only the kinds of entity our pictures show are drawn.
 
-Usage: draw_ezdxf.py IN.dxf OUT.png WIDTH HEIGHT XMIN YMIN XMAX YMAX
+Usage: draw_ezdxf.py IN.dxf OUT.png WIDTH HEIGHT XMIN YMIN XMAX YMAX [LAYOUT]
+LAYOUT names a layout of paper space to draw (its viewports with what they show) in place of
+model space.
 """
 import sys
 
@@ -33,7 +35,7 @@ SHOWN = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "
 
 
 def main(argv):
-    if len(argv) != 9:
+    if len(argv) not in (9, 10):
         print(__doc__, file=sys.stderr)
         return 2
     src, out = argv[1], argv[2]
@@ -43,16 +45,17 @@ def main(argv):
         doc = ezdxf.readfile(src)
     except ezdxf.DXFStructureError:
         doc, _ = recover.readfile(src)
-    msp = doc.modelspace()
+    msp = doc.layouts.get(argv[9]) if len(argv) == 10 else doc.modelspace()
     fig = plt.figure(figsize=(width / DPI, height / DPI), dpi=DPI)
     ax = fig.add_axes([0, 0, 1, 1])
     ax.set_axis_off()
     ctx = RenderContext(doc)
+    ctx.set_current_layout(msp)
     props = LayoutProperties.from_layout(msp)
     props.set_colors("#ffffff")
     config = Configuration.defaults().with_changes(infinite_line_length=ENDLESS_LENGTH)
     Frontend(ctx, MatplotlibBackend(ax), config=config).draw_layout(
-        msp, finalize=False, filter_func=lambda e: e.dxftype() in SHOWN, layout_properties=props)
+        msp, finalize=False, filter_func=lambda e: e.dxftype() in SHOWN | {"VIEWPORT"}, layout_properties=props)
     ax.set_xlim(xmin, xmax)
     ax.set_ylim(ymin, ymax)
     ax.set_aspect("auto")
