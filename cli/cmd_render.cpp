@@ -7,9 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/documents.h"
+#include "cli/pdf_picture.h"
 #include "cli/streams.h"
 #include "drawing/render/layout_walk.h"
 
@@ -58,6 +60,23 @@ bool ParseWindow(const std::string& text, drawing::ViewBox& window) {
   return true;
 }
 
+// A PDF of a layout is a page of the layout's paper (its plot settings' size in millimetres,
+// turned by a plot rotation of a quarter or three quarters): the picture's pixels at the PDF's
+// resolution. False for a layout without a paper size, or one beyond the picture limits.
+bool PaperSize(const drawing::Layout& layout, PictureOptions& picture) {
+  constexpr double kMillimetresPerInch = 25.4;
+  const drawing::PlotSettings& p = layout.plot;
+  double w = p.paper_width, h = p.paper_height;
+  if (!(w > 0 && h > 0)) return false;
+  if (p.plot_rotation == 1 || p.plot_rotation == 3) std::swap(w, h);
+  const double wide = std::round(w / kMillimetresPerInch * kPdfPixelsPerInch);
+  const double high = std::round(h / kMillimetresPerInch * kPdfPixelsPerInch);
+  if (wide < 1 || high < 1 || wide > kMaxPictureSide || high > kMaxPictureSide) return false;
+  picture.width = static_cast<int>(wide);
+  picture.height = static_cast<int>(high);
+  return true;
+}
+
 int RunRender(RenderOptions& o) {
   PictureOptions picture;
   if (!o.size.empty() && !ParseSize(o.size, picture))
@@ -82,6 +101,7 @@ int RunRender(RenderOptions& o) {
       return Failed(o.input + ": no layout named \"" + o.layout + "\" (the layouts: " +
                     (names.empty() ? std::string("none read") : names) + ")");
     }
+    if (*format == OutputFormat::kPdf && o.size.empty()) PaperSize(*picture.layout, picture);
   }
   why = WriteDocument(doc, o.output, *format, progress, picture);
   if (!why.empty()) return Failed(why);

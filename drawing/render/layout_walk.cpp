@@ -189,6 +189,9 @@ Affine ViewportMap(const ViewportGeom& v) {
 }
 
 ViewBox SheetOf(const Layout& layout) {
+  if (layout.plot.paper_width > 0 && layout.plot.paper_height > 0 && layout.limits_max_x > layout.limits_min_x &&
+      layout.limits_max_y > layout.limits_min_y)
+    return ViewBox{layout.limits_min_x, layout.limits_min_y, layout.limits_max_x, layout.limits_max_y, false};
   const std::vector<const ViewportGeom*> views = ModelViewportsOf(layout);
   for (const Entity& e : layout.entities)
     if (const ViewportGeom* v = AsIf<ViewportGeom>(&e.geometry))

@@ -12,7 +12,8 @@ namespace vx::drawing {
 // Where a viewport puts model space on paper: model (x, y) to paper coordinates.
 Affine ViewportMap(const ViewportGeom& v);
 
-// The sheet's rectangle: its own viewport's (the first), or empty for a layout without one.
+// The sheet's rectangle: the paper (the layout's limits) of a layout with a paper size, else
+// its own viewport's (the first); empty for a layout with neither.
 ViewBox SheetOf(const Layout& layout);
 
 ViewReport WalkLayout(const Document& doc, const Layout& layout, std::int32_t background, ShapeSink& sink);
