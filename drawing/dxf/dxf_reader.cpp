@@ -273,9 +273,10 @@ void Reader::Table(std::string_view name_view) {
     std::string type(g.text);
     cx_.ReadRecord(groups_, &xdata_);
     Fields f{groups_};
+    // Block records by handle: the layouts name their sheets' so.
+    if (type == "BLOCK_RECORD" && f.Has(5)) record_names_[UpperAscii(f.Text(5))] = UpperText(cx_.Decode(f.Text(2)));
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
-    if (type == "BLOCK_RECORD" && f.Has(5)) record_names_[UpperAscii(f.Text(5))] = UpperText(cx_.Decode(f.Text(2)));
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
     else if (type == "BLOCK_RECORD" && !xdata_.empty())
       record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);

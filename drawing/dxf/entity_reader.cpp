@@ -614,6 +614,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e.geometry = RayGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
     } else if (type == "VIEWPORT") {
       e.geometry = Viewport(cx, f);
+      // R12 and R14 files keep the view in the extended data.
+      if (!f.Has(45)) ViewFromExtendedData(cx.doc.ExtrasOf(e).xdata, cx.doc, As<ViewportGeom>(e.geometry));
       if (on_sheet && f.Has(340) && f.Text(340) != "0")
         cx.pending_clips.push_back(PendingClip{sheet, list.size(), UpperAscii(f.Text(340))});
     } else {

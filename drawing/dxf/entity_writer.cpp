@@ -958,7 +958,14 @@ void WriteViewport(EntityOut& to, const Entity& e, const ViewportGeom& g) {
   to.next_viewport = id + 1;
   w.Int(68, id);
   w.Int(69, id);
-  if (w.R12()) return;
+  if (w.R12()) {
+    // R12 readers take the view from the extended data, which end the record.
+    const ExtendedData data = WithViewInExtendedData(to.doc.ExtrasOf(e).xdata, to.doc, g);
+    to.xdata_of = nullptr;
+    WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(to.doc, to.plan, layer); },
+               [&](std::string_view app) { return ApplicationFileName(to.plan, app); });
+    return;
+  }
   w.Xy(12, g.view_center_x, g.view_center_y);
   w.Xy(13, g.snap_base_x, g.snap_base_y);
   w.Xy(14, g.snap_spacing_x, g.snap_spacing_y);

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "drawing/model/entity.h"
+#include "drawing/model/extended_data.h"
 
 namespace vx::drawing {
+
+struct Document;
 
 // The plot settings of a layout, as the LAYOUT object (or the DXF PLOTSETTINGS part) holds them.
 struct PlotSettings {
@@ -54,6 +57,16 @@ struct Layout {
 // active one, its name as read for another whose name is a "*Paper_Space" name of its own,
 // else the first free "*Paper_Space0", "*Paper_Space1", ...
 std::vector<std::string> SheetBlockNames(const std::vector<const Layout*>& sheets);
+
+// R12 to R14 files keep a viewport's view in its extended data (application ACAD, items after
+// the text "MVIEW": the view target and direction, twist, height, centre, lens and clipping,
+// then modes, snap and grid, and the frozen layers by name): the view fields of `v` from them.
+// False, `v` unchanged, when the data hold no such view.
+bool ViewFromExtendedData(const ExtendedData& data, const Document& doc, ViewportGeom& v);
+
+// The extended data of a viewport for files that keep its view there (R12): `data` with the
+// items of the view (in the form above) after those of its ACAD group, unless it holds them.
+ExtendedData WithViewInExtendedData(ExtendedData data, const Document& doc, const ViewportGeom& v);
 
 // The layout's viewports that show model space: all but the sheet's own (the first viewport).
 std::vector<const ViewportGeom*> ModelViewportsOf(const Layout& layout);

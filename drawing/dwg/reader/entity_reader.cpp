@@ -345,6 +345,9 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       next = NextOf(o.common);
       SetAttributes(e, o.common);
       e.geometry = ViewportOf(o);
+      // R13 and R14 keep the view in the extended data.
+      if (objects_.FileVersion() < Version::R2000)
+        ViewFromExtendedData(doc_.ExtrasOf(e).xdata, doc_, As<ViewportGeom>(e.geometry));
       return true;
     }
     case kRay:
