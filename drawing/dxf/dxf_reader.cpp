@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <numbers>
 #include <unordered_map>
 
 #include "core/code_page_names.h"
@@ -316,9 +317,31 @@ void Reader::Linetype(const Fields& f) {
   t.description = cx_.Decode(f.Text(3));
   t.xdata = XDataOfGroups(cx_, xdata_);
   t.dashes.clear();
+  t.elements.clear();
+  // The groups 74 to 9 after a dash length (49) describe the shape or text it ends with.
+  LinetypeElement* element = nullptr;
   for (const Group& g : f.groups) {
-    if (g.code == 49) t.dashes.push_back(g.real);
+    if (g.code == 49) {
+      t.dashes.push_back(g.real);
+      element = nullptr;
+    } else if (g.code == 74 && !t.dashes.empty() && (g.integer & (kLinetypeElementText | kLinetypeElementShape))) {
+      element = &t.elements.emplace_back();
+      element->dash = static_cast<std::uint32_t>(t.dashes.size() - 1);
+      element->text = (g.integer & kLinetypeElementText) != 0;
+      element->absolute_rotation = (g.integer & kLinetypeElementAbsoluteRotation) != 0;
+    } else if (element) {
+      if (g.code == 75) element->shape = static_cast<std::int32_t>(g.integer);
+      else if (g.code == 46) element->scale = g.real;
+      else if (g.code == 50) element->rotation = g.real * std::numbers::pi / 180;
+      else if (g.code == 44) element->x_offset = g.real;
+      else if (g.code == 45) element->y_offset = g.real;
+      else if (g.code == 9) element->string = cx_.Decode(g.text);
+    }
   }
+  std::erase_if(t.elements, [](const LinetypeElement& e) {
+    return !std::isfinite(e.scale) || !std::isfinite(e.rotation) || !std::isfinite(e.x_offset) ||
+           !std::isfinite(e.y_offset);
+  });
   if (!std::all_of(t.dashes.begin(), t.dashes.end(), [](double d) { return std::isfinite(d); })) {
     t.dashes.clear();
     cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
@@ -356,7 +379,10 @@ void Reader::Blocks() {
       index = kFirstSheetBlock - static_cast<std::int64_t>(cx_.SheetOf(name));
     if (keep) {
       blocks_.emplace(upper, cx_.doc.blocks.size());
-      cx_.doc.blocks.push_back(drawing::Block{name, f.Xyz(10), {}});
+      drawing::Block block;
+      block.name = name;
+      block.base = f.Xyz(10);
+      cx_.doc.blocks.push_back(std::move(block));
     }
     while (true) {
       Group e = Need("a block definition");

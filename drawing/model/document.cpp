@@ -73,6 +73,7 @@ void Document::Clear() {
   applications.clear();
   layouts.clear();
   settings = Settings{};
+  file_handles = FileHandles{};
   layer_index_ = LayerIndex{};
 }
 

@@ -11,6 +11,7 @@
 
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/file_handles.h"
 #include "drawing/model/layout.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
@@ -26,6 +27,25 @@ struct Layer {
   bool off = false, frozen = false, locked = false;
   bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
+  FileHandle handle = kNoHandle;   // of the record in the file read (file_handles.h)
+};
+
+// A shape or a text that a complex linetype draws where one of its dashes ends (the dash's
+// DXF groups 74, 75, 46, 50, 44, 45 and 9), in the linetype's units: a line draws it scaled
+// by its linetype scale, at each period of the pattern.
+// The element flags of a dash as files store them (DXF 74, DWG's shape flag).
+inline constexpr std::int64_t kLinetypeElementAbsoluteRotation = 1;
+inline constexpr std::int64_t kLinetypeElementText = 2;
+inline constexpr std::int64_t kLinetypeElementShape = 4;
+struct LinetypeElement {
+  std::uint32_t dash = 0;          // position among the dashes of the dash it ends
+  bool text = false;               // a text; else shape number `shape` of the style's shape file
+  bool absolute_rotation = false;  // turned from the x axis; else from the line's direction
+  std::int32_t shape = 0;
+  std::string string;              // the text (UTF-8)
+  double scale = 1;                // the text's height, the shape's scale
+  double rotation = 0;             // radians
+  double x_offset = 0, y_offset = 0;  // along the line and across it, from the dash's end
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and
@@ -35,6 +55,8 @@ struct Linetype {
   std::string description;
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
+  FileHandle handle = kNoHandle;  // of the record in the file read
+  std::vector<LinetypeElement> elements{};  // of a complex linetype, in the order of their dashes
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 
@@ -43,6 +65,9 @@ struct Block {
   Point base;
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
+  // In the file read: the block record, its BLOCK and ENDBLK, and its entities (file_handles.h).
+  FileHandle handle = kNoHandle, begin_handle = kNoHandle, end_handle = kNoHandle;
+  std::vector<FileHandle> entity_handles{};
 };
 
 // What an entity holds beyond its record, kept for the few that have it (entities read from
@@ -98,6 +123,7 @@ struct Document {
   std::vector<std::string> applications;
   Palette palette = StoredPalette();
   Settings settings;
+  FileHandles file_handles;  // of the file read (file_handles.h)
 
   // Empties everything but the palette: no entities, blocks or pools, only layer "0".
   void Clear();

@@ -7,6 +7,7 @@
 
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/file_handles.h"
 
 namespace vx::drawing {
 
@@ -51,6 +52,11 @@ struct Layout {
   std::uint16_t ortho_view = 0;
   Point extents_min{1e20, 1e20, 1e20}, extents_max{-1e20, -1e20, -1e20};
   std::vector<Entity> entities;
+  // In the file read (file_handles.h): the LAYOUT, its block record with BLOCK and ENDBLK, and
+  // beside `entities` their handles. Model space's and the active sheet's standard handles
+  // (StandardHandles) are the ones a save keeps for those.
+  FileHandle handle = kNoHandle, block_handle = kNoHandle, begin_handle = kNoHandle, end_handle = kNoHandle;
+  std::vector<FileHandle> entity_handles;
 };
 
 // The block names a save gives the sheets (the active one first): "*Paper_Space" for the

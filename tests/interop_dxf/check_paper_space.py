@@ -10,7 +10,7 @@ reader: ezdxf for DXF, LibreDWG (`dwgread -O JSON`, from $VEXTRANE_LIBREDWG_DIR,
 its block record's name, its entities kind by kind, and its VIEWPORTs in order with their
 centre, size, view target, direction, centre, height and twist, status flags, frozen layers (by
 name) and clip boundary (by its kind) within 1e-9. A field the reader does not give for the
-source (an R13/R14 viewport's view) is not compared. Exit 0 when all hold, 1 otherwise.
+source (an R12-R14 viewport's view, which those files keep in extended data) is not compared. Exit 0 when all hold, 1 otherwise.
 """
 import json
 import math
@@ -43,15 +43,18 @@ def sheets_of_dxf(path):
             if e.dxftype() != "VIEWPORT":
                 continue
             d = e.dxf
+            # A viewport of an R12 or R14 file keeps its view in extended data, which ezdxf 0.18
+            # does not read into its fields: the view is not compared for such a source.
+            in_xdata = not d.hasattr("view_height")
             clip = d.get("clipping_boundary_handle", "0")
             clip_entity = doc.entitydb.get(clip) if clip not in (None, "0") else None
             viewports.append({
                 "center": list(d.center), "width": d.width, "height": d.height,
-                "view_target": list(d.get("view_target_point", (0, 0, 0))),
-                "view_direction": list(d.get("view_direction_vector", (0, 0, 1))),
-                "view_center": list(d.get("view_center_point", (0, 0)))[:2],
-                "view_height": d.get("view_height"),
-                "view_twist": math.radians(d.get("view_twist_angle", 0)),
+                "view_target": None if in_xdata else list(d.get("view_target_point", (0, 0, 0))),
+                "view_direction": None if in_xdata else list(d.get("view_direction_vector", (0, 0, 1))),
+                "view_center": None if in_xdata else list(d.get("view_center_point", (0, 0)))[:2],
+                "view_height": None if in_xdata else d.get("view_height"),
+                "view_twist": None if in_xdata else math.radians(d.get("view_twist_angle", 0)),
                 "status": d.get("flags"),
                 "frozen": sorted(n.upper() for n in e.frozen_layers),
                 "clip": clip_entity.dxftype() if clip_entity is not None else None,

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/dwg/writer/dwg_writer.h"
@@ -224,6 +225,46 @@ TEST(FileKinds, MultilinesDrawTheirStylesLinesAndWipeoutsMaskWhatIsBelow) {
     ASSERT_FALSE(v.order.empty());
     EXPECT_EQ(v.order.back().kind, ViewKind::kFill);
   }
+}
+
+// Complex linetypes of a file (tests/render/fixtures/complex_linetypes.dxf, written by
+// make_complex_linetypes.py): GAS_LINE (0.5, -0.2 then "GAS" 0.1 high, 0.1 back and 0.05
+// below, -0.25) puts its text at each period of 0.95 along the line, turned with the segment it
+// stands on and scaled by the entity's linetype scale; a text turned absolutely stays level
+// on a vertical line; a linetype of shapes draws none (and its dots keep the line in sight).
+TEST(FileKinds, ComplexLinetypesDrawTheirTextsAlongTheLine) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/complex_linetypes.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  const ViewPrimitives v = MakeView(doc, ViewOptions{1000, 1000});
+  std::vector<const ViewText*> gas, up;
+  for (const ViewText& t : v.texts) (t.text == "GAS" ? gas : up).push_back(&t);
+  ASSERT_EQ(up.size(), 10u);  // UPRIGHT along its 10 units: at 0.7, 1.65 ... 9.25
+  ASSERT_EQ(gas.size(), 10u + 5u);  // the polyline of 9 units: at 1.4, 3.3 ... 9
+  for (std::size_t k = 0; k < 10; ++k) {
+    EXPECT_NEAR(gas[k]->position.x, 0.6 + 0.95 * static_cast<double>(k), 1e-9) << k;
+    EXPECT_NEAR(gas[k]->position.y, -0.05, 1e-9) << k;
+    EXPECT_NEAR(gas[k]->Height(), 0.1, 1e-9);
+    EXPECT_NEAR(gas[k]->Rotation(), 0, 1e-9);
+    EXPECT_NEAR(up[k]->position.x, 12, 1e-9);
+    EXPECT_NEAR(up[k]->position.y, 0.7 + 0.95 * static_cast<double>(k), 1e-9);
+    EXPECT_NEAR(up[k]->Rotation(), 0, 1e-9);
+  }
+  // The polyline at linetype scale 2: a period of 1.9, texts 0.2 high; the third stands
+  // 0.2 up the vertical leg, turned a quarter, 0.1 to the right of it.
+  EXPECT_NEAR(gas[10]->position.x, 1.2, 1e-9);
+  EXPECT_NEAR(gas[10]->position.y, 1.9, 1e-9);
+  EXPECT_NEAR(gas[10]->Height(), 0.2, 1e-9);
+  EXPECT_NEAR(gas[12]->position.x, 5.1, 1e-9);
+  EXPECT_NEAR(gas[12]->position.y, 2, 1e-9);
+  EXPECT_NEAR(gas[12]->Rotation(), std::numbers::pi / 2, 1e-9);
+  // ZIGZAG: its near-zero dashes are dots; the line is there, with no texts of its own.
+  bool zigzag = false;
+  for (const auto& p : v.polylines) {
+    const std::vector<double>& lengths = v.dashes[p.pen.dash].lengths;
+    zigzag = zigzag || (lengths.size() == 2 && lengths[0] == 0);
+  }
+  EXPECT_TRUE(zigzag);
 }
 
 // A feature control frame (tests/render/fixtures/tolerance_frames.dxf, written by ezdxf): a
