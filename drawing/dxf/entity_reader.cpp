@@ -1,6 +1,7 @@
 #include "drawing/dxf/entity_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/color.h"
@@ -504,8 +505,15 @@ std::string HandleNote(const Fields& f) {
 
 }  // namespace
 
+FileHandle HandleOfRecord(const Fields& f, int code) {
+  const std::string_view text = f.Text(code);
+  FileHandle h = kNoHandle;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), h, 16);
+  return ec == std::errc{} && end == text.data() + text.size() ? h : kNoHandle;
+}
+
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
-                std::int64_t block) {
+                std::vector<FileHandle>& handles, std::int64_t block) {
   std::vector<Group> groups = std::move(cx.record);
   std::vector<Group> xdata;
   cx.ReadRecord(groups, &xdata);
@@ -581,6 +589,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       throw RecordError("it holds a coordinate or size that is not a finite number");
     }
     list.push_back(std::move(e));
+    handles.push_back(HandleOfRecord(f));
   } catch (const RecordError& error) {
     cx.Warn(where, std::string(type) + HandleNote(f) + " skipped: " + error.what());
     return;
@@ -598,6 +607,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       if (!HoldsOnlyFiniteValues(cx.doc, attribute))
         throw RecordError("it holds a coordinate or size that is not a finite number");
       list.push_back(std::move(attribute));
+      handles.push_back(HandleOfRecord(af));
     } catch (const RecordError& error) {
       cx.Warn(r.where, "ATTRIB" + HandleNote(af) + " skipped: " + std::string(error.what()));
     }

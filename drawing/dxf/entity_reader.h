@@ -18,8 +18,13 @@ namespace vx::drawing::dxf {
 // (`block` says whose list it is, for inserts that name blocks not yet read: -1 for the
 // document's). Entities of paper space are read and dropped. A record that cannot be read
 // is skipped with a warning.
+// `handles` gets the handle (group 5) of every entity appended to `list`, beside it.
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
-                std::int64_t block);
+                std::vector<FileHandle>& handles, std::int64_t block);
+
+// The handle of a record (its group `code`, hexadecimal), kNoHandle for none or one that is
+// no hexadecimal number.
+FileHandle HandleOfRecord(const Fields& f, int code = 5);
 
 // The hatch of an entity's groups: loops, pattern and seed points, in the drawing's plane.
 HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs);

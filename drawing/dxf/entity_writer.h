@@ -32,6 +32,10 @@ struct EntityOut {
   LeftOut& left_out;
   bool in_insert = false;  // writing the attributes of an insert
   const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
+  // The handle the entity being written had in the file read (file_handles.h), which its own
+  // record takes (its number from next_handle then stays unused); kNoHandle for a new one.
+  Handle kept = kNoHandle;
+  Handle last_handle = 0;  // of the record begun last
 };
 
 // The records of one entity (its extended data end its record at the next record, or at the
@@ -39,6 +43,7 @@ struct EntityOut {
 void WriteEntity(EntityOut& to, const Entity& e);
 // The records of a space's or block's entities: an insert with the attributes that follow it
 // in the list as INSERT (66 set), ATTRIBs and SEQEND.
-void WriteEntities(EntityOut& to, std::span<const Entity> list);
+// `kept`: the handles of the list's entities in the file read, as far as it goes.
+void WriteEntities(EntityOut& to, std::span<const Entity> list, std::span<const FileHandle> kept = {});
 
 }  // namespace vx::drawing::dxf

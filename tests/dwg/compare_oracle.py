@@ -137,6 +137,12 @@ def compare_polyline(c, h, ours, theirs):
     if old_style and c.oracle == "libdxfrw-web" and not other:
         c.limit("libdxfrw-web: old-style POLYLINEs from DWG come without vertices")
         return
+    if old_style and c.oracle == "libdxfrw-web" and 0 < len(other) < len(mine):
+        # Its walk of the vertex chain stops where the handles of the vertices are not in a
+        # row after their polyline's (a polyline keeping the handle it had in the file read):
+        # what it gives is the first vertices, compared as such. LibreDWG reads them all.
+        c.limit("libdxfrw-web: gives an old-style POLYLINE's first vertices only")
+        mine = mine[: len(other)]
     if old_style and c.oracle == "libredwg-web" and len(other) == len(mine) - 1:
         c.limit("libredwg-web: drops the last vertex of old-style POLYLINEs of R13 to R2000")
         mine = mine[: len(other)]
@@ -449,10 +455,11 @@ def main():
             elif (oracle == "libdxfrw-web" and c.version >= "AC1018"
                   and all(not any(v) for v in t["vertices"][1:])):
                 c.limit("libdxfrw-web: gives a polyface mesh of 2004+ as its first vertex and zeros")
-            elif oracle == "libdxfrw-web" and len(t["vertices"]) < o["vertex_count"]:
-                # Its reading of a polyface's vertices is unreliable (the first vertex and zeros,
-                # or no polyface at all, on other files); LibreDWG reads every vertex and face.
-                c.limit("libdxfrw-web: gives a polyface mesh with fewer vertices than it holds")
+            elif oracle == "libdxfrw-web" and len(t["vertices"]) not in (o["vertex_count"], o["vertex_count"] + o["face_count"]):
+                # Its vertex list of an R2000 polyface depends on the handles around it: the
+                # first vertex and zeros, too few or too many, or no polyface at all, on AutoCAD's
+                # files and ours alike; LibreDWG's dwgread reads every vertex and face of ours.
+                c.limit("libdxfrw-web: gives a polyface mesh with another number of vertices")
             elif len(t["vertices"]) not in (o["vertex_count"], o["vertex_count"] + o["face_count"]):
                 c.fault(t["handle"], f"polyface of {o['vertex_count']} vertices against {len(t['vertices'])}")
             continue

@@ -9,7 +9,12 @@ saved from it can be compared:
   invisible, thickness, lineweight), the extended data a tuple of (APPLICATION, items);
 - "layers", "linetypes", "blocks": extended data of the table records by upper-cased name (of
   a layer with its plot flag);
-- "applications": the upper-cased names of the APPID records.
+- "applications": the upper-cased names of the APPID records;
+- "handles": what each handle names: ("ENTITY", layer) for an entity a save carries (model
+  space and blocks), (table, name) for a layer, linetype, block record or APPID record (names
+  upper-cased); "records": the handle of each (table, name); "repeated": the handles that more
+  than one object of the file has; "seed": the header's HANDSEED and "highest" the largest
+  handle of the file.
 
 An item is (group code, value): texts, layer names, handles and bytes (hexadecimal) as
 texts, integers as the signed values of their width, points as (x, y, z), reals as floats
@@ -40,6 +45,11 @@ WRITTEN_DXF = {
     "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF", "POINT",
     "SOLID", "TRACE", "INSERT", "HATCH", "LEADER", "DIMENSION",
 }
+# The kinds whose handles are followed through a save: those above and the ones a save writes
+# where the target holds them.
+KEPT_KINDS = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE", "WIPEOUT", "REGION", "3DSOLID", "BODY"}
+HANDLE_DWG = WRITTEN_DWG | KEPT_KINDS
+HANDLE_DXF = WRITTEN_DXF | KEPT_KINDS
 
 
 # The plot bit of a layer's flags (dwgread's flag0). Layer DEFPOINTS never plots, whatever its
@@ -84,7 +94,18 @@ def canonical(groups):
 
 
 def summary():
-    return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set()}
+    return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set(),
+            "handles": {}, "records": {}, "repeated": [], "seed": 0, "highest": 0}
+
+
+# The tables whose records are compared by handle, by dwgread's object names.
+HANDLE_TABLES = {"LAYER": "LAYER", "LTYPE": "LTYPE", "BLOCK_HEADER": "BLOCK_RECORD", "APPID": "APPID"}
+
+
+def add_record(s, table, name, handle):
+    if handle and s.get("with_handles", True):
+        s["handles"][handle] = (table, name.upper())
+        s["records"].setdefault((table, name.upper()), handle)
 
 
 def handle_value(h):
@@ -147,12 +168,21 @@ def dwg_xdata(dwgread, path):
 
     s = summary()
     s["applications"] = {a.upper() for a in apps.values()}
+    counted = Counter(handle_value(o.get("handle")) for o in objects)
+    s["repeated"] = sorted(h for h, n in counted.items() if n > 1 and h)
+    s["seed"] = handle_value(data.get("HEADER", {}).get("HANDSEED")) or 0
+    s["highest"] = max((h for h in counted if h), default=0)
     for o in objects:
         kind = o.get("entity") or o.get("object")
         x = groups(o)
+        if kind in HANDLE_TABLES:
+            add_record(s, HANDLE_TABLES[kind], o.get("name", ""), handle_value(o.get("handle")))
         if "entity" in o:
             key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)),
                    rounded(float(o.get("thickness") or 0.0)), dwg_lineweight(o.get("linewt")))
+            if kind in HANDLE_DWG and not paper(o):
+                layer = layers.get(handle_value(o.get("layer")), "?").upper()
+                s["handles"][handle_value(o.get("handle"))] = ("ENTITY", layer)
             if kind in WRITTEN_DWG and key != PLAIN and not paper(o):
                 s["entities"][key] += 1
         elif kind == "LAYER":
@@ -202,6 +232,18 @@ def dxf_xdata(path):
 
     s = summary()
     s["applications"] = {a.dxf.name.upper() for a in doc.appids}
+    counted = dxf_handles(path) if not binary else Counter()
+    s["repeated"] = sorted(h for h, n in counted.items() if n > 1)
+    s["seed"] = int(doc.header.get("$HANDSEED", "0"), 16)
+    s["highest"] = max(counted, default=0)
+    # An R12 file has no handles: ezdxf makes up its own, which say nothing of the file.
+    with_handles = s["with_handles"] = doc.dxfversion > "AC1009"
+
+    def entity_handle(e):
+        h = int(e.dxf.handle, 16) if e.dxf.handle and with_handles else 0
+        if h and e.dxftype() in HANDLE_DXF:
+            s["handles"][h] = ("ENTITY", e.dxf.layer.upper())
+
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
                                    and b.name.upper() != "*MODEL_SPACE"]
     def key(e):
@@ -211,12 +253,23 @@ def dxf_xdata(path):
 
     for space in spaces:
         for e in space:
+            entity_handle(e)
             if e.dxftype() in WRITTEN_DXF and key(e) != PLAIN:
                 s["entities"][key(e)] += 1
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
+                    entity_handle(a)
                     if key(a) != PLAIN:
                         s["entities"][key(a)] += 1
+    for table, records in (("LAYER", doc.layers), ("LTYPE", doc.linetypes), ("APPID", doc.appids)):
+        for r in records:
+            add_record(s, table, r.dxf.name, int(r.dxf.handle, 16) if r.dxf.handle else 0)
+    for b in doc.blocks:
+        r = b.block_record
+        add_record(s, "BLOCK_RECORD", b.name, int(r.dxf.handle, 16) if r.dxf.handle else 0)
+    if counted:  # what ezdxf added on its own (a layer DEFPOINTS, ...) is not the file's
+        s["handles"] = {h: x for h, x in s["handles"].items() if h in counted}
+        s["records"] = {k: h for k, h in s["records"].items() if h in counted}
     for layer in doc.layers:
         name = layer.dxf.name.upper()
         s["layers"][name] = (groups(layer), bool(layer.dxf.get("plot", 1)) if name != "DEFPOINTS" else None)
@@ -225,6 +278,50 @@ def dxf_xdata(path):
     for b in doc.blocks:
         s["blocks"][b.name.upper()] = groups(b.block_record)
     return s
+
+
+def dxf_handles(path):
+    """How many records of an ASCII DXF file have each handle (group 5, a dimension style's
+    105), the header's variables left out."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = [line.strip() for line in f]
+    counted = Counter()
+    record, section, named = "", "", False
+    for i in range(0, len(lines) - 1, 2):
+        code, value = lines[i], lines[i + 1]
+        if code == "0":
+            record, named = value, value == "SECTION"
+        elif code == "2" and named:  # the section's name (header variables have groups 2 too)
+            section, named = value, False
+        elif section != "HEADER" and code == ("105" if record == "DIMSTYLE" else "5"):
+            counted[int(value, 16)] += 1
+    return counted
+
+
+def handle_differences(source, saved, what):
+    """Texts naming the entities and records of `source` that `saved` holds with another
+    handle, and faults of `saved`'s handles (one given twice, HANDSEED not above them all).
+    An entity of the source the save does not write is named when its handle names nothing
+    else (`lost` counts them); one whose handle names another object is a fault."""
+    out = []
+    lost = 0
+    for h, (table, name) in source["handles"].items():
+        found = saved["handles"].get(h)
+        if table != "ENTITY":
+            # Records are matched by name: the first of a name (a file may have several paper
+            # space records that dwgread names alike).
+            other = saved["records"].get((table, name))
+            if source["records"].get((table, name)) == h and other is not None and other != h:
+                out.append(f"{what}: {table} {name} has handle {other:X}, not {h:X}")
+        elif found is None:
+            lost += 1
+        elif found[0] != table or (name != "?" and found[1] != name):  # "?": dwgread found no layer
+            out.append(f"{what}: the entity {h:X} on layer {name} is now {found}")
+    if saved["repeated"]:
+        out.append(f"{what}: handles given twice: {[format(h, 'X') for h in saved['repeated'][:10]]}")
+    if saved["seed"] <= saved["highest"]:
+        out.append(f"{what}: HANDSEED {saved['seed']:X} is not above the handle {saved['highest']:X}")
+    return out, lost
 
 
 def records_with_data(s):
