@@ -25,6 +25,7 @@ void ForEachKept(Document& doc, F&& visit) {
   for (FileHandle& h : doc.file_handles.applications) visit(h);
   for (Layer& l : doc.layers) visit(l.handle);
   for (Linetype& t : doc.linetypes) visit(t.handle);
+  for (TextStyle& t : doc.text_styles) visit(t.handle);
   for (Block& b : doc.blocks) {
     visit(b.handle);
     visit(b.begin_handle);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/text_case.h"
+#include "core/utf8.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/text/dwg_text.h"
@@ -54,6 +55,7 @@ class Reader {
     source_.emplace(map_);
     entities_.emplace(*source_, doc_, tables_);
     ReadApplications();
+    ReadTextStyles();
     ReadLinetypes();
     ReadLayers();
     ReadBlockHeaders();
@@ -71,7 +73,7 @@ class Reader {
  private:
   // The extended data of a table record, decoded once the layers are read.
   struct PendingXData {
-    enum Kind { kLinetype, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
+    enum Kind { kLinetype, kTextStyle, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
     std::size_t index;  // in the document's list of that kind
     std::uint64_t handle;
     std::vector<EedBlock> eed;
@@ -229,6 +231,7 @@ class Reader {
       ExtendedData x = XDataOf(p.eed, map_.version, CodePageOfFile(map_.code_page), names, doc_, notes, p.handle);
       switch (p.kind) {
         case PendingXData::kLinetype: doc_.linetypes[p.index].xdata = std::move(x); break;
+        case PendingXData::kTextStyle: doc_.text_styles[p.index].xdata = std::move(x); break;
         case PendingXData::kLayer: doc_.layers[p.index].xdata = std::move(x); break;
         case PendingXData::kBlock: doc_.blocks[p.index].xdata = std::move(x); break;
         case PendingXData::kModelSpace: doc_.model_space_xdata = std::move(x); break;
@@ -270,9 +273,74 @@ class Reader {
         }
         Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes), {}, handle});
+        doc_.linetypes.back().elements = ElementsOf(f);
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
     });
+  }
+
+  // Every text style, Standard and the shape files among them; texts name them by position,
+  // those of Standard as 0.
+  void ReadTextStyles() {
+    ForEachOfType(kStyleRecord, "text style", [&](std::size_t i) {
+      StyleObject f = source_->Read<StyleObject>(i);
+      TextStyle t;
+      t.name = Text(f.entry.name);
+      t.font = Text(f.font);
+      t.bigfont = Text(f.bigfont);
+      t.fixed_height = f.fixed_height;
+      t.width_factor = f.width_factor;
+      t.oblique = f.oblique;
+      t.last_height = f.last_height;
+      t.generation = f.generation;
+      t.flags = static_cast<std::uint8_t>((f.shape_file ? kStyleShapeFile : 0) | (f.vertical ? kStyleVertical : 0));
+      for (double v : {t.fixed_height, t.width_factor, t.oblique, t.last_height})
+        if (!std::isfinite(v)) FormatFail("a size or angle is not a finite number");
+      const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "STANDARD");
+      if (standard && doc_.FindTextStyle(t.name) >= 0) return;  // the first Standard counts
+      if (!standard) t.handle = f.entry.common.prefix.handle;    // Standard's is a standard object's
+      Defer(PendingXData::kTextStyle, doc_.text_styles.size(), f.entry.common.prefix);
+      doc_.text_styles.push_back(std::move(t));
+      tables_.text_styles[f.entry.common.prefix.handle] =
+          standard ? 0 : static_cast<std::uint32_t>(doc_.text_styles.size());
+    });
+  }
+
+  // The shapes and texts of a complex linetype's dashes (none for a simple one). A text dash
+  // names the start of its text in the linetype's text area: bytes of the code page up to a
+  // NUL, from R2007 UTF-16 units up to a 0.
+  std::vector<LinetypeElement> ElementsOf(const LtypeObject& f) const {
+    const bool complex = std::any_of(f.dashes.begin(), f.dashes.end(),
+                                     [](const LtypeDash& d) { return d.shape_flag != 0 || d.style != 0; });
+    std::vector<LinetypeElement> out;
+    if (!complex) return out;
+    for (const LtypeDash& d : f.dashes) {
+      LinetypeElement e;
+      e.flags = d.shape_flag;
+      e.style = tables_.TextStyleOf(d.style);
+      e.x_offset = d.x_offset, e.y_offset = d.y_offset, e.scale = d.scale, e.rotation = d.rotation;
+      for (double v : {e.x_offset, e.y_offset, e.scale, e.rotation})
+        if (!std::isfinite(v)) FormatFail("a dash's offset, scale or rotation is not a finite number");
+      if (d.shape_flag & kDashText) e.text = AreaText(f.text_area, d.shape_code);
+      else e.shape = d.shape_code;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+  std::string AreaText(const std::string& area, std::size_t at) const {
+    std::string raw;
+    if (map_.version < Version::R2007) {
+      for (; at < area.size() && area[at] != '\0'; ++at) raw += area[at];
+      return Text(raw);
+    }
+    for (; at + 1 < area.size(); at += 2) {
+      const char32_t unit = static_cast<unsigned char>(area[at]) | static_cast<unsigned char>(area[at + 1]) << 8;
+      if (unit == 0) break;
+      // A surrogate, which no linetype's text needs, stands for what cannot be shown.
+      AppendUtf8(raw, unit >= 0xD800 && unit < 0xE000 ? char32_t{0xFFFD} : unit);
+    }
+    return Text(raw);
   }
 
   void ReadLayers() {
@@ -352,6 +420,10 @@ class Reader {
         block.handle = b.handle;
         block.begin_handle = Existing(f.block_entity);
         block.end_handle = Existing(f.endblk_entity);
+        block.description = Text(f.description);
+        block.units = f.insert_units;
+        block.explodable = f.explodable;
+        block.scaling = f.block_scaling;
         doc_.blocks.push_back(std::move(block));
         tables_.blocks[b.handle] = static_cast<std::uint32_t>(b.index);
       }

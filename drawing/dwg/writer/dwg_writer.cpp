@@ -57,8 +57,14 @@ constexpr std::size_t kBytesPerObject = 96;
 // What programs without the wipeout class may do with its entities (all but the erase and
 // transform bits as AutoCAD sets them).
 constexpr std::uint16_t kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr std::uint16_t kMeshProxyFlags = 4095;
+// Those of the arc dimension class (erase allowed, cloning with its block: as AutoCAD sets them).
+constexpr std::uint16_t kArcDimensionProxyFlags = 1025;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
+// The last height of the Standard style written for a drawing without styles of its own.
+constexpr double kStandardLastHeight = 0.2;
 
 std::size_t ExpectedBytes(const Document& doc) {
   std::size_t n = kBytesOfTables + kBytesPerVertex * doc.vertices.size();
@@ -254,6 +260,18 @@ class FileWriter {
         file_ltype_names_.push_back(ctx_.text.Of(ltype_names.Make(wanted)));
       }
     }
+    // Text styles: Standard takes the handle of the standard objects' Standard (the header and
+    // the dimension style name it), the others the handles they had or new ones; their names
+    // are made unique beside Standard, but for shape files, which have no name.
+    UniqueNames style_names({"Standard"});
+    for (const TextStyle& t : doc_.text_styles) {
+      const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "Standard") && !own_standard_;
+      own_standard_ = own_standard_ || standard;
+      ctx_.text_styles.push_back(standard ? ctx_.standard.style_standard : ctx_.KeptOr(t.handle));
+      style_file_names_.push_back(standard ? "Standard"
+                                  : t.ShapeFile() ? ctx_.text.Of(t.name)
+                                                  : ctx_.text.Of(style_names.Make(CleanTableName(t.name))));
+    }
     // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
     // the document's texts); the others are made unique beside the spaces and them.
     std::vector<std::string> anonymous;  // empty for the others
@@ -293,10 +311,17 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const Block* record = nullptr,
+                        const ExtendedData* xdata = nullptr) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, ctx_.standard.block_control, name);
     if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
+    if (record != nullptr) {
+      h.description = ctx_.text.Of(record->description);
+      h.insert_units = record->units;
+      h.explodable = record->explodable;
+      h.block_scaling = record->scaling;
+    }
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -333,15 +358,17 @@ class FileWriter {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
                        ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
-                       &doc_.blocks[i].xdata);
+                       &doc_.blocks[i], &doc_.blocks[i].xdata);
     }
   }
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(ctx_.standard.model_space, ctx_.standard.model_block, ctx_.standard.model_endblk, "*Model_Space",
-                     Point{}, std::move(model), ctx_.standard.model_layout, kEntmodeModel, {}, &doc_.model_space_xdata);
+                     Point{}, std::move(model), ctx_.standard.model_layout, kEntmodeModel, {}, nullptr,
+                     &doc_.model_space_xdata);
     WriteBlockRecord(ctx_.standard.paper_space, ctx_.standard.paper_block, ctx_.standard.paper_endblk, "*Paper_Space",
-                     Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, &doc_.paper_space_xdata);
+                     Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, nullptr,
+                     &doc_.paper_space_xdata);
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -369,18 +396,49 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes, const ExtendedData* xdata = nullptr) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr,
+                  std::span<const LinetypeElement> elements = {}) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, ctx_.standard.ltype_control, name);
     if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     t.description = ctx_.text.Of(description);
-    for (double d : dashes) {
+    if (version_ >= Version::R2007) t.text_area.assign(kLtypeUnicodeTextAreaSize, '\0');
+    std::size_t area_used = 0;
+    for (std::size_t i = 0; i < dashes.size(); ++i) {
       LtypeDash dash;
-      dash.length = Finite(d);
+      dash.length = Finite(dashes[i]);
       t.pattern_length += std::fabs(dash.length);
+      if (i < elements.size()) {
+        const LinetypeElement& e = elements[i];
+        dash.shape_flag = e.flags;
+        dash.shape_code = e.shape;
+        if (e.flags & (kDashText | kDashShape)) dash.style = ctx_.TextStyleOf(e.style);
+        dash.x_offset = Finite(e.x_offset), dash.y_offset = Finite(e.y_offset);
+        dash.scale = Finite(e.scale), dash.rotation = Finite(e.rotation);
+        if (e.flags & kDashText) dash.shape_code = AddAreaText(t.text_area, area_used, e.text);
+      }
       t.dashes.push_back(dash);
     }
     stream_.Add(t, h);
+  }
+
+  // Puts a dash's text into a linetype's text area after those before it (NUL-terminated
+  // bytes of the code page, from R2007 UTF-16 units) and gives where it starts. A text that
+  // does not fit what is left of the area is cut to fit.
+  std::uint16_t AddAreaText(std::string& area, std::size_t& used, const std::string& text) const {
+    const std::size_t at = used;
+    std::string bytes;
+    if (version_ < Version::R2007) {
+      bytes = ctx_.text.Of(text);
+    } else {
+      for (char16_t u : Utf16Of(text)) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    }
+    const std::size_t terminator = version_ < Version::R2007 ? 1 : 2;
+    if (at + terminator > area.size()) return static_cast<std::uint16_t>(area.size() - terminator);
+    bytes.resize(std::min(bytes.size(), (area.size() - at - terminator) / terminator * terminator));
+    area.replace(at, bytes.size(), bytes);
+    used = at + bytes.size() + terminator;
+    return static_cast<std::uint16_t>(at);
   }
 
   void WriteTables() {
@@ -413,12 +471,7 @@ class FileWriter {
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);
     }
-    // Text style.
-    WriteControl(ObjectType::kStyleControl, ctx_.standard.style_control, {ctx_.standard.style_standard});
-    StyleObject style;
-    style.entry = Entry(ObjectType::kStyle, ctx_.standard.style_standard, ctx_.standard.style_control, "Standard");
-    style.last_height = 0.2;
-    stream_.Add(style, ctx_.standard.style_standard);
+    WriteTextStyles();
     // Linetypes.
     std::vector<Handle> ltypes{ctx_.standard.line_styles[0]};
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) ltypes.push_back(ctx_.line_styles[i]);
@@ -437,7 +490,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.elements);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, ctx_.standard.view_control, {});
@@ -468,6 +521,38 @@ class FileWriter {
     // Viewport entity headers (R13 to R2000): none, but the control object must be there;
     // later versions have no such table.
     if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, ctx_.standard.vx_control, {});
+  }
+
+  // The document's text styles, Standard first (ours when the document has none).
+  void WriteTextStyles() {
+    const Handle standard = ctx_.standard.style_standard, control = ctx_.standard.style_control;
+    std::vector<Handle> styles{standard};
+    for (Handle h : ctx_.text_styles)
+      if (h != standard) styles.push_back(h);
+    WriteControl(ObjectType::kStyleControl, control, styles);
+    if (!own_standard_) {
+      StyleObject style;
+      style.entry = Entry(ObjectType::kStyle, standard, control, "Standard");
+      style.last_height = kStandardLastHeight;
+      stream_.Add(style, standard);
+    }
+    for (std::size_t i = 0; i < doc_.text_styles.size(); ++i) {
+      const TextStyle& t = doc_.text_styles[i];
+      const Handle h = ctx_.text_styles[i];
+      StyleObject o;
+      o.entry = Entry(ObjectType::kStyle, h, control, style_file_names_[i]);
+      o.entry.common.prefix.eed = EedOf(ctx_, t.xdata);
+      o.shape_file = t.ShapeFile();
+      o.vertical = (t.flags & kStyleVertical) != 0;
+      o.fixed_height = Finite(t.fixed_height);
+      o.width_factor = Finite(t.width_factor);
+      o.oblique = Finite(t.oblique);
+      o.generation = t.generation;
+      o.last_height = Finite(t.last_height);
+      o.font = ctx_.text.Of(t.font);
+      o.bigfont = ctx_.text.Of(t.bigfont);
+      stream_.Add(o, h);
+    }
   }
 
   Handle LayerLinetype(std::int32_t style) const {
@@ -663,7 +748,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w) {
     ClassesHead head;
-    head.max_number = kTypeWipeout;
+    head.max_number = kTypeArcDimension;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -675,6 +760,9 @@ class FileWriter {
          kClassIsObject},
         {kTypeWipeout, kWipeoutProxyFlags, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com",
          "AcDbWipeout", "WIPEOUT", false, kClassIsEntity},
+        {kTypeMesh, kMeshProxyFlags, "ObjectDBX Classes", "AcDbSubDMesh", "MESH", false, kClassIsEntity},
+        {kTypeArcDimension, kArcDimensionProxyFlags, "ObjectDBX Classes", "AcDbArcDimension", "ARC_DIMENSION",
+         false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
   }
@@ -819,6 +907,8 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  std::vector<std::string> style_file_names_;  // per document text style, in the file's form
+  bool own_standard_ = false;              // the document has a Standard style of its own
   Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
   std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };

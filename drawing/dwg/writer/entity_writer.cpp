@@ -18,11 +18,13 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polygon_mesh.h"
 #include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/dwg/objects/solid.h"
@@ -127,7 +129,7 @@ class SpaceWriter {
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
                                std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
-                               std::is_same_v<G, WipeoutGeom>) {
+                               std::is_same_v<G, WipeoutGeom> || std::is_same_v<G, MeshGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -147,6 +149,8 @@ class SpaceWriter {
             return CoversNoArea(g) ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
             return {1, 2 + g.vertices.count + g.faces.count};
+          } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+            return {1, 2 + g.vertices.count};
           } else if constexpr (std::is_same_v<G, DimensionGeom>) {
             // A dimension is written with the block that draws it, or not at all.
             return g.block < ctx_.blocks.size() ? Shape{1, 1} : Shape{0, 0};
@@ -304,6 +308,7 @@ class SpaceWriter {
     ctx_.stream.Add(object, object.common.prefix.handle);
   }
   void Emit(AttribObject& object) { ctx_.stream.Add(object, object.text.common.prefix.handle); }
+  void Emit(ArcDimensionObject& object) { ctx_.stream.Add(object, object.dim.common.prefix.handle); }
 
   void WriteOne(const Entity& e) {
     fill_ = FillHatchOf(ctx_.doc, e);
@@ -514,7 +519,7 @@ class SpaceWriter {
       o.linespacing_style = t.line_spacing_style;
       o.linespacing_factor = Finite(t.line_spacing);
       o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-      o.style = ctx_.standard.style_standard;
+      o.style = ctx_.TextStyleOf(t.style);
       Emit(o);
       return;
     }
@@ -548,7 +553,7 @@ class SpaceWriter {
     o.width_factor = Finite(t.width_factor);
     o.oblique = Finite(t.oblique);
     o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-    o.style = ctx_.standard.style_standard;
+    o.style = ctx_.TextStyleOf(t.style);
     return o;
   }
 
@@ -566,6 +571,7 @@ class SpaceWriter {
   // A DIMENSION with its points, its text and the block that draws it, in the standard
   // dimension style (the only one the file has).
   void Write(const Entity& e, const DimensionGeom& g) {
+    if (g.arc) return WriteArcDimension(e, g);
     DimensionObject o;
     RecordOfDimension(g, o);
     Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
@@ -573,6 +579,18 @@ class SpaceWriter {
     o.dimstyle = ctx_.standard.dimstyle_standard;
     o.block = ctx_.blocks[g.block].header;
     Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
+    Emit(o);
+  }
+
+  void WriteArcDimension(const Entity& e, const DimensionGeom& g) {
+    ArcDimensionObject o;
+    o.dim.common.prefix.type = kTypeArcDimension;
+    RecordOfArcDimension(g, o);
+    Chain(o.dim.common, e, static_cast<ObjectType>(kTypeArcDimension), 0, Aci(e));
+    o.dim.user_text = ctx_.text.Of(g.text);
+    o.dim.dimstyle = fixed::kDimstyleStandard;
+    o.dim.block = ctx_.blocks[g.block].header;
+    Bound(o.dim.definition), Bound(o.dim.first), Bound(o.dim.second), Bound(o.dim.third);
     Emit(o);
   }
 
@@ -718,6 +736,38 @@ class SpaceWriter {
     Emit(s);
   }
 
+  // The polyline, its vertices row after row, its SEQEND.
+  void Write(const Entity& e, const PolygonMeshGeom& g) {
+    const std::span<const Vertex> verts = ctx_.doc.VerticesOf(g.vertices);
+    const Handle poly = base_;
+    const Handle first = poly + 1;
+    const Handle seqend = poly + shape_.total - 1;
+    const Handle last = seqend - 1;
+    PolygonMeshObject p;
+    Chain(p.common, e, ObjectType::kPolylineMesh, 0, Aci(e));
+    p.flags = g.flags;
+    p.surface_type = g.surface_type;
+    p.m = g.m, p.n = g.n;
+    p.m_density = g.m_density, p.n_density = g.n_density;
+    p.first_vertex = verts.empty() ? 0 : first;
+    p.last_vertex = verts.empty() ? 0 : last;
+    p.seqend = seqend;
+    if (ListsOwned())
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
+    Emit(p);
+    for (Handle h = first; h <= last; ++h) {
+      VertexObject o;
+      Own(o.common, e, ObjectType::kVertexMesh, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      o.flags = kVertexPolygonMesh;
+      o.point = V3(verts[h - first]);
+      Bound(o.point);
+      Emit(o);
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
+  }
+
   // A spline by its control points when it has them (its fit points, which only say how it
   // was made, are then left out: the file holds one or the other), else by its fit points.
   void Write(const Entity& e, const SplineGeom& g) {
@@ -833,6 +883,23 @@ class SpaceWriter {
     Bound(o.origin);
     Bound({o.origin.x + o.u.x * o.size.x + o.v.x * o.size.y, o.origin.y + o.u.y * o.size.x + o.v.y * o.size.y,
            o.origin.z + o.u.z * o.size.x + o.v.z * o.size.y});
+    Emit(o);
+  }
+
+  void Write(const Entity& e, const MeshGeom& g) {
+    MeshObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeMesh), 0, Aci(e));
+    o.version = g.version;
+    o.blend_crease = g.blend_crease;
+    for (const Point& p : g.level_points) o.level_points.push_back(V3(p));
+    for (const Point& p : g.vertices) {
+      o.vertices.push_back(V3(p));
+      Bound(o.vertices.back());
+    }
+    o.faces = g.faces;
+    for (const MeshEdge& m : g.edges) o.edges.push_back({m.from, m.to});
+    for (double c : g.creases) o.creases.push_back(Finite(c));
+    o.bit1 = g.dwg_bit1, o.bit2 = g.dwg_bit2;
     Emit(o);
   }
 
