@@ -82,8 +82,10 @@ std::int32_t ReadContext::LinetypeOf(std::string_view raw) {
 
 std::uint32_t ReadContext::TextStyleOf(std::string_view raw) {
   if (raw.empty()) return 0;
-  auto found = text_styles_.find(std::string(raw));
-  if (found != text_styles_.end()) return found->second;
+  if (raw == last_style_raw_) return last_style_;  // most texts share the style before
+  last_style_raw_ = std::string(raw);
+  auto found = text_styles_.find(last_style_raw_);
+  if (found != text_styles_.end()) return last_style_ = found->second;
   std::string decoded = Decode(raw);
   std::int64_t at = doc.FindTextStyle(decoded);
   if (at < 0) {
@@ -95,7 +97,7 @@ std::uint32_t ReadContext::TextStyleOf(std::string_view raw) {
   const bool standard = EqualsNoCase(doc.text_styles[static_cast<std::size_t>(at)].name, "STANDARD");
   const std::uint32_t style = standard ? 0 : static_cast<std::uint32_t>(at + 1);
   text_styles_.emplace(std::string(raw), style);
-  return style;
+  return last_style_ = style;
 }
 
 drawing::TextStyle& ReadContext::StyleRecord(std::string_view raw, bool shape_file) {

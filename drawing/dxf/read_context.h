@@ -108,6 +108,8 @@ class ReadContext {
   LayerId last_layer_ = 0;
   std::unordered_map<std::string, std::int32_t> linetypes_;  // raw name as it stands
   std::unordered_map<std::string, std::uint32_t> text_styles_;  // raw name as it stands
+  std::string last_style_raw_;                                  // most texts share the style before
+  std::uint32_t last_style_ = 0;
   std::vector<std::string> warnings_;
   std::size_t warning_count_ = 0;
 };

@@ -68,7 +68,16 @@ void MapPath(Path& path, const Affine& m) {
 class Walker {
  public:
   Walker(const Document& doc, std::int32_t background, ShapeSink& sink, const ExpansionLimits& limits)
-      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {}
+      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {
+    // The styles and fonts of texts, found once: entry 0 Standard, then the document's styles.
+    TextLayout standard;
+    styles_.push_back(&doc_.StyleOf(standard));
+    for (const TextStyle& t : doc_.text_styles) styles_.push_back(&t);
+    for (const TextStyle* t : styles_) {
+      const StyleFont f = StyleFontOf(*t);
+      faces_.push_back(TextFace{f.family, f.bold, f.italic});
+    }
+  }
 
   ViewReport Run(std::size_t first, std::size_t last) {
     Context top;
@@ -161,13 +170,10 @@ class Walker {
       if (ctx.depth == 0) text = Text(layout.tag);
       if (text == nullptr) return;
     }
-    const TextStyle& style = doc_.StyleOf(layout);
-    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_, style);
-    else LayOutText(g, layout, PlainText(*text), runs_, style);
-    const StyleFont font = StyleFontOf(style);
-    face_.family = font.family;
-    face_.bold = font.bold;
-    face_.italic = font.italic;
+    const std::size_t style = layout.style < styles_.size() ? layout.style : 0;
+    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_, *styles_[style]);
+    else LayOutText(g, layout, PlainText(*text), runs_, *styles_[style]);
+    const TextFace* face = &faces_[style];
     for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
         r.position = ctx.map.Apply(r.position);
@@ -179,7 +185,7 @@ class Walker {
       if (r.style.color >= 0 || r.style.true_color >= 0)
         run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
       if (!std::isfinite(r.position.x) || !std::isfinite(r.position.y)) continue;
-      sink_.Text(TextShape{r.text, r, &face_}, run_look);
+      sink_.Text(TextShape{r.text, r, face}, run_look);
       TextLines(r, run_look, ctx);
     }
   }
@@ -788,7 +794,8 @@ class Walker {
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
   std::vector<PlacedRun> runs_;  // scratch runs of texts
-  TextFace face_;                // the font of the text whose runs are drawn
+  std::vector<const TextStyle*> styles_;  // by TextLayout::style (0 Standard)
+  std::vector<TextFace> faces_;            // the font of each
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;
