@@ -17,6 +17,7 @@
 #include "drawing/model/mline.h"
 #include "drawing/model/spline.h"
 #include "drawing/model/modeler.h"
+#include "drawing/model/multileader.h"
 #include "drawing/model/wipeout.h"
 #include "platform/drawing_control.h"
 #include "platform/values.h"
@@ -129,7 +130,8 @@ struct ToleranceGeom {
   std::string text;
 };
 // A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h; a
-// wipeout: WipeoutGeom of wipeout.h; a REGION, 3DSOLID or BODY: ModelerGeom of modeler.h.
+// wipeout: WipeoutGeom of wipeout.h; a REGION, 3DSOLID or BODY: ModelerGeom of modeler.h; a
+// MULTILEADER: MultileaderGeom of multileader.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
@@ -165,7 +167,7 @@ using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
                               Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
                               Boxed<ToleranceGeom>, Boxed<MlineGeom>, Boxed<WipeoutGeom>,
-                              Boxed<ModelerGeom>>;
+                              Boxed<ModelerGeom>, Boxed<MultileaderGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
@@ -173,7 +175,8 @@ using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_sa
                                         std::is_same_v<T, HatchGeom> || std::is_same_v<T, DimensionGeom> ||
                                         std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom> ||
                                         std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom> ||
-                                        std::is_same_v<T, WipeoutGeom> || std::is_same_v<T, ModelerGeom>,
+                                        std::is_same_v<T, WipeoutGeom> || std::is_same_v<T, ModelerGeom> ||
+                                        std::is_same_v<T, MultileaderGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

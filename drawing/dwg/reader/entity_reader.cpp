@@ -416,6 +416,15 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         e.geometry = std::move(g);
         return true;
       }
+      // A multileader whose data do not read as one (a version that lacks them) stays an
+      // "other" entity.
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "MULTILEADER" && objects_.FileVersion() >= Version::R2000) {
+        try {
+          return Multileader(i, e, next);
+        } catch (const DwgFormatError&) {
+          e = Entity{OtherGeom{}};
+        }
+      }
       EntityOnlyObject o = objects_.Read<EntityOnlyObject>(i);
       next = NextOf(o.common);
       if (type == kVertex2d || type == kVertex3d || type == kVertexMesh || type == kVertexPface ||

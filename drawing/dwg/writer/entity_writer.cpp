@@ -129,6 +129,8 @@ class SpaceWriter {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
+          } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
+            return Shape{0, 0};  // not written yet: named as left out
           } else if constexpr (std::is_same_v<G, ModelerGeom>) {
             return DwgHoldsModeler(g, ctx_.stream.FileVersion()) ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, SplineGeom>) {
@@ -823,6 +825,7 @@ class SpaceWriter {
   }
 
   void Write(const Entity&, const OtherGeom&) {}
+  void Write(const Entity&, const MultileaderGeom&) {}
 
   void Bound(const Vec3& p) { ctx_.extents.Add(p.x, p.y, p.z); }
   void BoundCircle(const Vec3& c, double r) {
