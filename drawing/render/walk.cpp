@@ -17,6 +17,7 @@
 #include "drawing/render/hatch.h"
 #include "drawing/render/spline.h"
 #include "drawing/render/look.h"
+#include "drawing/render/multileader_parts.h"
 #include "drawing/render/text_layout.h"
 #include "drawing/render/text_metrics.h"
 #include "drawing/render/text_runs.h"
@@ -161,6 +162,10 @@ class Walker {
     }
     if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_);
     else LayOutText(g, layout, PlainText(*text), runs_);
+    PlacedRuns(layer, look, ctx);
+  }
+  // The runs laid out last, placed through the context, in their colours.
+  void PlacedRuns(const Layer& layer, const OutlineLook& look, const Context& ctx) {
     for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
         r.position = ctx.map.Apply(r.position);
@@ -347,6 +352,8 @@ class Walker {
             Mline(g, look, ctx);
           } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
             Wipeout(g, ctx);
+          } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
+            Multileader(g, layer, look, ctx);
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -588,6 +595,74 @@ class Walker {
     if (!(length > 0) || !(g.arrow_size > 0)) return;
     const double ux = dx / length, uy = dy / length;
     const double back = g.arrow_size, half = g.arrow_size / kArrowWidthRatio / 2;
+    path.Reset(tip, true);
+    path.LineTo({tip.x + ux * back - uy * half, tip.y + uy * back + ux * half});
+    path.LineTo({tip.x + ux * back + uy * half, tip.y + uy * back - ux * half});
+    AreaLook area;
+    area.rgb = look.rgb;
+    Area(loops_, 1, area, ctx);
+  }
+
+  // A colour of a multileader's part: by block is the entity's own.
+  std::int32_t PartRgb(const MleaderColor& c, const Layer& layer, const OutlineLook& look, const Context& ctx) const {
+    if (c.index == kColorByBlock && c.true_color < 0) return look.rgb;
+    return VisibleColor(Rgb(layer, c.index, true, c.true_color, ctx), background_);
+  }
+
+  // A multileader (multileader_parts.h): its leader lines (straight or splines) with their
+  // arrowheads (a block, or the standard filled triangle), its dog-legs, then its content.
+  void Multileader(const MultileaderGeom& g, const Layer& layer, const OutlineLook& look, const Context& ctx) {
+    const MleaderParts parts = PartsOf(g);
+    for (const MleaderPath& p : parts.paths) {
+      OutlineLook part = look;
+      part.rgb = PartRgb(p.color, layer, look, ctx);
+      if (p.line_style == kLineStyleByLayer) part.line_style = layer.line_style < 0 ? kLineStyleSolid : layer.line_style;
+      else if (p.line_style != kLineStyleByBlock) part.line_style = p.line_style < 0 ? kLineStyleSolid : p.line_style;
+      Path& path = Loop(0);
+      path.Reset(At(p.points[0]));
+      if (p.spline && p.points.size() > 2) {
+        curve_points_.clear();
+        for (const Point& q : p.points) curve_points_.push_back(At(q));
+        spline_ = CubicThroughPoints(curve_points_, {}, {});
+        FlattenCurve(spline_, ctx);
+        for (std::size_t k = 1; k < curve_points_.size(); ++k) path.LineTo(curve_points_[k]);
+      } else {
+        for (std::size_t k = 1; k < p.points.size(); ++k) path.LineTo(At(p.points[k]));
+      }
+      Outline(path, part, ctx);
+      if (p.has_arrow) Arrowhead(p.arrow, layer, part, ctx);
+    }
+    if (parts.has_text) {
+      OutlineLook text = look;
+      text.rgb = PartRgb(parts.text_color, layer, look, ctx);
+      text.line_style = kLineStyleSolid;
+      LayOutText(parts.text, parts.layout, parts.content, runs_);
+      PlacedRuns(layer, text, ctx);
+    }
+    if (parts.has_block) {
+      OutlineLook block = look;
+      block.rgb = PartRgb(parts.block_color, layer, look, ctx);
+      Insert(parts.block, layer, block, ctx);
+    }
+  }
+
+  // An arrowhead with its tip on the leader's first vertex, pointing away from the next: its
+  // block turned that way and scaled to the arrow size, or the standard filled triangle.
+  void Arrowhead(const MleaderArrow& a, const Layer& layer, const OutlineLook& look, const Context& ctx) {
+    const ViewPoint tip = At(a.tip), next = At(a.toward);
+    const double dx = next.x - tip.x, dy = next.y - tip.y, length = std::hypot(dx, dy);
+    if (!(length > 0)) return;
+    if (a.block != kNoMleaderBlock) {
+      InsertGeom insert;
+      insert.block = a.block;
+      insert.insertion = a.tip;
+      insert.scale = Point{a.size, a.size, a.size};
+      insert.rotation = std::atan2(-dy, -dx);
+      return Insert(insert, layer, look, ctx);
+    }
+    const double ux = dx / length, uy = dy / length;
+    const double back = a.size, half = a.size / kArrowWidthRatio / 2;
+    Path& path = Loop(0);
     path.Reset(tip, true);
     path.LineTo({tip.x + ux * back - uy * half, tip.y + uy * back + ux * half});
     path.LineTo({tip.x + ux * back + uy * half, tip.y + uy * back - ux * half});
