@@ -163,6 +163,8 @@ void Reader::Table(std::string_view name_view) {
     std::string type(g.text);
     cx_.ReadRecord(groups_, &xdata_);
     Fields f{groups_};
+    if ((type == "STYLE" || type == "LTYPE" || type == "BLOCK_RECORD") && f.Has(5) && f.Has(2))
+      cx_.record_names[type + ":" + UpperText(f.Text(5))] = cx_.Decode(f.Text(2));
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/color.h"
+#include "drawing/dxf/multileader_reader.h"
 #include "drawing/model/finite.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
@@ -564,6 +565,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Wipeout(f, e);
     } else if (type == "MLINE") {
       e = Mline(cx, f, e);
+    } else if (type == "MULTILEADER") {
+      ReadMultileader(cx, f, e);
     } else if (type == "TOLERANCE") {
       e.geometry = ToleranceGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0}), ExtrusionOf(f), cx.Decode(f.Text(1))};
     } else if (type == "XLINE") {
