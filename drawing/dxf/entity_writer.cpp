@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/utf8.h"
+#include "drawing/dxf/multileader_writer.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
@@ -943,6 +944,17 @@ void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
   }
 }
 
+// In the standard multileader style; files before 2007 have no multileaders: left out and named.
+void WriteMultileader(EntityOut& to, const Entity& e, const MultileaderGeom& g) {
+  if (!HoldsMultileaders(to.out.Version().version)) {
+    ++to.left_out.multileaders;
+    ++to.next_handle;  // its handle was counted in the plan, which knows no version
+    return;
+  }
+  Begin(to, "MULTILEADER", StyleOf(to, e));
+  MultileaderGroups(to.out, to.plan, g);
+}
+
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
   if (NotInR12(to, "TOLERANCE")) return;
@@ -1080,6 +1092,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
         else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
         else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
+        else if constexpr (std::is_same_v<G, MultileaderGeom>) WriteMultileader(to, e, g);
         else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
@@ -1105,7 +1118,7 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return 1 + Handle{g.vertices.count} + Handle{g.faces.count} + 1;
         } else if constexpr (std::is_same_v<G, HatchGeom>) {
           return CoversNoArea(g) ? 0 : 1;
-        } else if constexpr (std::is_same_v<G, OtherGeom> || std::is_same_v<G, MultileaderGeom>) {
+        } else if constexpr (std::is_same_v<G, OtherGeom>) {
           return 0;
         } else if constexpr (std::is_same_v<G, DimensionGeom>) {
           return g.block < doc.blocks.size() ? 1 : 0;

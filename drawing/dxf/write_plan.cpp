@@ -83,6 +83,32 @@ const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code) {
   return kOurs[0];
 }
 
+Handle LinetypeHandleOf(const WritePlan& plan, std::int32_t code) {
+  if (code == kLineStyleByLayer) return plan.ltype_bylayer;
+  if (code == kLineStyleByBlock) return plan.ltype_byblock;
+  if (code >= kFirstFileLineStyle) {
+    auto i = static_cast<std::size_t>(code - kFirstFileLineStyle);
+    if (i < plan.ltype_file.size()) return plan.ltype_file[i];
+  }
+  for (std::size_t i = 1; i < kLineStyles.size() && i - 1 < plan.ltype_ours.size(); ++i)
+    if (kLineStyles[i].code == code) return plan.ltype_ours[i - 1];
+  return plan.ltype_continuous;
+}
+
+bool HoldsMultileaders(DxfVersion version) { return version >= DxfVersion::kR2007; }
+
+bool HasMultileaders(const Document& doc) {
+  auto any = [](const std::vector<Entity>& list) {
+    for (const Entity& e : list)
+      if (!e.expansion_part && Holds<MultileaderGeom>(e.geometry)) return true;
+    return false;
+  };
+  if (any(doc.entities)) return true;
+  for (const Block& b : doc.blocks)
+    if (any(b.entities)) return true;
+  return false;
+}
+
 std::string LayerFileName(const Document& doc, const WritePlan& plan, std::string_view name) {
   const std::int64_t id = doc.FindLayer(name);
   if (id >= 0 && static_cast<std::size_t>(id) < plan.layer_names.size()) return plan.layer_names[static_cast<std::size_t>(id)];

@@ -174,6 +174,13 @@ def expected_from_ezdxf(r, decode):
     elif t == "MLINE":
         return "VDOTHER", {"type": t, "scale": r["scale"], "flags": r["flags"], "base": r["base"],
                            "vertices": r["vertices"]}
+    elif t == "MULTILEADER":
+        keys = ("leaders", "scale", "arrow_size", "landing_gap", "text", "text_location", "text_height",
+                "block_location", "block_scale")
+        x = {"type": t, **{k: r[k] for k in keys if k in r}}
+        if "text" in x:
+            x["text"] = decode(x["text"])
+        return "VDOTHER", x
     elif t == "WIPEOUT":
         return "VDOTHER", {"type": t, "origin": r["origin"], "u": r["u"], "v": r["v"], "size": r["size"],
                            "clip_type": r["clip_type"], "clip": [[x, y, 0.0] for x, y in r["clip"]]}
