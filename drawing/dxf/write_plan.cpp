@@ -97,18 +97,6 @@ Handle LinetypeHandleOf(const WritePlan& plan, std::int32_t code) {
 
 bool HoldsMultileaders(DxfVersion version) { return version >= DxfVersion::kR2007; }
 
-bool HasMultileaders(const Document& doc) {
-  auto any = [](const std::vector<Entity>& list) {
-    for (const Entity& e : list)
-      if (!e.expansion_part && Holds<MultileaderGeom>(e.geometry)) return true;
-    return false;
-  };
-  if (any(doc.entities)) return true;
-  for (const Block& b : doc.blocks)
-    if (any(b.entities)) return true;
-  return false;
-}
-
 std::string LayerFileName(const Document& doc, const WritePlan& plan, std::string_view name) {
   const std::int64_t id = doc.FindLayer(name);
   if (id >= 0 && static_cast<std::size_t>(id) < plan.layer_names.size()) return plan.layer_names[static_cast<std::size_t>(id)];

@@ -75,8 +75,6 @@ Handle LinetypeHandleOf(const WritePlan& plan, std::int32_t code);
 
 // True when the file's version holds multileaders (2007 and later).
 bool HoldsMultileaders(DxfVersion version);
-// True when the drawing has a multileader, in a space or in a block.
-bool HasMultileaders(const Document& doc);
 
 // The name the file writes for a layer name of the document (one the document lacks as it
 // stands, encoded).

@@ -27,6 +27,8 @@
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/block_header.h"
 #include "drawing/dwg/objects/class_record.h"
+#include "drawing/dwg/objects/mleaderstyle.h"
+#include "drawing/dwg/writer/multileader_versions.h"
 #include "drawing/dwg/objects/control.h"
 #include "drawing/dwg/objects/dictionary.h"
 #include "drawing/dwg/objects/dimstyle.h"
@@ -57,6 +59,8 @@ constexpr std::size_t kBytesPerObject = 96;
 // What programs without the wipeout class may do with its entities (all but the erase and
 // transform bits as AutoCAD sets them).
 constexpr std::uint16_t kWipeoutProxyFlags = 127;
+// And of the multileader's classes (as AutoCAD sets them).
+constexpr std::uint16_t kMleaderstyleProxyFlags = 4095, kMultileaderProxyFlags = 3071;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
 
@@ -211,6 +215,10 @@ class FileWriter {
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    if (DwgHoldsMultileaders(version_) && HasMultileaders(doc_)) {
+      ctx_.mleaderstyle = ctx_.Allocate();
+      ctx_.mleaderstyle_dict = ctx_.Allocate();
+    }
     for (const std::string& app : RegisteredApplications(doc_)) {
       const Handle h = ctx_.applications.empty() ? fixed::kAppidAcad : ctx_.Allocate();
       ctx_.applications.emplace(UpperText(app), h);
@@ -527,7 +535,23 @@ class FileWriter {
       named.insert(named.begin(), {{"ACAD_COLOR", colors_dict_}});
       named.insert(named.begin() + 3, {{"ACAD_MATERIAL", materials_dict_}});
     }
+    if (ctx_.mleaderstyle != 0) {
+      auto at = std::find_if(named.begin(), named.end(), [](const DictionaryItem& i) { return i.name == "ACAD_MLINESTYLE"; });
+      named.insert(at, {"ACAD_MLEADERSTYLE", ctx_.mleaderstyle_dict});
+    }
     WriteDictionary(fixed::kNamedObjects, 0, std::move(named));
+    if (ctx_.mleaderstyle != 0) {
+      WriteDictionary(ctx_.mleaderstyle_dict, fixed::kNamedObjects, {{"Standard", ctx_.mleaderstyle}});
+      MleaderstyleObject style;
+      style.common = InDictionary(kTypeMleaderstyle, ctx_.mleaderstyle, ctx_.mleaderstyle_dict);
+      style.description = "Standard";
+      style.line_color = ObjectColor(kColorByBlock, version_);
+      style.text_color = ObjectColor(kColorByBlock, version_);
+      style.block_color = ObjectColor(kColorByBlock, version_);
+      style.line_type = fixed::kLtypeByBlock;
+      style.text_style = fixed::kStyleStandard;
+      stream_.Add(style, ctx_.mleaderstyle);
+    }
     if (version_ >= Version::R2004) {
       WriteDictionary(colors_dict_, fixed::kNamedObjects, {});
       WriteDictionary(materials_dict_, fixed::kNamedObjects, {});
@@ -637,20 +661,20 @@ class FileWriter {
     BitWriter strings;
     if (version_ >= Version::R2007) {
       SplitWriter split(std::move(w), strings);
-      ClassFields(split);
+      ClassFields(split, ctx_.mleaderstyle != 0);
       split.Finish();
       w = std::move(static_cast<BitWriter&>(split));
     } else {
-      ClassFields(w);
+      ClassFields(w, ctx_.mleaderstyle != 0);
     }
     w.Align();
     return w;
   }
 
   template <class IO>
-  static void ClassFields(IO& w) {
+  static void ClassFields(IO& w, bool multileaders) {
     ClassesHead head;
-    head.max_number = kTypeWipeout;
+    head.max_number = multileaders ? kTypeMultileader : kTypeWipeout;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -664,6 +688,14 @@ class FileWriter {
          "AcDbWipeout", "WIPEOUT", false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
+    if (!multileaders) return;
+    ClassRecord multileader_records[] = {
+        {kTypeMleaderstyle, kMleaderstyleProxyFlags, "ACDB_MLEADERSTYLE_CLASS", "AcDbMLeaderStyle", "MLEADERSTYLE",
+         false, kClassIsObject},
+        {kTypeMultileader, kMultileaderProxyFlags, "ACDB_MLEADER_CLASS", "AcDbMLeader", "MULTILEADER", false,
+         kClassIsEntity},
+    };
+    for (ClassRecord& r : multileader_records) Fields(w, r);
   }
 
   // The header variables' section data.

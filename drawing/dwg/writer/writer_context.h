@@ -63,6 +63,9 @@ inline constexpr std::uint16_t kTypePlaceholder = kFirstClassType + 1;
 inline constexpr std::uint16_t kTypeLayout = kFirstClassType + 2;
 inline constexpr std::uint16_t kTypeDictionaryVar = kFirstClassType + 3;
 inline constexpr std::uint16_t kTypeWipeout = kFirstClassType + 4;
+// Declared only in files that hold multileaders.
+inline constexpr std::uint16_t kTypeMleaderstyle = kFirstClassType + 5;
+inline constexpr std::uint16_t kTypeMultileader = kFirstClassType + 6;
 
 struct Extents {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, min_z = min_x;
@@ -95,6 +98,9 @@ struct WriterContext {
   std::vector<Handle> file_linetypes;   // per document linetype
   std::vector<BlockHandles> blocks;     // per document block
   std::unordered_map<std::string, Handle> applications;  // APPID records by upper-cased name
+  // The standard multileader style and its dictionary, in a file that holds multileaders (0
+  // otherwise).
+  Handle mleaderstyle = 0, mleaderstyle_dict = 0;
   Handle next = fixed::kFirstFree;
   Extents extents;
 
