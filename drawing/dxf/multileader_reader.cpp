@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text_case.h"
+#include "drawing/model/aci.h"
 #include "drawing/model/line_styles.h"
 
 namespace vx::drawing::dxf {
@@ -19,8 +20,10 @@ MleaderColor ColorOf(std::int64_t raw) {
     case kMethodByLayer: return {kColorByLayer, -1};
     case kMethodByBlock: return {kColorByBlock, -1};
     case kMethodTrueColor: {
+      // A true colour with its nearest standard colour, as the DWG reader gives it.
       const std::uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-      return {kColorByLayer, static_cast<std::int32_t>(r | g << 8 | b << 16)};
+      const auto rgb = static_cast<std::int32_t>(r | g << 8 | b << 16);
+      return {NearestAci(rgb), rgb};
     }
     default: return {static_cast<std::int32_t>(v & 0xFF), -1};
   }

@@ -27,6 +27,7 @@ struct MleaderColor {
 // A gap cut into a leader line or a dog-leg.
 struct MleaderBreak {
   Point start, end;
+  bool operator==(const MleaderBreak&) const = default;
 };
 
 // Leader types: none drawn, straight segments, a spline through the vertices.
@@ -47,6 +48,7 @@ struct MleaderLine {
   double arrow_size = 0;
   std::uint32_t arrow = kNoMleaderBlock;  // the arrowhead block
   std::uint32_t overrides = 0;            // which of the above the line sets itself
+  bool operator==(const MleaderLine&) const = default;
 };
 
 // A leader root: where its lines end (the landing point), the dog-leg from there along the
@@ -60,6 +62,7 @@ struct MleaderRoot {
   double dogleg_length = 0;
   std::vector<MleaderLine> lines;
   std::uint16_t attach_direction = 0;  // 0 horizontal (left or right), 1 vertical
+  bool operator==(const MleaderRoot&) const = default;
 };
 
 struct MleaderText {
@@ -84,6 +87,7 @@ struct MleaderText {
   std::vector<double> column_sizes;
   bool word_break = true;
   bool unknown = false;
+  bool operator==(const MleaderText&) const = default;
 };
 
 struct MleaderBlockContent {
@@ -94,6 +98,7 @@ struct MleaderBlockContent {
   double rotation = 0;
   MleaderColor color;
   std::array<double, 16> transform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bool operator==(const MleaderBlockContent&) const = default;
 };
 
 // The content and leaders at the scale they are drawn in.
@@ -111,11 +116,13 @@ struct MleaderContext {
   Point base_vertical{0, 1, 0};
   bool normal_reversed = false;
   std::uint16_t text_top = 9, text_bottom = 9;
+  bool operator==(const MleaderContext&) const = default;
 };
 
 struct MleaderArrowhead {
   bool is_default = false;
   std::uint32_t block = kNoMleaderBlock;
+  bool operator==(const MleaderArrowhead&) const = default;
 };
 
 struct MleaderBlockLabel {
@@ -123,6 +130,7 @@ struct MleaderBlockLabel {
   std::string text;
   std::uint16_t ui_index = 0;
   double width = 0;
+  bool operator==(const MleaderBlockLabel&) const = default;
 };
 
 // Content types.
@@ -161,6 +169,7 @@ struct MultileaderGeom {
   double scale_factor = 1;
   std::uint16_t attach_direction = 0, attach_top = 9, attach_bottom = 9;  // 2010+
   bool text_extended = false;                                              // 2013+
+  bool operator==(const MultileaderGeom&) const = default;
 };
 
 }  // namespace vx::drawing
