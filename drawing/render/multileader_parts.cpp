@@ -55,6 +55,9 @@ MleaderParts PartsOf(const MultileaderGeom& g) {
     parts.text.rotation = along ? std::atan2(t.direction.y, t.direction.x) : t.rotation;
     parts.layout = MultilineLayoutOf(t.alignment, t.width, t.line_spacing_style, t.line_spacing_factor, t.flow);
     parts.text_color = t.color;
+    parts.text_frame = g.text_frame;
+    parts.frame_gap = c.landing_gap;
+    parts.line_color = g.line_color;
   } else if (c.has_block && c.block.block != kNoMleaderBlock) {
     const MleaderBlockContent& b = c.block;
     parts.has_block = true;

@@ -36,6 +36,9 @@ struct MleaderParts {
   TextLayout layout;
   std::string_view content;
   MleaderColor text_color;
+  bool text_frame = false;  // a box round the text, the landing gap out
+  double frame_gap = 0;
+  MleaderColor line_color;  // of the frame: the leader lines'
   bool has_block = false;
   InsertGeom block;
   MleaderColor block_color;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -39,6 +40,8 @@ constexpr double kStrikeHeight = 0.5;
 constexpr double kExtentsSplineTolerance = 1e-2;
 // A multiline closed round (DXF 71).
 constexpr std::uint16_t kMlineClosed = 2;
+// How far below the baseline a text frame reaches, in capital heights (the descenders).
+constexpr double kFrameDescent = 0.35;
 // A wipeout's boundary counts pixels by their centres: the image's edge is half a pixel out.
 constexpr double kPixelCentre = 0.5;
 
@@ -613,6 +616,12 @@ class Walker {
   // arrowheads (a block, or the standard filled triangle), its dog-legs, then its content.
   void Multileader(const MultileaderGeom& g, const Layer& layer, const OutlineLook& look, const Context& ctx) {
     const MleaderParts parts = PartsOf(g);
+    auto part_look = [&](const MleaderColor& c) {
+      OutlineLook l = look;
+      l.rgb = PartRgb(c, layer, look, ctx);
+      l.line_style = kLineStyleSolid;
+      return l;
+    };
     for (const MleaderPath& p : parts.paths) {
       OutlineLook part = look;
       part.rgb = PartRgb(p.color, layer, look, ctx);
@@ -637,6 +646,7 @@ class Walker {
       text.rgb = PartRgb(parts.text_color, layer, look, ctx);
       text.line_style = kLineStyleSolid;
       LayOutText(parts.text, parts.layout, parts.content, runs_);
+      if (parts.text_frame) TextFrameBox(parts.text, parts.frame_gap, part_look(parts.line_color), ctx);
       PlacedRuns(layer, text, ctx);
     }
     if (parts.has_block) {
@@ -644,6 +654,31 @@ class Walker {
       block.rgb = PartRgb(parts.block_color, layer, look, ctx);
       Insert(parts.block, layer, block, ctx);
     }
+  }
+
+  // The frame round a multileader's text: the box of the runs just laid out along the text's
+  // direction (from the descent below the last line to the capitals of the first), the gap
+  // out on every side.
+  void TextFrameBox(const TextGeom& t, double gap, const OutlineLook& look, const Context& ctx) {
+    if (runs_.empty()) return;
+    const ViewPoint u{std::cos(t.rotation), std::sin(t.rotation)}, v{-u.y, u.x}, o = At(t.point);
+    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (const PlacedRun& r : runs_) {
+      const double h = r.Height();
+      const double along = (r.position.x - o.x) * u.x + (r.position.y - o.y) * u.y;
+      const double across = (r.position.x - o.x) * v.x + (r.position.y - o.y) * v.y;
+      x0 = std::min(x0, along), x1 = std::max(x1, along + r.advance * h);
+      y0 = std::min(y0, across - kFrameDescent * h), y1 = std::max(y1, across + h);
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return;
+    x0 -= gap, x1 += gap, y0 -= gap, y1 += gap;
+    auto at = [&](double x, double y) { return ViewPoint{o.x + u.x * x + v.x * y, o.y + u.y * x + v.y * y}; };
+    Path& path = Loop(0);
+    path.Reset(at(x0, y0), true);
+    path.LineTo(at(x1, y0));
+    path.LineTo(at(x1, y1));
+    path.LineTo(at(x0, y1));
+    Outline(path, look, ctx);
   }
 
   // An arrowhead with its tip on the leader's first vertex, pointing away from the next: its
