@@ -276,6 +276,12 @@ void Reader::ResolveInserts() {
     Entity& e = list[p.entity];
     auto found = blocks_.find(UpperText(p.name));
     if (found == blocks_.end() && Holds<DimensionGeom>(e.geometry)) continue;  // drawn by nothing, kept
+    if (TableGeom* table = AsIf<TableGeom>(&e.geometry)) {
+      // A table without its block is kept as an other entity, drawn by nothing.
+      if (found == blocks_.end()) e.geometry = OtherGeom{cx_.doc.AddText("ACAD_TABLE")};
+      else table->placed.block = static_cast<std::uint32_t>(found->second);
+      continue;
+    }
     if (found == blocks_.end()) {
       cx_.Warn(p.where, "INSERT of block \"" + p.name + "\", which the file does not define: kept as an other entity");
       e.geometry = OtherGeom{cx_.doc.AddText("INSERT")};

@@ -1118,7 +1118,7 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return 1 + Handle{g.vertices.count} + Handle{g.faces.count} + 1;
         } else if constexpr (std::is_same_v<G, HatchGeom>) {
           return CoversNoArea(g) ? 0 : 1;
-        } else if constexpr (std::is_same_v<G, OtherGeom>) {
+        } else if constexpr (std::is_same_v<G, OtherGeom> || std::is_same_v<G, TableGeom>) {
           return 0;
         } else if constexpr (std::is_same_v<G, DimensionGeom>) {
           return g.block < doc.blocks.size() ? 1 : 0;

@@ -460,6 +460,12 @@ class Writer {
       Number("block_rotation", c.block.rotation);
     }
   }
+  void Geometry(const TableGeom& g) {
+    String("block", BlockName(g.placed.block));
+    PointField("insertion", g.placed.insertion);
+    PointField("scale", g.placed.scale);
+    Number("rotation", g.placed.rotation);
+  }
   void Geometry(const WipeoutGeom& g) {
     PointField("origin", g.origin);
     PointField("u", g.u);

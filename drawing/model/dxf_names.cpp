@@ -38,6 +38,7 @@ std::string_view DxfNameOf(const Document& doc, const Entity& e) {
         else if constexpr (std::is_same_v<G, WipeoutGeom>) return "WIPEOUT";
         else if constexpr (std::is_same_v<G, ModelerGeom>) return ModelerName(g.kind);
         else if constexpr (std::is_same_v<G, MultileaderGeom>) return "MULTILEADER";
+        else if constexpr (std::is_same_v<G, TableGeom>) return "ACAD_TABLE";
         else {
           static_assert(std::is_same_v<G, OtherGeom>, "a kind without its DXF name");
           return g.type_name < doc.texts.size() ? std::string_view(doc.texts[g.type_name]) : std::string_view();

@@ -129,6 +129,12 @@ struct ToleranceGeom {
   Point extrusion{0, 0, 1};
   std::string text;
 };
+// An ACAD_TABLE read from a file: the anonymous block that draws its cells, placed as an insert
+// places a block. Its cells, styles and the rest of its data are not kept: a save leaves it out
+// and names it.
+struct TableGeom {
+  InsertGeom placed;
+};
 // A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h; a
 // wipeout: WipeoutGeom of wipeout.h; a REGION, 3DSOLID or BODY: ModelerGeom of modeler.h; a
 // MULTILEADER: MultileaderGeom of multileader.h.
@@ -167,7 +173,7 @@ using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
                               Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
                               Boxed<ToleranceGeom>, Boxed<MlineGeom>, Boxed<WipeoutGeom>,
-                              Boxed<ModelerGeom>, Boxed<MultileaderGeom>>;
+                              Boxed<ModelerGeom>, Boxed<MultileaderGeom>, Boxed<TableGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
@@ -176,7 +182,7 @@ using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_sa
                                         std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom> ||
                                         std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom> ||
                                         std::is_same_v<T, WipeoutGeom> || std::is_same_v<T, ModelerGeom> ||
-                                        std::is_same_v<T, MultileaderGeom>,
+                                        std::is_same_v<T, MultileaderGeom> || std::is_same_v<T, TableGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

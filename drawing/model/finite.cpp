@@ -170,6 +170,10 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
           return IsFinitePoint(g.point);
         } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
           return FiniteMultileader(g);
+        } else if constexpr (std::is_same_v<G, TableGeom>) {
+          const InsertGeom& i = g.placed;
+          return IsFinitePoint(i.insertion) && IsFinitePoint(i.scale) && IsFinitePoint(i.extrusion) &&
+                 std::isfinite(i.rotation);
         } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
           return IsFinitePoint(g.insertion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.extrusion);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {

@@ -357,6 +357,8 @@ class Walker {
             Wipeout(g, ctx);
           } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
             Multileader(g, layer, look, ctx);
+          } else if constexpr (std::is_same_v<G, TableGeom>) {
+            Insert(g.placed, layer, look, ctx);  // its block draws its cells
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};

@@ -131,6 +131,8 @@ class SpaceWriter {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
+          } else if constexpr (std::is_same_v<G, TableGeom>) {
+            return Shape{0, 0};  // its cells are not kept: left out and named
           } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
             return DwgHoldsMultileaders(ctx_.stream.FileVersion()) ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, ModelerGeom>) {
@@ -827,6 +829,7 @@ class SpaceWriter {
   }
 
   void Write(const Entity&, const OtherGeom&) {}
+  void Write(const Entity&, const TableGeom&) {}
 
   // The linetype record of a line style code, by layer and by block included.
   Handle LinetypeHandle(std::int32_t style) const {

@@ -29,7 +29,7 @@ ENDLESS_LENGTH = 1e9
 # which are left out of its picture so that the two show the same entities.
 SHOWN = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF",
          "POINT", "INSERT", "SOLID", "TRACE", "HATCH", "DIMENSION", "LEADER", "SPLINE", "3DFACE", "XLINE", "RAY",
-         "MLINE", "WIPEOUT", "TOLERANCE", "MULTILEADER"}
+         "MLINE", "WIPEOUT", "TOLERANCE", "MULTILEADER", "ACAD_TABLE"}
 
 
 def main(argv):
