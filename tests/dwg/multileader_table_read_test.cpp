@@ -1,10 +1,12 @@
-// Multileaders read from DWG 2000 to 2018 and from DXF: the one multileader of the corpus's
-// "example" drawing in each of its saves, against the values LibreDWG's dwgread gives for it
-// (its leader's landing point, vertex and dog-leg, its text content and place, the sizes of its
-// context), and the names its handles stand for.
+// Multileaders and tables read from DWG 2000 to 2018 and from DXF: the one multileader of the
+// corpus's "example" drawing in each of its saves, against the values LibreDWG's dwgread gives
+// for it (its leader's landing point, vertex and dog-leg, its text content and place, the sizes
+// of its context), and the names its handles stand for; the drawing's table placed in each save
+// as AutoCAD's DXF save of it places it (LibreDWG's dwgread reads no table of these files).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "drawing/files/files.h"
 #include "drawing/model/document.h"
@@ -65,6 +67,27 @@ TEST(MultileaderRead, TheExampleDrawingInEveryVersionAndDxf) {
     if (std::string(file).ends_with(".dwg")) {
       EXPECT_EQ(g.style, "Standard");
     }
+  }
+}
+
+TEST(TableRead, TheExampleDrawingsTablePlacesItsBlockInEveryVersionAndDxf) {
+  for (const char* file : {"AC1012/libredwg__example_r13.dwg", "AC1015/libredwg__example_2000.dwg",
+                           "AC1021/libredwg__example_2007.dwg", "AC1024/libredwg__example_2010.dwg",
+                           "AC1032/libredwg__example_2018.dwg", "dxf/libredwg__example_2018.dxf"}) {
+    SCOPED_TRACE(file);
+    Document doc;
+    ASSERT_TRUE(OpenFile(doc, kCorpus + "/" + file).ok);
+    std::vector<const TableGeom*> tables;
+    for (const Entity& e : doc.entities)
+      if (const TableGeom* t = AsIf<TableGeom>(&e.geometry)) tables.push_back(t);
+    ASSERT_EQ(tables.size(), 1u);
+    const InsertGeom& placed = tables[0]->placed;
+    ExpectNear(placed.insertion, 3298.794776911746, 839.6133480853896);
+    EXPECT_EQ(placed.scale, (Point{1, 1, 1}));
+    EXPECT_EQ(placed.rotation, 0);
+    ASSERT_LT(placed.block, doc.blocks.size());
+    EXPECT_TRUE(doc.blocks[placed.block].name.starts_with("*T"));
+    EXPECT_FALSE(doc.blocks[placed.block].entities.empty());
   }
 }
 
