@@ -21,6 +21,7 @@
 #include "drawing/model/aci.h"
 #include "drawing/model/block_names.h"
 #include "drawing/model/hatch_geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -148,6 +149,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.dict_plotsettings = take();
   p.dict_plotstylename = take();
   p.placeholder_normal = take();
+  std::vector<std::string> names;
   p.first_entity = next;
   for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
   next += HandlesOf(doc, doc.entities);
@@ -158,6 +160,21 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
     p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
     p.application_names.emplace(UpperText(app), p.applications.back().first);
   }
+  // So do the document's text styles, but for its Standard, which takes the handle of ours.
+  // Shape files have no name; the others are cleaned and made unique beside Standard.
+  std::vector<std::size_t> named;  // the styles whose names are cleaned and made unique
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    const bool standard = !t.ShapeFile() && !p.own_standard && EqualsNoCase(t.name, "Standard");
+    p.own_standard = p.own_standard || standard;
+    p.text_styles.push_back(standard ? p.style_standard : take());
+    p.text_style_names.push_back(standard ? "Standard" : w.Encoded(t.name));
+    if (!standard && !t.ShapeFile()) named.push_back(i);
+  }
+  names.clear();
+  for (std::size_t i : named) names.push_back(doc.text_styles[i].name);
+  const std::vector<std::string> style_names = FileNames(names, {"Standard"});
+  for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
   // The multileader style and its dictionary come last, when the file holds multileaders,
   // so that every other drawing keeps the handles it always had.
   if (HoldsMultileaders(w.Version().version) && HasMultileaders(doc)) {
@@ -167,7 +184,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
-  std::vector<std::string> names;
+  names.clear();
   for (const Layer& layer : doc.layers) names.push_back(layer.name);
   p.layer_names = FileNames(names, {});
   names.clear();
@@ -369,6 +386,8 @@ void WriteVport(GroupWriter& w, const WritePlan& plan, const Box& box) {
   EndTable(w);
 }
 
+double Degrees(double radians) { return radians * (180.0 / kPi); }
+
 // The extended data at the end of a record; layer names as the file writes them.
 void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const ExtendedData& data) {
   WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(doc, plan, layer); },
@@ -376,7 +395,8 @@ void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const Ext
 }
 
 void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
-              std::span<const double> dashes, bool encoded_name = false) {
+              std::span<const double> dashes, bool encoded_name = false, std::span<const LinetypeElement> elements = {},
+              const WritePlan* plan = nullptr) {
   Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord");
   if (encoded_name) w.Raw(2, name);
   else w.Text(2, name);
@@ -387,9 +407,23 @@ void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name
   double total = 0;
   for (double d : dashes) total += std::fabs(d);
   w.Real(40, total);
-  for (double d : dashes) {
-    w.Real(49, d);
-    if (!w.R12()) w.Int(74, 0);  // a simple dash (R12 has no complex linetypes)
+  for (std::size_t i = 0; i < dashes.size(); ++i) {
+    w.Real(49, dashes[i]);
+    if (w.R12()) continue;  // R12 has no complex linetypes
+    if (i >= elements.size() || plan == nullptr || elements[i].flags == 0) {
+      w.Int(74, 0);  // a simple dash
+      continue;
+    }
+    const LinetypeElement& e = elements[i];
+    w.Int(74, e.flags);
+    w.Int(75, e.flags & kDashText ? 0 : e.shape);
+    w.Handle(340, e.style > 0 && e.style <= plan->text_styles.size() ? plan->text_styles[e.style - 1]
+                                                                     : plan->style_standard);
+    w.Real(46, e.scale);
+    w.Real(50, Degrees(e.rotation));
+    w.Real(44, e.x_offset);
+    w.Real(45, e.y_offset);
+    if (e.flags & kDashText) w.Text(9, e.text);
   }
 }
 
@@ -409,7 +443,8 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) 
   }
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
     const drawing::Linetype& t = doc.linetypes[i];
-    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true);
+    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true,
+             t.elements, &plan);
     XData(w, doc, plan, t.xdata);
   }
   EndTable(w);
@@ -434,19 +469,40 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
   EndTable(w);
 }
 
-void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
-  Table(w, "STYLE", plan.style_table, 1);
-  Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
-  w.Raw(2, "Standard");
-  w.Int(70, 0);
-  w.Real(40, 0);
-  w.Real(41, 1);
-  w.Real(50, 0);
-  w.Int(71, 0);
-  w.Real(42, kTextHeight);
-  w.Raw(3, "txt");
-  w.Raw(4, "");
+// The text styles: ours as Standard when the document has none of that name, then the
+// document's in their order.
+void WriteTextStyles(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+  Table(w, "STYLE", plan.style_table, doc.text_styles.size() + (plan.own_standard ? 0 : 1));
+  if (!plan.own_standard) {
+    Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, "Standard");
+    w.Int(70, 0);
+    w.Real(40, 0);
+    w.Real(41, 1);
+    w.Real(50, 0);
+    w.Int(71, 0);
+    w.Real(42, kTextHeight);
+    w.Raw(3, "txt");
+    w.Raw(4, "");
+  }
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    Record(w, "STYLE", plan.text_styles[i], plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, plan.text_style_names[i]);
+    w.Int(70, t.flags);
+    w.Real(40, t.fixed_height);
+    w.Real(41, t.width_factor);
+    w.Real(50, Degrees(t.oblique));
+    w.Int(71, t.generation);
+    w.Real(42, t.last_height);
+    w.Text(3, t.font);
+    w.Text(4, t.bigfont);
+    XData(w, doc, plan, t.xdata);
+  }
   EndTable(w);
+}
+
+void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
   Table(w, "VIEW", plan.view_table, 0);
   EndTable(w);
@@ -472,22 +528,24 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
 void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan) {
   Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
-  auto record = [&](Handle h, std::string_view name, Handle layout) {
+  // The spaces' records: no units, explodable, scaled by any factors.
+  static const drawing::Block kSpace{};
+  auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b) {
     Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
     w.Raw(2, name);
     w.Handle(340, layout);
     if (w.Version().block_record_units) {
-      w.Int(70, 0);    // no insertion units
-      w.Int(280, 1);   // explodable
-      w.Int(281, 0);   // scaled by any factors
+      w.Int(70, b.units);
+      w.Int(280, b.explodable ? 1 : 0);
+      w.Int(281, b.scaling);
     }
   };
-  record(plan.record_model, "*Model_Space", plan.layout_model);
+  record(plan.record_model, "*Model_Space", plan.layout_model, kSpace);
   XData(w, doc, plan, doc.model_space_xdata);
-  record(plan.record_paper, "*Paper_Space", plan.layout_paper);
+  record(plan.record_paper, "*Paper_Space", plan.layout_paper, kSpace);
   XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
-    record(plan.record_blocks[i], plan.block_names[i], 0);
+    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i]);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
   EndTable(w);
@@ -498,12 +556,14 @@ void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   WriteVport(w, plan, box);
   WriteLinetypes(w, doc, plan);
   WriteLayers(w, doc, plan);
+  WriteTextStyles(w, doc, plan);
   WriteOtherTables(w, plan);
   if (!w.R12()) WriteBlockRecords(w, doc, plan);
   EndSection(w);
 }
 
-void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper) {
+void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper,
+                std::string_view description = {}) {
   w.Raw(0, "BLOCK");
   w.Handle(5, h);
   w.Handle(330, record);
@@ -516,6 +576,7 @@ void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, 
   w.Xyz(10, base);
   w.Raw(3, name);
   w.Raw(1, "");
+  if (!description.empty() && !w.R12()) w.Text(4, description);
 }
 
 void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
@@ -538,7 +599,7 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
   BlockEnd(w, plan.end_paper, plan.record_paper, true);
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
     const Block& b = doc.blocks[i];
-    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
+    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false, b.description);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
     WriteEntities(to, b.entities);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);

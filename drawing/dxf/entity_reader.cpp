@@ -266,6 +266,7 @@ TextGeom LineText(ReadContext& cx, const Fields& f, TextLayout layout, std::int6
   placed.prompt = layout.prompt;
   placed.attribute_flags = layout.attribute_flags;
   placed.field_length = layout.field_length;
+  placed.style = cx.TextStyleOf(f.Text(7));
   g.layout = cx.doc.AddTextLayout(placed);
   return g;
 }
@@ -274,9 +275,11 @@ Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
   TextGeom g;
   g.height = f.Real(40);
   if (mtext) {
-    g.layout = cx.doc.AddTextLayout(MultilineLayoutOf(static_cast<int>(f.Int(71, kAttachTopLeft)), f.Real(41),
-                                                      static_cast<int>(f.Int(73, kLineSpacingAtLeast)),
-                                                      f.Real(44, 1), static_cast<int>(f.Int(72, 1))));
+    TextLayout layout = MultilineLayoutOf(static_cast<int>(f.Int(71, kAttachTopLeft)), f.Real(41),
+                                          static_cast<int>(f.Int(73, kLineSpacingAtLeast)), f.Real(44, 1),
+                                          static_cast<int>(f.Int(72, 1)));
+    layout.style = cx.TextStyleOf(f.Text(7));
+    g.layout = cx.doc.AddTextLayout(layout);
     std::string raw;
     for (const Group& p : f.groups) {
       if (p.code == 3) raw += p.text;

@@ -609,7 +609,7 @@ void MtextLines(EntityOut& to, const Entity& e, const TextGeom& g, const TextLay
     w.Real(40, g.height);
     w.Text(1, lines[i]);
     if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
-    w.Raw(7, "Standard");
+    w.Raw(7, TextStyleNameOf(to.plan, t.style));
     if (kAttachmentAlign[a] != 0) w.Int(72, kAttachmentAlign[a]);
     w.Xyz(11, at);
     w.Raw(100, "AcDbText");
@@ -631,7 +631,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Int(71, t.attachment);
     w.Int(72, t.drawing_direction);
     MtextValue(w, w.Encoded(text));
-    w.Raw(7, "Standard");
+    w.Raw(7, TextStyleNameOf(to.plan, t.style));
     w.Real(50, Degrees(g.rotation));
     w.Int(73, t.line_spacing_style);
     w.Real(44, t.line_spacing);
@@ -649,7 +649,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
   if (t.width_factor != 1) w.Real(41, t.width_factor);
   if (t.oblique != 0) w.Real(51, Degrees(t.oblique));
-  w.Raw(7, "Standard");
+  w.Raw(7, TextStyleNameOf(to.plan, t.style));
   if (GenerationOf(t) != 0) w.Int(71, GenerationOf(t));
   if (t.align != TextAlign::kLeft) w.Int(72, static_cast<int>(t.align));
   if (t.Justified()) w.Xyz(11, t.alignment);
@@ -952,7 +952,7 @@ void WriteMultileader(EntityOut& to, const Entity& e, const MultileaderGeom& g) 
     return;
   }
   Begin(to, "MULTILEADER", StyleOf(to, e));
-  MultileaderGroups(to.out, to.plan, g);
+  MultileaderGroups(to.out, to.doc, to.plan, g);
 }
 
 // In the standard dimension style (the only one the file has).

@@ -12,6 +12,14 @@ constexpr std::int64_t kLineweightByBlock = -2;
 
 void Bool(GroupWriter& w, int code, bool v) { w.Int(code, v ? 1 : 0); }
 
+// The STYLE record of a text style name (Standard's for a name the document lacks).
+Handle TextStyleRecordOf(const Document& doc, const WritePlan& plan, const std::string& name) {
+  const std::int64_t found = doc.FindTextStyle(name);
+  return found >= 0 && static_cast<std::size_t>(found) < plan.text_styles.size()
+             ? plan.text_styles[static_cast<std::size_t>(found)]
+             : plan.style_standard;
+}
+
 Handle BlockRecordOf(const WritePlan& plan, std::uint32_t block) {
   return block < plan.record_blocks.size() ? plan.record_blocks[block] : 0;
 }
@@ -51,7 +59,7 @@ void Leader(GroupWriter& w, const WritePlan& plan, const MleaderRoot& r, bool si
   w.Raw(303, "}");
 }
 
-void Context(GroupWriter& w, const WritePlan& plan, const MleaderContext& c, bool since_2010) {
+void Context(GroupWriter& w, const Document& doc, const WritePlan& plan, const MleaderContext& c, bool since_2010) {
   w.Raw(300, "CONTEXT_DATA{");
   w.Real(40, c.scale);
   w.Xyz(10, c.content_base);
@@ -67,7 +75,7 @@ void Context(GroupWriter& w, const WritePlan& plan, const MleaderContext& c, boo
     const MleaderText& t = c.text;
     w.Text(304, t.text);
     w.Xyz(11, t.normal);
-    w.Handle(340, plan.style_standard);
+    w.Handle(340, TextStyleRecordOf(doc, plan, t.style));
     w.Xyz(12, t.location);
     w.Xyz(13, t.direction);
     w.Real(42, t.rotation);
@@ -131,12 +139,12 @@ std::int32_t MleaderColorValue(const MleaderColor& c) {
   return static_cast<std::int32_t>(v);
 }
 
-void MultileaderGroups(GroupWriter& w, const WritePlan& plan, const MultileaderGeom& g) {
+void MultileaderGroups(GroupWriter& w, const Document& doc, const WritePlan& plan, const MultileaderGeom& g) {
   const DxfVersion version = w.Version().version;
   const bool since_2010 = version >= DxfVersion::kR2010;
   w.Raw(100, "AcDbMLeader");
   if (since_2010) w.Int(270, g.class_version);
-  Context(w, plan, g.context, since_2010);
+  Context(w, doc, plan, g.context, since_2010);
   w.Handle(340, plan.mleaderstyle_standard);
   w.Int(90, g.overrides);
   w.Int(170, g.leader_type);
@@ -149,7 +157,7 @@ void MultileaderGroups(GroupWriter& w, const WritePlan& plan, const MultileaderG
   if (g.arrow != kNoMleaderBlock) w.Handle(342, BlockRecordOf(plan, g.arrow));
   w.Real(42, g.arrow_size);
   w.Int(172, g.content_type);
-  w.Handle(343, plan.style_standard);
+  w.Handle(343, TextStyleRecordOf(doc, plan, g.text_style));
   w.Int(173, g.text_left);
   w.Int(95, g.text_right);
   w.Int(174, g.text_angle_type);

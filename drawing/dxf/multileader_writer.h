@@ -8,7 +8,8 @@ namespace vx::drawing::dxf {
 
 // AcDbMLeader: the context data (CONTEXT_DATA{ with its leader roots LEADER{ and their lines
 // LEADER_LINE{ }), then the entity's own properties, as the file's version has them.
-void MultileaderGroups(GroupWriter& w, const WritePlan& plan, const MultileaderGeom& g);
+// Its texts in their text styles (by name; Standard for a name the document lacks).
+void MultileaderGroups(GroupWriter& w, const Document& doc, const WritePlan& plan, const MultileaderGeom& g);
 
 // The standard multileader style (text content, straight leaders, arrows of 4 units), owned
 // by the ACAD_MLEADERSTYLE dictionary.

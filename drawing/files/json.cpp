@@ -102,7 +102,8 @@ class Writer {
                    std::to_string((c >> 16) & 0xFF), "]"});
     }
     out_ += Cat({"],\n  \"settings\": {\"units_per_metre\": ", JsonNumber(doc_.settings.units_per_metre),
-                 ", \"linetype_scale\": ", JsonString(doc_.settings.linetype_scale), "},\n"});
+                 ", \"linetype_scale\": ", JsonString(doc_.settings.linetype_scale),
+                 ", \"code_page\": ", std::to_string(doc_.settings.code_page), "},\n"});
     out_ += "  \"entities\": ";
     Entities(doc_.entities, "  ");
     if (!doc_.blocks.empty()) {

@@ -74,12 +74,14 @@ class Walker {
   Walker(const Document& doc, std::int32_t background, ShapeSink& sink, const ExpansionLimits& limits)
       : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {}
 
-  ViewReport Run() {
+  ViewReport Run(std::size_t first, std::size_t last) {
     Context top;
     top.by_block_rgb = foreground_;
-    for (const Entity& e : doc_.entities) Draw(e, top);
+    last = std::min(last, doc_.entities.size());
+    for (std::size_t i = first; i < last; ++i) Draw(doc_.entities[i], top);
     return ViewReport{budget_.Spent(), budget_.Parts()};
   }
+  bool Expanded() const { return budget_.Used(); }
 
  private:
   std::span<const Vertex> Vertices(PoolRange r) const {
@@ -163,11 +165,16 @@ class Walker {
       if (ctx.depth == 0) text = Text(layout.tag);
       if (text == nullptr) return;
     }
-    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_);
-    else LayOutText(g, layout, PlainText(*text), runs_);
+    const TextStyle& style = doc_.StyleOf(layout);
+    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_, style);
+    else LayOutText(g, layout, PlainText(*text), runs_, style);
+    const StyleFont font = StyleFontOf(style);
+    face_.family = font.family;
+    face_.bold = font.bold;
+    face_.italic = font.italic;
     PlacedRuns(layer, look, ctx);
   }
-  // The runs laid out last, placed through the context, in their colours.
+  // The runs laid out last, placed through the context, in their colours (in the face last set).
   void PlacedRuns(const Layer& layer, const OutlineLook& look, const Context& ctx) {
     for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
@@ -180,7 +187,7 @@ class Walker {
       if (r.style.color >= 0 || r.style.true_color >= 0)
         run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
       if (!std::isfinite(r.position.x) || !std::isfinite(r.position.y)) continue;
-      sink_.Text(TextShape{r.text, r}, run_look);
+      sink_.Text(TextShape{r.text, r, &face_}, run_look);
       TextLines(r, run_look, ctx);
     }
   }
@@ -647,7 +654,16 @@ class Walker {
       OutlineLook text = look;
       text.rgb = PartRgb(parts.text_color, layer, look, ctx);
       text.line_style = kLineStyleSolid;
-      LayOutText(parts.text, parts.layout, parts.content, runs_);
+      // In its text style, found by name (Standard when the document has none of that name).
+      TextLayout layout = parts.layout;
+      if (const std::int64_t found = doc_.FindTextStyle(g.context.text.style); found >= 0)
+        layout.style = static_cast<std::uint32_t>(found + 1);
+      const TextStyle& style = doc_.StyleOf(layout);
+      LayOutText(parts.text, layout, parts.content, runs_, style);
+      const StyleFont font = StyleFontOf(style);
+      face_.family = font.family;
+      face_.bold = font.bold;
+      face_.italic = font.italic;
       if (parts.text_frame) TextFrameBox(parts.text, parts.frame_gap, part_look(parts.line_color), ctx);
       PlacedRuns(layer, text, ctx);
     }
@@ -847,6 +863,7 @@ class Walker {
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
   std::vector<PlacedRun> runs_;  // scratch runs of texts
+  TextFace face_;                // the font of the text whose runs are drawn
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;
@@ -860,7 +877,15 @@ class Walker {
 
 ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
                         const ExpansionLimits& limits) {
-  return Walker(doc, background, sink, limits).Run();
+  return Walker(doc, background, sink, limits).Run(0, doc.entities.size());
+}
+
+ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last, std::int32_t background,
+                        ShapeSink& sink, bool& expanded) {
+  Walker walker(doc, background, sink, ExpansionLimits{});
+  const ViewReport report = walker.Run(first, last);
+  expanded = walker.Expanded();
+  return report;
 }
 
 }  // namespace vx::drawing

@@ -69,6 +69,11 @@ std::int32_t TableLookups::LineStyleOf(std::uint64_t handle) const {
   return it == linetypes.end() ? kLineStyleByLayer : it->second;
 }
 
+std::uint32_t TableLookups::TextStyleOf(std::uint64_t handle) const {
+  auto it = text_styles.find(handle);
+  return it == text_styles.end() ? 0 : it->second;
+}
+
 EntityReader::EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables)
     : objects_(objects), doc_(doc), tables_(tables) {}
 
@@ -218,8 +223,10 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       g.point = P(o.insertion);
       g.height = o.text_height;
       g.rotation = std::atan2(o.x_axis.y, o.x_axis.x);
-      g.layout = doc_.AddTextLayout(MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style,
-                                                      o.linespacing_factor, o.drawing_dir));
+      TextLayout layout = MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style, o.linespacing_factor,
+                                            o.drawing_dir);
+      layout.style = tables_.TextStyleOf(o.style);
+      g.layout = doc_.AddTextLayout(layout);
       e.geometry = g;
       return true;
     }
@@ -509,6 +516,7 @@ TextGeom EntityReader::LineText(const TextObject& o, TextLayout layout) {
   placed.prompt = layout.prompt;
   placed.attribute_flags = layout.attribute_flags;
   placed.field_length = layout.field_length;
+  placed.style = tables_.TextStyleOf(o.style);
   g.layout = doc_.AddTextLayout(placed);
   return g;
 }

@@ -86,8 +86,19 @@ struct BlockHandles {
   std::vector<Handle> inserts;  // the INSERTs of this block, in the order written
 };
 
+// The handles of the standard objects of the file being written: the fixed ones above for a
+// document read from no file; for one read from a file those it had (file_handles.h), and new
+// ones above its seed where it had none. The objects the writer numbers as it goes (the
+// variables' dictionary and its entries, the colour and material dictionaries, the engine's
+// own linetypes) stay kNoHandle here unless the file had them.
+StandardHandles FixedStandardHandles();
+
 struct WriterContext {
-  WriterContext(const Document& d, ObjectStream& s) : doc(d), stream(s) {}
+  WriterContext(const Document& d, ObjectStream& s)
+      : doc(d), stream(s), keeping(d.file_handles.Kept()), next(keeping ? d.file_handles.seed : fixed::kFirstFree) {
+    standard = keeping ? d.file_handles.standard : FixedStandardHandles();
+    if (keeping) AllocateMissing();
+  }
   const Document& doc;
   ObjectStream& stream;
   FileTextForm text;  // how the file keeps its texts
@@ -96,12 +107,15 @@ struct WriterContext {
   std::vector<Handle> layers;           // per document layer
   std::array<Handle, 6> line_styles{};  // per engine line style code
   std::vector<Handle> file_linetypes;   // per document linetype
+  std::vector<Handle> text_styles;      // per document text style
   std::vector<BlockHandles> blocks;     // per document block
   std::unordered_map<std::string, Handle> applications;  // APPID records by upper-cased name
   // The standard multileader style and its dictionary, in a file that holds multileaders (0
-  // otherwise).
+  // otherwise): new handles (above those kept).
   Handle mleaderstyle = 0, mleaderstyle_dict = 0;
-  Handle next = fixed::kFirstFree;
+  bool keeping;  // the document keeps the handles of the file it was read from
+  Handle next;
+  StandardHandles standard;
   Extents extents;
 
   Handle Allocate(std::uint64_t count = 1) {
@@ -109,9 +123,19 @@ struct WriterContext {
     next += count;
     return h;
   }
+  // A handle kept from the file, or a new one.
+  Handle KeptOr(FileHandle kept) { return kept != kNoHandle ? kept : Allocate(); }
   Handle LayerOf(LayerId id) const {
-    return id < layers.size() ? layers[id] : fixed::kLayer0;
+    return id < layers.size() ? layers[id] : layers.empty() ? fixed::kLayer0 : layers.front();
   }
+  // The STYLE record of a text's style (TextLayout::style).
+  Handle TextStyleOf(std::uint32_t style) const {
+    return style > 0 && style <= text_styles.size() ? text_styles[style - 1] : standard.style_standard;
+  }
+
+ private:
+  // New handles for the standard objects with fixed handles that the file read did not have.
+  void AllocateMissing();
 };
 
 // The colour an entity, its fill or a layer is written with: the standard index, and from
@@ -142,8 +166,9 @@ struct ChainResult {
   Handle first = 0, last = 0;
   std::vector<Handle> entities;  // R2004+: all of the chain, in order
 };
-ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
-                          std::uint8_t entmode);
+// `kept`: the handles the entities had in the file read (file_handles.h), as far as it goes.
+ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, std::span<const FileHandle> kept,
+                          Handle owner, std::uint8_t entmode);
 
 // The extended data of an object as its prefix writes them (every application registered in
 // `applications`; a layer named by its handle, layer "0" for a name the document lacks).
