@@ -348,6 +348,8 @@ void Reader::Table(std::string_view name_view) {
     // Block records by handle: the layouts name their sheets' so.
     if (type == "BLOCK_RECORD" && f.Has(5)) record_names_[UpperAscii(f.Text(5))] = UpperText(cx_.Decode(f.Text(2)));
     KeepRecordHandle(type, f);
+    if ((type == "STYLE" || type == "LTYPE" || type == "BLOCK_RECORD") && f.Has(5) && f.Has(2))
+      cx_.record_names[type + ":" + UpperText(f.Text(5))] = cx_.Decode(f.Text(2));
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
     else if (type == "STYLE") TextStyle(f);
@@ -626,6 +628,12 @@ void Reader::ResolveInserts() {
     Entity& e = list[p.entity];
     auto found = blocks_.find(UpperText(p.name));
     if (found == blocks_.end() && Holds<DimensionGeom>(e.geometry)) continue;  // drawn by nothing, kept
+    if (TableGeom* table = AsIf<TableGeom>(&e.geometry)) {
+      // A table without its block is kept as an other entity, drawn by nothing.
+      if (found == blocks_.end()) e.geometry = OtherGeom{cx_.doc.AddText("ACAD_TABLE")};
+      else table->placed.block = static_cast<std::uint32_t>(found->second);
+      continue;
+    }
     if (found == blocks_.end()) {
       cx_.Warn(p.where, "INSERT of block \"" + p.name + "\", which the file does not define: kept as an other entity");
       e.geometry = OtherGeom{cx_.doc.AddText("INSERT")};

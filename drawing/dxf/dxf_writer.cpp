@@ -11,7 +11,9 @@
 #include "core/error.h"
 #include "core/text_case.h"
 #include "core/number_text.h"
+#include "drawing/dxf/multileader_writer.h"
 #include "drawing/dxf/entity_writer.h"
+#include "drawing/dxf/multileader_writer.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/text_codec.h"
@@ -238,6 +240,12 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   const std::vector<std::string> style_names = FileNames(names, {"Standard"});
   for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
   PlanSheets(doc, w, p, next);
+  // The multileader style and its dictionary come last, when the file holds multileaders,
+  // so that every other drawing keeps the handles it always had.
+  if (HoldsMultileaders(w.Version().version) && HasMultileaders(doc)) {
+    p.dict_mleaderstyle = take();
+    p.mleaderstyle_standard = take();
+  }
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
@@ -361,10 +369,17 @@ constexpr ClassDef kClasses[] = {
     {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
     {"ARC_DIMENSION", "AcDbArcDimension", kArcDimensionProxyFlags, true},
 };
+// Only a file with multileaders lists their classes (as AutoCAD sets their flags).
+constexpr ClassDef kMultileaderClasses[] = {
+    {"MLEADERSTYLE", "AcDbMLeaderStyle", 4095, false},
+    {"MULTILEADER", "AcDbMLeader", 3071, true},
+};
 
-void WriteClasses(GroupWriter& w) {
+void WriteClasses(GroupWriter& w, const WritePlan& plan) {
   Section(w, "CLASSES");
-  for (const ClassDef& c : kClasses) {
+  std::vector<ClassDef> classes(std::begin(kClasses), std::end(kClasses));
+  if (plan.mleaderstyle_standard != 0) classes.insert(classes.end(), std::begin(kMultileaderClasses), std::end(kMultileaderClasses));
+  for (const ClassDef& c : classes) {
     w.Raw(0, "CLASS");
     w.Raw(1, c.name);
     w.Raw(2, c.cpp_name);
@@ -810,6 +825,7 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Dictionary(w, plan.dict_root, 0);
   Entry(w, "ACAD_GROUP", plan.dict_group);
   Entry(w, "ACAD_LAYOUT", plan.dict_layout);
+  if (plan.dict_mleaderstyle != 0) Entry(w, "ACAD_MLEADERSTYLE", plan.dict_mleaderstyle);
   Entry(w, "ACAD_MLINESTYLE", plan.dict_mlinestyle);
   Entry(w, "ACAD_PLOTSETTINGS", plan.dict_plotsettings);
   Entry(w, "ACAD_PLOTSTYLENAME", plan.dict_plotstylename);
@@ -824,6 +840,10 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   }
   Dictionary(w, plan.dict_mlinestyle, plan.dict_root);
   Entry(w, "Standard", plan.mlinestyle_standard);
+  if (plan.dict_mleaderstyle != 0) {
+    Dictionary(w, plan.dict_mleaderstyle, plan.dict_root);
+    Entry(w, "Standard", plan.mleaderstyle_standard);
+  }
   Dictionary(w, plan.dict_plotsettings, plan.dict_root);
 
   w.Raw(0, "ACDBDICTIONARYWDFLT");
@@ -863,6 +883,7 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
     w.Int(62, kColorByLayer);
     w.Raw(6, "BYLAYER");
   }
+  if (plan.mleaderstyle_standard != 0) StandardMleaderStyle(w, plan);
   EndSection(w);
 }
 
@@ -888,6 +909,9 @@ void LeftOutWarnings(const LeftOut& left_out, std::vector<std::string>& warnings
     // As a save names the kinds no format holds (drawing/files/left_out.h).
     warnings.push_back(count(total, "entity", "entities") + " not written: " + kinds + " (DXF R12 has none)");
   }
+  if (left_out.multileaders != 0)
+    warnings.push_back(count(left_out.multileaders, "entity", "entities") + " not written: MULTILEADER " +
+                       std::to_string(left_out.multileaders) + " (DXF before 2007 has none)");
   std::size_t bodies = 0;
   std::string body_kinds;
   for (const auto& [name, n] : left_out.bodies) {
@@ -910,7 +934,7 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   WritePlan plan = MakePlan(doc, w);
   Box box = ExtentsOf(doc);
   WriteHeader(w, doc, plan, box);
-  if (!w.R12()) WriteClasses(w);
+  if (!w.R12()) WriteClasses(w, plan);
   WriteTables(w, doc, plan, box);
   Handle next = plan.first_entity;
   LeftOut left_out;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/color.h"
+#include "drawing/dxf/multileader_reader.h"
 #include "drawing/model/finite.h"
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
@@ -670,6 +671,21 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Mesh(f, e);
     } else if (type == "MLINE") {
       e = Mline(cx, f, e);
+    } else if (type == "MULTILEADER") {
+      ReadMultileader(cx, f, e);
+    } else if (type == "ACAD_TABLE") {
+      // Placed as an insert (its AcDbBlockReference groups come first) of the block that draws
+      // its cells, named by group 2 and found when the blocks are known.
+      std::size_t own = 0;  // where the table's own groups (AcDbTable) begin
+      while (own < f.groups.size() && !(f.groups[own].code == 100 && f.groups[own].text == "AcDbTable")) ++own;
+      const Fields placing{f.groups.subspan(0, own)};
+      TableGeom g;
+      g.placed.insertion = placing.Xyz(10);
+      g.placed.scale = Point{placing.Real(41, 1), placing.Real(42, 1), placing.Real(43, 1)};
+      g.placed.rotation = Radians(placing.Real(50));
+      g.placed.extrusion = ExtrusionOf(placing);
+      e.geometry = std::move(g);
+      cx.pending_inserts.push_back(PendingInsert{block, list.size(), cx.Decode(f.Text(2)), where});
     } else if (type == "TOLERANCE") {
       e.geometry = ToleranceGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0}), ExtrusionOf(f), cx.Decode(f.Text(1))};
     } else if (type == "XLINE") {

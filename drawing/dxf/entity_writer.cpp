@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "core/utf8.h"
+#include "drawing/dxf/multileader_writer.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
@@ -1067,6 +1068,17 @@ void WriteViewport(EntityOut& to, const Entity& e, const ViewportGeom& g) {
   if (w.Version().version >= DxfVersion::kR2007) w.Int(61, g.grid_major);
 }
 
+// In the standard multileader style; files before 2007 have no multileaders: left out and named.
+void WriteMultileader(EntityOut& to, const Entity& e, const MultileaderGeom& g) {
+  if (!HoldsMultileaders(to.out.Version().version)) {
+    ++to.left_out.multileaders;
+    ++to.next_handle;  // its handle was counted in the plan, which knows no version
+    return;
+  }
+  Begin(to, "MULTILEADER", StyleOf(to, e));
+  MultileaderGroups(to.out, to.doc, to.plan, g);
+}
+
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
   if (NotInR12(to, "TOLERANCE")) return;
@@ -1234,6 +1246,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
         else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
         else if constexpr (std::is_same_v<G, MeshGeom>) WriteMesh(to, e, g);
+        else if constexpr (std::is_same_v<G, MultileaderGeom>) WriteMultileader(to, e, g);
         else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         else if constexpr (std::is_same_v<G, ViewportGeom>) WriteViewport(to, e, g);
@@ -1262,7 +1275,7 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return 1 + Handle{g.vertices.count} + 1;
         } else if constexpr (std::is_same_v<G, HatchGeom>) {
           return CoversNoArea(g) ? 0 : 1;
-        } else if constexpr (std::is_same_v<G, OtherGeom>) {
+        } else if constexpr (std::is_same_v<G, OtherGeom> || std::is_same_v<G, TableGeom>) {
           return 0;
         } else if constexpr (std::is_same_v<G, DimensionGeom>) {
           return g.block < doc.blocks.size() ? 1 : 0;

@@ -22,6 +22,7 @@ struct LeftOut {
   std::size_t fills = 0;    // fills of filled entities not written
   std::map<std::string, std::size_t> kinds;  // entities not written, by DXF name ("XLINE")
   std::map<std::string, std::size_t> bodies;  // regions, solids and bodies not written, by DXF name
+  std::size_t multileaders = 0;  // not written: the version has none (before 2007)
 };
 
 struct EntityOut {

@@ -81,6 +81,9 @@ class ReadContext {
   double arrow_size = kDefaultArrowSize;       // of leaders: $DIMASZ times $DIMSCALE
   double dimscale = 1;
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
+  // The names of the table records by "TABLE:HANDLE" (handle upper-cased as the file gives it),
+  // for the entities that refer to records by handle (multileaders).
+  std::unordered_map<std::string, std::string> record_names;
 
   // Paper space: the entities of each sheet by its block name (upper-cased, "$" of R12 as "*"),
   // the handles of their entities and the viewports' clip boundaries; layers by handle, for

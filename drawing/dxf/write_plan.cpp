@@ -83,6 +83,20 @@ const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code) {
   return kOurs[0];
 }
 
+Handle LinetypeHandleOf(const WritePlan& plan, std::int32_t code) {
+  if (code == kLineStyleByLayer) return plan.ltype_bylayer;
+  if (code == kLineStyleByBlock) return plan.ltype_byblock;
+  if (code >= kFirstFileLineStyle) {
+    auto i = static_cast<std::size_t>(code - kFirstFileLineStyle);
+    if (i < plan.ltype_file.size()) return plan.ltype_file[i];
+  }
+  for (std::size_t i = 1; i < kLineStyles.size() && i - 1 < plan.ltype_ours.size(); ++i)
+    if (kLineStyles[i].code == code) return plan.ltype_ours[i - 1];
+  return plan.ltype_continuous;
+}
+
+bool HoldsMultileaders(DxfVersion version) { return version >= DxfVersion::kR2007; }
+
 const std::string& TextStyleNameOf(const WritePlan& plan, std::uint32_t style) {
   static const std::string kStandard = "Standard";
   return style > 0 && style <= plan.text_style_names.size() ? plan.text_style_names[style - 1] : kStandard;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/dxf/dxf_version.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/model/document.h"
 
@@ -33,6 +34,9 @@ struct WritePlan {
   Handle dict_root = 0, dict_group = 0, dict_layout = 0, layout_model = 0, layout_paper = 0,
          dict_mlinestyle = 0, mlinestyle_standard = 0, dict_plotsettings = 0,
          dict_plotstylename = 0, placeholder_normal = 0;
+  // The multileader style dictionary and its standard style: only in a file of 2007 or later
+  // whose drawing holds multileaders (0 otherwise).
+  Handle dict_mleaderstyle = 0, mleaderstyle_standard = 0;
   Handle first_entity = 0;  // entity handles run from here ...
   Handle entities_end = 0;  // ... to here
   Handle seed = 0;          // the next free handle after everything
@@ -85,6 +89,13 @@ const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code);
 
 // The name of a text's style (TextLayout::style) as the file writes it.
 const std::string& TextStyleNameOf(const WritePlan& plan, std::uint32_t style);
+
+// The handle of the linetype record of a line style code (Continuous for codes that name
+// nothing).
+Handle LinetypeHandleOf(const WritePlan& plan, std::int32_t code);
+
+// True when the file's version holds multileaders (2007 and later).
+bool HoldsMultileaders(DxfVersion version);
 
 // The name the file writes for a layer name of the document (one the document lacks as it
 // stands, encoded).

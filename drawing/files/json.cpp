@@ -424,6 +424,67 @@ class Writer {
     for (const MlineVertex& v : g.vertices) points.push_back(v.point);
     Points("vertices", points);
   }
+  std::string_view BlockName(std::uint32_t block) const {
+    return block < doc_.blocks.size() ? std::string_view(doc_.blocks[block].name) : std::string_view();
+  }
+  // The leader roots, each with its landing point, dog-leg and lines (their vertices).
+  void Roots(const std::vector<MleaderRoot>& roots) {
+    Name("leaders");
+    out_ += '[';
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      const MleaderRoot& r = roots[i];
+      out_ += i ? ", {\"landing_point\": " : "{\"landing_point\": ";
+      AppendPoint(r.landing_point);
+      PointField("dogleg_direction", r.dogleg_direction);
+      Number("dogleg_length", r.dogleg_length);
+      Name("lines");
+      out_ += '[';
+      for (std::size_t k = 0; k < r.lines.size(); ++k) {
+        out_ += k ? ", [" : "[";
+        for (std::size_t j = 0; j < r.lines[k].points.size(); ++j) {
+          if (j) out_ += ", ";
+          AppendPoint(r.lines[k].points[j]);
+        }
+        out_ += ']';
+      }
+      out_ += "]}";
+    }
+    out_ += ']';
+  }
+  void Geometry(const MultileaderGeom& g) {
+    const MleaderContext& c = g.context;
+    String("style", g.style);
+    Integer("leader_type", g.leader_type);
+    Integer("content_type", g.content_type);
+    Flag("landing", g.landing);
+    Flag("dogleg", g.dogleg);
+    Number("scale", c.scale);
+    Number("arrow_size", c.arrow_size);
+    Number("landing_gap", c.landing_gap);
+    String("arrow", BlockName(g.arrow));
+    Roots(c.roots);
+    if (c.has_text) {
+      String("text", c.text.text);
+      String("text_style", c.text.style);
+      PointField("text_location", c.text.location);
+      Number("text_height", c.text_height);
+      Number("text_width", c.text.width);
+      Number("text_rotation", c.text.rotation);
+      Integer("text_attachment", c.text.alignment);
+    }
+    if (c.has_block) {
+      String("block", BlockName(c.block.block));
+      PointField("block_location", c.block.location);
+      PointField("block_scale", c.block.scale);
+      Number("block_rotation", c.block.rotation);
+    }
+  }
+  void Geometry(const TableGeom& g) {
+    String("block", BlockName(g.placed.block));
+    PointField("insertion", g.placed.insertion);
+    PointField("scale", g.placed.scale);
+    Number("rotation", g.placed.rotation);
+  }
   void Geometry(const WipeoutGeom& g) {
     PointField("origin", g.origin);
     PointField("u", g.u);

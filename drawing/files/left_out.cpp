@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "drawing/dwg/writer/modeler_versions.h"
+#include "drawing/dwg/writer/multileader_versions.h"
 #include "drawing/model/dxf_names.h"
 
 namespace vx::drawing {
@@ -17,7 +18,8 @@ void CountLeftOut(const Document& doc, const std::vector<Entity>& list, FileForm
     if (e.expansion_part) continue;
     const MlineGeom* m = AsIf<MlineGeom>(&e.geometry);
     const ModelerGeom* body = AsIf<ModelerGeom>(&e.geometry);
-    if (std::holds_alternative<OtherGeom>(e.geometry) || (m != nullptr && !OfStandardStyle(*m)) ||
+    if (std::holds_alternative<OtherGeom>(e.geometry) || Holds<TableGeom>(e.geometry) ||
+        (Holds<MultileaderGeom>(e.geometry) && format == FileFormat::kDwg && !dwg::DwgHoldsMultileaders(version)) || (m != nullptr && !OfStandardStyle(*m)) ||
         (body != nullptr && format == FileFormat::kDwg && !dwg::DwgHoldsModeler(*body, version)))
       ++counts[std::string(DxfNameOf(doc, e))];
   }

@@ -1,7 +1,7 @@
 #pragma once
 // What a save leaves out of the file: the entities whose kinds the writers do not carry
-// (those read as the "other" kind, by their DXF names; multilines of a style the files do not
-// hold), in model space and in blocks.
+// (those read as the "other" kind, by their DXF names; tables; multilines of a style the files
+// do not hold; multileaders in DWG 2000), in model space and in blocks.
 #include <string>
 #include <vector>
 

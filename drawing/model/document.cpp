@@ -221,4 +221,16 @@ std::string LinetypeNameOf(const Document& doc, std::int32_t line_style) {
   return std::string(LineStyleOf(line_style).linetype);
 }
 
+bool HasMultileaders(const Document& doc) {
+  auto any = [](const std::vector<Entity>& list) {
+    for (const Entity& e : list)
+      if (!e.expansion_part && Holds<MultileaderGeom>(e.geometry)) return true;
+    return false;
+  };
+  if (any(doc.entities)) return true;
+  for (const Block& b : doc.blocks)
+    if (any(b.entities)) return true;
+  return false;
+}
+
 }  // namespace vx::drawing

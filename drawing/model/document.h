@@ -189,6 +189,10 @@ struct Document {
 // other one its extended data name; each once (without case), in that order.
 std::vector<std::string> RegisteredApplications(const Document& doc);
 
+// True when the drawing has a multileader, in model space or in a block (not counting the
+// parts of an expansion).
+bool HasMultileaders(const Document& doc);
+
 // The linetype name a line style code stands for in files: "ByLayer", "ByBlock", one of the
 // engine's own styles, or a linetype the document took from a file.
 std::string LinetypeNameOf(const Document& doc, std::int32_t line_style);

@@ -76,6 +76,26 @@ bool FiniteHatch(const HatchGeom& g) {
   return true;
 }
 
+bool FiniteMultileader(const MultileaderGeom& g) {
+  const MleaderContext& c = g.context;
+  for (const MleaderRoot& r : c.roots) {
+    if (!IsFinitePoint(r.landing_point) || !IsFinitePoint(r.dogleg_direction) || !std::isfinite(r.dogleg_length))
+      return false;
+    for (const MleaderLine& l : r.lines)
+      if (!FinitePoints(l.points) || !std::isfinite(l.arrow_size)) return false;
+  }
+  const MleaderText& t = c.text;
+  const MleaderBlockContent& b = c.block;
+  return IsFinitePoint(c.content_base) && IsFinitePoint(c.base) && IsFinitePoint(c.base_direction) &&
+         IsFinitePoint(c.base_vertical) && IsFinitePoint(t.location) && IsFinitePoint(t.direction) &&
+         IsFinitePoint(t.normal) && IsFinitePoint(b.location) && IsFinitePoint(b.scale) && IsFinitePoint(b.normal) &&
+         IsFinitePoint(g.block_scale) &&
+         AllFinite({c.scale, c.text_height, c.arrow_size, c.landing_gap, t.rotation, t.width, t.height,
+                    t.line_spacing_factor, b.rotation, g.landing_distance, g.arrow_size, g.block_rotation,
+                    g.scale_factor}) &&
+         FiniteValues(std::vector<double>(b.transform.begin(), b.transform.end()));
+}
+
 bool FinitePool(const Document& doc, PoolRange range) {
   if (range.first > doc.vertices.size() || range.count > doc.vertices.size() - range.first) return false;
   for (const Vertex& v : doc.VerticesOf(range))
@@ -159,6 +179,12 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
                             g.lens_length, g.front_clip, g.back_clip, g.snap_angle, g.snap_base_x, g.snap_base_y,
                             g.snap_spacing_x, g.snap_spacing_y, g.grid_spacing_x, g.grid_spacing_y,
                             g.ucs_elevation});
+        } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
+          return FiniteMultileader(g);
+        } else if constexpr (std::is_same_v<G, TableGeom>) {
+          const InsertGeom& i = g.placed;
+          return IsFinitePoint(i.insertion) && IsFinitePoint(i.scale) && IsFinitePoint(i.extrusion) &&
+                 std::isfinite(i.rotation);
         } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
           return IsFinitePoint(g.insertion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.extrusion);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "drawing/render/hatch.h"
 #include "drawing/render/spline.h"
 #include "drawing/render/look.h"
+#include "drawing/render/multileader_parts.h"
 #include "drawing/render/text_layout.h"
 #include "drawing/render/text_metrics.h"
 #include "drawing/render/text_runs.h"
@@ -38,6 +40,8 @@ constexpr double kStrikeHeight = 0.5;
 constexpr double kExtentsSplineTolerance = 1e-2;
 // A multiline closed round (DXF 71).
 constexpr std::uint16_t kMlineClosed = 2;
+// How far below the baseline a text frame reaches, in capital heights (the descenders).
+constexpr double kFrameDescent = 0.35;
 // A wipeout's boundary counts pixels by their centres: the image's edge is half a pixel out.
 constexpr double kPixelCentre = 0.5;
 
@@ -185,7 +189,12 @@ class Walker {
     const std::size_t style = layout.style < styles_.size() ? layout.style : 0;
     if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_, *styles_[style]);
     else LayOutText(g, layout, PlainText(*text), runs_, *styles_[style]);
-    const TextFace* face = &faces_[style];
+    face_ = faces_[style];
+    PlacedRuns(layer, look, ctx);
+  }
+  // The runs laid out last, placed through the context, in their colours (in the face last set).
+  void PlacedRuns(const Layer& layer, const OutlineLook& look, const Context& ctx) {
+    const TextFace* face = &face_;
     for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
         r.position = ctx.map.Apply(r.position);
@@ -380,6 +389,10 @@ class Walker {
             Mesh(g, look, ctx);
           } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
             PolygonMesh(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
+            Multileader(g, layer, look, ctx);
+          } else if constexpr (std::is_same_v<G, TableGeom>) {
+            Insert(g.placed, layer, look, ctx);  // its block draws its cells
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -671,6 +684,115 @@ class Walker {
     Area(loops_, 1, area, ctx);
   }
 
+  // A colour of a multileader's part: by block is the entity's own.
+  std::int32_t PartRgb(const MleaderColor& c, const Layer& layer, const OutlineLook& look, const Context& ctx) const {
+    if (c.index == kColorByBlock && c.true_color < 0) return look.rgb;
+    return VisibleColor(Rgb(layer, c.index, true, c.true_color, ctx), background_);
+  }
+
+  // A multileader (multileader_parts.h): its leader lines (straight or splines) with their
+  // arrowheads (a block, or the standard filled triangle), its dog-legs, then its content.
+  void Multileader(const MultileaderGeom& g, const Layer& layer, const OutlineLook& look, const Context& ctx) {
+    const MleaderParts parts = PartsOf(g);
+    auto part_look = [&](const MleaderColor& c) {
+      OutlineLook l = look;
+      l.rgb = PartRgb(c, layer, look, ctx);
+      l.line_style = kLineStyleSolid;
+      return l;
+    };
+    for (const MleaderPath& p : parts.paths) {
+      OutlineLook part = look;
+      part.rgb = PartRgb(p.color, layer, look, ctx);
+      if (p.line_style == kLineStyleByLayer) part.line_style = layer.line_style < 0 ? kLineStyleSolid : layer.line_style;
+      else if (p.line_style != kLineStyleByBlock) part.line_style = p.line_style < 0 ? kLineStyleSolid : p.line_style;
+      Path& path = Loop(0);
+      path.Reset(At(p.points[0]));
+      if (p.spline && p.points.size() > 2) {
+        curve_points_.clear();
+        for (const Point& q : p.points) curve_points_.push_back(At(q));
+        spline_ = CubicThroughPoints(curve_points_, {}, {});
+        FlattenCurve(spline_, ctx);
+        for (std::size_t k = 1; k < curve_points_.size(); ++k) path.LineTo(curve_points_[k]);
+      } else {
+        for (std::size_t k = 1; k < p.points.size(); ++k) path.LineTo(At(p.points[k]));
+      }
+      Outline(path, part, ctx);
+      if (p.has_arrow) Arrowhead(p.arrow, layer, part, ctx);
+    }
+    if (parts.has_text) {
+      OutlineLook text = look;
+      text.rgb = PartRgb(parts.text_color, layer, look, ctx);
+      text.line_style = kLineStyleSolid;
+      // In its text style, found by name (Standard when the document has none of that name).
+      TextLayout layout = parts.layout;
+      if (const std::int64_t found = doc_.FindTextStyle(g.context.text.style); found >= 0)
+        layout.style = static_cast<std::uint32_t>(found + 1);
+      const TextStyle& style = doc_.StyleOf(layout);
+      LayOutText(parts.text, layout, parts.content, runs_, style);
+      const StyleFont font = StyleFontOf(style);
+      face_.family = font.family;
+      face_.bold = font.bold;
+      face_.italic = font.italic;
+      if (parts.text_frame) TextFrameBox(parts.text, parts.frame_gap, part_look(parts.line_color), ctx);
+      PlacedRuns(layer, text, ctx);
+    }
+    if (parts.has_block) {
+      OutlineLook block = look;
+      block.rgb = PartRgb(parts.block_color, layer, look, ctx);
+      Insert(parts.block, layer, block, ctx);
+    }
+  }
+
+  // The frame round a multileader's text: the box of the runs just laid out along the text's
+  // direction (from the descent below the last line to the capitals of the first), the gap
+  // out on every side.
+  void TextFrameBox(const TextGeom& t, double gap, const OutlineLook& look, const Context& ctx) {
+    if (runs_.empty()) return;
+    const ViewPoint u{std::cos(t.rotation), std::sin(t.rotation)}, v{-u.y, u.x}, o = At(t.point);
+    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (const PlacedRun& r : runs_) {
+      const double h = r.Height();
+      const double along = (r.position.x - o.x) * u.x + (r.position.y - o.y) * u.y;
+      const double across = (r.position.x - o.x) * v.x + (r.position.y - o.y) * v.y;
+      x0 = std::min(x0, along), x1 = std::max(x1, along + r.advance * h);
+      y0 = std::min(y0, across - kFrameDescent * h), y1 = std::max(y1, across + h);
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return;
+    x0 -= gap, x1 += gap, y0 -= gap, y1 += gap;
+    auto at = [&](double x, double y) { return ViewPoint{o.x + u.x * x + v.x * y, o.y + u.y * x + v.y * y}; };
+    Path& path = Loop(0);
+    path.Reset(at(x0, y0), true);
+    path.LineTo(at(x1, y0));
+    path.LineTo(at(x1, y1));
+    path.LineTo(at(x0, y1));
+    Outline(path, look, ctx);
+  }
+
+  // An arrowhead with its tip on the leader's first vertex, pointing away from the next: its
+  // block turned that way and scaled to the arrow size, or the standard filled triangle.
+  void Arrowhead(const MleaderArrow& a, const Layer& layer, const OutlineLook& look, const Context& ctx) {
+    const ViewPoint tip = At(a.tip), next = At(a.toward);
+    const double dx = next.x - tip.x, dy = next.y - tip.y, length = std::hypot(dx, dy);
+    if (!(length > 0)) return;
+    if (a.block != kNoMleaderBlock) {
+      InsertGeom insert;
+      insert.block = a.block;
+      insert.insertion = a.tip;
+      insert.scale = Point{a.size, a.size, a.size};
+      insert.rotation = std::atan2(-dy, -dx);
+      return Insert(insert, layer, look, ctx);
+    }
+    const double ux = dx / length, uy = dy / length;
+    const double back = a.size, half = a.size / kArrowWidthRatio / 2;
+    Path& path = Loop(0);
+    path.Reset(tip, true);
+    path.LineTo({tip.x + ux * back - uy * half, tip.y + uy * back + ux * half});
+    path.LineTo({tip.x + ux * back + uy * half, tip.y + uy * back - ux * half});
+    AreaLook area;
+    area.rgb = look.rgb;
+    Area(loops_, 1, area, ctx);
+  }
+
   void Polyface(const PolyfaceGeom& g, const OutlineLook& look, const Context& ctx) {
     std::span<const Vertex> points = Vertices(g.vertices), faces = Vertices(g.faces);
     Path& path = Loop(0);
@@ -812,6 +934,7 @@ class Walker {
   std::vector<PlacedRun> runs_;  // scratch runs of texts
   std::vector<const TextStyle*> styles_;  // by TextLayout::style (0 Standard)
   std::vector<TextFace> faces_;            // the font of each
+  TextFace face_;                          // the font of the text whose runs are drawn
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;

@@ -96,6 +96,12 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
                  ",\"pattern_angle\":" + Num(g.pattern.angle * 180 / std::numbers::pi);
         } else if constexpr (std::is_same_v<G, OtherGeom>) {
           out += ",\"type\":" + Json(doc.TextOf(g.type_name));
+        } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
+          // The independent readers give no more of a multileader than its kind.
+          out += ",\"type\":\"MULTILEADER\"";
+        } else if constexpr (std::is_same_v<G, TableGeom>) {
+          out += ",\"type\":\"ACAD_TABLE\",\"name\":" + Json(doc.blocks[g.placed.block].name) +
+                 ",\"insert\":" + Pt(g.placed.insertion);
         } else if constexpr (std::is_same_v<G, DimensionGeom>) {
           out += std::string(",\"type\":\"") + (g.arc ? "ARC_DIMENSION" : "DIMENSION") + "\",\"block\":" +
                  Json(g.block < doc.blocks.size() ? doc.blocks[g.block].name : std::string()) +

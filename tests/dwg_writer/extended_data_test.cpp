@@ -18,6 +18,7 @@
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dwg/writer/modeler_versions.h"
+#include "drawing/dwg/writer/multileader_versions.h"
 #include "drawing/engine.h"
 #include "drawing/files/files.h"
 #include "drawing/model/lineweights.h"
@@ -108,13 +109,19 @@ Document Marked() {
 // The extended data of the entities that have any (a fill's hatch has none) and of every
 // record and block, in order.
 // `held`: whether the file saved holds a region, solid or body (each version holds some).
+// The extended data a save holds: of every entity it writes (not of the kinds it leaves out:
+// others and tables, bodies `held` refuses, multileaders unless the file `multileaders` holds),
+// layers, linetypes and blocks.
 std::vector<ExtendedData> AllXData(const Document& doc,
-                                   const std::function<bool(const ModelerGeom&)>& held = [](const ModelerGeom&) { return true; }) {
+                                   const std::function<bool(const ModelerGeom&)>& held = [](const ModelerGeom&) { return true; },
+                                   bool multileaders = true) {
   std::vector<ExtendedData> out;
   auto entities = [&](const std::vector<Entity>& list) {
     for (const Entity& e : list) {
       const ModelerGeom* body = AsIf<ModelerGeom>(&e.geometry);
-      if (!doc.ExtrasOf(e).xdata.empty() && !Holds<OtherGeom>(e.geometry) && (body == nullptr || held(*body)))
+      const bool left_out = Holds<OtherGeom>(e.geometry) || Holds<TableGeom>(e.geometry) ||
+                            (!multileaders && Holds<MultileaderGeom>(e.geometry));
+      if (!doc.ExtrasOf(e).xdata.empty() && !left_out && (body == nullptr || held(*body)))
         out.push_back(doc.ExtrasOf(e).xdata);
     }
   };
@@ -280,10 +287,12 @@ TEST(ExtendedData, CorpusDrawingsKeepTheirExtendedDataThroughASave) {
     for (const ExtendedData& x : AllXData(doc)) with_data += !x.empty();
     for (dwg::Version v : {dwg::Version::R2000, dwg::Version::R2018}) {
       auto held = [v](const ModelerGeom& g) { return dwg::DwgHoldsModeler(g, v); };
-      EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v}), "corpus.dwg")), AllXData(doc, held));
+      EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v}), "corpus.dwg")),
+                AllXData(doc, held, dwg::DwgHoldsMultileaders(v)));
     }
     auto in_dxf = [](const ModelerGeom& g) { return HoldsDescription(g) && g.format == kModelerFormatSat; };
-    EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDxf), "corpus.dxf")), AllXData(doc, in_dxf));
+    // DXF 2000, which has no multileaders.
+    EXPECT_EQ(AllXData(ReadBack(FileBytes(doc, FileFormat::kDxf), "corpus.dxf")), AllXData(doc, in_dxf, false));
   }
   EXPECT_GT(with_data, 1000u) << "the corpus holds thousands of entities and records with extended data";
 }

@@ -17,6 +17,7 @@
 #include "drawing/dwg/writer/modeler_versions.h"
 #include "drawing/files/files.h"
 #include "drawing/files/left_out.h"
+#include "drawing/model/line_styles.h"
 #include "tests/support/corpus.h"
 
 namespace vx::drawing {
@@ -523,6 +524,102 @@ TEST(CorpusRoundTrip, EveryRegionSolidAndBodyKeepsItsDescriptionWhereTheSaveHold
   EXPECT_GT(sat, 10u);
   EXPECT_GT(sab, 10u);
   EXPECT_GT(none, 5u);
+}
+
+}  // namespace
+}  // namespace vx::drawing
+
+namespace vx::drawing {
+namespace {
+
+std::vector<MultileaderGeom> Multileaders(const Document& doc) {
+  std::vector<MultileaderGeom> out;
+  auto add = [&](const std::vector<Entity>& list) {
+    for (const Entity& e : list)
+      if (const MultileaderGeom* g = AsIf<MultileaderGeom>(&e.geometry)) out.push_back(*g);
+  };
+  add(doc.entities);
+  for (const Block& b : doc.blocks) add(b.entities);
+  return out;
+}
+
+// A multileader as a file of this form holds it: the fields of other versions at their
+// defaults; its style and text styles the standard ones the writers name (a DXF names its
+// multileader style only among its objects); a block label's attribute definition no longer
+// referred to.
+MultileaderGeom AsHeld(MultileaderGeom g, bool dwg, bool since_2010, bool since_2013) {
+  const MultileaderGeom none;
+  g.style = dwg ? "Standard" : "";
+  g.text_style = "Standard";
+  if (g.context.has_text) g.context.text.style = "Standard";
+  for (MleaderBlockLabel& l : g.block_labels) l.attdef = 0;
+  if (!since_2010) {
+    g.class_version = none.class_version;
+    for (MleaderRoot& r : g.context.roots) {
+      r.attach_direction = 0;
+      for (MleaderLine& l : r.lines) {
+        const MleaderLine blank;
+        l.type = blank.type, l.color = blank.color, l.lineweight = static_cast<std::int32_t>(0);
+        l.arrow_size = 0, l.arrow = kNoMleaderBlock, l.overrides = 0;
+        l.line_style = kLineStyleByLayer;
+      }
+    }
+    g.context.text_top = none.context.text_top, g.context.text_bottom = none.context.text_bottom;
+    g.attach_direction = none.attach_direction, g.attach_top = none.attach_top, g.attach_bottom = none.attach_bottom;
+  } else {
+    g.arrowheads.clear();
+    g.block_labels.clear();
+    g.text_direction_negative = none.text_direction_negative;
+    g.ipe_alignment = none.ipe_alignment, g.justification = none.justification;
+    g.scale_factor = none.scale_factor;
+  }
+  if (!since_2013) g.text_extended = none.text_extended;
+  return g;
+}
+
+// Every multileader of the corpus's files through each DWG version and DXF that holds them:
+// read back as the file holds it; a DWG 2000 save names them as left out.
+TEST(CorpusRoundTrip, EveryMultileaderKeepsItsContextDataThroughDwg2004To2018AndDxf2007To2018) {
+  std::vector<std::filesystem::path> files = testing::CorpusFiles({"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
+  for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
+  std::size_t checked = 0;
+  for (const std::filesystem::path& file : files) {
+    Document doc;
+    ASSERT_TRUE(OpenFile(doc, file.string()).ok);
+    const std::vector<MultileaderGeom> was = Multileaders(doc);
+    if (was.empty()) continue;
+    const std::string name = file.filename().string();
+    struct Save {
+      FileFormat format;
+      SaveOptions options;
+      bool since_2010, since_2013;
+    };
+    const Save saves[] = {
+        {FileFormat::kDwg, SaveOptions{dwg::Version::R2004}, false, false},
+        {FileFormat::kDwg, SaveOptions{dwg::Version::R2010}, true, false},
+        {FileFormat::kDwg, SaveOptions{dwg::Version::R2018}, true, true},
+        {FileFormat::kDxf, SaveOptions{dwg::kDefaultWrittenVersion, dxf::DxfOptions{dxf::DxfVersion::kR2007}}, false, false},
+        {FileFormat::kDxf, SaveOptions{dwg::kDefaultWrittenVersion, dxf::DxfOptions{dxf::DxfVersion::kR2018}}, true, true},
+    };
+    for (const Save& s : saves) {
+      const bool dwg = s.format == FileFormat::kDwg;
+      const std::string how = name + (dwg ? " to DWG" : " to DXF") + (s.since_2013 ? " 2018" : s.since_2010 ? " 2010" : " 2004/2007");
+      const std::string bytes = FileBytes(doc, s.format, s.options);
+      Document back;
+      ASSERT_TRUE(OpenBytes(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), how).ok) << how;
+      const std::vector<MultileaderGeom> now = Multileaders(back);
+      ASSERT_EQ(now.size(), was.size()) << how;
+      for (std::size_t i = 0; i < was.size(); ++i) {
+        EXPECT_TRUE(AsHeld(was[i], dwg, s.since_2010, s.since_2013) == AsHeld(now[i], dwg, s.since_2010, s.since_2013))
+            << how << " #" << i;
+        ++checked;
+      }
+    }
+    const std::vector<std::string> named = LeftOutOfSave(doc, FileFormat::kDwg, dwg::Version::R2000);
+    ASSERT_EQ(named.size(), 1u) << name;
+    EXPECT_NE(named[0].find("MULTILEADER " + std::to_string(was.size())), std::string::npos) << named[0];
+  }
+  EXPECT_GT(checked, 200u);
 }
 
 }  // namespace

@@ -187,6 +187,13 @@ def expected_from_ezdxf(r, decode):
         return "VDOTHER", {"type": t, "version": r["version"], "blend_crease": bool(r["blend_crease"]),
                            "level": r["level"], "vertices": r["vertices"], "faces": r["faces"],
                            "edges": r["edges"], "creases": r["creases"]}
+    elif t == "MULTILEADER":
+        keys = ("leaders", "scale", "arrow_size", "landing_gap", "text", "text_location", "text_height",
+                "block_location", "block_scale")
+        x = {"type": t, **{k: r[k] for k in keys if k in r}}
+        if "text" in x:
+            x["text"] = decode(x["text"])
+        return "VDOTHER", x
     elif t == "WIPEOUT":
         return "VDOTHER", {"type": t, "origin": r["origin"], "u": r["u"], "v": r["v"], "size": r["size"],
                            "clip_type": r["clip_type"], "clip": [[x, y, 0.0] for x, y in r["clip"]]}

@@ -374,3 +374,95 @@ TEST(FileKinds, TextsAreDrawnInTheFontWidthAndSlantOfTheirStyle) {
 
 }  // namespace
 }  // namespace vx::drawing
+
+namespace vx::drawing {
+namespace {
+
+// A multileader of two roots: one straight leader of two vertices to its landing point with a
+// dog-leg of 5 to the right, and a spline leader whose line sets its own type; its text at the
+// dog-leg's end.
+MultileaderGeom TwoRootMultileader() {
+  MultileaderGeom g;
+  g.context.arrow_size = 2;
+  MleaderRoot& left = g.context.roots.emplace_back();
+  left.landing_point = {20, 10, 0};
+  left.dogleg_direction = {1, 0, 0};
+  left.dogleg_length = 5;
+  left.lines.push_back(MleaderLine{});
+  left.lines[0].points = {{0, 0, 0}, {10, 10, 0}};
+  MleaderRoot& right = g.context.roots.emplace_back();
+  right.landing_point = {50, 10, 0};
+  right.dogleg_direction = {-1, 0, 0};
+  right.dogleg_length = 5;
+  right.lines.push_back(MleaderLine{});
+  right.lines[0].points = {{70, 0, 0}, {60, 5, 0}};
+  right.lines[0].type = kMleaderSpline;
+  right.lines[0].overrides = 1;  // its own leader type
+  g.context.has_text = true;
+  g.context.text_height = 2.5;
+  g.context.text.text = "A\\PB";
+  g.context.text.location = {27, 11, 0};
+  return g;
+}
+
+TEST(FileKinds, MultileadersDrawLeadersArrowsDoglegsAndText) {
+  Document doc;
+  doc.entities.push_back(FileEntity(TwoRootMultileader()));
+  const ViewPrimitives v = MakeView(doc);
+  const auto lines = Lines(v);
+  // The straight leader through its vertices to the landing point, then the dog-legs.
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], (std::vector<ViewPoint>{{0, 0}, {10, 10}, {20, 10}}));
+  const auto has = [&](const std::vector<ViewPoint>& want) {
+    return std::find(lines.begin(), lines.end(), want) != lines.end();
+  };
+  EXPECT_TRUE(has({{20, 10}, {25, 10}}));
+  EXPECT_TRUE(has({{50, 10}, {45, 10}}));
+  // The spline leader: a curve through its vertices and landing point, not their polygon.
+  const auto spline = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.front() == ViewPoint{70, 0}; });
+  ASSERT_NE(spline, lines.end());
+  EXPECT_GT(spline->size(), 3u);
+  EXPECT_EQ(spline->back(), (ViewPoint{50, 10}));
+  EXPECT_LT(DistanceTo(*spline, {60, 5}), v.tolerance * 2);
+  // Two filled arrowheads, their tips on the first vertices; the text's two lines.
+  ASSERT_EQ(v.fills.size(), 2u);
+  EXPECT_NEAR(test::FillArea(v, v.fills[0]), 2 * (2.0 / 3) / 2, 1e-9);
+  EXPECT_EQ(v.texts.size(), 2u);
+}
+
+TEST(FileKinds, MultileadersOfInvisibleLeadersShowOnlyTheirContent) {
+  Document doc;
+  MultileaderGeom g = TwoRootMultileader();
+  g.leader_type = kMleaderInvisible;
+  g.context.roots[1].lines[0].overrides = 0;
+  doc.entities.push_back(FileEntity(g));
+  const ViewPrimitives v = MakeView(doc);
+  EXPECT_TRUE(Lines(v).empty());
+  EXPECT_TRUE(v.fills.empty());
+  EXPECT_EQ(v.texts.size(), 2u);
+}
+
+TEST(FileKinds, MultileaderArrowBlocksAndBlockContentDrawTheirBlocks) {
+  Document doc;
+  // A block of one line from (0, 0) to (-1, 0): as an arrowhead it runs back along the leader.
+  doc.blocks.push_back(Block{"_TICK", {}, {FileEntity(LineGeom{{0, 0, 0}, {-1, 0, 0}})}});
+  doc.blocks.push_back(Block{"BOX", {}, {FileEntity(LineGeom{{0, 0, 0}, {0, 3, 0}})}});
+  MultileaderGeom g = TwoRootMultileader();
+  g.context.roots.pop_back();
+  g.arrow = 0;
+  g.context.has_text = false;
+  g.context.has_block = true;
+  g.context.block.block = 1;
+  g.context.block.location = {30, 10, 0};
+  doc.entities.push_back(FileEntity(g));
+  const auto lines = Lines(MakeView(doc));
+  const auto near = [](const std::vector<ViewPoint>& l, ViewPoint a, ViewPoint b) {
+    return l.size() == 2 && std::hypot(l[0].x - a.x, l[0].y - a.y) < 1e-9 && std::hypot(l[1].x - b.x, l[1].y - b.y) < 1e-9;
+  };
+  const double d = 2 / std::sqrt(2.0);  // the arrow size along the first segment's diagonal
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return near(l, {0, 0}, {d, d}); }));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return near(l, {30, 10}, {30, 13}); }));
+}
+
+}  // namespace
+}  // namespace vx::drawing

@@ -495,6 +495,33 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         e.geometry = std::move(g);
         return true;
       }
+      // A multileader whose data do not read as one (a version that lacks them) stays an
+      // "other" entity.
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "MULTILEADER" && objects_.FileVersion() >= Version::R2000) {
+        try {
+          return Multileader(i, e, next);
+        } catch (const DwgFormatError&) {
+          e = Entity{OtherGeom{}};
+        }
+      }
+      // A table: placed as an insert of the block that draws its cells. Its data begin with
+      // an insert's in every version (the DXF saves of the corpus's drawings place theirs the
+      // same), and its block comes first after the common handles; the rest is not read.
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "ACAD_TABLE") {
+        try {
+          InsertObject o;
+          FieldReader io = objects_.Open(i);
+          InsertFields(io, o, false);
+          auto it = tables_.blocks.find(o.block_header);
+          if (it != tables_.blocks.end()) {
+            next = NextOf(o.common);
+            SetAttributes(e, o.common);
+            e.geometry = TableGeom{InsertGeom{it->second, P(o.insertion), P(o.scale), o.rotation, P(o.extrusion)}};
+            return true;
+          }
+        } catch (const DwgFormatError&) {
+        }
+      }
       EntityOnlyObject o = objects_.Read<EntityOnlyObject>(i);
       next = NextOf(o.common);
       if (type == kVertex2d || type == kVertex3d || type == kVertexMesh || type == kVertexPface ||

@@ -1,8 +1,8 @@
 #pragma once
 // Entities of a DWG file into document entities: geometry (in world coordinates),
 // layer, colour, line style and pen width; 2D/3D polylines and polyface meshes with their
-// vertex chains; splines, 3D faces, rays, construction lines, tolerances, multilines and
-// wipeouts; the kinds we do not take in as "other" entities with their DXF name.
+// vertex chains; splines, 3D faces, rays, construction lines, tolerances, multilines,
+// wipeouts and multileaders; the kinds we do not take in as "other" entities with their DXF name.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,6 +72,11 @@ class EntityReader {
   bool Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool three_d, bool bulged);
   SplineGeom SplineOf(const SplineObject& o);
   std::string MlineStyleName(std::uint64_t handle);
+  // A MULTILEADER (multileader_reader.cpp); raises DwgFormatError when its data do not read.
+  bool Multileader(std::size_t i, Entity& e, std::uint64_t& next);
+  // The name of a table record, or of an object by its entry in the dictionary that owns it;
+  // empty when the file has none.
+  std::string NameOfHandle(std::uint64_t handle, bool dictionary_entry);
   TextGeom LineText(const TextObject& o, TextLayout layout);
   TextGeom Attribute(const AttribObject& o, TextKind kind);
   void Attributes(const InsertObject& insert);
@@ -83,6 +88,7 @@ class EntityReader {
   const TableLookups& tables_;
   std::unordered_map<std::string, std::uint32_t> type_names_;
   std::unordered_map<std::uint64_t, std::string> mline_styles_;  // style names by handle
+  std::unordered_map<std::uint64_t, std::string> names_;  // of NameOfHandle
   std::vector<Vertex> scratch_;
   std::vector<Follower> followers_;
   std::vector<std::string> notes_;

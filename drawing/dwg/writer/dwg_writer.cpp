@@ -27,6 +27,8 @@
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/block_header.h"
 #include "drawing/dwg/objects/class_record.h"
+#include "drawing/dwg/objects/mleaderstyle.h"
+#include "drawing/dwg/writer/multileader_versions.h"
 #include "drawing/dwg/objects/control.h"
 #include "drawing/dwg/objects/dictionary.h"
 #include "drawing/dwg/objects/dimstyle.h"
@@ -61,6 +63,8 @@ constexpr std::uint16_t kWipeoutProxyFlags = 127;
 constexpr std::uint16_t kMeshProxyFlags = 4095;
 // Those of the arc dimension class (erase allowed, cloning with its block: as AutoCAD sets them).
 constexpr std::uint16_t kArcDimensionProxyFlags = 1025;
+// And of the multileader's classes (as AutoCAD sets them).
+constexpr std::uint16_t kMleaderstyleProxyFlags = 4095, kMultileaderProxyFlags = 3071;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
 // The last height of the Standard style written for a drawing without styles of its own.
@@ -222,6 +226,10 @@ class FileWriter {
     std::unordered_map<std::string, FileHandle> kept_apps;  // by upper-cased name
     for (std::size_t i = 0; i < doc_.applications.size(); ++i)
       kept_apps.emplace(UpperText(doc_.applications[i]), KeptAt(doc_.file_handles.applications, i));
+    if (DwgHoldsMultileaders(version_) && HasMultileaders(doc_)) {
+      ctx_.mleaderstyle = ctx_.Allocate();
+      ctx_.mleaderstyle_dict = ctx_.Allocate();
+    }
     for (const std::string& app : RegisteredApplications(doc_)) {
       const auto kept = kept_apps.find(UpperText(app));
       const Handle h = kept != kept_apps.end() && kept->second != kNoHandle ? kept->second
@@ -692,7 +700,23 @@ class FileWriter {
       named.insert(named.begin(), {{"ACAD_COLOR", colors_dict_}});
       named.insert(named.begin() + 3, {{"ACAD_MATERIAL", materials_dict_}});
     }
+    if (ctx_.mleaderstyle != 0) {
+      auto at = std::find_if(named.begin(), named.end(), [](const DictionaryItem& i) { return i.name == "ACAD_MLINESTYLE"; });
+      named.insert(at, {"ACAD_MLEADERSTYLE", ctx_.mleaderstyle_dict});
+    }
     WriteDictionary(ctx_.standard.named_objects, 0, std::move(named));
+    if (ctx_.mleaderstyle != 0) {
+      WriteDictionary(ctx_.mleaderstyle_dict, ctx_.standard.named_objects, {{"Standard", ctx_.mleaderstyle}});
+      MleaderstyleObject style;
+      style.common = InDictionary(kTypeMleaderstyle, ctx_.mleaderstyle, ctx_.mleaderstyle_dict);
+      style.description = "Standard";
+      style.line_color = ObjectColor(kColorByBlock, version_);
+      style.text_color = ObjectColor(kColorByBlock, version_);
+      style.block_color = ObjectColor(kColorByBlock, version_);
+      style.line_type = ctx_.standard.ltype_byblock;
+      style.text_style = ctx_.standard.style_standard;
+      stream_.Add(style, ctx_.mleaderstyle);
+    }
     if (version_ >= Version::R2004) {
       WriteDictionary(colors_dict_, ctx_.standard.named_objects, {});
       WriteDictionary(materials_dict_, ctx_.standard.named_objects, {});
@@ -855,20 +879,20 @@ class FileWriter {
     BitWriter strings;
     if (version_ >= Version::R2007) {
       SplitWriter split(std::move(w), strings);
-      ClassFields(split);
+      ClassFields(split, ctx_.mleaderstyle != 0);
       split.Finish();
       w = std::move(static_cast<BitWriter&>(split));
     } else {
-      ClassFields(w);
+      ClassFields(w, ctx_.mleaderstyle != 0);
     }
     w.Align();
     return w;
   }
 
   template <class IO>
-  static void ClassFields(IO& w) {
+  static void ClassFields(IO& w, bool multileaders) {
     ClassesHead head;
-    head.max_number = kTypeArcDimension;
+    head.max_number = multileaders ? kTypeMultileader : kTypeArcDimension;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -885,6 +909,14 @@ class FileWriter {
          false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
+    if (!multileaders) return;
+    ClassRecord multileader_records[] = {
+        {kTypeMleaderstyle, kMleaderstyleProxyFlags, "ACDB_MLEADERSTYLE_CLASS", "AcDbMLeaderStyle", "MLEADERSTYLE",
+         false, kClassIsObject},
+        {kTypeMultileader, kMultileaderProxyFlags, "ACDB_MLEADER_CLASS", "AcDbMLeader", "MULTILEADER", false,
+         kClassIsEntity},
+    };
+    for (ClassRecord& r : multileader_records) Fields(w, r);
   }
 
   // The header variables' section data.

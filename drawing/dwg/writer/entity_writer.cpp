@@ -22,6 +22,7 @@
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mtext.h"
+#include "drawing/dwg/objects/multileader.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
 #include "drawing/dwg/objects/polygon_mesh.h"
@@ -36,6 +37,7 @@
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/modeler_versions.h"
+#include "drawing/dwg/writer/multileader_versions.h"
 #include "drawing/dwg/writer/writer_context.h"
 #include "drawing/model/polyline_widths.h"
 #include "drawing/model/fill_hatch.h"
@@ -143,6 +145,10 @@ class SpaceWriter {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
+          } else if constexpr (std::is_same_v<G, TableGeom>) {
+            return Shape{0, 0};  // its cells are not kept: left out and named
+          } else if constexpr (std::is_same_v<G, MultileaderGeom>) {
+            return DwgHoldsMultileaders(ctx_.stream.FileVersion()) ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, ModelerGeom>) {
             return DwgHoldsModeler(g, ctx_.stream.FileVersion()) ? Shape{1, 1} : Shape{0, 0};
           } else if constexpr (std::is_same_v<G, SplineGeom>) {
@@ -974,6 +980,153 @@ class SpaceWriter {
   }
 
   void Write(const Entity&, const OtherGeom&) {}
+  void Write(const Entity&, const TableGeom&) {}
+
+  // The linetype record of a line style code, by layer and by block included.
+  Handle LinetypeHandle(std::int32_t style) const {
+    if (style == kLineStyleByLayer) return ctx_.standard.ltype_bylayer;
+    if (style == kLineStyleByBlock) return ctx_.standard.ltype_byblock;
+    const auto file_index = static_cast<std::int64_t>(style) - kFirstFileLineStyle;
+    if (file_index >= 0 && static_cast<std::size_t>(file_index) < ctx_.file_linetypes.size())
+      return ctx_.file_linetypes[static_cast<std::size_t>(file_index)];
+    return ctx_.line_styles[static_cast<std::size_t>(LineStyleOf(style).code)];
+  }
+  // The STYLE record of a text style name (Standard's for a name the document lacks).
+  Handle TextStyleHandle(const std::string& name) const {
+    const std::int64_t found = ctx_.doc.FindTextStyle(name);
+    return ctx_.TextStyleOf(found >= 0 ? static_cast<std::uint32_t>(found + 1) : 0);
+  }
+  Handle BlockHandle(std::uint32_t block) const {
+    return block < ctx_.blocks.size() ? ctx_.blocks[block].header : 0;
+  }
+  // A colour of a multileader's part with its method (R2004+).
+  static CmColor PartColor(const MleaderColor& c) {
+    CmColor out = IndexColor(static_cast<std::uint16_t>(c.index));
+    if (c.true_color >= 0) {
+      out.value = kColorMethodTrueColor << 24 | FileRgbOf(c.true_color);
+      return out;
+    }
+    const std::uint32_t method = c.index == kColorByLayer   ? kColorMethodByLayer
+                                 : c.index == kColorByBlock ? kColorMethodByBlock
+                                                            : kColorMethodIndex;
+    out.value = method << 24 | (method == kColorMethodIndex ? static_cast<std::uint32_t>(c.index) & 0xFF : 0);
+    return out;
+  }
+  static std::vector<MleaderBreakRecord> BreakRecords(const std::vector<MleaderBreak>& list) {
+    std::vector<MleaderBreakRecord> out;
+    for (const MleaderBreak& b : list) out.push_back({V3(b.start), V3(b.end)});
+    return out;
+  }
+
+  // In the standard multileader style (the only one the file has), its texts in their text
+  // styles; the attribute definitions of block labels are the file read's: not referred to.
+  void Write(const Entity& e, const MultileaderGeom& g) {
+    MultileaderObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeMultileader), 0, Aci(e));
+    o.class_version = g.class_version;
+    const MleaderContext& c = g.context;
+    MleaderContextRecord& x = o.context;
+    for (const MleaderRoot& r : c.roots) {
+      MleaderRootRecord& root = x.roots.emplace_back();
+      root.has_landing_point = r.has_landing_point, root.has_dogleg = r.has_dogleg;
+      root.landing_point = V3(r.landing_point), root.dogleg_direction = V3(r.dogleg_direction);
+      root.breaks = BreakRecords(r.breaks);
+      root.index = r.index;
+      root.dogleg_length = Finite(r.dogleg_length);
+      root.attach_direction = r.attach_direction;
+      Bound(root.landing_point);
+      for (const MleaderLine& l : r.lines) {
+        MleaderLineRecord& line = root.lines.emplace_back();
+        for (const Point& p : l.points) {
+          line.points.push_back(V3(p));
+          Bound(line.points.back());
+        }
+        line.breaks = BreakRecords(l.breaks);
+        line.index = l.index;
+        line.type = l.type;
+        line.color = PartColor(l.color);
+        line.ltype = LinetypeHandle(l.line_style);
+        line.lineweight = static_cast<std::uint32_t>(l.lineweight);
+        line.arrow_size = Finite(l.arrow_size);
+        line.arrow = BlockHandle(l.arrow);
+        line.overrides = l.overrides;
+      }
+    }
+    x.scale = Finite(c.scale);
+    x.content_base = V3(c.content_base);
+    x.text_height = Finite(c.text_height), x.arrow_size = Finite(c.arrow_size), x.landing_gap = Finite(c.landing_gap);
+    x.text_left = c.text_left, x.text_right = c.text_right;
+    x.text_angle_type = c.text_angle_type, x.text_alignment = c.text_alignment;
+    x.has_text = c.has_text;
+    x.has_block = !c.has_text && c.has_block;
+    if (x.has_text) {
+      const MleaderText& t = c.text;
+      MleaderTextRecord& y = x.text;
+      y.text = ctx_.text.Of(t.text);
+      y.normal = V3(t.normal);
+      y.style = TextStyleHandle(t.style);
+      y.location = V3(t.location), y.direction = V3(t.direction);
+      y.rotation = Finite(t.rotation), y.width = Finite(t.width), y.height = Finite(t.height);
+      y.line_spacing_factor = Finite(t.line_spacing_factor);
+      y.line_spacing_style = t.line_spacing_style;
+      y.color = PartColor(t.color);
+      y.alignment = t.alignment, y.flow = t.flow;
+      y.background_color = PartColor(t.background_color);
+      y.background_scale = Finite(t.background_scale);
+      y.background_transparency = t.background_transparency;
+      y.background_fill = t.background_fill, y.background_mask = t.background_mask;
+      y.column_type = t.column_type;
+      y.auto_height = t.auto_height;
+      y.column_width = Finite(t.column_width), y.column_gutter = Finite(t.column_gutter);
+      y.column_flow_reversed = t.column_flow_reversed;
+      y.column_sizes = t.column_sizes;
+      y.word_break = t.word_break, y.unknown = t.unknown;
+      Bound(y.location);
+    }
+    if (x.has_block) {
+      const MleaderBlockContent& b = c.block;
+      MleaderBlockRecord& y = x.block;
+      y.block = BlockHandle(b.block);
+      y.normal = V3(b.normal), y.location = V3(b.location), y.scale = V3(b.scale);
+      y.rotation = Finite(b.rotation);
+      y.color = PartColor(b.color);
+      y.transform = b.transform;
+      Bound(y.location);
+    }
+    x.base = V3(c.base), x.base_direction = V3(c.base_direction), x.base_vertical = V3(c.base_vertical);
+    x.normal_reversed = c.normal_reversed;
+    x.text_top = c.text_top, x.text_bottom = c.text_bottom;
+    o.style = ctx_.mleaderstyle;
+    o.overrides = g.overrides;
+    o.leader_type = g.leader_type;
+    o.line_color = PartColor(g.line_color);
+    o.line_ltype = LinetypeHandle(g.line_style);
+    o.lineweight = static_cast<std::uint32_t>(g.lineweight);
+    o.landing = g.landing, o.dogleg = g.dogleg;
+    o.landing_distance = Finite(g.landing_distance);
+    o.arrow = BlockHandle(g.arrow);
+    o.arrow_size = Finite(g.arrow_size);
+    o.content_type = g.content_type;
+    o.text_style = TextStyleHandle(g.text_style);
+    o.text_left = g.text_left, o.text_right = g.text_right;
+    o.text_angle_type = g.text_angle_type, o.text_alignment = g.text_alignment;
+    o.text_color = PartColor(g.text_color);
+    o.text_frame = g.text_frame;
+    o.block = BlockHandle(g.block);
+    o.block_color = PartColor(g.block_color);
+    o.block_scale = V3(g.block_scale);
+    o.block_rotation = Finite(g.block_rotation);
+    o.block_connection = g.block_connection;
+    o.annotative = g.annotative;
+    for (const MleaderArrowhead& a : g.arrowheads) o.arrowheads.push_back({a.is_default, BlockHandle(a.block)});
+    for (const MleaderBlockLabel& l : g.block_labels) o.labels.push_back({0, ctx_.text.Of(l.text), l.ui_index, Finite(l.width)});
+    o.text_direction_negative = g.text_direction_negative;
+    o.ipe_alignment = g.ipe_alignment, o.justification = g.justification;
+    o.scale_factor = Finite(g.scale_factor);
+    o.attach_direction = g.attach_direction, o.attach_top = g.attach_top, o.attach_bottom = g.attach_bottom;
+    o.text_extended = g.text_extended;
+    Emit(o);
+  }
 
   void Bound(const Vec3& p) { ctx_.extents.Add(p.x, p.y, p.z); }
   void BoundCircle(const Vec3& c, double r) {

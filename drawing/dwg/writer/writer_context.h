@@ -65,6 +65,9 @@ inline constexpr std::uint16_t kTypeDictionaryVar = kFirstClassType + 3;
 inline constexpr std::uint16_t kTypeWipeout = kFirstClassType + 4;
 inline constexpr std::uint16_t kTypeMesh = kFirstClassType + 5;
 inline constexpr std::uint16_t kTypeArcDimension = kFirstClassType + 6;
+// Declared only in files that hold multileaders.
+inline constexpr std::uint16_t kTypeMleaderstyle = kFirstClassType + 7;
+inline constexpr std::uint16_t kTypeMultileader = kFirstClassType + 8;
 
 struct Extents {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, min_z = min_x;
@@ -109,6 +112,9 @@ struct WriterContext {
   std::vector<Handle> text_styles;      // per document text style
   std::vector<BlockHandles> blocks;     // per document block
   std::unordered_map<std::string, Handle> applications;  // APPID records by upper-cased name
+  // The standard multileader style and its dictionary, in a file that holds multileaders (0
+  // otherwise): new handles (above those kept).
+  Handle mleaderstyle = 0, mleaderstyle_dict = 0;
   bool keeping;  // the document keeps the handles of the file it was read from
   Handle next;
   StandardHandles standard;
