@@ -264,6 +264,7 @@ constexpr int kWipeoutProxyFlags = 127;
 constexpr int kMeshProxyFlags = 4095;
 // Those of the arc dimension class (as AutoCAD sets them).
 constexpr int kArcDimensionProxyFlags = 1025;
+constexpr int kLightProxyFlags = 1025;  // the same for the light class
 
 struct ClassDef {
   std::string_view name, cpp_name;
@@ -280,6 +281,7 @@ constexpr ClassDef kClasses[] = {
     {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
     {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
     {"ARC_DIMENSION", "AcDbArcDimension", kArcDimensionProxyFlags, true},
+    {"LIGHT", "AcDbLight", kLightProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {

@@ -61,6 +61,7 @@ constexpr std::uint16_t kWipeoutProxyFlags = 127;
 constexpr std::uint16_t kMeshProxyFlags = 4095;
 // Those of the arc dimension class (erase allowed, cloning with its block: as AutoCAD sets them).
 constexpr std::uint16_t kArcDimensionProxyFlags = 1025;
+constexpr std::uint16_t kLightProxyFlags = 1025;  // the same for the light class
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
 
@@ -667,7 +668,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w) {
     ClassesHead head;
-    head.max_number = kTypeArcDimension;
+    head.max_number = kTypeLight;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -682,6 +683,7 @@ class FileWriter {
         {kTypeMesh, kMeshProxyFlags, "ObjectDBX Classes", "AcDbSubDMesh", "MESH", false, kClassIsEntity},
         {kTypeArcDimension, kArcDimensionProxyFlags, "ObjectDBX Classes", "AcDbArcDimension", "ARC_DIMENSION",
          false, kClassIsEntity},
+        {kTypeLight, kLightProxyFlags, "SCENEOE", "AcDbLight", "LIGHT", false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
   }
