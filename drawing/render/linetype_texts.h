@@ -3,6 +3,7 @@
 // period, where its dash ends, moved by its offsets along and across the line and turned with
 // the segment it stands on (or from the x axis when its rotation is absolute). The shapes of
 // such linetypes are not drawn: their shape files are not read.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -11,6 +12,9 @@
 #include "drawing/render/view.h"
 
 namespace vx::drawing {
+
+// A dash that draws a text (shapes are not drawn: their shape files are not read).
+inline bool IsTextDash(const LinetypeElement& e) { return (e.flags & kDashText) != 0 && !e.text.empty(); }
 
 // At most this many texts of a linetype along one line (a line far longer than the picture
 // would otherwise repeat them without end).
@@ -29,7 +33,7 @@ void PlaceLinetypeTexts(std::span<const ViewPoint> points, bool closed, const Li
   for (double d : linetype.dashes) period += std::fabs(d) * scale;
   if (!(period > 0) || !std::isfinite(period)) return;
   bool texts = false;
-  for (const LinetypeElement& e : linetype.elements) texts = texts || (e.text && !e.string.empty());
+  for (const LinetypeElement& e : linetype.elements) texts = texts || IsTextDash(e);
   if (!texts) return;
   const std::size_t segments = closed && n > 2 ? n : n - 1;
   auto point = [&](std::size_t i) -> const ViewPoint& { return points[i % n]; };
@@ -37,10 +41,13 @@ void PlaceLinetypeTexts(std::span<const ViewPoint> points, bool closed, const Li
   double segment_start = 0;  // length along the line where `segment` begins
   std::size_t placed = 0;
   for (double base = 0; placed < kMostLinetypeTextsPerLine; base += period) {
-    for (const LinetypeElement& e : linetype.elements) {
-      if (!e.text || e.string.empty() || e.dash >= linetype.dashes.size()) continue;
-      double at = base;
-      for (std::size_t k = 0; k <= e.dash; ++k) at += std::fabs(linetype.dashes[k]) * scale;
+    // The elements stand one for each dash, in the order of the dashes.
+    const std::size_t dashes = std::min(linetype.elements.size(), linetype.dashes.size());
+    double at = base;
+    for (std::size_t dash = 0; dash < dashes; ++dash) {
+      const LinetypeElement& e = linetype.elements[dash];
+      at += std::fabs(linetype.dashes[dash]) * scale;
+      if (!IsTextDash(e)) continue;
       // The segment that holds `at` (the elements come in the order of their dashes, so the
       // walk only moves on).
       double length = 0;
@@ -57,14 +64,14 @@ void PlaceLinetypeTexts(std::span<const ViewPoint> points, bool closed, const Li
       const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
       const double along = at - segment_start;
       const double dx = e.x_offset * scale, dy = e.y_offset * scale;
-      const double angle = (e.absolute_rotation ? 0 : std::atan2(uy, ux)) + e.rotation;
+      const double angle = ((e.flags & kDashRotationAbsolute) ? 0 : std::atan2(uy, ux)) + e.rotation;
       const double height = e.scale * scale;
       if (!(height > 0)) continue;
       TextFrame frame;
       frame.position = {a.x + ux * (along + dx) - uy * dy, a.y + uy * (along + dx) + ux * dy};
       frame.x_axis = {height * std::cos(angle), height * std::sin(angle)};
       frame.y_axis = {-height * std::sin(angle), height * std::cos(angle)};
-      emit(frame, std::string_view(e.string));
+      emit(frame, std::string_view(e.text));
       if (++placed == kMostLinetypeTextsPerLine) return;
     }
   }

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
+#include "drawing/render/layout_walk.h"
 #include "drawing/render/linetype_texts.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_metrics.h"
@@ -151,6 +154,8 @@ class Streamer final : public ShapeSink {
     AppendShowable(t.text, text_.text);
     if (text_.text.empty()) return;
     static_cast<TextFrame&>(text_) = t.frame;
+    if (t.face != nullptr) text_.face = *t.face;
+    else text_.face = TextFace{};
     text_.pen = Pen(look);
     sink_.Text(text_);
   }
@@ -287,6 +292,96 @@ class Collector final : public ViewSink {
   ViewPrimitives& view_;
 };
 
+// Collects the primitives of a view and hands them over whenever `batch_items` are held.
+class Batcher final : public ViewSink {
+ public:
+  Batcher(std::size_t batch_items, const std::function<void(const ViewFrame&)>& begin,
+          const std::function<void(ViewPrimitives&)>& batch)
+      : batch_items_(std::max<std::size_t>(batch_items, 1)), begin_(begin), batch_(batch), collector_(view_) {}
+
+  void Begin(const ViewFrame& frame) override {
+    collector_.Begin(frame);
+    begin_(frame);
+  }
+  void Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen, const ViewDash& dash) override {
+    collector_.Polyline(points, closed, pen, dash);
+    Flush(false);
+  }
+  void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> hatch,
+            std::int32_t rgb, bool solid) override {
+    collector_.Fill(points, loops, hatch, rgb, solid);
+    Flush(false);
+  }
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                const ViewGradient& gradient) override {
+    collector_.Gradient(points, loops, gradient);
+    Flush(false);
+  }
+  void Text(const ViewText& text) override {
+    collector_.Text(text);
+    Flush(false);
+  }
+  void End() override { Flush(true); }
+
+ private:
+  void Flush(bool last) {
+    if (view_.order.empty() || (!last && view_.order.size() < batch_items_)) return;
+    batch_(view_);
+    view_.points.clear();
+    view_.loops.clear();
+    view_.polylines.clear();
+    view_.fills.clear();
+    view_.texts.clear();
+    view_.gradients.clear();
+    view_.order.clear();
+    view_.dashes.assign(1, ViewDash{});
+  }
+
+  std::size_t batch_items_;
+  const std::function<void(const ViewFrame&)>& begin_;
+  const std::function<void(ViewPrimitives&)>& batch_;
+  ViewPrimitives view_;
+  Collector collector_;
+};
+
+// Drawings of this many entities or more have their extents found on several threads, each
+// walking a share of the entities (their boxes joined are the box of the whole); up to this
+// many threads.
+constexpr std::size_t kSharedExtentsEntities = 50'000;
+constexpr unsigned kMostExtentsThreads = 8;
+
+// The extents of the document's view. A drawing whose inserts expand is walked whole, as the
+// caps of the expansion count over the whole walk.
+ViewBox ViewExtents(const Document& doc, std::int32_t background) {
+  const std::size_t n = doc.entities.size();
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostExtentsThreads);
+  if (n >= kSharedExtentsEntities && threads > 1) {
+    std::vector<ExtentsSink> sinks(threads);
+    std::unique_ptr<bool[]> expanded(new bool[threads]());
+    std::unique_ptr<bool[]> failed(new bool[threads]());
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        try {
+          WalkEntities(doc, n * t / threads, n * (t + 1) / threads, background, sinks[t], expanded[t]);
+        } catch (...) {
+          failed[t] = true;
+        }
+      });
+    for (std::thread& t : pool) t.join();
+    bool whole = true;
+    ViewBox box;
+    for (unsigned t = 0; t < threads; ++t) {
+      whole = whole && !expanded[t] && !failed[t];
+      box.Add(sinks[t].box);
+    }
+    if (whole) return box;
+  }
+  ExtentsSink extents;
+  WalkDocument(doc, background, extents);
+  return extents.box;
+}
+
 ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
   ViewFrame frame;
   frame.width = std::max(options.width, 1);
@@ -311,19 +406,41 @@ ViewTransform ViewPrimitives::Fit() const {
   return FitView(extents, PixelRect{0, 0, static_cast<double>(width), static_cast<double>(height)});
 }
 
-ViewBox DrawingExtents(const Document& doc) {
-  ExtentsSink sink;
-  WalkDocument(doc, kRgbWhite, sink);
-  return sink.box;
+ViewBox DrawingExtents(const Document& doc) { return ViewExtents(doc, kRgbWhite); }
+
+namespace {
+
+// The walk of what the picture shows: model space, or the layout the options name.
+ViewReport WalkShown(const Document& doc, const ViewOptions& options, std::int32_t background, ShapeSink& sink) {
+  if (options.layout == nullptr) return WalkDocument(doc, background, sink);
+  return WalkLayout(doc, *options.layout, background, sink);
 }
 
+// The extents of what the picture shows: a layout's sheet where it has one.
+void ShownExtents(const Document& doc, const ViewOptions& options, std::int32_t background, ExtentsSink& extents) {
+  WalkShown(doc, options, background, extents);
+  if (options.layout == nullptr) return;
+  const ViewBox sheet = SheetOf(*options.layout);
+  if (!sheet.empty) extents.box = sheet;
+}
+
+}  // namespace
+
 ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink) {
-  ExtentsSink extents;
-  if (options.window.empty) WalkDocument(doc, options.background & 0xFFFFFF, extents);
-  ViewFrame frame = FrameOf(extents.box, options);
+  ViewBox box{};
+  if (options.window.empty) {
+    if (options.layout == nullptr) {
+      box = ViewExtents(doc, options.background & 0xFFFFFF);
+    } else {
+      ExtentsSink extents;
+      ShownExtents(doc, options, options.background & 0xFFFFFF, extents);
+      box = extents.box;
+    }
+  }
+  ViewFrame frame = FrameOf(box, options);
   sink.Begin(frame);
   Streamer streamer(doc, frame, sink);
-  ViewReport report = WalkDocument(doc, frame.background, streamer);
+  ViewReport report = WalkShown(doc, options, frame.background, streamer);
   sink.End();
   return report;
 }
@@ -336,7 +453,7 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   // The counts of a first walk size the lists once: for large drawings, growing them costs as
   // much as filling them.
   ExtentsSink extents;
-  WalkDocument(doc, view.background, extents);
+  ShownExtents(doc, options, view.background, extents);
   view.polylines.reserve(extents.outlines);
   view.fills.reserve(extents.areas);
   view.loops.reserve(extents.area_loops);
@@ -347,8 +464,15 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   Collector collector(view);
   collector.Begin(frame);
   Streamer streamer(doc, frame, collector);
-  view.report = WalkDocument(doc, frame.background, streamer);
+  view.report = WalkShown(doc, options, frame.background, streamer);
   return view;
+}
+
+ViewReport DrawViewInBatches(const Document& doc, const ViewOptions& options, std::size_t batch_items,
+                             const std::function<void(const ViewFrame&)>& begin,
+                             const std::function<void(ViewPrimitives&)>& batch) {
+  Batcher batcher(batch_items, begin, batch);
+  return DrawView(doc, options, batcher);
 }
 
 void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
@@ -360,6 +484,11 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
   frame.tolerance = view.tolerance;
   frame.background = view.background;
   sink.Begin(frame);
+  ReplayPrimitives(view, sink);
+  sink.End();
+}
+
+void ReplayPrimitives(const ViewPrimitives& view, ViewSink& sink) {
   static const ViewDash kSolid;
   for (const ViewItem& item : view.order) {
     switch (item.kind) {
@@ -382,7 +511,6 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
       case ViewKind::kText: sink.Text(view.texts[item.index]); break;
     }
   }
-  sink.End();
 }
 
 }  // namespace vx::drawing

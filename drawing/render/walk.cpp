@@ -68,14 +68,37 @@ void MapPath(Path& path, const Affine& m) {
 class Walker {
  public:
   Walker(const Document& doc, std::int32_t background, ShapeSink& sink, const ExpansionLimits& limits)
-      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {}
+      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {
+    // The styles and fonts of texts, found once: entry 0 Standard, then the document's styles.
+    TextLayout standard;
+    styles_.push_back(&doc_.StyleOf(standard));
+    for (const TextStyle& t : doc_.text_styles) styles_.push_back(&t);
+    for (const TextStyle* t : styles_) {
+      const StyleFont f = StyleFontOf(*t);
+      faces_.push_back(TextFace{f.family, f.bold, f.italic});
+    }
+  }
 
-  ViewReport Run() {
+  ViewReport Run(std::size_t first, std::size_t last) {
+    last = std::min(last, doc_.entities.size());
+    first = std::min(first, last);
+    WalkScope scope;
+    scope.entities = std::span<const Entity>(doc_.entities).subspan(first, last - first);
+    return Run(scope);
+  }
+
+  ViewReport Run(const WalkScope& scope) {
     Context top;
     top.by_block_rgb = foreground_;
-    for (const Entity& e : doc_.entities) Draw(e, top);
+    top.map = scope.map;
+    top.mapped = scope.mapped;
+    hidden_.assign(scope.hidden_layers.empty() ? 0 : doc_.layers.size(), false);
+    for (std::uint32_t layer : scope.hidden_layers)
+      if (layer < hidden_.size()) hidden_[layer] = true;
+    for (const Entity& e : scope.entities) Draw(e, top);
     return ViewReport{budget_.Spent(), budget_.Parts()};
   }
+  bool Expanded() const { return budget_.Used(); }
 
  private:
   std::span<const Vertex> Vertices(PoolRange r) const {
@@ -159,8 +182,10 @@ class Walker {
       if (ctx.depth == 0) text = Text(layout.tag);
       if (text == nullptr) return;
     }
-    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_);
-    else LayOutText(g, layout, PlainText(*text), runs_);
+    const std::size_t style = layout.style < styles_.size() ? layout.style : 0;
+    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_, *styles_[style]);
+    else LayOutText(g, layout, PlainText(*text), runs_, *styles_[style]);
+    const TextFace* face = &faces_[style];
     for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
         r.position = ctx.map.Apply(r.position);
@@ -172,7 +197,7 @@ class Walker {
       if (r.style.color >= 0 || r.style.true_color >= 0)
         run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
       if (!std::isfinite(r.position.x) || !std::isfinite(r.position.y)) continue;
-      sink_.Text(TextShape{r.text, r}, run_look);
+      sink_.Text(TextShape{r.text, r, face}, run_look);
       TextLines(r, run_look, ctx);
     }
   }
@@ -228,6 +253,10 @@ class Walker {
   void Draw(const Entity& e, const Context& ctx) {
     const Layer& layer = LayerOf(e, ctx);
     if (!Shown(layer)) return;
+    if (!hidden_.empty()) {
+      const auto at = static_cast<std::size_t>(&layer - doc_.layers.data());
+      if (at < hidden_.size() && hidden_[at]) return;
+    }
     OutlineLook look;
     look.rgb = VisibleColor(Rgb(layer, e.color, e.standard_colors, e.true_color, ctx), background_);
     // A pen width of 0 is the thin pen, or, in files, "by layer": the layer's width when it has one.
@@ -781,6 +810,8 @@ class Walker {
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
   std::vector<PlacedRun> runs_;  // scratch runs of texts
+  std::vector<const TextStyle*> styles_;  // by TextLayout::style (0 Standard)
+  std::vector<TextFace> faces_;            // the font of each
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;
@@ -788,13 +819,27 @@ class Walker {
   Nurbs spline_;  // scratch curve of splines
   std::vector<ViewPoint> curve_points_;
   std::vector<ViewPoint> normals_;  // across the middle line of a wide polyline's segment
+  std::vector<bool> hidden_;  // per layer: hidden in this walk (a viewport's frozen layers)
 };
 
 }  // namespace
 
 ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
                         const ExpansionLimits& limits) {
-  return Walker(doc, background, sink, limits).Run();
+  return Walker(doc, background, sink, limits).Run(0, doc.entities.size());
+}
+
+ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last, std::int32_t background,
+                        ShapeSink& sink, bool& expanded) {
+  Walker walker(doc, background, sink, ExpansionLimits{});
+  const ViewReport report = walker.Run(first, last);
+  expanded = walker.Expanded();
+  return report;
+}
+
+ViewReport WalkEntities(const Document& doc, const WalkScope& scope, std::int32_t background, ShapeSink& sink,
+                        const ExpansionLimits& limits) {
+  return Walker(doc, background, sink, limits).Run(scope);
 }
 
 }  // namespace vx::drawing

@@ -134,20 +134,20 @@ TEST(DwgReader, ComplexLinetypeElements) {
     const Linetype* gas = find("GAS_LINE");
     const Linetype* zigzag = find("ZIGZAG");
     ASSERT_TRUE(gas && zigzag) << file;
-    ASSERT_EQ(gas->elements.size(), 1u) << file;
-    const LinetypeElement& text = gas->elements[0];
-    EXPECT_TRUE(text.text);
-    EXPECT_EQ(text.string, "GAS") << file;
-    EXPECT_EQ(text.dash, 1u);
+    // One element for each dash; the others draw nothing.
+    ASSERT_GE(gas->elements.size(), 2u) << file;
+    const LinetypeElement& text = gas->elements[1];
+    EXPECT_TRUE(text.flags & kDashText);
+    EXPECT_EQ(text.text, "GAS") << file;
+    EXPECT_EQ(gas->elements[0].flags & (kDashText | kDashShape), 0) << file;
     EXPECT_DOUBLE_EQ(text.scale, 0.1);
     EXPECT_DOUBLE_EQ(text.x_offset, -0.1);
     EXPECT_DOUBLE_EQ(text.y_offset, -0.05);
-    ASSERT_EQ(zigzag->elements.size(), 2u) << file;
+    ASSERT_GE(zigzag->elements.size(), 3u) << file;
     for (std::uint32_t k = 0; k < 2; ++k) {
-      const LinetypeElement& shape = zigzag->elements[k];
-      EXPECT_FALSE(shape.text);
+      const LinetypeElement& shape = zigzag->elements[k + 1];
+      EXPECT_TRUE(shape.flags & kDashShape);
       EXPECT_EQ(shape.shape, 131);
-      EXPECT_EQ(shape.dash, k + 1);
       EXPECT_DOUBLE_EQ(shape.scale, 0.2);
       EXPECT_NEAR(shape.rotation, k * std::numbers::pi, 1e-12) << file;
       EXPECT_DOUBLE_EQ(shape.x_offset, k ? 0.2 : -0.2);
@@ -479,6 +479,52 @@ TEST(OpenFile, ALoadedDrawingKeepsItsColoursWhenSavedAgain) {
   Document again;
   ASSERT_TRUE(OpenFile(again, (dir / "b.dwg").string()).ok);
   EXPECT_EQ(again.entities.at(0).color, loaded.entities[0].color);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vx::drawing
+
+namespace vx::drawing {
+namespace {
+
+// A read leaves its large buffers to the next (the file's bytes, the objects section, the
+// object map; stale bytes and all): a drawing read after a larger one is read as it was
+// before any.
+TEST(DwgReader, AFileReadInTheBuffersALargerReadLeftIsReadTheSame) {
+  const fs::path dir = fs::temp_directory_path() / ("vx_kept_buffers_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  constexpr int kLines = 40'000;  // sections of more than a kept buffer's least size
+  auto lines = [](int count, double shift) {
+    Document doc;
+    for (int i = 0; i < count; ++i) {
+      const double x = i % 1000 + shift, y = i / 1000;
+      doc.entities.push_back(Entity{LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
+    }
+    return doc;
+  };
+  auto lines_of = [](const std::string& file) {
+    Document doc;
+    EXPECT_TRUE(OpenFile(doc, file).ok) << file;
+    std::vector<LineGeom> out;
+    for (const Entity& e : doc.entities)
+      if (const auto* l = std::get_if<LineGeom>(&e.geometry)) out.push_back(*l);
+    return out;
+  };
+  for (const dwg::Version version : {dwg::Version::R2000, dwg::Version::R2018}) {
+    const std::string small = (dir / "small.dwg").string(), large = (dir / "large.dwg").string();
+    std::ofstream(small, std::ios::binary) << dwg::WriteDwg(lines(kLines, 0), version);
+    std::ofstream(large, std::ios::binary) << dwg::WriteDwg(lines(2 * kLines, 7), version);
+    const std::vector<LineGeom> before = lines_of(small);
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(lines_of(large).size(), static_cast<std::size_t>(2 * kLines));
+    const std::vector<LineGeom> after = lines_of(small);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].start, before[i].start) << i;
+      EXPECT_EQ(after[i].end, before[i].end) << i;
+    }
+  }
   fs::remove_all(dir);
 }
 

@@ -330,5 +330,47 @@ TEST(FileKinds, ToleranceFramesBoxEachFieldWithItsText) {
   }
 }
 
+// Texts in their styles (tests/render/fixtures/text_styles.dxf, written by ezdxf): the
+// TrueType font of a style's extended data with its weight and slant, an SHX style's width
+// factor and oblique angle taken by the multi-line text of that style, a single-line text's own
+// width factor; the same after saves as DWG 2000 and 2018 and as DXF.
+TEST(FileKinds, TextsAreDrawnInTheFontWidthAndSlantOfTheirStyle) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/text_styles.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  struct Want {
+    TextFace face;
+    ViewPoint x_axis, y_axis;  // per unit of height
+  };
+  const double slant = std::tan(20 * kPi / 180);
+  const Want want[] = {{{"DejaVu Sans", false, false}, {1, 0}, {0, 1}},
+                       {{"DejaVu Sans", true, false}, {1, 0}, {0, 1}},
+                       {{"DejaVu Sans", false, true}, {1, 0}, {0, 1}},
+                       {{"", false, false}, {2, 0}, {slant, 1}},
+                       {{"", false, false}, {0.5, 0}, {0, 1}}};
+  auto check = [&](const Document& d, const char* what) {
+    const ViewPrimitives v = MakeView(d);
+    ASSERT_EQ(v.texts.size(), std::size(want)) << what;
+    for (std::size_t k = 0; k < std::size(want); ++k) {
+      const ViewText& t = v.texts[k];
+      EXPECT_EQ(t.face, want[k].face) << what << " " << k;
+      EXPECT_NEAR(t.x_axis.x / 2, want[k].x_axis.x, 1e-9) << what << " " << k;
+      EXPECT_NEAR(t.x_axis.y, 0, 1e-9) << what << " " << k;
+      EXPECT_NEAR(t.y_axis.x / 2, want[k].y_axis.x, 1e-9) << what << " " << k;
+      EXPECT_NEAR(t.y_axis.y / 2, want[k].y_axis.y, 1e-9) << what << " " << k;
+    }
+  };
+  check(doc, "read");
+  for (dwg::Version version : {dwg::Version::R2000, dwg::Version::R2018}) {
+    const std::string bytes = dwg::WriteDwg(doc, version);
+    Document back;
+    ASSERT_TRUE(dwg::ReadDwg(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "w.dwg").ok);
+    check(back, version == dwg::Version::R2000 ? "DWG 2000" : "DWG 2018");
+  }
+  Document back;
+  ASSERT_TRUE(dxf::ReadDxf(back, dxf::WriteDxf(doc), "w.dxf").ok);
+  check(back, "DXF");
+}
+
 }  // namespace
 }  // namespace vx::drawing
