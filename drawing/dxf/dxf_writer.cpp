@@ -352,6 +352,7 @@ constexpr int kWipeoutProxyFlags = 127;
 constexpr int kMeshProxyFlags = 4095;
 // Those of the arc dimension class (as AutoCAD sets them).
 constexpr int kArcDimensionProxyFlags = 1025;
+constexpr int kLightProxyFlags = 1025;  // the same for the light class
 
 struct ClassDef {
   std::string_view name, cpp_name;
@@ -368,6 +369,7 @@ constexpr ClassDef kClasses[] = {
     {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
     {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
     {"ARC_DIMENSION", "AcDbArcDimension", kArcDimensionProxyFlags, true},
+    {"LIGHT", "AcDbLight", kLightProxyFlags, true},
 };
 // Only a file with multileaders lists their classes (as AutoCAD sets their flags).
 constexpr ClassDef kMultileaderClasses[] = {

@@ -27,6 +27,8 @@ constexpr std::int64_t kVertexFaceRecord = 128;
 constexpr std::int64_t kVertexPolyfaceLocation = 64;
 constexpr std::int64_t kLwpolylineClosed = 1;
 constexpr int kSubclassCode = 100;
+// The method byte of a true colour in a DWG 2004+ colour value (0xC2RRGGBB).
+constexpr std::uint32_t kTrueColorMethodBits = 0xC2000000;
 
 double Radians(double degrees) { return degrees * kRadiansPerDegree; }
 
@@ -458,6 +460,36 @@ Entity Mesh(const Fields& f, Entity e) {
   return e;
 }
 
+// Angles in degrees (radians in the document, as DWG holds them); a true colour 421.
+Entity Light(ReadContext& cx, const Fields& f, Entity e) {
+  auto count = [&](int code, std::int64_t fallback, std::int64_t high) {
+    return std::clamp<std::int64_t>(f.Int(code, fallback), 0, high);
+  };
+  LightGeom g;
+  g.class_version = static_cast<std::uint32_t>(count(90, 1, 0xFFFF));
+  g.name = cx.Decode(f.Text(1));
+  g.type = static_cast<std::uint32_t>(count(70, 2, 0xFFFF));
+  g.on = f.Int(290, 1) != 0;
+  g.color = static_cast<std::uint16_t>(count(63, 7, 256));
+  if (f.Has(421)) g.color_value = kTrueColorMethodBits | static_cast<std::uint32_t>(f.Int(421) & 0xFFFFFF);
+  g.plot_glyph = f.Int(291) != 0;
+  g.intensity = f.Real(40, 1);
+  g.position = f.Xyz(10);
+  g.target = f.Xyz(11, Point{0, 0, -1});
+  g.attenuation_type = static_cast<std::uint32_t>(count(72, 0, 0xFFFF));
+  g.use_attenuation_limits = f.Int(292) != 0;
+  g.attenuation_start = f.Real(41, 1);
+  g.attenuation_end = f.Real(42, 10);
+  g.hotspot = Radians(f.Real(50));
+  g.falloff = Radians(f.Real(51));
+  g.cast_shadows = f.Int(293, 1) != 0;
+  g.shadow_type = static_cast<std::uint32_t>(count(73, 0, 0xFFFF));
+  g.shadow_map_size = static_cast<std::uint16_t>(count(91, 256, 0xFFFF));
+  g.shadow_softness = static_cast<std::uint8_t>(count(280, 1, 0xFF));
+  e.geometry = std::move(g);
+  return e;
+}
+
 Entity Wipeout(const Fields& f, Entity e) {
   WipeoutGeom g;
   g.class_version = static_cast<std::uint32_t>(std::clamp<std::int64_t>(f.Int(90), 0, 0xFFFF));
@@ -669,6 +701,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Wipeout(f, e);
     } else if (type == "MESH") {
       e = Mesh(f, e);
+    } else if (type == "LIGHT") {
+      e = Light(cx, f, e);
     } else if (type == "MLINE") {
       e = Mline(cx, f, e);
     } else if (type == "MULTILEADER") {

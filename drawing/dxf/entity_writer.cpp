@@ -934,6 +934,35 @@ bool NotInR12(EntityOut& to, std::string_view type) {
   return true;
 }
 
+// Angles in degrees; a true colour (DWG 2004+) also as 421.
+void WriteLight(EntityOut& to, const Entity& e, const LightGeom& g) {
+  if (NotInR12(to, "LIGHT")) return;
+  constexpr std::uint32_t kMethodMask = 0xFF000000, kTrueColorMethod = 0xC2000000;
+  GroupWriter& w = to.out;
+  Begin(to, "LIGHT", StyleOf(to, e));
+  w.Raw(100, "AcDbLight");
+  w.Int(90, g.class_version);
+  w.Text(1, g.name);
+  w.Int(70, g.type);
+  w.Int(290, g.on ? 1 : 0);
+  w.Int(63, g.color);
+  if ((g.color_value & kMethodMask) == kTrueColorMethod) w.Int(421, g.color_value & 0xFFFFFF);
+  w.Int(291, g.plot_glyph ? 1 : 0);
+  w.Real(40, g.intensity);
+  w.Xyz(10, g.position);
+  w.Xyz(11, g.target);
+  w.Int(72, g.attenuation_type);
+  w.Int(292, g.use_attenuation_limits ? 1 : 0);
+  w.Real(41, g.attenuation_start);
+  w.Real(42, g.attenuation_end);
+  w.Real(50, Degrees(g.hotspot));
+  w.Real(51, Degrees(g.falloff));
+  w.Int(293, g.cast_shadows ? 1 : 0);
+  w.Int(73, g.shadow_type);
+  w.Int(91, g.shadow_map_size);
+  w.Int(280, g.shadow_softness);
+}
+
 // No entity overrides a property of a part of the mesh (the count of such parts is 0).
 void WriteMesh(EntityOut& to, const Entity& e, const MeshGeom& g) {
   if (NotInR12(to, "MESH")) return;
@@ -1247,6 +1276,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
         else if constexpr (std::is_same_v<G, MeshGeom>) WriteMesh(to, e, g);
         else if constexpr (std::is_same_v<G, MultileaderGeom>) WriteMultileader(to, e, g);
+        else if constexpr (std::is_same_v<G, LightGeom>) WriteLight(to, e, g);
         else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         else if constexpr (std::is_same_v<G, ViewportGeom>) WriteViewport(to, e, g);

@@ -495,6 +495,19 @@ class Writer {
     Integer("clip_type", g.clip_type);
     Points("clip", g.clip);
   }
+  void Geometry(const LightGeom& g) {
+    String("name", g.name);
+    Integer("light_type", g.type);
+    Flag("on", g.on);
+    Integer("light_color", g.color);
+    Number("intensity", g.intensity);
+    PointField("position", g.position);
+    PointField("target", g.target);
+    Integer("attenuation_type", g.attenuation_type);
+    Number("hotspot", g.hotspot);
+    Number("falloff", g.falloff);
+    Flag("cast_shadows", g.cast_shadows);
+  }
   void Geometry(const MeshGeom& g) {
     Integer("version", g.version);
     Flag("blend_crease", g.blend_crease);

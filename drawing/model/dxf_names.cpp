@@ -38,6 +38,7 @@ std::string_view DxfNameOf(const Document& doc, const Entity& e) {
         else if constexpr (std::is_same_v<G, WipeoutGeom>) return "WIPEOUT";
         else if constexpr (std::is_same_v<G, ModelerGeom>) return ModelerName(g.kind);
         else if constexpr (std::is_same_v<G, MeshGeom>) return "MESH";
+        else if constexpr (std::is_same_v<G, LightGeom>) return "LIGHT";
         else if constexpr (std::is_same_v<G, PolygonMeshGeom>) return "POLYLINE";
         else if constexpr (std::is_same_v<G, ViewportGeom>) return "VIEWPORT";
         else if constexpr (std::is_same_v<G, MultileaderGeom>) return "MULTILEADER";

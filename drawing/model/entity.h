@@ -14,6 +14,7 @@
 
 #include "drawing/model/annotation.h"
 #include "drawing/model/hatch.h"
+#include "drawing/model/light.h"
 #include "drawing/model/mesh.h"
 #include "drawing/model/mline.h"
 #include "drawing/model/spline.h"
@@ -151,7 +152,8 @@ struct TableGeom {
 };
 // A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h; a
 // wipeout: WipeoutGeom of wipeout.h; a REGION, 3DSOLID or BODY: ModelerGeom of modeler.h; a
-// subdivision MESH: MeshGeom of mesh.h; a VIEWPORT of paper space: ViewportGeom of viewport.h.
+// subdivision MESH: MeshGeom of mesh.h; a LIGHT: LightGeom of light.h; a VIEWPORT of paper
+// space: ViewportGeom of viewport.h.
 // MULTILEADER: MultileaderGeom of multileader.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
@@ -189,7 +191,8 @@ using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>,
                               Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
                               Boxed<ToleranceGeom>, Boxed<MlineGeom>, Boxed<WipeoutGeom>,
                               Boxed<ModelerGeom>, Boxed<MeshGeom>, PolygonMeshGeom, Boxed<ViewportGeom>,
-                              Boxed<MultileaderGeom>, Boxed<TableGeom>>;
+                              Boxed<MultileaderGeom>, Boxed<TableGeom>,
+                              Boxed<LightGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
@@ -199,7 +202,8 @@ using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_sa
                                         std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom> ||
                                         std::is_same_v<T, WipeoutGeom> || std::is_same_v<T, ModelerGeom> ||
                                         std::is_same_v<T, MeshGeom> || std::is_same_v<T, ViewportGeom> ||
-                                        std::is_same_v<T, MultileaderGeom> || std::is_same_v<T, TableGeom>,
+                                        std::is_same_v<T, MultileaderGeom> || std::is_same_v<T, TableGeom> ||
+                                        std::is_same_v<T, LightGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

@@ -170,6 +170,9 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
           return IsFinitePoint(g.point);
         } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
           return FinitePool(doc, g.vertices);
+        } else if constexpr (std::is_same_v<G, LightGeom>) {
+          return IsFinitePoint(g.position) && IsFinitePoint(g.target) &&
+                 AllFinite({g.intensity, g.attenuation_start, g.attenuation_end, g.hotspot, g.falloff});
         } else if constexpr (std::is_same_v<G, MeshGeom>) {
           return FinitePoints(g.vertices) && FinitePoints(g.level_points) && FiniteValues(g.creases);
         } else if constexpr (std::is_same_v<G, ViewportGeom>) {

@@ -152,6 +152,9 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
         } else if constexpr (std::is_same_v<G, ModelerGeom>) {
           // Its description's size and form change with the version family: only its kind is listed.
           out += ",\"type\":\"" + std::string(ModelerName(g.kind)) + "\"";
+        } else if constexpr (std::is_same_v<G, LightGeom>) {
+          // No oracle of this form lists lights (check_native.py compares them with LibreDWG's own JSON).
+          out += ",\"type\":\"LIGHT\"";
         } else if constexpr (std::is_same_v<G, MeshGeom>) {
           // No oracle of this form lists meshes (check_native.py compares them with LibreDWG's own JSON).
           out += ",\"type\":\"MESH\"";

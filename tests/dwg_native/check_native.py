@@ -48,6 +48,13 @@ ALLOWED = {
                ("_3DSOLID", ACIS_BITS), ("REGION", r"Invalid REGION\.wires x \d+")],
 }
 ALLOWED["AC1032"] = ALLOWED["AC1027"]
+# LibreDWG looks the drawing's lighting units up in the named object dictionary while it decodes
+# a LIGHT, and finds none when that dictionary comes later in the file: so in our saves of R13 and
+# R14 drawings, whose dictionaries get new handles above the kept ones (and so follow the
+# entities). The light is read whole all the same (without photometric data, as it was written).
+LIGHT_BEFORE_DICTIONARY = ("LIGHT", r"dwg_find_dictionary: 1st NOD DICTIONARY not found")
+for v in ("AC1018", "AC1024", "AC1027", "AC1032"):
+    ALLOWED[v] = ALLOWED[v] + [LIGHT_BEFORE_DICTIONARY]
 
 # libdxfrw's outcomes that AutoCAD's own files give: read whole, or read up to the objects
 # section (after the header, classes, tables, blocks and entities).
@@ -56,6 +63,10 @@ LIBDXFRW_FINE = {"BAD_NONE", "BAD_READ_OBJECTS"}
 # Fields of `dwgread -O JSON` compared between a source and our file of it, by entity kind.
 NATIVE_FIELDS = {
     "MESH": ("dlevel", "is_watertight", "vertex", "faces", "edges", "crease"),
+    "LIGHT": ("class_version", "name", "type", "status", "plot_glyph", "intensity", "position", "target",
+              "attenuation_type", "use_attenuation_limits", "attenuation_start_limit", "attenuation_end_limit",
+              "hotspot_angle", "falloff_angle", "cast_shadows", "shadow_type", "shadow_map_size",
+              "shadow_map_softness"),
     "ARC_DIMENSION": ("def_pt", "text_midpt", "elevation", "flag", "user_text", "text_rotation", "ins_scale",
                       "ins_rotation", "attachment", "lspace_style", "lspace_factor", "act_measurement",
                       "flip_arrow1", "flip_arrow2", "clone_ins_pt", "xline1_pt", "xline2_pt", "center_pt",

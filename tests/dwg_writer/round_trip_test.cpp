@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/dwg/writer/modeler_versions.h"
 #include "drawing/files/files.h"
@@ -299,7 +300,7 @@ std::vector<CurveRecord> Curves(const Document& doc) {
     for (const Entity& e : list)
       if (Holds<SplineGeom>(e.geometry) || Holds<Face3dGeom>(e.geometry) || Holds<XlineGeom>(e.geometry) ||
           Holds<RayGeom>(e.geometry) || Holds<ToleranceGeom>(e.geometry) || Holds<MlineGeom>(e.geometry) ||
-          Holds<WipeoutGeom>(e.geometry) || Holds<MeshGeom>(e.geometry))
+          Holds<WipeoutGeom>(e.geometry) || Holds<MeshGeom>(e.geometry) || Holds<LightGeom>(e.geometry))
         out.push_back({where, &e});
   };
   add("model space", doc.entities);
@@ -329,7 +330,8 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
     SCOPED_TRACE(how + ", " + a[i].where + ", entity " + std::to_string(i));
     const Geometry &x = a[i].entity->geometry, &y = b[i].entity->geometry;
     ASSERT_EQ(x.index(), y.index());
-    EXPECT_EQ(was.LayerNameOf(*a[i].entity), back.LayerNameOf(*b[i].entity));
+    // A layer name CAD programs refuse ("*ADSK_SYSTEM_LIGHTS", the lights' layer) is cleaned by a save.
+    EXPECT_EQ(dwg::CleanTableName(was.LayerNameOf(*a[i].entity)), back.LayerNameOf(*b[i].entity));
     EXPECT_EQ(a[i].entity->color, b[i].entity->color);
     if (const SplineGeom* s = AsIf<SplineGeom>(&x)) {
       const SplineGeom& t = As<SplineGeom>(y);
@@ -361,6 +363,19 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
       if (how.find("DWG 2000") == std::string::npos && how.find("DWG 2004") == std::string::npos) {
         EXPECT_EQ(cover->clip_inside, o.clip_inside);
       }
+    } else if (const LightGeom* light = AsIf<LightGeom>(&x)) {
+      const LightGeom& o = As<LightGeom>(y);
+      EXPECT_EQ(light->name, o.name);
+      EXPECT_EQ(light->type, o.type);
+      EXPECT_EQ(light->on, o.on);
+      EXPECT_EQ(light->color, o.color);
+      EXPECT_TRUE(Near(light->intensity, o.intensity));
+      EXPECT_TRUE(Near(light->position, o.position) && Near(light->target, o.target));
+      EXPECT_EQ(light->attenuation_type, o.attenuation_type);
+      EXPECT_TRUE(Near(light->attenuation_start, o.attenuation_start) && Near(light->attenuation_end, o.attenuation_end));
+      EXPECT_TRUE(Near(light->hotspot, o.hotspot) && Near(light->falloff, o.falloff));
+      EXPECT_EQ(light->cast_shadows, o.cast_shadows);
+      EXPECT_EQ(light->shadow_map_size, o.shadow_map_size);
     } else if (const MeshGeom* mesh = AsIf<MeshGeom>(&x)) {
       const MeshGeom& o = As<MeshGeom>(y);
       EXPECT_EQ(mesh->version, o.version);
@@ -409,11 +424,11 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
   }
 }
 
-TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineWipeoutAndMeshKeepsItsValuesThroughEveryVersionAndDxf) {
+TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineWipeoutMeshAndLightKeepsItsValuesThroughEveryVersionAndDxf) {
   std::vector<std::filesystem::path> files = testing::CorpusFiles(
       {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
   for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
-  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0, tolerances = 0, mlines = 0, wipeouts = 0, meshes = 0;
+  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0, tolerances = 0, mlines = 0, wipeouts = 0, meshes = 0, lights = 0;
   for (const std::filesystem::path& file : files) {
     Document doc;
     FileResult opened = OpenFile(doc, file.string());
@@ -429,6 +444,7 @@ TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineWipeoutAndMeshKeepsIt
       mlines += Holds<MlineGeom>(r.entity->geometry);
       wipeouts += Holds<WipeoutGeom>(r.entity->geometry);
       meshes += Holds<MeshGeom>(r.entity->geometry);
+      lights += Holds<LightGeom>(r.entity->geometry);
       endless += Holds<XlineGeom>(r.entity->geometry) || Holds<RayGeom>(r.entity->geometry);
     }
     const std::string name = file.filename().string();
@@ -451,6 +467,7 @@ TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineWipeoutAndMeshKeepsIt
   EXPECT_GT(mlines, 10u);
   EXPECT_GT(wipeouts, 10u);
   EXPECT_GT(meshes, 10u);
+  EXPECT_GE(lights, 8u);  // the light of each LibreDWG example
 }
 
 }  // namespace

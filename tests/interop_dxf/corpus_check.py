@@ -183,6 +183,13 @@ def expected_from_ezdxf(r, decode):
                            "extension_line_2": r["extension_line_2"], "center": r["center"],
                            "arc_start": r["arc_start"], "arc_end": r["arc_end"], "partial": bool(r["partial"]),
                            "has_leader": bool(r["has_leader"]), "leader": r["leader"]}
+    elif t == "LIGHT":
+        # ezdxf gives the angles in degrees as the file holds them; our dump in radians.
+        return "VDOTHER", {"type": t, "name": decode(r.get("name", "")), "light_type": r["light_type"],
+                           "on": bool(r["on"]), "intensity": r["intensity"], "position": r["position"],
+                           "target": r["target"], "attenuation_type": r["attenuation_type"],
+                           "hotspot": math.radians(r["hotspot"]), "falloff": math.radians(r["falloff"]),
+                           "cast_shadows": bool(r["cast_shadows"])}
     elif t == "MESH":
         return "VDOTHER", {"type": t, "version": r["version"], "blend_crease": bool(r["blend_crease"]),
                            "level": r["level"], "vertices": r["vertices"], "faces": r["faces"],

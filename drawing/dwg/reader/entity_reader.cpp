@@ -17,6 +17,7 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/light.h"
 #include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
@@ -475,6 +476,36 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         auto it = tables_.blocks.find(o.dim.block);
         DimensionGeom g = ArcDimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
         g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "LIGHT") {
+        LightObject o = objects_.Read<LightObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        LightGeom g;
+        g.class_version = o.class_version;
+        g.name = Text(o.name);
+        g.type = o.type;
+        g.on = o.status;
+        g.color = o.color.index;
+        if (objects_.FileVersion() >= Version::R2004) {
+          g.color_value = o.color.value;
+          if (o.color.Method() == kColorMethodIndex) g.color = static_cast<std::uint16_t>(o.color.value & 0xFF);
+          else if (o.color.Method() == kColorMethodByLayer) g.color = 256;
+          else if (o.color.Method() == kColorMethodByBlock) g.color = 0;
+        }
+        g.plot_glyph = o.plot_glyph;
+        g.intensity = o.intensity;
+        g.position = P(o.position), g.target = P(o.target);
+        g.attenuation_type = o.attenuation_type;
+        g.use_attenuation_limits = o.use_limits;
+        g.attenuation_start = o.start_limit, g.attenuation_end = o.end_limit;
+        g.hotspot = o.hotspot, g.falloff = o.falloff;
+        g.cast_shadows = o.cast_shadows;
+        g.shadow_type = o.shadow_type;
+        g.shadow_map_size = o.shadow_map_size;
+        g.shadow_softness = o.shadow_softness;
         e.geometry = std::move(g);
         return true;
       }

@@ -63,6 +63,7 @@ constexpr std::uint16_t kWipeoutProxyFlags = 127;
 constexpr std::uint16_t kMeshProxyFlags = 4095;
 // Those of the arc dimension class (erase allowed, cloning with its block: as AutoCAD sets them).
 constexpr std::uint16_t kArcDimensionProxyFlags = 1025;
+constexpr std::uint16_t kLightProxyFlags = 1025;  // the same for the light class
 // And of the multileader's classes (as AutoCAD sets them).
 constexpr std::uint16_t kMleaderstyleProxyFlags = 4095, kMultileaderProxyFlags = 3071;
 constexpr std::size_t kBytesPerVertex = 24;
@@ -892,7 +893,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w, bool multileaders) {
     ClassesHead head;
-    head.max_number = multileaders ? kTypeMultileader : kTypeArcDimension;
+    head.max_number = multileaders ? kTypeMultileader : kTypeLight;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -907,6 +908,7 @@ class FileWriter {
         {kTypeMesh, kMeshProxyFlags, "ObjectDBX Classes", "AcDbSubDMesh", "MESH", false, kClassIsEntity},
         {kTypeArcDimension, kArcDimensionProxyFlags, "ObjectDBX Classes", "AcDbArcDimension", "ARC_DIMENSION",
          false, kClassIsEntity},
+        {kTypeLight, kLightProxyFlags, "SCENEOE", "AcDbLight", "LIGHT", false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
     if (!multileaders) return;

@@ -18,6 +18,7 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/light.h"
 #include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
@@ -141,7 +142,7 @@ class SpaceWriter {
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
                                std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
                                std::is_same_v<G, WipeoutGeom> || std::is_same_v<G, MeshGeom> ||
-                               std::is_same_v<G, ViewportGeom>) {
+                               std::is_same_v<G, LightGeom> || std::is_same_v<G, ViewportGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -899,6 +900,35 @@ class SpaceWriter {
     Bound(o.origin);
     Bound({o.origin.x + o.u.x * o.size.x + o.v.x * o.size.y, o.origin.y + o.u.y * o.size.x + o.v.y * o.size.y,
            o.origin.z + o.u.z * o.size.x + o.v.z * o.size.y});
+    Emit(o);
+  }
+
+  // Its colour as read; from 2004 with its method (by layer, by block, an index, or the true
+  // colour the file gave).
+  void Write(const Entity& e, const LightGeom& g) {
+    LightObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeLight), 0, Aci(e));
+    o.class_version = g.class_version;
+    o.name = ctx_.text.Of(g.name);
+    o.type = g.type;
+    o.status = g.on;
+    o.color.index = g.color;
+    if (ctx_.stream.FileVersion() >= Version::R2004) {
+      const std::uint32_t method = g.color == 256 ? kColorMethodByLayer : g.color == 0 ? kColorMethodByBlock : kColorMethodIndex;
+      o.color.value = g.color_value != 0 ? g.color_value : method << 24 | (method == kColorMethodIndex ? g.color & 0xFFu : 0);
+    }
+    o.plot_glyph = g.plot_glyph;
+    o.intensity = Finite(g.intensity);
+    o.position = V3(g.position), o.target = V3(g.target);
+    o.attenuation_type = g.attenuation_type;
+    o.use_limits = g.use_attenuation_limits;
+    o.start_limit = Finite(g.attenuation_start), o.end_limit = Finite(g.attenuation_end);
+    o.hotspot = Finite(g.hotspot), o.falloff = Finite(g.falloff);
+    o.cast_shadows = g.cast_shadows;
+    o.shadow_type = g.shadow_type;
+    o.shadow_map_size = g.shadow_map_size;
+    o.shadow_softness = g.shadow_softness;
+    Bound(o.position);
     Emit(o);
   }
 

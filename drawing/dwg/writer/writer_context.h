@@ -65,9 +65,10 @@ inline constexpr std::uint16_t kTypeDictionaryVar = kFirstClassType + 3;
 inline constexpr std::uint16_t kTypeWipeout = kFirstClassType + 4;
 inline constexpr std::uint16_t kTypeMesh = kFirstClassType + 5;
 inline constexpr std::uint16_t kTypeArcDimension = kFirstClassType + 6;
+inline constexpr std::uint16_t kTypeLight = kFirstClassType + 7;
 // Declared only in files that hold multileaders.
-inline constexpr std::uint16_t kTypeMleaderstyle = kFirstClassType + 7;
-inline constexpr std::uint16_t kTypeMultileader = kFirstClassType + 8;
+inline constexpr std::uint16_t kTypeMleaderstyle = kFirstClassType + 8;
+inline constexpr std::uint16_t kTypeMultileader = kFirstClassType + 9;
 
 struct Extents {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, min_z = min_x;
