@@ -133,6 +133,7 @@ class Painter final : public ViewSink {
     Source(t.pen.rgb);
     cairo_set_matrix(cr_, &base_);
     cairo_transform(cr_, &m);
+    Face(t.face);
     cairo_set_font_size(cr_, 1 / kCapHeightShare);
     // The width the layout gave the run, should the font drawn differ from the one measured.
     cairo_text_extents_t extents;
@@ -153,6 +154,18 @@ class Painter final : public ViewSink {
   }
 
  private:
+  // The font of a text: its family through fontconfig, which gives an installed font that
+  // stands in for one that is not (DejaVu Sans on the systems we build for); its weight and
+  // slant. Chosen again only when it changes.
+  void Face(const TextFace& face) {
+    if (face_chosen_ && face == face_) return;
+    face_ = face;
+    face_chosen_ = true;
+    cairo_select_font_face(cr_, FontFamilyName(face.family).c_str(),
+                           face.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           face.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  }
+
   // Thin lines go into the pixels themselves; Cairo's drawing is flushed first and told of
   // the change after.
   void Thin(std::span<const ViewPoint> pts, bool closed, const ViewPen& pen, const ViewDash& dash) {
@@ -243,6 +256,8 @@ class Painter final : public ViewSink {
   ViewTransform fit_;
   cairo_matrix_t base_;
   ViewPen pen_;
+  TextFace face_;             // the font chosen last ...
+  bool face_chosen_ = false;  // ... once one is
   std::size_t pending_ = 0;  // segments in the path not yet stroked
   std::vector<double> dashes_;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <numbers>
 #include <unordered_map>
 
 #include "core/code_page_names.h"
@@ -17,6 +18,7 @@
 #include "drawing/dxf/read_context.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/finite.h"
+#include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -27,6 +29,8 @@ namespace {
 constexpr std::string_view kFirstUtf8Version = "AC1021";  // R2007: texts in UTF-8
 constexpr std::int64_t kLayerFrozen = 1, kLayerLocked = 4;
 constexpr std::int32_t kDefaultLayerColor = 7;
+
+double Radians(double degrees) { return degrees * (kPi / 180.0); }
 
 bool IsModelOrPaperSpace(std::string_view upper) {
   return upper == "*MODEL_SPACE" || upper.substr(0, 12) == "*PAPER_SPACE" || upper == "$MODEL_SPACE" ||
@@ -52,9 +56,13 @@ class Reader {
   void Table(std::string_view name);
   void Layer(const Fields& f);
   void Linetype(const Fields& f);
+  void TextStyle(const Fields& f);
   void Blocks();
   void Entities();
   void SkipSection(std::string_view name);
+  void Objects();
+  void LayoutObject(std::size_t where);
+  void MakeLayouts();
   void ResolveInserts();
 
   GroupReader in_;
@@ -62,8 +70,24 @@ class Reader {
   std::vector<Group> groups_;
   std::vector<Group> xdata_;                             // the extended data of the record read
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
-  std::unordered_map<std::string, ExtendedData> record_xdata_;  // of block records, by upper-cased name
+  // What block records hold, by upper-cased name: extended data, units and flags.
+  struct BlockRecord {
+    ExtendedData xdata;
+    std::uint16_t units = 0;
+    bool explodable = true;
+    std::uint8_t scaling = kBlockScalesAnyway;
+  };
+  std::unordered_map<std::string, BlockRecord> records_;
+  // The styles complex linetypes' dashes name by handle, resolved at the end of the tables.
+  struct PendingDashStyle {
+    std::size_t linetype, element;
+    std::string handle;  // upper-cased hexadecimal
+  };
+  std::vector<PendingDashStyle> pending_dash_styles_;
+  std::unordered_map<std::string, std::uint32_t> style_handles_;  // STYLE handle -> TextLayout::style
   HeaderFacts& facts_;
+  std::unordered_map<std::string, std::string> record_names_;  // block record handle -> upper-cased name
+  std::vector<std::pair<drawing::Layout, std::string>> layouts_;  // each with its block record handle
 };
 
 void Reader::Run() {
@@ -82,20 +106,129 @@ void Reader::Run() {
     else if (section == "TABLES") Tables();
     else if (section == "BLOCKS") Blocks();
     else if (section == "ENTITIES") Entities();
+    else if (section == "OBJECTS") Objects();
     else SkipSection(section);
   }
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
+  MakeLayouts();
   for (drawing::Block& b : cx_.doc.blocks) {
-    auto x = record_xdata_.find(UpperText(b.name));
-    if (x != record_xdata_.end()) b.xdata = std::move(x->second);
+    auto r = records_.find(UpperText(b.name));
+    if (r == records_.end()) continue;
+    b.xdata = std::move(r->second.xdata);
+    b.units = r->second.units;
+    b.explodable = r->second.explodable;
+    b.scaling = r->second.scaling;
   }
-  if (auto x = record_xdata_.find("*MODEL_SPACE"); x != record_xdata_.end()) cx_.doc.model_space_xdata = std::move(x->second);
-  if (auto x = record_xdata_.find("*PAPER_SPACE"); x != record_xdata_.end()) cx_.doc.paper_space_xdata = std::move(x->second);
+  if (auto r = records_.find("*MODEL_SPACE"); r != records_.end()) cx_.doc.model_space_xdata = std::move(r->second.xdata);
+  if (auto r = records_.find("*PAPER_SPACE"); r != records_.end()) cx_.doc.paper_space_xdata = std::move(r->second.xdata);
   // Inserts and dimensions hold their blocks by position from here: an anonymous block named
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
   NumberAnonymousBlocks(cx_.doc.blocks);
+}
+
+// The OBJECTS section: the LAYOUT objects; the others are passed over.
+void Reader::Objects() {
+  while (true) {
+    Group g = Need("the OBJECTS section");
+    if (g.code != 0) continue;
+    if (g.text == "ENDSEC") return;
+    if (g.text == "LAYOUT") LayoutObject(g.where);
+    else cx_.ReadRecord(groups_);
+  }
+}
+
+// A LAYOUT: its plot settings (the groups before its AcDbLayout marker) and the layout's own.
+void Reader::LayoutObject(std::size_t where) {
+  cx_.ReadRecord(groups_);
+  std::size_t split = groups_.size();
+  for (std::size_t k = 0; k < groups_.size(); ++k)
+    if (groups_[k].code == 100 && groups_[k].text == "AcDbLayout") split = k;
+  const Fields plot{std::span<const Group>(groups_).first(split)};
+  const Fields own{std::span<const Group>(groups_).subspan(split)};
+  if (!own.Has(1)) {
+    cx_.Warn(where, "LAYOUT without a name skipped");
+    return;
+  }
+  drawing::Layout l;
+  PlotSettings& p = l.plot;
+  p.page_setup_name = cx_.Decode(plot.Text(1)), p.printer_config = cx_.Decode(plot.Text(2));
+  p.paper_size = cx_.Decode(plot.Text(4)), p.plot_view_name = cx_.Decode(plot.Text(6));
+  p.left_margin = plot.Real(40), p.bottom_margin = plot.Real(41);
+  p.right_margin = plot.Real(42), p.top_margin = plot.Real(43);
+  p.paper_width = plot.Real(44), p.paper_height = plot.Real(45);
+  p.plot_origin_x = plot.Real(46), p.plot_origin_y = plot.Real(47);
+  p.window_min_x = plot.Real(48), p.window_min_y = plot.Real(49);
+  p.window_max_x = plot.Real(140), p.window_max_y = plot.Real(141);
+  p.paper_units_scale = plot.Real(142, 1), p.drawing_units_scale = plot.Real(143, 1);
+  p.plot_flags = static_cast<std::uint16_t>(plot.Int(70, p.plot_flags));
+  p.paper_units = static_cast<std::uint16_t>(plot.Int(72)), p.plot_rotation = static_cast<std::uint16_t>(plot.Int(73));
+  p.plot_type = static_cast<std::uint16_t>(plot.Int(74, p.plot_type));
+  p.style_sheet = cx_.Decode(plot.Text(7));
+  p.scale_type = static_cast<std::uint16_t>(plot.Int(75)), p.scale_factor = plot.Real(147, 1);
+  p.paper_image_origin_x = plot.Real(148), p.paper_image_origin_y = plot.Real(149);
+  p.shade_plot_mode = static_cast<std::uint16_t>(plot.Int(76));
+  p.shade_plot_res_level = static_cast<std::uint16_t>(plot.Int(77, 2));
+  p.shade_plot_custom_dpi = static_cast<std::uint16_t>(plot.Int(78, 300));
+  l.name = cx_.Decode(own.Text(1));
+  l.flags = static_cast<std::uint16_t>(own.Int(70)), l.tab_order = static_cast<std::uint16_t>(own.Int(71));
+  l.limits_min_x = own.Real(10), l.limits_min_y = own.Real(20);
+  l.limits_max_x = own.Real(11, 12), l.limits_max_y = own.Real(21, 9);
+  l.insertion_base = own.Xyz(12);
+  l.extents_min = own.Xyz(14, l.extents_min), l.extents_max = own.Xyz(15, l.extents_max);
+  l.elevation = own.Real(146);
+  l.ucs_origin = own.Xyz(13), l.ucs_x = own.Xyz(16, l.ucs_x), l.ucs_y = own.Xyz(17, l.ucs_y);
+  l.ortho_view = static_cast<std::uint16_t>(own.Int(76));
+  layouts_.emplace_back(std::move(l), UpperAscii(own.Text(330)));
+}
+
+// The layouts with their sheets' entities, in tab order; a file without LAYOUT objects (R12,
+// or one whose program wrote none) has model space and its one sheet "Layout1".
+void Reader::MakeLayouts() {
+  for (const PendingClip& c : cx_.pending_clips) {
+    auto it = cx_.sheet_handles[c.sheet].find(c.handle);
+    if (it != cx_.sheet_handles[c.sheet].end() && c.entity < cx_.sheets[c.sheet].size())
+      if (auto* v = AsIf<ViewportGeom>(&cx_.sheets[c.sheet][c.entity].geometry))
+        v->clip_entity = static_cast<std::int64_t>(it->second);
+  }
+  std::vector<drawing::Layout> out;
+  bool model = false;
+  for (auto& [layout, record] : layouts_) {
+    auto name = record_names_.find(record);
+    if (name == record_names_.end()) {
+      cx_.Warn(0, "layout " + layout.name + " skipped: its block record is not in the file");
+      continue;
+    }
+    if (name->second == "*MODEL_SPACE") {
+      layout.model = true;
+      layout.block_name = "*Model_Space";
+      model = true;
+    } else {
+      const std::size_t k = cx_.SheetOf(name->second);
+      layout.block_name = cx_.sheet_names[k];
+      layout.entities = std::move(cx_.sheets[k]);
+    }
+    out.push_back(std::move(layout));
+  }
+  if (out.empty() && !cx_.sheets.empty()) {
+    drawing::Layout m;
+    m.name = "Model";
+    m.model = true;
+    m.block_name = "*Model_Space";
+    out.push_back(std::move(m));
+    model = true;
+    drawing::Layout sheet;
+    sheet.name = "Layout1";
+    sheet.tab_order = 1;
+    const std::size_t k = cx_.SheetOf("*Paper_Space");
+    sheet.block_name = cx_.sheet_names[k];
+    sheet.entities = std::move(cx_.sheets[k]);
+    out.push_back(std::move(sheet));
+  }
+  if (!model) out.clear();
+  std::stable_sort(out.begin(), out.end(), [](const drawing::Layout& a, const drawing::Layout& b) { return a.tab_order < b.tab_order; });
+  cx_.doc.layouts = std::move(out);
 }
 
 void Reader::SkipSection(std::string_view name) {
@@ -143,11 +276,19 @@ void Reader::Tables() {
   while (true) {
     Group g = Need("the TABLES section");
     if (g.code != 0) continue;
-    if (g.text == "ENDSEC") return;
+    if (g.text == "ENDSEC") break;
     if (g.text != "TABLE") throw ReadError(in_.Where(g.where) + ": TABLE expected, found \"" + std::string(g.text.substr(0, 40)) + "\"");
     cx_.ReadRecord(groups_);
     Table(Fields{groups_}.Text(2));
   }
+  // The styles of complex linetypes' dashes, by the handles of STYLE records (which the file
+  // may hold after the linetypes); a handle of no style is Standard's.
+  for (const PendingDashStyle& p : pending_dash_styles_) {
+    auto found = style_handles_.find(p.handle);
+    if (p.linetype < cx_.doc.linetypes.size() && p.element < cx_.doc.linetypes[p.linetype].elements.size())
+      cx_.doc.linetypes[p.linetype].elements[p.element].style = found == style_handles_.end() ? 0 : found->second;
+  }
+  pending_dash_styles_.clear();
 }
 
 void Reader::Table(std::string_view name_view) {
@@ -163,17 +304,29 @@ void Reader::Table(std::string_view name_view) {
     std::string type(g.text);
     cx_.ReadRecord(groups_, &xdata_);
     Fields f{groups_};
+    // Block records by handle: the layouts name their sheets' so.
+    if (type == "BLOCK_RECORD" && f.Has(5)) record_names_[UpperAscii(f.Text(5))] = UpperText(cx_.Decode(f.Text(2)));
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
+    else if (type == "STYLE") TextStyle(f);
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
-    else if (type == "BLOCK_RECORD" && !xdata_.empty())
-      record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
+    else if (type == "BLOCK_RECORD") {
+      constexpr std::int64_t kLastUnits = 24;  // INSUNITS codes run from 0 to 24
+      BlockRecord r;
+      if (!xdata_.empty()) r.xdata = XDataOfGroups(cx_, xdata_);
+      const std::int64_t units = f.Int(70);
+      r.units = static_cast<std::uint16_t>(units >= 0 && units <= kLastUnits ? units : 0);
+      r.explodable = f.Int(280, 1) != 0;
+      r.scaling = f.Int(281) == kBlockScalesUniformly ? kBlockScalesUniformly : kBlockScalesAnyway;
+      records_[UpperText(cx_.Decode(f.Text(2)))] = std::move(r);
+    }
   }
 }
 
 void Reader::Layer(const Fields& f) {
   std::string_view raw = f.Text(2);
   if (raw.empty()) return;
+  if (f.Has(5)) cx_.layer_handles[UpperAscii(f.Text(5))] = cx_.LayerOf(raw);
   drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
   layer.xdata = XDataOfGroups(cx_, xdata_);
   std::int64_t color = f.Int(62, kDefaultLayerColor);
@@ -203,13 +356,75 @@ void Reader::Linetype(const Fields& f) {
   t.description = cx_.Decode(f.Text(3));
   t.xdata = XDataOfGroups(cx_, xdata_);
   t.dashes.clear();
+  t.elements.clear();
+  // Each dash (49) with what it draws (74 and the groups after it, up to the next dash).
+  bool complex = false;
   for (const Group& g : f.groups) {
-    if (g.code == 49) t.dashes.push_back(g.real);
+    if (g.code == 49) {
+      t.dashes.push_back(g.real);
+      t.elements.emplace_back();
+      continue;
+    }
+    if (t.elements.empty()) continue;
+    LinetypeElement& e = t.elements.back();
+    switch (g.code) {
+      case 74: e.flags = static_cast<std::uint16_t>(g.integer & 0xFFFF), complex = complex || e.flags != 0; break;
+      case 75: e.shape = static_cast<std::uint16_t>(g.integer & 0xFFFF); break;
+      case 340: pending_dash_styles_.push_back({static_cast<std::size_t>(&t - cx_.doc.linetypes.data()),
+                                                 t.elements.size() - 1, UpperAscii(g.text)}); break;
+      case 46: e.scale = g.real; break;
+      case 50: e.rotation = Radians(g.real); break;
+      case 44: e.x_offset = g.real; break;
+      case 45: e.y_offset = g.real; break;
+      case 9: e.text = cx_.Decode(g.text); break;
+      default: break;
+    }
   }
+  if (!complex) t.elements.clear();
+  for (const LinetypeElement& e : t.elements)
+    for (double v : {e.x_offset, e.y_offset, e.scale, e.rotation})
+      if (!std::isfinite(v)) complex = false;
+  if (!t.elements.empty() && !complex) {
+    t.elements.clear();
+    cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
+             "linetype \"" + t.name + "\" has a shape or text placed by a number that is not finite: drawn without them");
+  }
+  std::erase_if(t.elements, [](const LinetypeElement& e) {
+    return !std::isfinite(e.scale) || !std::isfinite(e.rotation) || !std::isfinite(e.x_offset) ||
+           !std::isfinite(e.y_offset);
+  });
   if (!std::all_of(t.dashes.begin(), t.dashes.end(), [](double d) { return std::isfinite(d); })) {
     t.dashes.clear();
     cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
              "linetype \"" + t.name + "\" has a dash length that is not a finite number: drawn solid");
+  }
+}
+
+// A STYLE record: its fields as the file gives them (the oblique angle in degrees), its flags
+// but those of xrefs and references, its extended data (its TrueType font among them).
+void Reader::TextStyle(const Fields& f) {
+  const std::int64_t flags = f.Int(70);
+  drawing::TextStyle& t = cx_.StyleRecord(f.Text(2), (flags & kStyleShapeFile) != 0);
+  if (f.Has(5)) {
+    const auto at = static_cast<std::uint32_t>(&t - cx_.doc.text_styles.data());
+    const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "STANDARD");
+    style_handles_[UpperAscii(f.Text(5))] = standard ? 0 : at + 1;
+  }
+  t.flags = static_cast<std::uint8_t>(flags & (kStyleShapeFile | kStyleVertical));
+  t.fixed_height = f.Real(40);
+  t.width_factor = f.Real(41, 1);
+  t.oblique = Radians(f.Real(50));
+  t.generation = static_cast<std::uint8_t>(f.Int(71) & 0xFF);
+  t.last_height = f.Real(42, t.last_height);
+  if (f.Has(3)) t.font = cx_.Decode(f.Text(3));
+  t.bigfont = cx_.Decode(f.Text(4));
+  t.xdata = XDataOfGroups(cx_, xdata_);
+  for (double* v : {&t.fixed_height, &t.width_factor, &t.oblique, &t.last_height}) {
+    if (!std::isfinite(*v)) {
+      *v = 0;
+      cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
+               "text style \"" + t.name + "\" has a size or angle that is not a finite number: 0 taken");
+    }
   }
 }
 
@@ -238,11 +453,15 @@ void Reader::Blocks() {
     }
     std::vector<Entity> entities;
     std::int64_t index = keep ? static_cast<std::int64_t>(cx_.doc.blocks.size()) : -2;
+    // A sheet's block: its entities are the sheet's.
+    if (upper.starts_with("*PAPER_SPACE") || upper.starts_with("$PAPER_SPACE"))
+      index = kFirstSheetBlock - static_cast<std::int64_t>(cx_.SheetOf(name));
     if (keep) {
       blocks_.emplace(upper, cx_.doc.blocks.size());
       drawing::Block block;
       block.name = name;
       block.base = f.Xyz(10);
+      block.description = cx_.Decode(f.Text(4));
       cx_.doc.blocks.push_back(std::move(block));
     }
     while (true) {
@@ -254,6 +473,13 @@ void Reader::Blocks() {
       }
       if (e.text == "ENDSEC") throw ReadError(in_.Where(e.where) + ": block \"" + name + "\" has no ENDBLK");
       ReadEntity(cx_, std::string(e.text), e.where, entities, index);
+    }
+    // The active sheet's block often holds nothing: its entities are in ENTITIES. The name of
+    // the block is the one written again.
+    if (index <= kFirstSheetBlock) {
+      std::string& shown = cx_.sheet_names[static_cast<std::size_t>(kFirstSheetBlock - index)];
+      shown = name;
+      if (shown.front() == '$') shown.front() = '*';
     }
     if (keep) cx_.doc.blocks[static_cast<std::size_t>(index)].entities = std::move(entities);
   }
@@ -270,9 +496,10 @@ void Reader::Entities() {
 
 void Reader::ResolveInserts() {
   for (const PendingInsert& p : cx_.pending_inserts) {
-    if (p.block == -2) continue;  // inside model or paper space blocks, which are dropped
-    std::vector<Entity>& list =
-        p.block < 0 ? cx_.doc.entities : cx_.doc.blocks[static_cast<std::size_t>(p.block)].entities;
+    if (p.block == -2) continue;  // inside model space's block, which is dropped
+    std::vector<Entity>& list = p.block <= kFirstSheetBlock ? cx_.sheets[static_cast<std::size_t>(kFirstSheetBlock - p.block)]
+                                : p.block < 0             ? cx_.doc.entities
+                                                          : cx_.doc.blocks[static_cast<std::size_t>(p.block)].entities;
     if (p.entity >= list.size()) continue;
     Entity& e = list[p.entity];
     auto found = blocks_.find(UpperText(p.name));

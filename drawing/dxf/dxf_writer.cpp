@@ -19,6 +19,7 @@
 #include "drawing/model/aci.h"
 #include "drawing/model/block_names.h"
 #include "drawing/model/hatch_geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -77,8 +78,10 @@ Box ExtentsOf(const Document& doc) {
             std::vector<HatchPoint> outline;
             for (const HatchLoop& loop : g.loops) AppendLoopOutline(loop, 0, outline);
             for (const HatchPoint& p : outline) box.Add(Point{p.x, p.y, g.elevation});
-          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom> || std::is_same_v<G, PolygonMeshGeom>) {
             AddVertices(box, doc.VerticesOf(g.vertices));
+          } else if constexpr (std::is_same_v<G, MeshGeom>) {
+            for (const Point& p : g.vertices) box.Add(p);
           } else if constexpr (std::is_same_v<G, SolidGeom>) {
             AddVertices(box, doc.VerticesOf(g.corners));
           } else if constexpr (std::is_same_v<G, TextGeom>) {
@@ -100,6 +103,52 @@ Box ExtentsOf(const Document& doc) {
 // The code page the file names (and is written in before R2007): the drawing's, or 1252 when
 // it has none we write.
 TextEncoding FileEncoding(const Document& doc) { return CodePageText(doc.settings.code_page); }
+
+// The sheets of a document with layouts (model space's and at least one sheet); their handles
+// come after everything else, so that a drawing without layouts keeps the handles it always had.
+void PlanSheets(const Document& doc, const GroupWriter& w, WritePlan& p, Handle& next) {
+  std::vector<const Layout*> paper;
+  for (const Layout& l : doc.layouts) {
+    if (l.model) p.model_layout = &l;
+    else paper.push_back(&l);
+  }
+  if (p.model_layout == nullptr || paper.empty()) {
+    p.model_layout = nullptr;
+    return;
+  }
+  std::size_t active = 0;
+  for (std::size_t k = 0; k < paper.size(); ++k)
+    if (EqualsNoCase(paper[k]->block_name, "*Paper_Space")) {
+      active = k;
+      break;
+    }
+  std::rotate(paper.begin(), paper.begin() + static_cast<std::ptrdiff_t>(active),
+              paper.begin() + static_cast<std::ptrdiff_t>(active) + 1);
+  if (w.R12()) {
+    for (std::size_t k = 1; k < paper.size(); ++k) p.sheets_left_out.push_back(paper[k]->name);
+    paper.resize(1);
+  }
+  std::vector<std::string> names{p.model_layout->name};
+  for (const Layout* l : paper) names.push_back(l->name);
+  names = FileNames(names, {});
+  p.model_layout_name = w.Encoded(names[0]);
+  const std::vector<std::string> blocks = SheetBlockNames(paper);
+  for (std::size_t k = 0; k < paper.size(); ++k) {
+    WritePlan::Sheet s;
+    s.layout = paper[k];
+    s.name = w.Encoded(names[k + 1]);
+    if (k == 0) {
+      s.record = p.record_paper, s.begin = p.begin_paper, s.end = p.end_paper, s.layout_handle = p.layout_paper;
+      s.block_name = "*Paper_Space";
+    } else {
+      s.record = next++, s.begin = next++, s.end = next++, s.layout_handle = next++;
+      s.block_name = w.Encoded(blocks[k]);
+    }
+    s.first_entity = next;
+    next += HandlesOf(doc, s.layout->entities);
+    p.sheets.push_back(std::move(s));
+  }
+}
 
 WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   WritePlan p;
@@ -146,6 +195,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.dict_plotsettings = take();
   p.dict_plotstylename = take();
   p.placeholder_normal = take();
+  std::vector<std::string> names;
   p.first_entity = next;
   for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
   next += HandlesOf(doc, doc.entities);
@@ -156,10 +206,26 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
     p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
     p.application_names.emplace(UpperText(app), p.applications.back().first);
   }
+  // So do the document's text styles, but for its Standard, which takes the handle of ours.
+  // Shape files have no name; the others are cleaned and made unique beside Standard.
+  std::vector<std::size_t> named;  // the styles whose names are cleaned and made unique
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    const bool standard = !t.ShapeFile() && !p.own_standard && EqualsNoCase(t.name, "Standard");
+    p.own_standard = p.own_standard || standard;
+    p.text_styles.push_back(standard ? p.style_standard : take());
+    p.text_style_names.push_back(standard ? "Standard" : w.Encoded(t.name));
+    if (!standard && !t.ShapeFile()) named.push_back(i);
+  }
+  names.clear();
+  for (std::size_t i : named) names.push_back(doc.text_styles[i].name);
+  const std::vector<std::string> style_names = FileNames(names, {"Standard"});
+  for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
+  PlanSheets(doc, w, p, next);
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
-  std::vector<std::string> names;
+  names.clear();
   for (const Layer& layer : doc.layers) names.push_back(layer.name);
   p.layer_names = FileNames(names, {});
   names.clear();
@@ -258,6 +324,10 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
 
 // What programs without the wipeout class may do with its entities (as AutoCAD sets it).
 constexpr int kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr int kMeshProxyFlags = 4095;
+// Those of the arc dimension class (as AutoCAD sets them).
+constexpr int kArcDimensionProxyFlags = 1025;
 
 struct ClassDef {
   std::string_view name, cpp_name;
@@ -272,6 +342,8 @@ constexpr ClassDef kClasses[] = {
     {"LWPOLYLINE", "AcDbPolyline", 0, true},
     {"HATCH", "AcDbHatch", 0, true},
     {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
+    {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
+    {"ARC_DIMENSION", "AcDbArcDimension", kArcDimensionProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {
@@ -354,6 +426,8 @@ void WriteVport(GroupWriter& w, const WritePlan& plan, const Box& box) {
   EndTable(w);
 }
 
+double Degrees(double radians) { return radians * (180.0 / kPi); }
+
 // The extended data at the end of a record; layer names as the file writes them.
 void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const ExtendedData& data) {
   WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(doc, plan, layer); },
@@ -361,7 +435,8 @@ void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const Ext
 }
 
 void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
-              std::span<const double> dashes, bool encoded_name = false) {
+              std::span<const double> dashes, bool encoded_name = false, std::span<const LinetypeElement> elements = {},
+              const WritePlan* plan = nullptr) {
   Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord");
   if (encoded_name) w.Raw(2, name);
   else w.Text(2, name);
@@ -372,9 +447,23 @@ void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name
   double total = 0;
   for (double d : dashes) total += std::fabs(d);
   w.Real(40, total);
-  for (double d : dashes) {
-    w.Real(49, d);
-    if (!w.R12()) w.Int(74, 0);  // a simple dash (R12 has no complex linetypes)
+  for (std::size_t i = 0; i < dashes.size(); ++i) {
+    w.Real(49, dashes[i]);
+    if (w.R12()) continue;  // R12 has no complex linetypes
+    if (i >= elements.size() || plan == nullptr || elements[i].flags == 0) {
+      w.Int(74, 0);  // a simple dash
+      continue;
+    }
+    const LinetypeElement& e = elements[i];
+    w.Int(74, e.flags);
+    w.Int(75, e.flags & kDashText ? 0 : e.shape);
+    w.Handle(340, e.style > 0 && e.style <= plan->text_styles.size() ? plan->text_styles[e.style - 1]
+                                                                     : plan->style_standard);
+    w.Real(46, e.scale);
+    w.Real(50, Degrees(e.rotation));
+    w.Real(44, e.x_offset);
+    w.Real(45, e.y_offset);
+    if (e.flags & kDashText) w.Text(9, e.text);
   }
 }
 
@@ -394,7 +483,8 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) 
   }
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
     const drawing::Linetype& t = doc.linetypes[i];
-    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true);
+    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true,
+             t.elements, &plan);
     XData(w, doc, plan, t.xdata);
   }
   EndTable(w);
@@ -419,19 +509,40 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
   EndTable(w);
 }
 
-void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
-  Table(w, "STYLE", plan.style_table, 1);
-  Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
-  w.Raw(2, "Standard");
-  w.Int(70, 0);
-  w.Real(40, 0);
-  w.Real(41, 1);
-  w.Real(50, 0);
-  w.Int(71, 0);
-  w.Real(42, kTextHeight);
-  w.Raw(3, "txt");
-  w.Raw(4, "");
+// The text styles: ours as Standard when the document has none of that name, then the
+// document's in their order.
+void WriteTextStyles(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+  Table(w, "STYLE", plan.style_table, doc.text_styles.size() + (plan.own_standard ? 0 : 1));
+  if (!plan.own_standard) {
+    Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, "Standard");
+    w.Int(70, 0);
+    w.Real(40, 0);
+    w.Real(41, 1);
+    w.Real(50, 0);
+    w.Int(71, 0);
+    w.Real(42, kTextHeight);
+    w.Raw(3, "txt");
+    w.Raw(4, "");
+  }
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    Record(w, "STYLE", plan.text_styles[i], plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, plan.text_style_names[i]);
+    w.Int(70, t.flags);
+    w.Real(40, t.fixed_height);
+    w.Real(41, t.width_factor);
+    w.Real(50, Degrees(t.oblique));
+    w.Int(71, t.generation);
+    w.Real(42, t.last_height);
+    w.Text(3, t.font);
+    w.Text(4, t.bigfont);
+    XData(w, doc, plan, t.xdata);
+  }
   EndTable(w);
+}
+
+void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
   Table(w, "VIEW", plan.view_table, 0);
   EndTable(w);
@@ -456,25 +567,30 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 }
 
 void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan) {
-  Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
-  auto record = [&](Handle h, std::string_view name, Handle layout) {
+  const std::size_t extra_sheets = plan.sheets.empty() ? 0 : plan.sheets.size() - 1;
+  Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size() + extra_sheets);
+  // The spaces' records: no units, explodable, scaled by any factors.
+  static const drawing::Block kSpace{};
+  auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b) {
     Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
     w.Raw(2, name);
     w.Handle(340, layout);
     if (w.Version().block_record_units) {
-      w.Int(70, 0);    // no insertion units
-      w.Int(280, 1);   // explodable
-      w.Int(281, 0);   // scaled by any factors
+      w.Int(70, b.units);
+      w.Int(280, b.explodable ? 1 : 0);
+      w.Int(281, b.scaling);
     }
   };
-  record(plan.record_model, "*Model_Space", plan.layout_model);
+  record(plan.record_model, "*Model_Space", plan.layout_model, kSpace);
   XData(w, doc, plan, doc.model_space_xdata);
-  record(plan.record_paper, "*Paper_Space", plan.layout_paper);
+  record(plan.record_paper, "*Paper_Space", plan.layout_paper, kSpace);
   XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
-    record(plan.record_blocks[i], plan.block_names[i], 0);
+    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i]);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
+  for (std::size_t k = 1; k < plan.sheets.size(); ++k)
+    record(plan.sheets[k].record, plan.sheets[k].block_name, plan.sheets[k].layout_handle, kSpace);
   EndTable(w);
 }
 
@@ -483,12 +599,14 @@ void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   WriteVport(w, plan, box);
   WriteLinetypes(w, doc, plan);
   WriteLayers(w, doc, plan);
+  WriteTextStyles(w, doc, plan);
   WriteOtherTables(w, plan);
   if (!w.R12()) WriteBlockRecords(w, doc, plan);
   EndSection(w);
 }
 
-void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper) {
+void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper,
+                std::string_view description = {}) {
   w.Raw(0, "BLOCK");
   w.Handle(5, h);
   w.Handle(330, record);
@@ -501,6 +619,7 @@ void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, 
   w.Xyz(10, base);
   w.Raw(3, name);
   w.Raw(1, "");
+  if (!description.empty() && !w.R12()) w.Text(4, description);
 }
 
 void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
@@ -513,6 +632,19 @@ void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
   w.Raw(100, "AcDbBlockEnd");
 }
 
+// The entities of a sheet, on the handles the plan gave them.
+void WriteSheet(GroupWriter& w, const Document& doc, const WritePlan& plan, const WritePlan::Sheet& s,
+                LeftOut& left_out) {
+  Handle next = s.first_entity;
+  const std::vector<Handle> handles = FirstHandles(doc, s.layout->entities, s.first_entity);
+  EntityOut to{doc, plan, w, next, s.record, left_out};
+  to.paper = true;
+  to.list_handles = &handles;
+  WriteEntities(to, s.layout->entities);
+  if (!w.R12() && next != s.first_entity + HandlesOf(doc, s.layout->entities))
+    Fail("DXF: the entity handles of a layout do not add up (internal error)");
+}
+
 void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
   Section(w, "BLOCKS");
   // The spaces' blocks; R12 files of later programs name them $MODEL_SPACE and $PAPER_SPACE
@@ -523,10 +655,16 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
   BlockEnd(w, plan.end_paper, plan.record_paper, true);
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
     const Block& b = doc.blocks[i];
-    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
+    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false, b.description);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
     WriteEntities(to, b.entities);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
+  }
+  for (std::size_t k = 1; k < plan.sheets.size(); ++k) {
+    const WritePlan::Sheet& s = plan.sheets[k];
+    BlockBegin(w, s.begin, s.record, s.block_name, Point{}, false);
+    WriteSheet(w, doc, plan, s, left_out);
+    BlockEnd(w, s.end, s.record, false);
   }
   EndSection(w);
 }
@@ -535,6 +673,8 @@ void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, H
   Section(w, "ENTITIES");
   EntityOut to{doc, plan, w, next, plan.record_model, left_out};
   WriteEntities(to, doc.entities);
+  // The active sheet's entities follow model space's, flagged for paper space.
+  if (!plan.sheets.empty()) WriteSheet(w, doc, plan, plan.sheets.front(), left_out);
   EndSection(w);
 }
 
@@ -592,6 +732,63 @@ void Layout(GroupWriter& w, Handle h, const WritePlan& plan, std::string_view na
   w.Handle(330, record);
 }
 
+// A layout read from a file, with its plot settings.
+void LayoutAsRead(GroupWriter& w, Handle h, const WritePlan& plan, const drawing::Layout& l, std::string_view name,
+                  Handle record) {
+  const PlotSettings& p = l.plot;
+  w.Raw(0, "LAYOUT");
+  w.Handle(5, h);
+  w.Handle(330, plan.dict_layout);
+  w.Raw(100, "AcDbPlotSettings");
+  w.Text(1, p.page_setup_name);
+  w.Text(2, p.printer_config);
+  w.Text(4, p.paper_size);
+  w.Text(6, p.plot_view_name);
+  w.Real(40, p.left_margin);
+  w.Real(41, p.bottom_margin);
+  w.Real(42, p.right_margin);
+  w.Real(43, p.top_margin);
+  w.Real(44, p.paper_width);
+  w.Real(45, p.paper_height);
+  w.Real(46, p.plot_origin_x);
+  w.Real(47, p.plot_origin_y);
+  w.Real(48, p.window_min_x);
+  w.Real(49, p.window_min_y);
+  w.Real(140, p.window_max_x);
+  w.Real(141, p.window_max_y);
+  w.Real(142, p.paper_units_scale);
+  w.Real(143, p.drawing_units_scale);
+  w.Int(70, p.plot_flags);
+  w.Int(72, p.paper_units);
+  w.Int(73, p.plot_rotation);
+  w.Int(74, p.plot_type);
+  w.Text(7, p.style_sheet);
+  w.Int(75, p.scale_type);
+  w.Real(147, p.scale_factor);
+  w.Real(148, p.paper_image_origin_x);
+  w.Real(149, p.paper_image_origin_y);
+  if (w.Version().version >= DxfVersion::kR2004) {
+    w.Int(76, p.shade_plot_mode);
+    w.Int(77, p.shade_plot_res_level);
+    w.Int(78, p.shade_plot_custom_dpi);
+  }
+  w.Raw(100, "AcDbLayout");
+  w.Raw(1, name);
+  w.Int(70, l.flags);
+  w.Int(71, l.tab_order);
+  w.Xy(10, l.limits_min_x, l.limits_min_y);
+  w.Xy(11, l.limits_max_x, l.limits_max_y);
+  w.Xyz(12, l.insertion_base);
+  w.Xyz(14, l.extents_min);
+  w.Xyz(15, l.extents_max);
+  w.Real(146, l.elevation);
+  w.Xyz(13, l.ucs_origin);
+  w.Xyz(16, l.ucs_x);
+  w.Xyz(17, l.ucs_y);
+  w.Int(76, l.ortho_view);
+  w.Handle(330, record);
+}
+
 void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Section(w, "OBJECTS");
   Dictionary(w, plan.dict_root, 0);
@@ -602,8 +799,13 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Entry(w, "ACAD_PLOTSTYLENAME", plan.dict_plotstylename);
   Dictionary(w, plan.dict_group, plan.dict_root);
   Dictionary(w, plan.dict_layout, plan.dict_root);
-  Entry(w, "Model", plan.layout_model);
-  Entry(w, "Layout1", plan.layout_paper);
+  if (plan.sheets.empty()) {
+    Entry(w, "Model", plan.layout_model);
+    Entry(w, "Layout1", plan.layout_paper);
+  } else {
+    Entry(w, plan.model_layout_name, plan.layout_model);
+    for (const WritePlan::Sheet& s : plan.sheets) Entry(w, s.name, s.layout_handle);
+  }
   Dictionary(w, plan.dict_mlinestyle, plan.dict_root);
   Entry(w, "Standard", plan.mlinestyle_standard);
   Dictionary(w, plan.dict_plotsettings, plan.dict_root);
@@ -621,8 +823,13 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   w.Handle(5, plan.placeholder_normal);
   w.Handle(330, plan.dict_plotstylename);
 
-  Layout(w, plan.layout_model, plan, "Model", 0, plan.record_model, true);
-  Layout(w, plan.layout_paper, plan, "Layout1", 1, plan.record_paper, false);
+  if (plan.sheets.empty()) {
+    Layout(w, plan.layout_model, plan, "Model", 0, plan.record_model, true);
+    Layout(w, plan.layout_paper, plan, "Layout1", 1, plan.record_paper, false);
+  } else {
+    LayoutAsRead(w, plan.layout_model, plan, *plan.model_layout, plan.model_layout_name, plan.record_model);
+    for (const WritePlan::Sheet& s : plan.sheets) LayoutAsRead(w, s.layout_handle, plan, *s.layout, s.name, s.record);
+  }
 
   w.Raw(0, "MLINESTYLE");
   w.Handle(5, plan.mlinestyle_standard);
@@ -698,6 +905,13 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   if (!w.R12()) WriteObjects(w, plan);
   w.Raw(0, "EOF");
   if (warnings) LeftOutWarnings(left_out, *warnings);
+  if (warnings && !plan.sheets_left_out.empty()) {
+    std::string names;
+    for (const std::string& n : plan.sheets_left_out) names += (names.empty() ? "" : ", ") + n;
+    warnings->push_back(std::to_string(plan.sheets_left_out.size()) +
+                        (plan.sheets_left_out.size() == 1 ? " layout" : " layouts") + " not written: " + names +
+                        " (DXF R12 has one paper space)");
+  }
   return out;
 }
 

@@ -24,6 +24,7 @@ constexpr std::int64_t kVertexSplineFrame = 16;
 constexpr std::int64_t kVertexFaceRecord = 128;
 constexpr std::int64_t kVertexPolyfaceLocation = 64;
 constexpr std::int64_t kLwpolylineClosed = 1;
+constexpr int kSubclassCode = 100;
 
 double Radians(double degrees) { return degrees * kRadiansPerDegree; }
 
@@ -173,7 +174,18 @@ Entity OldPolyline(ReadContext& cx, const Fields& f, Entity e, const std::vector
     return e;
   }
   if (flags & kPolygonMesh) {
-    e.geometry = OtherGeom{cx.doc.AddText("POLYLINE_MESH")};
+    auto count = [&](int code) { return static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(code), 0, 0xFFFF)); };
+    std::vector<Vertex> points;
+    for (const Follower& r : vertices) {
+      const Point p = Fields{r.groups}.Xyz(10);
+      points.push_back(Vertex{p.x, p.y, p.z, 0});
+    }
+    PolygonMeshGeom g;
+    g.vertices = cx.doc.AddVertices(points);
+    g.m = count(71), g.n = count(72);
+    g.flags = static_cast<std::uint16_t>(std::clamp<std::int64_t>(flags, 0, 0xFFFF));
+    g.m_density = count(73), g.n_density = count(74), g.surface_type = count(75);
+    e.geometry = g;
     return e;
   }
   bool is_3d = (flags & kPolyline3d) != 0;
@@ -265,6 +277,7 @@ TextGeom LineText(ReadContext& cx, const Fields& f, TextLayout layout, std::int6
   placed.prompt = layout.prompt;
   placed.attribute_flags = layout.attribute_flags;
   placed.field_length = layout.field_length;
+  placed.style = cx.TextStyleOf(f.Text(7));
   g.layout = cx.doc.AddTextLayout(placed);
   return g;
 }
@@ -273,9 +286,11 @@ Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
   TextGeom g;
   g.height = f.Real(40);
   if (mtext) {
-    g.layout = cx.doc.AddTextLayout(MultilineLayoutOf(static_cast<int>(f.Int(71, kAttachTopLeft)), f.Real(41),
-                                                      static_cast<int>(f.Int(73, kLineSpacingAtLeast)),
-                                                      f.Real(44, 1), static_cast<int>(f.Int(72, 1))));
+    TextLayout layout = MultilineLayoutOf(static_cast<int>(f.Int(71, kAttachTopLeft)), f.Real(41),
+                                          static_cast<int>(f.Int(73, kLineSpacingAtLeast)), f.Real(44, 1),
+                                          static_cast<int>(f.Int(72, 1)));
+    layout.style = cx.TextStyleOf(f.Text(7));
+    g.layout = cx.doc.AddTextLayout(layout);
     std::string raw;
     for (const Group& p : f.groups) {
       if (p.code == 3) raw += p.text;
@@ -402,6 +417,45 @@ Entity Modeler(const Fields& f, std::string_view type, Entity e) {
   return e;
 }
 
+// The mesh's groups after its subclass marker, in their order: the counts (92 vertices, 93
+// face list items, 94 edges, 95 creases) each followed by as many values as there are, the
+// edges two 90s each. A count larger than what follows is cut to what follows.
+Entity Mesh(const Fields& f, Entity e) {
+  MeshGeom g;
+  std::size_t at = 0;
+  const std::span<const Group> all = f.groups;
+  while (at < all.size() && !(all[at].code == kSubclassCode && all[at].text == "AcDbSubDMesh")) ++at;
+  auto count = [&](int code) -> std::size_t {
+    if (at >= all.size() || all[at].code != code) return 0;
+    const std::int64_t n = all[at++].integer;
+    return n < 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(all.size())));
+  };
+  auto next_is = [&](int code) { return at < all.size() && all[at].code == code; };
+  for (++at; at < all.size() && all[at].code != 92; ++at) {
+    const Group& x = all[at];
+    if (x.code == 71) g.version = static_cast<std::uint16_t>(std::clamp<std::int64_t>(x.integer, 0, 0xFFFF));
+    else if (x.code == 72) g.blend_crease = x.integer != 0;
+    else if (x.code == 91) g.level = static_cast<std::uint32_t>(std::clamp<std::int64_t>(x.integer, 0, 0xFFFFFFFF));
+  }
+  for (std::size_t n = count(92); n > 0 && next_is(10); --n, ++at) {
+    Point p{all[at].real, 0, 0};
+    if (at + 1 < all.size() && all[at + 1].code == 20) p.y = all[++at].real;
+    if (at + 1 < all.size() && all[at + 1].code == 30) p.z = all[++at].real;
+    g.vertices.push_back(p);
+  }
+  auto index = [&]() { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(all[at++].integer, 0, 0xFFFFFFFF)); };
+  for (std::size_t n = count(93); n > 0 && next_is(90); --n) g.faces.push_back(index());
+  for (std::size_t n = count(94); n > 0 && next_is(90); --n) {
+    MeshEdge m;
+    m.from = index();
+    if (next_is(90)) m.to = index();
+    g.edges.push_back(m);
+  }
+  for (std::size_t n = count(95); n > 0 && next_is(140); --n) g.creases.push_back(all[at++].real);
+  e.geometry = std::move(g);
+  return e;
+}
+
 Entity Wipeout(const Fields& f, Entity e) {
   WipeoutGeom g;
   g.class_version = static_cast<std::uint32_t>(std::clamp<std::int64_t>(f.Int(90), 0, 0xFFFF));
@@ -497,6 +551,42 @@ void RefuseNonFinite(std::span<const Group> groups) {
 }
 
 // " (handle 1A)" for an entity with a handle, for messages.
+// A VIEWPORT: its rectangle, view, snap, grid and UCS (R12 files hold the rectangle and its
+// number only), its frozen layers by handle.
+ViewportGeom Viewport(ReadContext& cx, const Fields& f) {
+  ViewportGeom g;
+  g.center = f.Xyz(10);
+  g.width = f.Real(40), g.height = f.Real(41);
+  g.id = static_cast<std::int32_t>(f.Int(69));
+  g.view_center_x = f.Real(12), g.view_center_y = f.Real(22);
+  g.snap_base_x = f.Real(13), g.snap_base_y = f.Real(23);
+  g.snap_spacing_x = f.Real(14, 10), g.snap_spacing_y = f.Real(24, 10);
+  g.grid_spacing_x = f.Real(15, 10), g.grid_spacing_y = f.Real(25, 10);
+  g.view_direction = f.Xyz(16, Point{0, 0, 1});
+  g.view_target = f.Xyz(17);
+  g.lens_length = f.Real(42, 50), g.front_clip = f.Real(43), g.back_clip = f.Real(44);
+  g.view_height = f.Real(45, g.view_height);
+  g.snap_angle = f.Real(50) * kRadiansPerDegree;
+  g.view_twist = f.Real(51) * kRadiansPerDegree;
+  g.circle_zoom = static_cast<std::int32_t>(f.Int(72, 1000));
+  g.grid_major = static_cast<std::int32_t>(f.Int(61, 5));
+  g.status = static_cast<std::uint32_t>(f.Int(90));
+  g.style_sheet = cx.Decode(f.Text(1));
+  g.render_mode = static_cast<std::uint8_t>(f.Int(281) & 0xFF);
+  g.ucs_per_viewport = f.Int(71) != 0;
+  g.ucs_at_origin = f.Int(74, 1) != 0;
+  g.ucs_origin = f.Xyz(110), g.ucs_x = f.Xyz(111, Point{1, 0, 0}), g.ucs_y = f.Xyz(112, Point{0, 1, 0});
+  g.ucs_elevation = f.Real(146);
+  g.ucs_ortho_view = static_cast<std::int16_t>(f.Int(79));
+  g.shade_plot_mode = static_cast<std::int16_t>(f.Int(170));
+  for (const Group& group : f.groups) {
+    if (group.code != 331 && group.code != 341) continue;
+    auto it = cx.layer_handles.find(UpperAscii(group.text));
+    if (it != cx.layer_handles.end()) g.frozen_layers.push_back(static_cast<std::uint32_t>(it->second));
+  }
+  return g;
+}
+
 std::string HandleNote(const Fields& f) {
   std::string_view h = f.Text(5);
   return h.empty() ? std::string() : " (handle " + std::string(h) + ")";
@@ -504,7 +594,7 @@ std::string HandleNote(const Fields& f) {
 
 }  // namespace
 
-void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
+void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& model_list,
                 std::int64_t block) {
   std::vector<Group> groups = std::move(cx.record);
   std::vector<Group> xdata;
@@ -519,7 +609,13 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
   std::vector<Follower> followers;
   if (type == "POLYLINE") followers = ReadFollowers(cx, "VERTEX");
   else if (type == "INSERT" && f.Int(66) != 0) followers = ReadFollowers(cx, "ATTRIB");
-  if (f.Int(67) != 0) return;  // paper space
+  // An entity of the ENTITIES section flagged for paper space is drawn on the active sheet.
+  const bool paper = f.Int(67) != 0;
+  if (paper && block == -1) block = kFirstSheetBlock - static_cast<std::int64_t>(cx.SheetOf("*Paper_Space"));
+  const bool on_sheet = block <= kFirstSheetBlock;
+  const std::size_t sheet = on_sheet ? static_cast<std::size_t>(kFirstSheetBlock - block) : 0;
+  std::vector<Entity>& list = on_sheet ? cx.sheets[sheet] : model_list;
+  if (paper && !on_sheet) return;  // a block's paper space entity: none of its own
 
   try {
     RefuseNonFinite(f.groups);
@@ -549,7 +645,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Insert(cx, f, e, list, block, where);
     } else if (type == "HATCH") {
       e.geometry = ReadHatch(cx, f, OcsOf(ExtrusionOf(f)));
-    } else if (type == "DIMENSION") {
+    } else if (type == "DIMENSION" || type == "ARC_DIMENSION") {
       e.geometry = ReadDimension(cx, f);
       cx.pending_inserts.push_back(PendingInsert{block, list.size(), cx.Decode(f.Text(2)), where});
     } else if (type == "LEADER") {
@@ -562,6 +658,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Modeler(f, type, e);
     } else if (type == "WIPEOUT") {
       e = Wipeout(f, e);
+    } else if (type == "MESH") {
+      e = Mesh(f, e);
     } else if (type == "MLINE") {
       e = Mline(cx, f, e);
     } else if (type == "TOLERANCE") {
@@ -570,6 +668,12 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e.geometry = XlineGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
     } else if (type == "RAY") {
       e.geometry = RayGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
+    } else if (type == "VIEWPORT") {
+      e.geometry = Viewport(cx, f);
+      // R12 and R14 files keep the view in the extended data.
+      if (!f.Has(45)) ViewFromExtendedData(cx.doc.ExtrasOf(e).xdata, cx.doc, As<ViewportGeom>(e.geometry));
+      if (on_sheet && f.Has(340) && f.Text(340) != "0")
+        cx.pending_clips.push_back(PendingClip{sheet, list.size(), UpperAscii(f.Text(340))});
     } else {
       e.geometry = OtherGeom{cx.doc.AddText(std::string(type))};
     }
@@ -580,6 +684,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
         cx.pending_inserts.pop_back();
       throw RecordError("it holds a coordinate or size that is not a finite number");
     }
+    if (on_sheet && f.Has(5)) cx.sheet_handles[sheet].emplace(UpperAscii(f.Text(5)), list.size());
     list.push_back(std::move(e));
   } catch (const RecordError& error) {
     cx.Warn(where, std::string(type) + HandleNote(f) + " skipped: " + error.what());
@@ -589,7 +694,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
   if (type != "INSERT") return;
   for (const Follower& r : followers) {
     Fields af{r.groups};
-    if (af.Int(67) != 0) continue;
+    if ((af.Int(67) != 0) != paper) continue;
     try {
       RefuseNonFinite(af.groups);
       Entity common = Common(cx, af);

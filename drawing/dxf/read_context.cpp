@@ -10,6 +10,20 @@ constexpr std::size_t kKeptWarnings = 20;
 constexpr int kEmbeddedObject = 101;
 }
 
+std::size_t ReadContext::SheetOf(std::string_view name) {
+  std::string key = UpperText(name);
+  if (!key.empty() && key.front() == '$') key.front() = '*';
+  for (std::size_t k = 0; k < sheet_keys.size(); ++k)
+    if (sheet_keys[k] == key) return k;
+  sheets.emplace_back();
+  sheet_keys.push_back(key);
+  std::string shown(name);
+  if (!shown.empty() && shown.front() == '$') shown.front() = '*';
+  sheet_names.push_back(std::move(shown));
+  sheet_handles.emplace_back();
+  return sheets.size() - 1;
+}
+
 ReadContext::ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {
   for (std::size_t i = 0; i < doc.layers.size(); ++i) layer_names_.emplace(UpperText(doc.layers[i].name), i);
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) linetype_names_.emplace(UpperText(doc.linetypes[i].name), i);
@@ -78,6 +92,38 @@ std::int32_t ReadContext::LinetypeOf(std::string_view raw) {
   }
   linetypes_.emplace(std::move(key), code);
   return code;
+}
+
+std::uint32_t ReadContext::TextStyleOf(std::string_view raw) {
+  if (raw.empty()) return 0;
+  if (raw == last_style_raw_) return last_style_;  // most texts share the style before
+  last_style_raw_ = std::string(raw);
+  auto found = text_styles_.find(last_style_raw_);
+  if (found != text_styles_.end()) return last_style_ = found->second;
+  std::string decoded = Decode(raw);
+  std::int64_t at = doc.FindTextStyle(decoded);
+  if (at < 0) {
+    at = static_cast<std::int64_t>(doc.text_styles.size());
+    drawing::TextStyle t;
+    t.name = std::move(decoded);
+    doc.text_styles.push_back(std::move(t));
+  }
+  const bool standard = EqualsNoCase(doc.text_styles[static_cast<std::size_t>(at)].name, "STANDARD");
+  const std::uint32_t style = standard ? 0 : static_cast<std::uint32_t>(at + 1);
+  text_styles_.emplace(std::string(raw), style);
+  return last_style_ = style;
+}
+
+drawing::TextStyle& ReadContext::StyleRecord(std::string_view raw, bool shape_file) {
+  if (!shape_file) {
+    TextStyleOf(raw);
+    const std::int64_t at = doc.FindTextStyle(Decode(raw));
+    if (at >= 0) return doc.text_styles[static_cast<std::size_t>(at)];
+  }
+  drawing::TextStyle t;
+  t.name = Decode(raw);
+  doc.text_styles.push_back(std::move(t));
+  return doc.text_styles.back();
 }
 
 void ReadContext::ReadRecord(std::vector<Group>& groups, std::vector<Group>* xdata) {

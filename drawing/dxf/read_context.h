@@ -60,6 +60,16 @@ struct PendingInsert {
   std::size_t where = 0;
 };
 
+// Entity lists of paper space blocks have block codes from kFirstSheetBlock down: sheet k is
+// kFirstSheetBlock - k (-1 is model space, -2 a list that is dropped).
+inline constexpr std::int64_t kFirstSheetBlock = -3;
+
+// A viewport whose clip boundary is named by handle, found once its sheet is read.
+struct PendingClip {
+  std::size_t sheet = 0, entity = 0;
+  std::string handle;  // upper-cased hexadecimal
+};
+
 class ReadContext {
  public:
   ReadContext(Document& d, GroupReader& r);
@@ -72,6 +82,18 @@ class ReadContext {
   double dimscale = 1;
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
 
+  // Paper space: the entities of each sheet by its block name (upper-cased, "$" of R12 as "*"),
+  // the handles of their entities and the viewports' clip boundaries; layers by handle, for
+  // the layers frozen in a viewport.
+  std::vector<std::vector<Entity>> sheets;
+  std::vector<std::string> sheet_keys;   // upper-cased block names
+  std::vector<std::string> sheet_names;  // block names as the file gives them
+  std::vector<std::unordered_map<std::string, std::size_t>> sheet_handles;
+  std::vector<PendingClip> pending_clips;
+  std::unordered_map<std::string, LayerId> layer_handles;
+  // The sheet of a block name, made when it is new.
+  std::size_t SheetOf(std::string_view name);
+
   std::string Decode(std::string_view raw) const {
     return NeedsDecoding(raw) ? DecodeText(raw, encoding) : std::string(raw);
   }
@@ -82,6 +104,12 @@ class ReadContext {
   std::int32_t LinetypeOf(std::string_view raw);
   // The file linetype of a name, made when needed (for LTYPE table entries).
   drawing::Linetype* FileLinetype(std::string_view decoded);
+  // The text style of a raw style name as TextLayout::style (0 for Standard or no name); a
+  // name the file has not defined becomes a style of the document with the default fields.
+  std::uint32_t TextStyleOf(std::string_view raw);
+  // The style record of a STYLE table entry: the one its name was met by before, or a new
+  // one (every shape file is one of its own).
+  drawing::TextStyle& StyleRecord(std::string_view raw, bool shape_file);
 
   // Reads the groups of the record whose (0, type) group was just read, up to the next
   // (0, ...) group, which stays unread. Extended data (from group 1001 on) go to `xdata`
@@ -101,6 +129,9 @@ class ReadContext {
   std::string last_layer_raw_;                            // most entities share the layer before
   LayerId last_layer_ = 0;
   std::unordered_map<std::string, std::int32_t> linetypes_;  // raw name as it stands
+  std::unordered_map<std::string, std::uint32_t> text_styles_;  // raw name as it stands
+  std::string last_style_raw_;                                  // most texts share the style before
+  std::uint32_t last_style_ = 0;
   std::vector<std::string> warnings_;
   std::size_t warning_count_ = 0;
 };

@@ -39,10 +39,29 @@ struct WritePlan {
 
   // Names as the file writes them (cleaned by FileNames, then encoded for the file).
   std::vector<std::string> layer_names, block_names, file_linetype_names;
+  // The document's text styles: their handles (Standard's is style_standard) and names as the
+  // file writes them; whether one of them is Standard (else ours is written).
+  std::vector<Handle> text_styles;
+  std::vector<std::string> text_style_names;
+  bool own_standard = false;
   // The APPID records (names encoded for the file): ACAD first, with appid_acad.
   std::vector<std::pair<std::string, Handle>> applications;
   std::unordered_map<std::string, std::string> application_names;  // upper-cased name -> as registered
   TextEncoding encoding = CodePageText(1252);  // of the file's texts
+
+  // The sheets of a document with layouts, the active one first on the handles of the default
+  // paper space (none for a document without layouts, written with Model and Layout1): each
+  // with its block record, BLOCK and ENDBLK, LAYOUT and the handles of its entities. R12
+  // files take the active sheet only.
+  struct Sheet {
+    const Layout* layout = nullptr;
+    Handle record = 0, begin = 0, end = 0, layout_handle = 0, first_entity = 0;
+    std::string block_name, name;  // encoded for the file
+  };
+  std::vector<Sheet> sheets;
+  const Layout* model_layout = nullptr;
+  std::string model_layout_name;
+  std::vector<std::string> sheets_left_out;  // names of the layouts R12 cannot hold
 
   // Standard colour index of each palette index of the document.
   std::array<std::int16_t, 256> aci{};
@@ -64,6 +83,8 @@ std::vector<std::string> BlockFileNames(const std::vector<std::string>& names);
 // file linetypes); codes that name nothing are Continuous.
 const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code);
 
+// The name of a text's style (TextLayout::style) as the file writes it.
+const std::string& TextStyleNameOf(const WritePlan& plan, std::uint32_t style);
 
 // The name the file writes for a layer name of the document (one the document lacks as it
 // stands, encoded).

@@ -9,6 +9,8 @@
 
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
+#include "drawing/render/layout_walk.h"
+#include "drawing/render/linetype_texts.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_metrics.h"
 #include "drawing/render/text_runs.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr double kDensestHatchPixels = 2.0;
 // Dash patterns shorter than this many pixels draw solid (they would blur into one).
 constexpr double kShortestDashPeriodPixels = 3.0;
+// Dashes shorter than this many pixels draw as dots (drawn at their length they leave no ink).
+constexpr double kShortestDashPixels = 1.0;
 
 // The box of a run of text for the extents: its advance along the baseline, from the depth of
 // descenders to the capital height.
@@ -81,6 +85,7 @@ class Streamer final : public ShapeSink {
     // a pattern that starts with a gap, or is mostly gaps, would otherwise leave it out.
     if (pen.dash != 0 && Length(points_, path.closed) < Period(dashes_[pen.dash])) pen.dash = 0;
     sink_.Polyline(points_, path.closed, pen, dashes_[pen.dash]);
+    if (pen.dash != 0) LinetypeTexts(path.closed, look, pen);
   }
 
   void Area(std::span<const Path> loops, const AreaLook& look) override {
@@ -149,6 +154,8 @@ class Streamer final : public ShapeSink {
     AppendShowable(t.text, text_.text);
     if (text_.text.empty()) return;
     static_cast<TextFrame&>(text_) = t.frame;
+    if (t.face != nullptr) text_.face = *t.face;
+    else text_.face = TextFace{};
     text_.pen = Pen(look);
     sink_.Text(text_);
   }
@@ -166,6 +173,34 @@ class Streamer final : public ShapeSink {
     return period;
   }
 
+  // The texts of a complex linetype along the line just drawn with its dashes (points_), in
+  // the line's colour; none smaller than a pixel, and none outside the picture (a line far
+  // longer than the picture would otherwise give texts without number that nobody sees).
+  void LinetypeTexts(bool closed, const OutlineLook& look, const ViewPen& pen) {
+    if (look.line_style < kFirstFileLineStyle) return;
+    const auto i = static_cast<std::size_t>(look.line_style - kFirstFileLineStyle);
+    if (i >= doc_.linetypes.size() || doc_.linetypes[i].elements.empty()) return;
+    const ViewTransform& fit = frame_.fit;
+    PlaceLinetypeTexts(points_, closed, doc_.linetypes[i], LinetypeScale(doc_) * look.linetype_scale,
+                       [&](const TextFrame& frame, std::string_view text) {
+                         const double height = frame.Height();
+                         if (height < units_per_pixel_) return;
+                         text_.text.clear();
+                         AppendShowable(text, text_.text);
+                         if (text_.text.empty()) return;
+                         static_cast<TextFrame&>(text_) = frame;
+                         text_.advance = AdvanceOf(text_.text);
+                         // Every glyph lies within the advance plus a height of the text's start.
+                         const double reach = (text_.advance + 1) * height * fit.scale;
+                         const double x = fit.PixelX(frame.position.x), y = fit.PixelY(frame.position.y);
+                         if (!(x + reach >= 0 && x - reach <= frame_.width && y + reach >= 0 && y - reach <= frame_.height))
+                           return;
+                         text_.pen = pen;
+                         text_.pen.dash = 0;
+                         sink_.Text(text_);
+                       });
+  }
+
   ViewPen Pen(const OutlineLook& look) {
     ViewPen pen{look.rgb, look.pen_width, 0};
     if (look.line_style == 0) return pen;
@@ -175,7 +210,8 @@ class Streamer final : public ShapeSink {
       pen.dash = known->second;
       return pen;
     }
-    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_, look.linetype_scale);
+    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_, look.linetype_scale,
+                           kShortestDashPixels * units_per_pixel_);
     std::uint32_t index = 0;
     if (!dash.lengths.empty()) {
       auto same = std::find(dashes_.begin(), dashes_.end(), dash);
@@ -372,12 +408,39 @@ ViewTransform ViewPrimitives::Fit() const {
 
 ViewBox DrawingExtents(const Document& doc) { return ViewExtents(doc, kRgbWhite); }
 
+namespace {
+
+// The walk of what the picture shows: model space, or the layout the options name.
+ViewReport WalkShown(const Document& doc, const ViewOptions& options, std::int32_t background, ShapeSink& sink) {
+  if (options.layout == nullptr) return WalkDocument(doc, background, sink);
+  return WalkLayout(doc, *options.layout, background, sink);
+}
+
+// The extents of what the picture shows: a layout's sheet where it has one.
+void ShownExtents(const Document& doc, const ViewOptions& options, std::int32_t background, ExtentsSink& extents) {
+  WalkShown(doc, options, background, extents);
+  if (options.layout == nullptr) return;
+  const ViewBox sheet = SheetOf(*options.layout);
+  if (!sheet.empty) extents.box = sheet;
+}
+
+}  // namespace
+
 ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink) {
-  const ViewBox extents = options.window.empty ? ViewExtents(doc, options.background & 0xFFFFFF) : ViewBox{};
-  ViewFrame frame = FrameOf(extents, options);
+  ViewBox box{};
+  if (options.window.empty) {
+    if (options.layout == nullptr) {
+      box = ViewExtents(doc, options.background & 0xFFFFFF);
+    } else {
+      ExtentsSink extents;
+      ShownExtents(doc, options, options.background & 0xFFFFFF, extents);
+      box = extents.box;
+    }
+  }
+  ViewFrame frame = FrameOf(box, options);
   sink.Begin(frame);
   Streamer streamer(doc, frame, sink);
-  ViewReport report = WalkDocument(doc, frame.background, streamer);
+  ViewReport report = WalkShown(doc, options, frame.background, streamer);
   sink.End();
   return report;
 }
@@ -390,7 +453,7 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   // The counts of a first walk size the lists once: for large drawings, growing them costs as
   // much as filling them.
   ExtentsSink extents;
-  WalkDocument(doc, view.background, extents);
+  ShownExtents(doc, options, view.background, extents);
   view.polylines.reserve(extents.outlines);
   view.fills.reserve(extents.areas);
   view.loops.reserve(extents.area_loops);
@@ -401,7 +464,7 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   Collector collector(view);
   collector.Begin(frame);
   Streamer streamer(doc, frame, collector);
-  view.report = WalkDocument(doc, frame.background, streamer);
+  view.report = WalkShown(doc, options, frame.background, streamer);
   return view;
 }
 

@@ -48,6 +48,8 @@ struct ViewOptions {
   // The part of the drawing the picture shows (drawing units), centred at one scale for both
   // axes; empty: the whole drawing with a margin.
   ViewBox window{};
+  // A layout of paper space to show in place of model space (its sheet fills the picture).
+  const Layout* layout = nullptr;
 };
 
 struct ViewPoint {
@@ -137,9 +139,19 @@ struct TextFrame {
 };
 
 // One run of text: a line of a text, or a stretch of a line in one style.
+// The font a text is drawn in: the TrueType family of its style (empty: the picture's own
+// font, DejaVu Sans, which stands in for SHX fonts and for families that are not installed),
+// bold and italic as the style's font has them.
+struct TextFace {
+  std::string family;
+  bool bold = false, italic = false;
+  friend bool operator==(const TextFace&, const TextFace&) = default;
+};
+
 struct ViewText : TextFrame {
   std::string text;  // UTF-8, every character one that can be shown
   ViewPen pen;
+  TextFace face;
 };
 
 enum class ViewKind : std::uint8_t { kPolyline, kFill, kText };

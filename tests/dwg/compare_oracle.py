@@ -137,6 +137,11 @@ def compare_polyline(c, h, ours, theirs):
     if old_style and c.oracle == "libdxfrw-web" and not other:
         c.limit("libdxfrw-web: old-style POLYLINEs from DWG come without vertices")
         return
+    if old_style and c.oracle == "libdxfrw-web" and len(other) < len(mine):
+        # Which objects precede the polyline in the file decides how far it follows the vertex
+        # chain; the vertices it gives are still compared with our first ones.
+        c.limit("libdxfrw-web: old-style POLYLINEs from DWG come with only their first vertices")
+        mine = mine[: len(other)]
     if old_style and c.oracle == "libredwg-web" and len(other) == len(mine) - 1:
         c.limit("libredwg-web: drops the last vertex of old-style POLYLINEs of R13 to R2000")
         mine = mine[: len(other)]

@@ -17,17 +17,20 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mlinestyle.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polygon_mesh.h"
 #include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/viewport.h"
 #include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
@@ -67,6 +70,11 @@ std::uint64_t NextOf(const EntityCommon& c) { return c.nolinks ? c.prefix.handle
 std::int32_t TableLookups::LineStyleOf(std::uint64_t handle) const {
   auto it = linetypes.find(handle);
   return it == linetypes.end() ? kLineStyleByLayer : it->second;
+}
+
+std::uint32_t TableLookups::TextStyleOf(std::uint64_t handle) const {
+  auto it = text_styles.find(handle);
+  return it == text_styles.end() ? 0 : it->second;
 }
 
 EntityReader::EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables)
@@ -129,6 +137,37 @@ std::uint32_t EntityReader::TypeNameText(std::string_view name) {
   std::uint32_t t = doc_.AddText(std::string(name));
   type_names_.emplace(std::string(name), t);
   return t;
+}
+
+// The viewport's fields; its frozen layers by their positions (a handle of no layer is left
+// out), the handle of its clip boundary kept for the caller, who knows the entities' handles.
+ViewportGeom EntityReader::ViewportOf(const ViewportObject& o) {
+  ViewportGeom g;
+  g.center = P(o.center);
+  g.width = o.width, g.height = o.height;
+  g.view_target = P(o.view_target), g.view_direction = P(o.view_direction);
+  g.view_twist = o.view_twist, g.view_height = o.view_height;
+  g.view_center_x = o.view_center.x, g.view_center_y = o.view_center.y;
+  g.lens_length = o.lens_length, g.front_clip = o.front_clip, g.back_clip = o.back_clip;
+  g.snap_angle = o.snap_angle;
+  g.snap_base_x = o.snap_base.x, g.snap_base_y = o.snap_base.y;
+  g.snap_spacing_x = o.snap_spacing.x, g.snap_spacing_y = o.snap_spacing.y;
+  g.grid_spacing_x = o.grid_spacing.x, g.grid_spacing_y = o.grid_spacing.y;
+  g.circle_zoom = o.circle_zoom, g.grid_major = o.grid_major;
+  g.status = o.status;
+  g.style_sheet = Text(o.style_sheet);
+  g.render_mode = o.render_mode;
+  g.ucs_per_viewport = o.ucs_per_viewport, g.ucs_at_origin = o.ucs_at_origin;
+  g.ucs_origin = P(o.ucs_origin), g.ucs_x = P(o.ucs_x), g.ucs_y = P(o.ucs_y);
+  g.ucs_elevation = o.ucs_elevation;
+  g.ucs_ortho_view = static_cast<std::int16_t>(o.ucs_ortho_view);
+  g.shade_plot_mode = static_cast<std::int16_t>(o.shade_plot_mode);
+  for (Handle h : o.frozen_layers) {
+    auto it = tables_.layers.find(h);
+    if (it != tables_.layers.end()) g.frozen_layers.push_back(static_cast<std::uint32_t>(it->second));
+  }
+  clip_boundary_ = o.clip_boundary;
+  return g;
 }
 
 // Reads entity i of the given type into `e`; false when it is not kept on its own (vertices,
@@ -218,8 +257,10 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       g.point = P(o.insertion);
       g.height = o.text_height;
       g.rotation = std::atan2(o.x_axis.y, o.x_axis.x);
-      g.layout = doc_.AddTextLayout(MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style,
-                                                      o.linespacing_factor, o.drawing_dir));
+      TextLayout layout = MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style, o.linespacing_factor,
+                                            o.drawing_dir);
+      layout.style = tables_.TextStyleOf(o.style);
+      g.layout = doc_.AddTextLayout(layout);
       e.geometry = g;
       return true;
     }
@@ -308,6 +349,16 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       e.geometry = ToleranceGeom{P(o.insertion), P(o.x_direction), P(o.extrusion), Text(o.text)};
       return true;
     }
+    case kViewport: {
+      ViewportObject o = objects_.Read<ViewportObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = ViewportOf(o);
+      // R13 and R14 keep the view in the extended data.
+      if (objects_.FileVersion() < Version::R2000)
+        ViewFromExtendedData(doc_.ExtrasOf(e).xdata, doc_, As<ViewportGeom>(e.geometry));
+      return true;
+    }
     case kRay:
     case kXline: {
       RayObject o = objects_.Read<RayObject>(i);
@@ -371,6 +422,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kPolyline2d:
     case kPolyline3d:
     case kPolylinePface:
+    case kPolylineMesh:
       return OldPolyline(i, type, e, next);
     case kHatch: {
       HatchObject o = objects_.Read<HatchObject>(i);
@@ -413,6 +465,33 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         g.clip_inside = o.clip_mode;
         g.clip_type = o.clip_type;
         for (const Vec2& p : o.clip) g.clip.push_back(P(p));
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "ARC_DIMENSION") {
+        ArcDimensionObject o = objects_.Read<ArcDimensionObject>(i);
+        next = NextOf(o.dim.common);
+        SetAttributes(e, o.dim.common);
+        auto it = tables_.blocks.find(o.dim.block);
+        DimensionGeom g = ArcDimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
+        g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "MESH") {
+        MeshObject o = objects_.Read<MeshObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        MeshGeom g;
+        g.version = o.version;
+        g.blend_crease = o.blend_crease;
+        g.level = static_cast<std::uint32_t>(o.level_points.size());
+        for (const Vec3& p : o.level_points) g.level_points.push_back(P(p));
+        for (const Vec3& p : o.vertices) g.vertices.push_back(P(p));
+        g.faces = std::move(o.faces);
+        for (const MeshEdgeRecord& r : o.edges) g.edges.push_back({r.from, r.to});
+        g.creases = std::move(o.creases);
+        g.dwg_bit1 = o.bit1, g.dwg_bit2 = o.bit2;
         e.geometry = std::move(g);
         return true;
       }
@@ -482,6 +561,7 @@ TextGeom EntityReader::LineText(const TextObject& o, TextLayout layout) {
   placed.prompt = layout.prompt;
   placed.attribute_flags = layout.attribute_flags;
   placed.field_length = layout.field_length;
+  placed.style = tables_.TextStyleOf(o.style);
   g.layout = doc_.AddTextLayout(placed);
   return g;
 }
@@ -544,12 +624,13 @@ bool EntityReader::Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool
   return true;
 }
 
-// POLYLINE_2D, POLYLINE_3D and POLYFACE: the entity, then its vertices from the first to the
-// last (their own chain), then SEQEND.
+// POLYLINE_2D, POLYLINE_3D, POLYFACE and POLYLINE_MESH: the entity, then its vertices from the
+// first to the last (their own chain), then SEQEND.
 bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next) {
   Polyline2dObject p2;
   Polyline3dObject p3;
   PolyfaceObject pf;
+  PolygonMeshObject pm;
   std::uint64_t first = 0, last = 0;
   const std::vector<Handle>* listed = nullptr;  // R2004+: the vertices, listed
   std::uint16_t flags = 0;
@@ -564,6 +645,11 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
     next = NextOf(p3.common);
     SetAttributes(e, p3.common);
     first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags, listed = &p3.vertices;
+  } else if (type == kPolylineMesh) {
+    pm = objects_.Read<PolygonMeshObject>(i);
+    next = NextOf(pm.common);
+    SetAttributes(e, pm.common);
+    first = pm.first_vertex, last = pm.last_vertex, listed = &pm.vertices;
   } else {
     pf = objects_.Read<PolyfaceObject>(i);
     next = NextOf(pf.common);
@@ -618,6 +704,15 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
     }
     if (h == last) break;
     h = vertex_next;
+  }
+  if (type == kPolylineMesh) {
+    PolygonMeshGeom g;
+    g.vertices = doc_.AddVertices(v);
+    g.m = pm.m, g.n = pm.n;
+    g.flags = pm.flags | kPolygonMeshFlag;
+    g.m_density = pm.m_density, g.n_density = pm.n_density, g.surface_type = pm.surface_type;
+    e.geometry = g;
+    return true;
   }
   if (type == kPolylinePface) {
     PolyfaceGeom g;

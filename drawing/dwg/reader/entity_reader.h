@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "drawing/model/document.h"
@@ -15,6 +16,7 @@
 #include "drawing/dwg/objects/common.h"
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/spline.h"
+#include "drawing/dwg/objects/viewport.h"
 
 namespace vx::drawing::dwg::reading {
 
@@ -25,10 +27,13 @@ struct TableLookups {
   std::unordered_map<std::uint64_t, std::int32_t> linetypes;
   std::unordered_map<std::uint64_t, std::uint32_t> blocks;
   std::unordered_map<std::uint64_t, std::string> applications;  // APPID records by handle
+  std::unordered_map<std::uint64_t, std::uint32_t> text_styles;  // STYLE records as TextLayout::style
   double arrow_size = kDefaultArrowSize;  // of leaders: DIMASZ times DIMSCALE
 
   // The line style code of a linetype handle ("by layer" for one the file does not have).
   std::int32_t LineStyleOf(std::uint64_t handle) const;
+  // The text style of a style handle (Standard for one the file does not have).
+  std::uint32_t TextStyleOf(std::uint64_t handle) const;
 };
 
 class EntityReader {
@@ -50,6 +55,8 @@ class EntityReader {
   std::vector<Follower>& Followers() { return followers_; }
   // What could not be read of the entities' extended data, one note each; the caller takes them.
   std::vector<std::string>& Notes() { return notes_; }
+  // The clip boundary handle of the last viewport read (0 for none); the caller takes it.
+  std::uint64_t TakeClipBoundary() { return std::exchange(clip_boundary_, 0); }
 
  private:
   // The layer, colour, line style and pen width of an entity.
@@ -68,6 +75,7 @@ class EntityReader {
   TextGeom LineText(const TextObject& o, TextLayout layout);
   TextGeom Attribute(const AttribObject& o, TextKind kind);
   void Attributes(const InsertObject& insert);
+  ViewportGeom ViewportOf(const ViewportObject& o);
   bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
 
   ObjectSource& objects_;
@@ -78,6 +86,7 @@ class EntityReader {
   std::vector<Vertex> scratch_;
   std::vector<Follower> followers_;
   std::vector<std::string> notes_;
+  std::uint64_t clip_boundary_ = 0;
   std::uint64_t last_layer_handle_ = 0;
   LayerId last_layer_ = 0;
   std::uint64_t last_linetype_handle_ = ~std::uint64_t{0};

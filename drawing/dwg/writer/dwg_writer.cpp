@@ -57,8 +57,14 @@ constexpr std::size_t kBytesPerObject = 96;
 // What programs without the wipeout class may do with its entities (all but the erase and
 // transform bits as AutoCAD sets them).
 constexpr std::uint16_t kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr std::uint16_t kMeshProxyFlags = 4095;
+// Those of the arc dimension class (erase allowed, cloning with its block: as AutoCAD sets them).
+constexpr std::uint16_t kArcDimensionProxyFlags = 1025;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
+// The last height of the Standard style written for a drawing without styles of its own.
+constexpr double kStandardLastHeight = 0.2;
 
 std::size_t ExpectedBytes(const Document& doc) {
   std::size_t n = kBytesOfTables + kBytesPerVertex * doc.vertices.size();
@@ -197,6 +203,7 @@ class FileWriter {
     ctx_.extents = Extents{};
     ChainResult model =
         WriteEntities(ctx_, doc_.entities, doc_.file_handles.entities, ctx_.standard.model_space, kEntmodeModel);
+    WriteSheets();
     WriteSpaceRecords(std::move(model));
     WriteBlockRecords();
     WriteTables();
@@ -254,6 +261,18 @@ class FileWriter {
         file_ltype_names_.push_back(ctx_.text.Of(ltype_names.Make(wanted)));
       }
     }
+    // Text styles: Standard takes the handle of the standard objects' Standard (the header and
+    // the dimension style name it), the others the handles they had or new ones; their names
+    // are made unique beside Standard, but for shape files, which have no name.
+    UniqueNames style_names({"Standard"});
+    for (const TextStyle& t : doc_.text_styles) {
+      const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "Standard") && !own_standard_;
+      own_standard_ = own_standard_ || standard;
+      ctx_.text_styles.push_back(standard ? ctx_.standard.style_standard : ctx_.KeptOr(t.handle));
+      style_file_names_.push_back(standard ? "Standard"
+                                  : t.ShapeFile() ? ctx_.text.Of(t.name)
+                                                  : ctx_.text.Of(style_names.Make(CleanTableName(t.name))));
+    }
     // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
     // the document's texts); the others are made unique beside the spaces and them.
     std::vector<std::string> anonymous;  // empty for the others
@@ -276,6 +295,62 @@ class FileWriter {
       bh.endblk = ctx_.KeptOr(b.end_handle);
       ctx_.blocks.push_back(bh);
     }
+    PlanSheets();
+  }
+
+  // The layouts of a drawing read from a file: model space's, the active sheet (with the fixed
+  // handles of the default paper space, named *Paper_Space) and the other sheets, each with a
+  // block record *Paper_Space0, *Paper_Space1 ... in tab order. A document without layouts
+  // plans none and is written with the two default layouts.
+  void PlanSheets() {
+    std::vector<const Layout*> paper;
+    for (const Layout& l : doc_.layouts) {
+      if (l.model) model_layout_ = &l;
+      else paper.push_back(&l);
+    }
+    if (model_layout_ == nullptr || paper.empty()) {
+      model_layout_ = nullptr;
+      return;
+    }
+    std::size_t active = 0;
+    for (std::size_t k = 0; k < paper.size(); ++k)
+      if (EqualsNoCase(paper[k]->block_name, "*Paper_Space")) {
+        active = k;
+        break;
+      }
+    std::rotate(paper.begin(), paper.begin() + static_cast<std::ptrdiff_t>(active),
+                paper.begin() + static_cast<std::ptrdiff_t>(active) + 1);
+    UniqueNames layout_names({});
+    layout_names.Take(model_layout_->name);
+    model_layout_name_ = ctx_.text.Of(CleanTableName(model_layout_->name));
+    const std::vector<std::string> blocks = SheetBlockNames(paper);
+    for (std::size_t k = 0; k < paper.size(); ++k) {
+      Sheet s;
+      s.layout = paper[k];
+      s.layout_name = ctx_.text.Of(layout_names.Make(CleanTableName(paper[k]->name)));
+      if (k == 0) {
+        s.header = ctx_.standard.paper_space, s.block = ctx_.standard.paper_block;
+        s.endblk = ctx_.standard.paper_endblk, s.layout_handle = ctx_.standard.paper_layout;
+        s.block_name = "*Paper_Space";
+      } else {
+        // A sheet read from a file keeps the handles it had.
+        s.header = ctx_.KeptOr(paper[k]->block_handle), s.block = ctx_.KeptOr(paper[k]->begin_handle);
+        s.endblk = ctx_.KeptOr(paper[k]->end_handle), s.layout_handle = ctx_.KeptOr(paper[k]->handle);
+        s.block_name = ctx_.text.Of(blocks[k]);
+      }
+      sheets_.push_back(std::move(s));
+    }
+  }
+
+  // The entities of the sheets; model space's extents stay those of the drawing.
+  void WriteSheets() {
+    const Extents model = ctx_.extents;
+    for (std::size_t k = 0; k < sheets_.size(); ++k) {
+      Sheet& s = sheets_[k];
+      s.contents = WriteEntities(ctx_, s.layout->entities, s.layout->entity_handles, s.header,
+                                 k == 0 ? kEntmodePaper : kEntmodeOwned);
+    }
+    ctx_.extents = model;
   }
 
   // BLOCK and ENDBLK belong to no entity chain: their links are stored, and null.
@@ -293,10 +368,17 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const Block* record = nullptr,
+                        const ExtendedData* xdata = nullptr) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, ctx_.standard.block_control, name);
     if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
+    if (record != nullptr) {
+      h.description = ctx_.text.Of(record->description);
+      h.insert_units = record->units;
+      h.explodable = record->explodable;
+      h.block_scaling = record->scaling;
+    }
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -332,16 +414,27 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
-                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
-                       &doc_.blocks[i].xdata);
+                       ChainResult{bh.first, bh.last, std::move(bh.entities), {}}, 0, kEntmodeOwned, bh.inserts,
+                       &doc_.blocks[i], &doc_.blocks[i].xdata);
     }
   }
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(ctx_.standard.model_space, ctx_.standard.model_block, ctx_.standard.model_endblk, "*Model_Space",
-                     Point{}, std::move(model), ctx_.standard.model_layout, kEntmodeModel, {}, &doc_.model_space_xdata);
-    WriteBlockRecord(ctx_.standard.paper_space, ctx_.standard.paper_block, ctx_.standard.paper_endblk, "*Paper_Space",
-                     Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, &doc_.paper_space_xdata);
+                     Point{}, std::move(model), ctx_.standard.model_layout, kEntmodeModel, {}, nullptr,
+                     &doc_.model_space_xdata);
+    if (sheets_.empty()) {
+      WriteBlockRecord(ctx_.standard.paper_space, ctx_.standard.paper_block, ctx_.standard.paper_endblk, "*Paper_Space",
+                       Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, nullptr,
+                       &doc_.paper_space_xdata);
+      return;
+    }
+    for (std::size_t k = 0; k < sheets_.size(); ++k) {
+      Sheet& s = sheets_[k];
+      ChainResult contents = s.contents;
+      WriteBlockRecord(s.header, s.block, s.endblk, s.block_name, Point{}, std::move(contents), s.layout_handle,
+                       k == 0 ? kEntmodePaper : kEntmodeOwned, {}, nullptr, k == 0 ? &doc_.paper_space_xdata : nullptr);
+    }
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -369,24 +462,56 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes, const ExtendedData* xdata = nullptr) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr,
+                  std::span<const LinetypeElement> elements = {}) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, ctx_.standard.ltype_control, name);
     if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     t.description = ctx_.text.Of(description);
-    for (double d : dashes) {
+    if (version_ >= Version::R2007) t.text_area.assign(kLtypeUnicodeTextAreaSize, '\0');
+    std::size_t area_used = 0;
+    for (std::size_t i = 0; i < dashes.size(); ++i) {
       LtypeDash dash;
-      dash.length = Finite(d);
+      dash.length = Finite(dashes[i]);
       t.pattern_length += std::fabs(dash.length);
+      if (i < elements.size()) {
+        const LinetypeElement& e = elements[i];
+        dash.shape_flag = e.flags;
+        dash.shape_code = e.shape;
+        if (e.flags & (kDashText | kDashShape)) dash.style = ctx_.TextStyleOf(e.style);
+        dash.x_offset = Finite(e.x_offset), dash.y_offset = Finite(e.y_offset);
+        dash.scale = Finite(e.scale), dash.rotation = Finite(e.rotation);
+        if (e.flags & kDashText) dash.shape_code = AddAreaText(t.text_area, area_used, e.text);
+      }
       t.dashes.push_back(dash);
     }
     stream_.Add(t, h);
+  }
+
+  // Puts a dash's text into a linetype's text area after those before it (NUL-terminated
+  // bytes of the code page, from R2007 UTF-16 units) and gives where it starts. A text that
+  // does not fit what is left of the area is cut to fit.
+  std::uint16_t AddAreaText(std::string& area, std::size_t& used, const std::string& text) const {
+    const std::size_t at = used;
+    std::string bytes;
+    if (version_ < Version::R2007) {
+      bytes = ctx_.text.Of(text);
+    } else {
+      for (char16_t u : Utf16Of(text)) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    }
+    const std::size_t terminator = version_ < Version::R2007 ? 1 : 2;
+    if (at + terminator > area.size()) return static_cast<std::uint16_t>(area.size() - terminator);
+    bytes.resize(std::min(bytes.size(), (area.size() - at - terminator) / terminator * terminator));
+    area.replace(at, bytes.size(), bytes);
+    used = at + bytes.size() + terminator;
+    return static_cast<std::uint16_t>(at);
   }
 
   void WriteTables() {
     // Blocks.
     std::vector<Handle> block_headers;
     for (const BlockHandles& b : ctx_.blocks) block_headers.push_back(b.header);
+    for (std::size_t k = 1; k < sheets_.size(); ++k) block_headers.push_back(sheets_[k].header);
     WriteControl(ObjectType::kBlockControl, ctx_.standard.block_control, block_headers,
                  ctx_.standard.model_space, ctx_.standard.paper_space);
     // Layers.
@@ -413,12 +538,7 @@ class FileWriter {
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);
     }
-    // Text style.
-    WriteControl(ObjectType::kStyleControl, ctx_.standard.style_control, {ctx_.standard.style_standard});
-    StyleObject style;
-    style.entry = Entry(ObjectType::kStyle, ctx_.standard.style_standard, ctx_.standard.style_control, "Standard");
-    style.last_height = 0.2;
-    stream_.Add(style, ctx_.standard.style_standard);
+    WriteTextStyles();
     // Linetypes.
     std::vector<Handle> ltypes{ctx_.standard.line_styles[0]};
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) ltypes.push_back(ctx_.line_styles[i]);
@@ -437,7 +557,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.elements);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, ctx_.standard.view_control, {});
@@ -468,6 +588,38 @@ class FileWriter {
     // Viewport entity headers (R13 to R2000): none, but the control object must be there;
     // later versions have no such table.
     if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, ctx_.standard.vx_control, {});
+  }
+
+  // The document's text styles, Standard first (ours when the document has none).
+  void WriteTextStyles() {
+    const Handle standard = ctx_.standard.style_standard, control = ctx_.standard.style_control;
+    std::vector<Handle> styles{standard};
+    for (Handle h : ctx_.text_styles)
+      if (h != standard) styles.push_back(h);
+    WriteControl(ObjectType::kStyleControl, control, styles);
+    if (!own_standard_) {
+      StyleObject style;
+      style.entry = Entry(ObjectType::kStyle, standard, control, "Standard");
+      style.last_height = kStandardLastHeight;
+      stream_.Add(style, standard);
+    }
+    for (std::size_t i = 0; i < doc_.text_styles.size(); ++i) {
+      const TextStyle& t = doc_.text_styles[i];
+      const Handle h = ctx_.text_styles[i];
+      StyleObject o;
+      o.entry = Entry(ObjectType::kStyle, h, control, style_file_names_[i]);
+      o.entry.common.prefix.eed = EedOf(ctx_, t.xdata);
+      o.shape_file = t.ShapeFile();
+      o.vertical = (t.flags & kStyleVertical) != 0;
+      o.fixed_height = Finite(t.fixed_height);
+      o.width_factor = Finite(t.width_factor);
+      o.oblique = Finite(t.oblique);
+      o.generation = t.generation;
+      o.last_height = Finite(t.last_height);
+      o.font = ctx_.text.Of(t.font);
+      o.bigfont = ctx_.text.Of(t.bigfont);
+      stream_.Add(o, h);
+    }
   }
 
   Handle LayerLinetype(std::int32_t style) const {
@@ -550,8 +702,16 @@ class FileWriter {
     WriteDictionary(ctx_.standard.plot_settings_dict, ctx_.standard.named_objects, {});
     WriteDictionary(ctx_.standard.mlinestyle_dict, ctx_.standard.named_objects,
                     {{"Standard", ctx_.standard.mlinestyle_standard}});
-    WriteDictionary(ctx_.standard.layout_dict, ctx_.standard.named_objects,
-                    {{"Layout1", ctx_.standard.paper_layout}, {"Model", ctx_.standard.model_layout}});
+    if (sheets_.empty()) {
+      WriteDictionary(ctx_.standard.layout_dict, ctx_.standard.named_objects,
+                      {{"Layout1", ctx_.standard.paper_layout}, {"Model", ctx_.standard.model_layout}});
+    } else {
+      std::vector<DictionaryItem> layouts{{model_layout_name_, ctx_.standard.model_layout}};
+      for (const Sheet& s : sheets_) layouts.push_back({s.layout_name, s.layout_handle});
+      std::sort(layouts.begin(), layouts.end(),
+                [](const DictionaryItem& a, const DictionaryItem& b) { return a.name < b.name; });
+      WriteDictionary(ctx_.standard.layout_dict, ctx_.standard.named_objects, std::move(layouts));
+    }
     DictionaryObject styles;
     styles.common = InDictionary(kTypeDictionaryWithDefault, ctx_.standard.plot_style_dict, ctx_.standard.named_objects);
     styles.items = {{"Normal", ctx_.standard.plot_style_normal}};
@@ -570,8 +730,53 @@ class FileWriter {
       e.ltype_handle = ctx_.standard.ltype_bylayer;
     }
     stream_.Add(ml, ctx_.standard.mlinestyle_standard);
-    WriteLayout(ctx_.standard.model_layout, "Model", 0, ctx_.standard.model_space, kModelPlotFlags);
-    WriteLayout(ctx_.standard.paper_layout, "Layout1", 1, ctx_.standard.paper_space, kPaperPlotFlags);
+    if (sheets_.empty()) {
+      WriteLayout(ctx_.standard.model_layout, "Model", 0, ctx_.standard.model_space, kModelPlotFlags);
+      WriteLayout(ctx_.standard.paper_layout, "Layout1", 1, ctx_.standard.paper_space, kPaperPlotFlags);
+      return;
+    }
+    WriteReadLayout(ctx_.standard.model_layout, *model_layout_, model_layout_name_, ctx_.standard.model_space, {});
+    for (const Sheet& s : sheets_)
+      WriteReadLayout(s.layout_handle, *s.layout, s.layout_name, s.header, s.contents.viewports);
+  }
+
+  // A layout as it was read, with its block record and viewports (the sheet's own first).
+  void WriteReadLayout(Handle h, const Layout& from, const std::string& name, Handle block,
+                       const std::vector<Handle>& viewports) {
+    LayoutObject l;
+    l.common = InDictionary(kTypeLayout, h, ctx_.standard.layout_dict);
+    const PlotSettings& p = from.plot;
+    l.page_setup_name = ctx_.text.Of(p.page_setup_name), l.printer_config = ctx_.text.Of(p.printer_config);
+    l.plot_flags = p.plot_flags;
+    l.left_margin = Finite(p.left_margin), l.bottom_margin = Finite(p.bottom_margin);
+    l.right_margin = Finite(p.right_margin), l.top_margin = Finite(p.top_margin);
+    l.paper_width = Finite(p.paper_width), l.paper_height = Finite(p.paper_height);
+    l.paper_size = ctx_.text.Of(p.paper_size);
+    l.plot_origin = {Finite(p.plot_origin_x), Finite(p.plot_origin_y)};
+    l.paper_units = p.paper_units, l.plot_rotation = p.plot_rotation, l.plot_type = p.plot_type;
+    l.window_min = {Finite(p.window_min_x), Finite(p.window_min_y)};
+    l.window_max = {Finite(p.window_max_x), Finite(p.window_max_y)};
+    l.plot_view_name = ctx_.text.Of(p.plot_view_name);
+    l.paper_units_scale = Finite(p.paper_units_scale), l.drawing_units_scale = Finite(p.drawing_units_scale);
+    l.style_sheet = ctx_.text.Of(p.style_sheet);
+    l.scale_type = p.scale_type, l.scale_factor = Finite(p.scale_factor);
+    l.paper_image_origin = {Finite(p.paper_image_origin_x), Finite(p.paper_image_origin_y)};
+    l.shade_plot_mode = p.shade_plot_mode, l.shade_plot_res_level = p.shade_plot_res_level;
+    l.shade_plot_custom_dpi = p.shade_plot_custom_dpi;
+    l.name = name;
+    l.tab_order = from.tab_order, l.flags = from.flags;
+    auto v3 = [](const Point& q) { return Vec3{Finite(q.x), Finite(q.y), Finite(q.z)}; };
+    l.ucs_origin = v3(from.ucs_origin);
+    l.limits_min = {Finite(from.limits_min_x), Finite(from.limits_min_y)};
+    l.limits_max = {Finite(from.limits_max_x), Finite(from.limits_max_y)};
+    l.insertion_base = v3(from.insertion_base);
+    l.ucs_x = v3(from.ucs_x), l.ucs_y = v3(from.ucs_y);
+    l.elevation = Finite(from.elevation), l.ortho_view = from.ortho_view;
+    l.extents_min = v3(from.extents_min), l.extents_max = v3(from.extents_max);
+    l.block_record = block;
+    if (!viewports.empty()) l.active_viewport = viewports.front();
+    l.viewports = viewports;
+    stream_.Add(l, h);
   }
 
   static constexpr std::uint16_t kModelPlotFlags = 1712;
@@ -663,7 +868,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w) {
     ClassesHead head;
-    head.max_number = kTypeWipeout;
+    head.max_number = kTypeArcDimension;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -675,6 +880,9 @@ class FileWriter {
          kClassIsObject},
         {kTypeWipeout, kWipeoutProxyFlags, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com",
          "AcDbWipeout", "WIPEOUT", false, kClassIsEntity},
+        {kTypeMesh, kMeshProxyFlags, "ObjectDBX Classes", "AcDbSubDMesh", "MESH", false, kClassIsEntity},
+        {kTypeArcDimension, kArcDimensionProxyFlags, "ObjectDBX Classes", "AcDbArcDimension", "ARC_DIMENSION",
+         false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
   }
@@ -819,7 +1027,19 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  std::vector<std::string> style_file_names_;  // per document text style, in the file's form
+  bool own_standard_ = false;              // the document has a Standard style of its own
   Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
+  // The sheets of a drawing with layouts, the active one first; none for the default layouts.
+  struct Sheet {
+    const Layout* layout = nullptr;
+    Handle header = 0, block = 0, endblk = 0, layout_handle = 0;
+    std::string block_name, layout_name;  // in the file's form
+    ChainResult contents;
+  };
+  std::vector<Sheet> sheets_;
+  const Layout* model_layout_ = nullptr;
+  std::string model_layout_name_;
   std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };
 

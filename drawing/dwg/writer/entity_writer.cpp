@@ -18,17 +18,20 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polygon_mesh.h"
 #include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/viewport.h"
 #include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
@@ -80,6 +83,13 @@ class SpaceWriter {
 
   ChainResult Write(std::span<const Entity> entities) {
     entities_ = entities;
+    // A viewport names the entity that clips it: the handles of a list that has viewports are
+    // kept by position.
+    for (const Entity& e : entities)
+      if (Holds<ViewportGeom>(e.geometry)) {
+        written_.assign(entities.size(), 0);
+        break;
+      }
     std::size_t last_written = entities.size();
     for (std::size_t i = entities.size(); i-- > 0;) {
       if (ShapeOf(entities[i], FillHatchOf(ctx_.doc, entities[i])).total > 0) {
@@ -93,6 +103,7 @@ class SpaceWriter {
       attributes_ = entities.subspan(i + 1, attributes);
       index_ = i;
       WriteOne(entities[i]);
+      if (!written_.empty()) written_[i] = shape_.total > 0 ? Slot(own_) : 0;
       attributes_ = {};
       i += attributes;
     }
@@ -127,7 +138,8 @@ class SpaceWriter {
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
                                std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
-                               std::is_same_v<G, WipeoutGeom>) {
+                               std::is_same_v<G, WipeoutGeom> || std::is_same_v<G, MeshGeom> ||
+                               std::is_same_v<G, ViewportGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -147,6 +159,8 @@ class SpaceWriter {
             return CoversNoArea(g) ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
             return {1, 2 + g.vertices.count + g.faces.count};
+          } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+            return {1, 2 + g.vertices.count};
           } else if constexpr (std::is_same_v<G, DimensionGeom>) {
             // A dimension is written with the block that draws it, or not at all.
             return g.block < ctx_.blocks.size() ? Shape{1, 1} : Shape{0, 0};
@@ -304,6 +318,7 @@ class SpaceWriter {
     ctx_.stream.Add(object, object.common.prefix.handle);
   }
   void Emit(AttribObject& object) { ctx_.stream.Add(object, object.text.common.prefix.handle); }
+  void Emit(ArcDimensionObject& object) { ctx_.stream.Add(object, object.dim.common.prefix.handle); }
 
   void WriteOne(const Entity& e) {
     fill_ = FillHatchOf(ctx_.doc, e);
@@ -514,7 +529,7 @@ class SpaceWriter {
       o.linespacing_style = t.line_spacing_style;
       o.linespacing_factor = Finite(t.line_spacing);
       o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-      o.style = ctx_.standard.style_standard;
+      o.style = ctx_.TextStyleOf(t.style);
       Emit(o);
       return;
     }
@@ -548,7 +563,7 @@ class SpaceWriter {
     o.width_factor = Finite(t.width_factor);
     o.oblique = Finite(t.oblique);
     o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-    o.style = ctx_.standard.style_standard;
+    o.style = ctx_.TextStyleOf(t.style);
     return o;
   }
 
@@ -566,6 +581,7 @@ class SpaceWriter {
   // A DIMENSION with its points, its text and the block that draws it, in the standard
   // dimension style (the only one the file has).
   void Write(const Entity& e, const DimensionGeom& g) {
+    if (g.arc) return WriteArcDimension(e, g);
     DimensionObject o;
     RecordOfDimension(g, o);
     Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
@@ -573,6 +589,18 @@ class SpaceWriter {
     o.dimstyle = ctx_.standard.dimstyle_standard;
     o.block = ctx_.blocks[g.block].header;
     Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
+    Emit(o);
+  }
+
+  void WriteArcDimension(const Entity& e, const DimensionGeom& g) {
+    ArcDimensionObject o;
+    o.dim.common.prefix.type = kTypeArcDimension;
+    RecordOfArcDimension(g, o);
+    Chain(o.dim.common, e, static_cast<ObjectType>(kTypeArcDimension), 0, Aci(e));
+    o.dim.user_text = ctx_.text.Of(g.text);
+    o.dim.dimstyle = fixed::kDimstyleStandard;
+    o.dim.block = ctx_.blocks[g.block].header;
+    Bound(o.dim.definition), Bound(o.dim.first), Bound(o.dim.second), Bound(o.dim.third);
     Emit(o);
   }
 
@@ -718,6 +746,38 @@ class SpaceWriter {
     Emit(s);
   }
 
+  // The polyline, its vertices row after row, its SEQEND.
+  void Write(const Entity& e, const PolygonMeshGeom& g) {
+    const std::span<const Vertex> verts = ctx_.doc.VerticesOf(g.vertices);
+    const Handle poly = base_;
+    const Handle first = poly + 1;
+    const Handle seqend = poly + shape_.total - 1;
+    const Handle last = seqend - 1;
+    PolygonMeshObject p;
+    Chain(p.common, e, ObjectType::kPolylineMesh, 0, Aci(e));
+    p.flags = g.flags;
+    p.surface_type = g.surface_type;
+    p.m = g.m, p.n = g.n;
+    p.m_density = g.m_density, p.n_density = g.n_density;
+    p.first_vertex = verts.empty() ? 0 : first;
+    p.last_vertex = verts.empty() ? 0 : last;
+    p.seqend = seqend;
+    if (ListsOwned())
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
+    Emit(p);
+    for (Handle h = first; h <= last; ++h) {
+      VertexObject o;
+      Own(o.common, e, ObjectType::kVertexMesh, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      o.flags = kVertexPolygonMesh;
+      o.point = V3(verts[h - first]);
+      Bound(o.point);
+      Emit(o);
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
+  }
+
   // A spline by its control points when it has them (its fit points, which only say how it
   // was made, are then left out: the file holds one or the other), else by its fit points.
   void Write(const Entity& e, const SplineGeom& g) {
@@ -836,6 +896,23 @@ class SpaceWriter {
     Emit(o);
   }
 
+  void Write(const Entity& e, const MeshGeom& g) {
+    MeshObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeMesh), 0, Aci(e));
+    o.version = g.version;
+    o.blend_crease = g.blend_crease;
+    for (const Point& p : g.level_points) o.level_points.push_back(V3(p));
+    for (const Point& p : g.vertices) {
+      o.vertices.push_back(V3(p));
+      Bound(o.vertices.back());
+    }
+    o.faces = g.faces;
+    for (const MeshEdge& m : g.edges) o.edges.push_back({m.from, m.to});
+    for (double c : g.creases) o.creases.push_back(Finite(c));
+    o.bit1 = g.dwg_bit1, o.bit2 = g.dwg_bit2;
+    Emit(o);
+  }
+
   // In the standard dimension style (the only one the file has).
   void Write(const Entity& e, const ToleranceGeom& g) {
     ToleranceObject o;
@@ -847,6 +924,42 @@ class SpaceWriter {
     o.dimstyle = ctx_.standard.dimstyle_standard;
     Bound(o.insertion);
     Emit(o);
+  }
+
+  // The clip boundary is written when its entity came before the viewport (as CAD programs
+  // order them); a later one is not known yet, and the viewport is written unclipped.
+  void Write(const Entity& e, const ViewportGeom& g) {
+    ViewportObject o;
+    Chain(o.common, e, ObjectType::kViewport, 0, Aci(e));
+    o.center = V3(g.center);
+    o.width = Finite(g.width), o.height = Finite(g.height);
+    o.view_target = V3(g.view_target), o.view_direction = V3(g.view_direction);
+    o.view_twist = Finite(g.view_twist), o.view_height = Finite(g.view_height);
+    o.lens_length = Finite(g.lens_length), o.front_clip = Finite(g.front_clip), o.back_clip = Finite(g.back_clip);
+    o.snap_angle = Finite(g.snap_angle);
+    o.view_center = {Finite(g.view_center_x), Finite(g.view_center_y)};
+    o.snap_base = {Finite(g.snap_base_x), Finite(g.snap_base_y)};
+    o.snap_spacing = {Finite(g.snap_spacing_x), Finite(g.snap_spacing_y)};
+    o.grid_spacing = {Finite(g.grid_spacing_x), Finite(g.grid_spacing_y)};
+    o.circle_zoom = static_cast<std::uint16_t>(g.circle_zoom);
+    o.grid_major = static_cast<std::uint16_t>(g.grid_major);
+    o.status = g.status;
+    o.style_sheet = ctx_.text.Of(g.style_sheet);
+    o.render_mode = g.render_mode;
+    o.ucs_per_viewport = g.ucs_per_viewport, o.ucs_at_origin = g.ucs_at_origin;
+    o.ucs_origin = V3(g.ucs_origin), o.ucs_x = V3(g.ucs_x), o.ucs_y = V3(g.ucs_y);
+    o.ucs_elevation = Finite(g.ucs_elevation);
+    o.ucs_ortho_view = static_cast<std::uint16_t>(g.ucs_ortho_view);
+    o.shade_plot_mode = static_cast<std::uint16_t>(g.shade_plot_mode);
+    if (Version() >= Version::R2004)
+      o.ambient_color.value = kColorMethodIndex << 24 | o.ambient_color.index;
+    for (std::uint32_t layer : g.frozen_layers)
+      if (layer < ctx_.layers.size()) o.frozen_layers.push_back(ctx_.layers[layer]);
+    if (g.clip_entity >= 0 && static_cast<std::size_t>(g.clip_entity) < written_.size())
+      o.clip_boundary = written_[static_cast<std::size_t>(g.clip_entity)];
+    if (o.clip_boundary == 0) o.status &= ~kViewportClipped;
+    Emit(o);
+    result_.viewports.push_back(o.common.prefix.handle);
   }
 
   void Write(const Entity& e, const XlineGeom& g) { WriteRay(e, ObjectType::kXline, g.base, g.direction); }
@@ -885,6 +998,7 @@ class SpaceWriter {
   ChainResult result_;
   LwpolylineObject polyline_;
   std::span<const Entity> attributes_;  // of the insert being written
+  std::vector<Handle> written_;  // per entity of a list with viewports: its first handle, 0 when left out
 };
 
 }  // namespace

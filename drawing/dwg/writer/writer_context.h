@@ -63,6 +63,8 @@ inline constexpr std::uint16_t kTypePlaceholder = kFirstClassType + 1;
 inline constexpr std::uint16_t kTypeLayout = kFirstClassType + 2;
 inline constexpr std::uint16_t kTypeDictionaryVar = kFirstClassType + 3;
 inline constexpr std::uint16_t kTypeWipeout = kFirstClassType + 4;
+inline constexpr std::uint16_t kTypeMesh = kFirstClassType + 5;
+inline constexpr std::uint16_t kTypeArcDimension = kFirstClassType + 6;
 
 struct Extents {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, min_z = min_x;
@@ -104,6 +106,7 @@ struct WriterContext {
   std::vector<Handle> layers;           // per document layer
   std::array<Handle, 6> line_styles{};  // per engine line style code
   std::vector<Handle> file_linetypes;   // per document linetype
+  std::vector<Handle> text_styles;      // per document text style
   std::vector<BlockHandles> blocks;     // per document block
   std::unordered_map<std::string, Handle> applications;  // APPID records by upper-cased name
   bool keeping;  // the document keeps the handles of the file it was read from
@@ -120,6 +123,10 @@ struct WriterContext {
   Handle KeptOr(FileHandle kept) { return kept != kNoHandle ? kept : Allocate(); }
   Handle LayerOf(LayerId id) const {
     return id < layers.size() ? layers[id] : layers.empty() ? fixed::kLayer0 : layers.front();
+  }
+  // The STYLE record of a text's style (TextLayout::style).
+  Handle TextStyleOf(std::uint32_t style) const {
+    return style > 0 && style <= text_styles.size() ? text_styles[style - 1] : standard.style_standard;
   }
 
  private:
@@ -154,6 +161,7 @@ inline WrittenColor ColorWritten(std::int32_t color, bool standard, std::int32_t
 struct ChainResult {
   Handle first = 0, last = 0;
   std::vector<Handle> entities;  // R2004+: all of the chain, in order
+  std::vector<Handle> viewports;  // the VIEWPORTs among them, in order
 };
 // `kept`: the handles the entities had in the file read (file_handles.h), as far as it goes.
 ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, std::span<const FileHandle> kept,
