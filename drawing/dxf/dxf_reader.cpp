@@ -59,8 +59,11 @@ class Reader {
   void TextStyle(const Fields& f);
   void Blocks();
   void Entities();
-  void SkipSection(std::string_view name);
   void Objects();
+  void KeepTableHandle(std::string_view table, FileHandle h);
+  void KeepRecordHandle(std::string_view type, const Fields& f);
+  void KeepObjectHandles();
+  void SkipSection(std::string_view name);
   void LayoutObject(std::size_t where);
   void MakeLayouts();
   void ResolveInserts();
@@ -85,6 +88,13 @@ class Reader {
   };
   std::vector<PendingDashStyle> pending_dash_styles_;
   std::unordered_map<std::string, std::uint32_t> style_handles_;  // STYLE handle -> TextLayout::style
+  struct RecordHandles {
+    FileHandle record = kNoHandle, layout = kNoHandle;
+  };
+  std::unordered_map<std::string, RecordHandles> record_handles_;  // of block records, by upper-cased name
+  // The dictionaries of the OBJECTS section: entries by handle, the first one (the root) apart.
+  std::unordered_map<FileHandle, std::vector<std::pair<std::string, FileHandle>>> dictionaries_;
+  FileHandle root_dictionary_ = kNoHandle;
   HeaderFacts& facts_;
   std::unordered_map<std::string, std::string> record_names_;  // block record handle -> upper-cased name
   std::vector<std::pair<drawing::Layout, std::string>> layouts_;  // each with its block record handle
@@ -113,6 +123,7 @@ void Reader::Run() {
   ResolveInserts();
   MakeLayouts();
   for (drawing::Block& b : cx_.doc.blocks) {
+    if (auto h = record_handles_.find(UpperText(b.name)); h != record_handles_.end()) b.handle = h->second.record;
     auto r = records_.find(UpperText(b.name));
     if (r == records_.end()) continue;
     b.xdata = std::move(r->second.xdata);
@@ -122,6 +133,13 @@ void Reader::Run() {
   }
   if (auto r = records_.find("*MODEL_SPACE"); r != records_.end()) cx_.doc.model_space_xdata = std::move(r->second.xdata);
   if (auto r = records_.find("*PAPER_SPACE"); r != records_.end()) cx_.doc.paper_space_xdata = std::move(r->second.xdata);
+  StandardHandles& kept = cx_.doc.file_handles.standard;
+  if (auto r = record_handles_.find("*MODEL_SPACE"); r != record_handles_.end())
+    kept.model_space = r->second.record, kept.model_layout = r->second.layout;
+  if (auto r = record_handles_.find("*PAPER_SPACE"); r != record_handles_.end())
+    kept.paper_space = r->second.record, kept.paper_layout = r->second.layout;
+  KeepObjectHandles();
+  SettleFileHandles(cx_.doc);
   // Inserts and dimensions hold their blocks by position from here: an anonymous block named
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
@@ -129,16 +147,6 @@ void Reader::Run() {
 }
 
 // The OBJECTS section: the LAYOUT objects; the others are passed over.
-void Reader::Objects() {
-  while (true) {
-    Group g = Need("the OBJECTS section");
-    if (g.code != 0) continue;
-    if (g.text == "ENDSEC") return;
-    if (g.text == "LAYOUT") LayoutObject(g.where);
-    else cx_.ReadRecord(groups_);
-  }
-}
-
 // A LAYOUT: its plot settings (the groups before its AcDbLayout marker) and the layout's own.
 void Reader::LayoutObject(std::size_t where) {
   cx_.ReadRecord(groups_);
@@ -251,6 +259,7 @@ void Reader::Header() {
     }
     if (variable == "$ACADVER" && g.code == 1) version = std::string(g.text);
     else if (variable == "$DWGCODEPAGE" && g.code == 3) codepage = UpperAscii(g.text);
+    else if (variable == "$HANDSEED" && g.code == 5) cx_.doc.file_handles.seed = HandleOfRecord(Fields{std::span(&g, 1)});
     else if (variable == "$INSUNITS" && g.code == 70) cx_.doc.settings.units_per_metre = UnitsPerMetreOf(static_cast<std::int32_t>(g.integer));
     else if (variable == "$DIMASZ" && g.code == 40 && std::isfinite(g.real) && g.real > 0) cx_.arrow_size = g.real;
     else if (variable == "$DIMSCALE" && g.code == 40 && std::isfinite(g.real) && g.real > 0) cx_.dimscale = g.real;
@@ -279,7 +288,9 @@ void Reader::Tables() {
     if (g.text == "ENDSEC") break;
     if (g.text != "TABLE") throw ReadError(in_.Where(g.where) + ": TABLE expected, found \"" + std::string(g.text.substr(0, 40)) + "\"");
     cx_.ReadRecord(groups_);
-    Table(Fields{groups_}.Text(2));
+    const Fields head{groups_};
+    KeepTableHandle(head.Text(2), HandleOfRecord(head));
+    Table(head.Text(2));
   }
   // The styles of complex linetypes' dashes, by the handles of STYLE records (which the file
   // may hold after the linetypes); a handle of no style is Standard's.
@@ -289,6 +300,36 @@ void Reader::Tables() {
       cx_.doc.linetypes[p.linetype].elements[p.element].style = found == style_handles_.end() ? 0 : found->second;
   }
   pending_dash_styles_.clear();
+}
+
+// The handle of a table's head: its control object in DWG.
+void Reader::KeepTableHandle(std::string_view table, FileHandle h) {
+  StandardHandles& s = cx_.doc.file_handles.standard;
+  const std::pair<std::string_view, FileHandle*> tables[] = {
+      {"VPORT", &s.vport_control},     {"LTYPE", &s.ltype_control},   {"LAYER", &s.layer_control},
+      {"STYLE", &s.style_control},     {"VIEW", &s.view_control},     {"UCS", &s.ucs_control},
+      {"APPID", &s.appid_control},     {"DIMSTYLE", &s.dimstyle_control},
+      {"BLOCK_RECORD", &s.block_control},
+  };
+  for (const auto& [name, kept] : tables)
+    if (name == table && *kept == kNoHandle) *kept = h;
+}
+
+// The handles of the records that are no layer or linetype of the document (those keep
+// theirs where they are read): the standard ones and the block records.
+void Reader::KeepRecordHandle(std::string_view type, const Fields& f) {
+  StandardHandles& s = cx_.doc.file_handles.standard;
+  // A dimension style's handle is its group 105 (5 is a dimension variable there).
+  const FileHandle h = HandleOfRecord(f, type == "DIMSTYLE" ? 105 : 5);
+  const std::string name = UpperText(cx_.Decode(f.Text(2)));
+  auto keep = [&](FileHandle& kept) {
+    if (kept == kNoHandle) kept = h;
+  };
+  if (type == "STYLE" && name == "STANDARD") keep(s.style_standard);
+  else if (type == "DIMSTYLE" && name == "STANDARD") keep(s.dimstyle_standard);
+  else if (type == "VPORT" && name == "*ACTIVE") keep(s.vport_active);
+  else if (type == "BLOCK_RECORD" && !record_handles_.count(name))
+    record_handles_[name] = RecordHandles{h, HandleOfRecord(f, 340)};
 }
 
 void Reader::Table(std::string_view name_view) {
@@ -306,10 +347,14 @@ void Reader::Table(std::string_view name_view) {
     Fields f{groups_};
     // Block records by handle: the layouts name their sheets' so.
     if (type == "BLOCK_RECORD" && f.Has(5)) record_names_[UpperAscii(f.Text(5))] = UpperText(cx_.Decode(f.Text(2)));
+    KeepRecordHandle(type, f);
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
     else if (type == "STYLE") TextStyle(f);
-    else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
+    else if (type == "APPID" && f.Has(2)) {
+      cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
+      cx_.doc.file_handles.applications.push_back(HandleOfRecord(f));
+    }
     else if (type == "BLOCK_RECORD") {
       constexpr std::int64_t kLastUnits = 24;  // INSUNITS codes run from 0 to 24
       BlockRecord r;
@@ -329,6 +374,7 @@ void Reader::Layer(const Fields& f) {
   if (f.Has(5)) cx_.layer_handles[UpperAscii(f.Text(5))] = cx_.LayerOf(raw);
   drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
   layer.xdata = XDataOfGroups(cx_, xdata_);
+  layer.handle = HandleOfRecord(f);
   std::int64_t color = f.Int(62, kDefaultLayerColor);
   layer.off = color < 0;
   if (color < -255 || color > 255) color = kDefaultLayerColor;
@@ -351,8 +397,15 @@ void Reader::Layer(const Fields& f) {
 void Reader::Linetype(const Fields& f) {
   std::string_view raw = f.Text(2);
   std::int32_t code = cx_.LinetypeOf(raw);
+  const FileHandle h = HandleOfRecord(f);
+  StandardHandles& kept = cx_.doc.file_handles.standard;
+  if (code == kLineStyleByLayer) kept.ltype_bylayer = h;
+  else if (code == kLineStyleByBlock) kept.ltype_byblock = h;
+  else if (code >= 0 && code < kFirstFileLineStyle && static_cast<std::size_t>(code) < kept.line_styles.size())
+    kept.line_styles[static_cast<std::size_t>(code)] = h;
   if (code < kFirstFileLineStyle) return;  // ByLayer, ByBlock, Continuous or one of ours
   drawing::Linetype& t = cx_.doc.linetypes[static_cast<std::size_t>(code - kFirstFileLineStyle)];
+  t.handle = h;
   t.description = cx_.Decode(f.Text(3));
   t.xdata = XDataOfGroups(cx_, xdata_);
   t.dashes.clear();
@@ -409,6 +462,7 @@ void Reader::TextStyle(const Fields& f) {
     const auto at = static_cast<std::uint32_t>(&t - cx_.doc.text_styles.data());
     const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "STANDARD");
     style_handles_[UpperAscii(f.Text(5))] = standard ? 0 : at + 1;
+    if (!standard) t.handle = HandleOfRecord(f);  // Standard's is the standard objects'
   }
   t.flags = static_cast<std::uint8_t>(flags & (kStyleShapeFile | kStyleVertical));
   t.fixed_height = f.Real(40);
@@ -452,6 +506,9 @@ void Reader::Blocks() {
       cx_.Warn(block_at, "block \"" + name + "\" skipped: its base point is not a finite number");
     }
     std::vector<Entity> entities;
+    std::vector<FileHandle> handles;
+    const FileHandle begin = HandleOfRecord(f);
+    FileHandle end = kNoHandle;
     std::int64_t index = keep ? static_cast<std::int64_t>(cx_.doc.blocks.size()) : -2;
     // A sheet's block: its entities are the sheet's.
     if (upper.starts_with("*PAPER_SPACE") || upper.starts_with("$PAPER_SPACE"))
@@ -469,10 +526,11 @@ void Reader::Blocks() {
       if (e.code != 0) continue;
       if (e.text == "ENDBLK") {
         cx_.ReadRecord(groups_);
+        end = HandleOfRecord(Fields{groups_});
         break;
       }
       if (e.text == "ENDSEC") throw ReadError(in_.Where(e.where) + ": block \"" + name + "\" has no ENDBLK");
-      ReadEntity(cx_, std::string(e.text), e.where, entities, index);
+      ReadEntity(cx_, std::string(e.text), e.where, entities, handles, index);
     }
     // The active sheet's block often holds nothing: its entities are in ENTITIES. The name of
     // the block is the one written again.
@@ -482,6 +540,16 @@ void Reader::Blocks() {
       if (shown.front() == '$') shown.front() = '*';
     }
     if (keep) cx_.doc.blocks[static_cast<std::size_t>(index)].entities = std::move(entities);
+    if (keep) {
+      drawing::Block& b = cx_.doc.blocks[static_cast<std::size_t>(index)];
+      b.entities = std::move(entities);
+      b.entity_handles = std::move(handles);
+      b.begin_handle = begin;
+      b.end_handle = end;
+    }
+    StandardHandles& kept = cx_.doc.file_handles.standard;
+    if (upper == "*MODEL_SPACE" && kept.model_block == kNoHandle) kept.model_block = begin, kept.model_endblk = end;
+    if (upper == "*PAPER_SPACE" && kept.paper_block == kNoHandle) kept.paper_block = begin, kept.paper_endblk = end;
   }
 }
 
@@ -490,8 +558,63 @@ void Reader::Entities() {
     Group g = Need("the ENTITIES section");
     if (g.code != 0) continue;
     if (g.text == "ENDSEC") return;
-    ReadEntity(cx_, std::string(g.text), g.where, cx_.doc.entities, -1);
+    ReadEntity(cx_, std::string(g.text), g.where, cx_.doc.entities, cx_.doc.file_handles.entities, -1);
   }
+}
+
+// The dictionaries of the OBJECTS section, for the handles of the standard ones; the other
+// objects are passed over.
+void Reader::Objects() {
+  while (true) {
+    Group g = Need("the OBJECTS section");
+    if (g.code != 0) continue;
+    if (g.text == "ENDSEC") return;
+    if (g.text == "LAYOUT") {
+      LayoutObject(g.where);
+      continue;
+    }
+    const bool dictionary = g.text == "DICTIONARY" || g.text == "ACDBDICTIONARYWDFLT";
+    cx_.ReadRecord(groups_);
+    if (!dictionary) continue;
+    const Fields f{groups_};
+    const FileHandle h = HandleOfRecord(f);
+    if (h == kNoHandle) continue;
+    if (root_dictionary_ == kNoHandle) root_dictionary_ = h;
+    std::vector<std::pair<std::string, FileHandle>>& entries = dictionaries_[h];
+    const std::string* name = nullptr;
+    std::string last;
+    for (const Group& item : f.groups) {
+      if (item.code == 3) last = std::string(item.text), name = &last;
+      else if ((item.code == 350 || item.code == 360) && name != nullptr) {
+        entries.emplace_back(*name, HandleOfRecord(Fields{std::span(&item, 1)}, item.code));
+        name = nullptr;
+      }
+    }
+  }
+}
+
+void Reader::KeepObjectHandles() {
+  StandardHandles& s = cx_.doc.file_handles.standard;
+  if (s.named_objects == kNoHandle) s.named_objects = root_dictionary_;
+  auto entry = [&](FileHandle dictionary, std::string_view name) {
+    const auto d = dictionaries_.find(dictionary);
+    if (dictionary == kNoHandle || d == dictionaries_.end()) return kNoHandle;
+    for (const auto& [key, h] : d->second)
+      if (EqualsNoCase(key, name)) return h;
+    return kNoHandle;
+  };
+  const std::pair<FileHandle*, const char*> named[] = {
+      {&s.group_dict, "ACAD_GROUP"},          {&s.layout_dict, "ACAD_LAYOUT"},
+      {&s.mlinestyle_dict, "ACAD_MLINESTYLE"}, {&s.plot_settings_dict, "ACAD_PLOTSETTINGS"},
+      {&s.plot_style_dict, "ACAD_PLOTSTYLENAME"}, {&s.colors_dict, "ACAD_COLOR"},
+      {&s.materials_dict, "ACAD_MATERIAL"},   {&s.variables_dict, "AcDbVariableDictionary"},
+  };
+  for (const auto& [kept, name] : named)
+    if (*kept == kNoHandle) *kept = entry(s.named_objects, name);
+  s.mlinestyle_standard = entry(s.mlinestyle_dict, "Standard");
+  s.plot_style_normal = entry(s.plot_style_dict, "Normal");
+  s.dimassoc_var = entry(s.variables_dict, "DIMASSOC");
+  s.hidetext_var = entry(s.variables_dict, "HIDETEXT");
 }
 
 void Reader::ResolveInserts() {

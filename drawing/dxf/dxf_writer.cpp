@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/code_page_names.h"
@@ -153,48 +154,57 @@ void PlanSheets(const Document& doc, const GroupWriter& w, WritePlan& p, Handle&
 WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   WritePlan p;
   p.encoding = FileEncoding(doc);
-  Handle next = 1;
+  // A document read from a file keeps the handles it had there (file_handles.h); what it did
+  // not have is numbered from the file's seed up.
+  const FileHandles& file = doc.file_handles;
+  const StandardHandles& s = file.standard;
+  Handle next = file.Kept() ? file.seed : 1;
   auto take = [&] { return next++; };
-  p.block_record_table = take();
-  p.layer_table = take();
-  p.style_table = take();
-  p.appid_table = take();
-  p.dimstyle_table = take();
-  p.ucs_table = take();
-  p.view_table = take();
-  p.ltype_table = take();
-  p.vport_table = take();
-  p.vport_active = take();
-  p.ltype_byblock = take();
-  p.ltype_bylayer = take();
-  p.ltype_continuous = take();
-  for (std::size_t i = 1; i < kLineStyles.size(); ++i) p.ltype_ours.push_back(take());
-  for (std::size_t i = 0; i < doc.linetypes.size(); ++i) p.ltype_file.push_back(take());
-  for (std::size_t i = 0; i < doc.layers.size(); ++i) p.layers.push_back(take());
-  p.style_standard = take();
-  p.appid_acad = take();
-  p.dimstyle_standard = take();
-  p.record_model = take();
-  p.record_paper = take();
-  for (std::size_t i = 0; i < doc.blocks.size(); ++i) p.record_blocks.push_back(take());
-  p.begin_model = take();
-  p.end_model = take();
-  p.begin_paper = take();
-  p.end_paper = take();
-  for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
-    p.begin_blocks.push_back(take());
-    p.end_blocks.push_back(take());
+  auto kept_or = [&](FileHandle h) { return file.Kept() && h != kNoHandle ? h : take(); };
+  p.block_record_table = kept_or(s.block_control);
+  p.layer_table = kept_or(s.layer_control);
+  p.style_table = kept_or(s.style_control);
+  p.appid_table = kept_or(s.appid_control);
+  p.dimstyle_table = kept_or(s.dimstyle_control);
+  p.ucs_table = kept_or(s.ucs_control);
+  p.view_table = kept_or(s.view_control);
+  p.ltype_table = kept_or(s.ltype_control);
+  p.vport_table = kept_or(s.vport_control);
+  p.vport_active = kept_or(s.vport_active);
+  p.ltype_byblock = kept_or(s.ltype_byblock);
+  p.ltype_bylayer = kept_or(s.ltype_bylayer);
+  p.ltype_continuous = kept_or(s.line_styles[0]);
+  for (std::size_t i = 1; i < kLineStyles.size(); ++i) p.ltype_ours.push_back(kept_or(s.line_styles[i]));
+  for (const Linetype& t : doc.linetypes) p.ltype_file.push_back(kept_or(t.handle));
+  for (const Layer& l : doc.layers) p.layers.push_back(kept_or(l.handle));
+  p.style_standard = kept_or(s.style_standard);
+  // ACAD's record: the file's, when it registered ACAD.
+  FileHandle kept_acad = kNoHandle;
+  for (std::size_t i = 0; i < doc.applications.size(); ++i)
+    if (kept_acad == kNoHandle && UpperText(doc.applications[i]) == "ACAD") kept_acad = KeptAt(file.applications, i);
+  p.appid_acad = kept_or(kept_acad);
+  p.dimstyle_standard = kept_or(s.dimstyle_standard);
+  p.record_model = kept_or(s.model_space);
+  p.record_paper = kept_or(s.paper_space);
+  for (const Block& b : doc.blocks) p.record_blocks.push_back(kept_or(b.handle));
+  p.begin_model = kept_or(s.model_block);
+  p.end_model = kept_or(s.model_endblk);
+  p.begin_paper = kept_or(s.paper_block);
+  p.end_paper = kept_or(s.paper_endblk);
+  for (const Block& b : doc.blocks) {
+    p.begin_blocks.push_back(kept_or(b.begin_handle));
+    p.end_blocks.push_back(kept_or(b.end_handle));
   }
-  p.dict_root = take();
-  p.dict_group = take();
-  p.dict_layout = take();
-  p.layout_model = take();
-  p.layout_paper = take();
-  p.dict_mlinestyle = take();
-  p.mlinestyle_standard = take();
-  p.dict_plotsettings = take();
-  p.dict_plotstylename = take();
-  p.placeholder_normal = take();
+  p.dict_root = kept_or(s.named_objects);
+  p.dict_group = kept_or(s.group_dict);
+  p.dict_layout = kept_or(s.layout_dict);
+  p.layout_model = kept_or(s.model_layout);
+  p.layout_paper = kept_or(s.paper_layout);
+  p.dict_mlinestyle = kept_or(s.mlinestyle_dict);
+  p.mlinestyle_standard = kept_or(s.mlinestyle_standard);
+  p.dict_plotsettings = kept_or(s.plot_settings_dict);
+  p.dict_plotstylename = kept_or(s.plot_style_dict);
+  p.placeholder_normal = kept_or(s.plot_style_normal);
   std::vector<std::string> names;
   p.first_entity = next;
   for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
@@ -202,8 +212,14 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.entities_end = next;
   // The applications beyond ACAD take handles after everything else, so that a drawing
   // without extended data keeps the handles it always had.
+  std::unordered_map<std::string, FileHandle> kept_apps;  // by upper-cased name
+  for (std::size_t i = 0; i < doc.applications.size(); ++i)
+    kept_apps.emplace(UpperText(doc.applications[i]), KeptAt(file.applications, i));
   for (const std::string& app : RegisteredApplications(doc)) {
-    p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
+    const auto found = kept_apps.find(UpperText(app));
+    const Handle h = p.applications.empty() ? p.appid_acad
+                                            : kept_or(found != kept_apps.end() ? found->second : kNoHandle);
+    p.applications.emplace_back(w.Encoded(app), h);
     p.application_names.emplace(UpperText(app), p.applications.back().first);
   }
   // So do the document's text styles, but for its Standard, which takes the handle of ours.
@@ -213,7 +229,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
     const TextStyle& t = doc.text_styles[i];
     const bool standard = !t.ShapeFile() && !p.own_standard && EqualsNoCase(t.name, "Standard");
     p.own_standard = p.own_standard || standard;
-    p.text_styles.push_back(standard ? p.style_standard : take());
+    p.text_styles.push_back(standard ? p.style_standard : kept_or(t.handle));
     p.text_style_names.push_back(standard ? "Standard" : w.Encoded(t.name));
     if (!standard && !t.ShapeFile()) named.push_back(i);
   }
@@ -657,7 +673,7 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
     const Block& b = doc.blocks[i];
     BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false, b.description);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
-    WriteEntities(to, b.entities);
+    WriteEntities(to, b.entities, b.entity_handles);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
   }
   for (std::size_t k = 1; k < plan.sheets.size(); ++k) {
@@ -672,7 +688,7 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
 void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
   Section(w, "ENTITIES");
   EntityOut to{doc, plan, w, next, plan.record_model, left_out};
-  WriteEntities(to, doc.entities);
+  WriteEntities(to, doc.entities, doc.file_handles.entities);
   // The active sheet's entities follow model space's, flagged for paper space.
   if (!plan.sheets.empty()) WriteSheet(w, doc, plan, plan.sheets.front(), left_out);
   EndSection(w);

@@ -1,6 +1,7 @@
 #include "drawing/dxf/entity_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/color.h"
@@ -594,8 +595,15 @@ std::string HandleNote(const Fields& f) {
 
 }  // namespace
 
+FileHandle HandleOfRecord(const Fields& f, int code) {
+  const std::string_view text = f.Text(code);
+  FileHandle h = kNoHandle;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), h, 16);
+  return ec == std::errc{} && end == text.data() + text.size() ? h : kNoHandle;
+}
+
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& model_list,
-                std::int64_t block) {
+                std::vector<FileHandle>& handles, std::int64_t block) {
   std::vector<Group> groups = std::move(cx.record);
   std::vector<Group> xdata;
   cx.ReadRecord(groups, &xdata);
@@ -686,6 +694,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     }
     if (on_sheet && f.Has(5)) cx.sheet_handles[sheet].emplace(UpperAscii(f.Text(5)), list.size());
     list.push_back(std::move(e));
+    // A sheet's entities take new handles on a save: only the lists read beside `handles` keep theirs.
+    if (!on_sheet) handles.push_back(HandleOfRecord(f));
   } catch (const RecordError& error) {
     cx.Warn(where, std::string(type) + HandleNote(f) + " skipped: " + error.what());
     return;
@@ -703,6 +713,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       if (!HoldsOnlyFiniteValues(cx.doc, attribute))
         throw RecordError("it holds a coordinate or size that is not a finite number");
       list.push_back(std::move(attribute));
+      if (!on_sheet) handles.push_back(HandleOfRecord(af));
     } catch (const RecordError& error) {
       cx.Warn(r.where, "ATTRIB" + HandleNote(af) + " skipped: " + std::string(error.what()));
     }

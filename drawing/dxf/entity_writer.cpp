@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "core/error.h"
 #include "core/utf8.h"
@@ -87,13 +88,16 @@ void FlushXData(EntityOut& to) {
              [&](std::string_view app) { return ApplicationFileName(to.plan, app); });
 }
 
-// 0 TYPE, handle, owner and the common entity groups.
-void Begin(EntityOut& to, std::string_view type, const Style& s) {
+// 0 TYPE, handle, owner and the common entity groups; the record's handle.
+Handle Begin(EntityOut& to, std::string_view type, const Style& s) {
   GroupWriter& w = to.out;
   if (s.layer >= to.plan.layer_names.size()) Fail("DXF: an entity refers to a layer that does not exist");
   FlushXData(to);
   w.Raw(0, type);
-  w.Handle(5, to.next_handle++);
+  Handle h = to.next_handle++;
+  if (s.carrier != nullptr && to.kept != kNoHandle) h = std::exchange(to.kept, kNoHandle);
+  to.last_handle = h;
+  w.Handle(5, h);
   w.Handle(330, to.owner);
   w.Raw(100, "AcDbEntity");
   if (to.paper) w.Int(67, 1);
@@ -103,11 +107,12 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   const EntityExtras& x = s.carrier != nullptr ? to.doc.ExtrasOf(*s.carrier) : to.doc.extras.front();
   std::int32_t weight = x.lineweight != kLineweightByLayer ? x.lineweight : LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
-  if (s.carrier == nullptr || s.carrier->extras == 0) return;
+  if (s.carrier == nullptr || s.carrier->extras == 0) return h;
   if (x.linetype_scale != 1) w.Real(48, x.linetype_scale);
   if (x.invisible) w.Int(60, 1);
   if (x.transparency != kTransparencyByLayer) w.Int(440, static_cast<std::int32_t>(x.transparency));
   if (!x.xdata.empty()) to.xdata_of = s.carrier;
+  return h;
 }
 
 // The thickness of an entity (39), in its own subclass.
@@ -140,8 +145,7 @@ void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
                 std::span<const Vertex> widths = {}) {
   GroupWriter& w = to.out;
   const double elevation = v.empty() ? 0 : v.front().z;
-  Handle polyline = to.next_handle;
-  Begin(to, "POLYLINE", s);
+  const Handle polyline = Begin(to, "POLYLINE", s);
   w.Raw(100, "AcDb2dPolyline");
   w.Int(66, 1);
   w.Xyz(10, Point{0, 0, elevation});
@@ -494,8 +498,7 @@ void Seqend(EntityOut& to, const Entity& e) { Seqend(to, StyleOf(to, e)); }
 // A 3D POLYLINE with its VERTEX records and SEQEND.
 void Polyline3d(EntityOut& to, const Style& s, std::span<const Point> points, bool closed) {
   GroupWriter& w = to.out;
-  Handle polyline = to.next_handle;
-  Begin(to, "POLYLINE", s);
+  const Handle polyline = Begin(to, "POLYLINE", s);
   w.Raw(100, "AcDb3dPolyline");
   w.Int(66, 1);
   w.Xyz(10, Point{});
@@ -694,8 +697,7 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   GroupWriter& w = to.out;
   std::span<const Vertex> vertices = to.doc.VerticesOf(g.vertices);
   std::span<const Vertex> faces = to.doc.VerticesOf(g.faces);
-  Handle polyline = to.next_handle;
-  Begin(to, "POLYLINE", StyleOf(to, e));
+  const Handle polyline = Begin(to, "POLYLINE", StyleOf(to, e));
   w.Raw(100, "AcDbPolyFaceMesh");
   w.Int(66, 1);
   w.Xyz(10, Point{});
@@ -1148,23 +1150,29 @@ std::size_t AttributesAfter(const Document& doc, std::span<const Entity> list, s
 
 }  // namespace
 
-void WriteEntities(EntityOut& to, std::span<const Entity> list) {
+void WriteEntities(EntityOut& to, std::span<const Entity> list, std::span<const FileHandle> kept) {
+  auto kept_at = [&](std::size_t i) { return i < kept.size() ? kept[i] : kNoHandle; };
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::size_t attributes = AttributesAfter(to.doc, list, i);
+    to.kept = kept_at(i);
     if (attributes == 0) {
       WriteEntity(to, list[i]);
       continue;
     }
     // INSERT with 66, its ATTRIBs and a SEQEND, all owned by the INSERT.
-    const Handle insert = to.next_handle;
     WriteInsert(to, list[i], As<InsertGeom>(list[i].geometry), true);
-    OwnedBy parts(to, insert);
+    OwnedBy parts(to, to.last_handle);
     to.in_insert = true;
-    for (std::size_t k = 1; k <= attributes; ++k) WriteEntity(to, list[i + k]);
+    for (std::size_t k = 1; k <= attributes; ++k) {
+      to.kept = kept_at(i + k);
+      WriteEntity(to, list[i + k]);
+    }
+    to.kept = kNoHandle;
     to.in_insert = false;
     Seqend(to, list[i]);
     i += attributes;
   }
+  to.kept = kNoHandle;
   FlushXData(to);
 }
 

@@ -38,6 +38,10 @@ struct EntityOut {
   const std::vector<Handle>* list_handles = nullptr;
   std::int32_t next_viewport = 1;
   const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
+  // The handle the entity being written had in the file read (file_handles.h), which its own
+  // record takes (its number from next_handle then stays unused); kNoHandle for a new one.
+  Handle kept = kNoHandle;
+  Handle last_handle = 0;  // of the record begun last
 };
 
 // The handle of the first record of each entity of a list written from handle `first` (0 for
@@ -49,6 +53,7 @@ std::vector<Handle> FirstHandles(const Document& doc, std::span<const Entity> li
 void WriteEntity(EntityOut& to, const Entity& e);
 // The records of a space's or block's entities: an insert with the attributes that follow it
 // in the list as INSERT (66 set), ATTRIBs and SEQEND.
-void WriteEntities(EntityOut& to, std::span<const Entity> list);
+// `kept`: the handles of the list's entities in the file read, as far as it goes.
+void WriteEntities(EntityOut& to, std::span<const Entity> list, std::span<const FileHandle> kept = {});
 
 }  // namespace vx::drawing::dxf

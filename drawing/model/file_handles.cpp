@@ -78,8 +78,18 @@ void SettleFileHandles(Document& doc) {
     });
   }
   FileHandles& f = doc.file_handles;
+  if (highest == kNoHandle) {  // nothing to keep (an R12 DXF without handles): as if nothing was read
+    f.seed = kNoHandle;
+    return;
+  }
   if (f.seed > kHighestKept + 1) f.seed = kNoHandle;
-  f.seed = std::max({f.seed, highest + 1, FileHandle{1}});
+  f.seed = std::max(f.seed, highest + 1);
+}
+
+void ForgetFileHandles(Document& doc) {
+  ForEachKept(doc, [](FileHandle& h) { h = kNoHandle; });
+  doc.file_handles = FileHandles{};
+  for (Block& b : doc.blocks) b.entity_handles.clear();
 }
 
 }  // namespace vx::drawing

@@ -197,6 +197,7 @@ def check_kept(tools, source, path, work):
                                                  if near and not same_values(r[f], near[f]))))
             else:
                 ours.pop(match)
+    return problems
 
 
 def dwgread_json(tools, path, out_json):

@@ -70,6 +70,10 @@ class Reader {
     ReadBlockContents();
     ReadStandardObjects();
     OrderLayouts();
+    // New handles of a save go above every object of the file, kept or not (some programs
+    // write a HANDSEED below handles they use).
+    if (!map_.objects.empty())  // sorted by handle
+      doc_.file_handles.seed = std::max<FileHandle>(doc_.file_handles.seed, map_.objects.back().handle + 1);
     SettleFileHandles(doc_);
     for (std::string& note : entities_->Notes()) Warn(std::move(note));
   }

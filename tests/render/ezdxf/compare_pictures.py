@@ -19,8 +19,8 @@ that layout (`render --layout`) in place of model space.
 Usage: compare_pictures.py VEXTRANE OUT_DIR FILE [FILE...]   (FILE as in the table's first column)
        compare_pictures.py --measure VEXTRANE OUT_DIR          (every row, in parallel: a table of
                                                               the shares, for setting the limits)
-Writes OUT_DIR/NAME.ours.png, NAME.ezdxf.png and NAME.diff.png (black: both, red: ours only,
-blue: ezdxf's only) for a person to look at. LibreDWG's dwg2dxf is taken from
+Writes OUT_DIR/NAME.ours.png, NAME.ezdxf.png and NAME.diff.png (black: ink within TOLERANCE of
+the other's, red: ours apart, blue: ezdxf's apart, the pixels the shares count) for a person to look at. LibreDWG's dwg2dxf is taken from
 $VEXTRANE_LIBREDWG_DIR, else the repository's .cache/libredwg-native, else ~/.cache/libredwg-native.
 """
 import concurrent.futures
@@ -134,10 +134,13 @@ def measure(vextrane, out_dir, key, row):
                            check=True, capture_output=True, text=True)
     report = json.loads(drawn.stdout.strip().splitlines()[-1])
     a, b = ink(ours), ink(theirs)
+    # Coloured as measured: ink counts as apart only beyond TOLERANCE of the other's ink (a line
+    # drawn a pixel over in one picture is agreement, not a pair of red and blue lines).
+    ours_apart, theirs_apart = a & ~near(b), b & ~near(a)
     diff = np.full((HEIGHT, WIDTH, 3), 255, dtype=np.uint8)
-    diff[a & b] = (0, 0, 0)
-    diff[a & ~b] = (220, 0, 0)
-    diff[b & ~a] = (0, 0, 220)
+    diff[(a | b) & ~ours_apart & ~theirs_apart] = (0, 0, 0)
+    diff[ours_apart] = (220, 0, 0)
+    diff[theirs_apart] = (0, 0, 220)
     Image.fromarray(diff).save(os.path.join(out_dir, name + ".diff.png"))
     return apart(a, b), apart(b, a), report, (int(a.sum()), int(b.sum()))
 
