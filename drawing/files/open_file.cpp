@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -37,6 +38,10 @@ struct FileBytesRead {
   FileBytesRead& operator=(const FileBytesRead&) = delete;
   ~FileBytesRead() {
     if (data && capacity >= dwg::kSpareFrom) dwg::KeepSpare({data.release(), capacity}, dwg::SpareUse::kFileBytes);
+  }
+  void Free() {
+    data.reset();
+    capacity = 0;
   }
   void Allocate(std::size_t n) {
     size = n;
@@ -103,9 +108,10 @@ void DxfFacts(std::string_view text, const dxf::HeaderFacts& header, FileFacts& 
   facts.code_page = header.code_page;
 }
 
-// Reads the bytes as the format their first bytes (or the name) show.
+// Reads the bytes as the format their first bytes (or the name) show; `bytes_done` as for
+// ReadDwg.
 FileResult ReadByContent(Document& fresh, std::span<const std::uint8_t> bytes, const std::string& name,
-                         FileFacts& found) {
+                         FileFacts& found, const std::function<void()>& bytes_done) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   // DXF by its first bytes, or by its name unless the bytes are a DWG's.
   if (dxf::LooksLikeDxf(text) || (IsDxfName(name) && !dwg::LooksLikeDwg(text))) {
@@ -116,7 +122,7 @@ FileResult ReadByContent(Document& fresh, std::span<const std::uint8_t> bytes, c
   }
   if (dwg::LooksLikeDwg(text)) {
     DwgFacts(bytes, found);
-    return dwg::ReadDwg(fresh, bytes, name);
+    return dwg::ReadDwg(fresh, bytes, name, nullptr, bytes_done);
   }
   return FileResult{false, name + (bytes.empty() ? ": the file is empty, not a DWG or DXF file"
                                                  : ": not a DWG or DXF file we can read"), {}};
@@ -136,8 +142,10 @@ std::string SystemReason() {
 
 bool StartsLikeDrawing(std::string_view first) { return dxf::LooksLikeDxf(first) || dwg::LooksLikeDwg(first); }
 
-FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name,
-                     FileFacts* facts) {
+namespace {
+
+FileResult OpenRead(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name, FileFacts* facts,
+                    const std::function<void()>& bytes_done) {
   FileFacts local;
   FileFacts& found = facts ? *facts : local;
   found = FileFacts{};
@@ -148,7 +156,7 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
   fresh.settings = doc.settings;
   FileResult result;
   try {
-    result = ReadByContent(fresh, bytes, name, found);
+    result = ReadByContent(fresh, bytes, name, found, bytes_done);
   } catch (const std::bad_alloc&) {
     // The document is left as it was; what the read had made is given back.
     return OutOfMemory(name);
@@ -159,6 +167,13 @@ FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const s
   return result;
 }
 
+}  // namespace
+
+FileResult OpenBytes(Document& doc, std::span<const std::uint8_t> bytes, const std::string& name,
+                     FileFacts* facts) {
+  return OpenRead(doc, bytes, name, facts, {});
+}
+
 FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts) {
   FileBytesRead bytes;
   std::string error;
@@ -167,7 +182,11 @@ FileResult OpenFile(Document& doc, const std::string& file, FileFacts* facts) {
   } catch (const std::bad_alloc&) {
     return OutOfMemory(file);
   }
-  return OpenBytes(doc, std::span<const std::uint8_t>(bytes.data.get(), bytes.size), file, facts);
+  // Bytes the reader has done with (the sections of a 2004 to 2018 file decompressed) are
+  // freed before the objects are read: they are not kept for the next read, as they would
+  // stay beside the document at the read's peak.
+  const std::function<void()> bytes_done = [&bytes] { bytes.Free(); };
+  return OpenRead(doc, std::span<const std::uint8_t>(bytes.data.get(), bytes.size), file, facts, bytes_done);
 }
 
 }  // namespace vx::drawing

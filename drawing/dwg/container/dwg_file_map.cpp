@@ -93,11 +93,11 @@ std::vector<DwgClass> ReadClasses(std::span<const std::uint8_t> bytes, std::size
 // The object map in bytes [begin, end) of `bytes`; every offset must lie below `limit`.
 std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end,
                                           std::size_t limit, Version v, std::vector<std::string>& warnings) {
-  // An entry takes 2 bytes or more, mostly 3 or 4; the list the read before left serves when
-  // it has that room.
-  const std::size_t expected = (end - begin) / 3;
-  std::vector<ObjectLocation> objects = TakeKeptVector<ObjectLocation>(expected);
-  objects.reserve(expected);
+  // An entry takes 2 bytes or more, mostly 3 or 4. The list the read before left serves when
+  // it has room for entries of 6 bytes (the list of the same file again: it grows no more).
+  constexpr std::size_t kShortEntry = 3, kLongEntry = 6;
+  std::vector<ObjectLocation> objects = TakeKeptVector<ObjectLocation>((end - begin) / kLongEntry);
+  if (objects.capacity() == 0) objects.reserve((end - begin) / kShortEntry);
   std::size_t at = begin;
   bool ended = false;
   while (at + 2 <= end) {
@@ -141,8 +141,9 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> bytes, s
     else objects[kept++] = objects[i];
   }
   objects.resize(kept);
-  // A list far larger than its entries gives back what it does not use.
-  if (objects.capacity() - objects.size() > objects.size() / 2) objects.shrink_to_fit();
+  // A list larger than its entries by more than an eighth gives back what it does not use.
+  constexpr std::size_t kMostUnused = 8;
+  if (objects.capacity() - objects.size() > objects.size() / kMostUnused) objects.shrink_to_fit();
   return objects;
 }
 

@@ -46,11 +46,16 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 class Reader {
  public:
-  Reader(Document& doc, std::span<const std::uint8_t> file, ReadReport& report)
-      : doc_(doc), file_(file), report_(report) {}
+  Reader(Document& doc, std::span<const std::uint8_t> file, ReadReport& report, const std::function<void()>& bytes_done)
+      : doc_(doc), file_(file), bytes_done_(bytes_done), report_(report) {}
 
   void Run() {
     map_ = ReadFileMap(file_);
+    // The sections of the 2004 family and 2007 are decompressed: the file is read no more.
+    if (map_.version >= Version::R2004 && bytes_done_) {
+      file_ = {};
+      bytes_done_();
+    }
     for (std::string& w : map_.warnings) Warn(std::move(w));
     ReadHeader();
     source_.emplace(map_);
@@ -720,6 +725,7 @@ class Reader {
 
   Document& doc_;
   std::span<const std::uint8_t> file_;
+  const std::function<void()>& bytes_done_;
   ReadReport& report_;
   FileMap map_;
   std::optional<ObjectSource> source_;
@@ -742,13 +748,13 @@ bool LooksLikeDwg(std::string_view bytes) {
 }
 
 FileResult ReadDwg(Document& doc, std::span<const std::uint8_t> bytes, const std::string& file_name,
-                   ReadReport* report) {
+                   ReadReport* report, const std::function<void()>& bytes_done) {
   ReadReport local;
   ReadReport& r = report ? *report : local;
   r = ReadReport{};
   if (bytes.size() >= 6) r.version.assign(reinterpret_cast<const char*>(bytes.data()), 6);
   try {
-    Reader(doc, bytes, r).Run();
+    Reader(doc, bytes, r, bytes_done).Run();
     if (report != nullptr) {
       r.entity_handles = doc.file_handles.entities;
       for (const Block& b : doc.blocks) r.block_handles.push_back(b.entity_handles);

@@ -3,6 +3,7 @@
 // linetypes, block definitions and the model space entities in the order of the model space
 // block's entity chain. Later versions are refused with a message naming the version.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,7 +28,10 @@ bool LooksLikeDwg(std::string_view bytes);
 
 // Reads the whole file into `doc` (which should be a fresh document). On failure the message
 // names the file, the version and what was wrong and where; `doc` is then to be thrown away.
+// `bytes_done`, when given, is called once the bytes are needed no more (a file of the 2004
+// family or 2007, whose sections are decompressed first), so that the caller may free them
+// before the objects are read.
 FileResult ReadDwg(Document& doc, std::span<const std::uint8_t> bytes, const std::string& file_name,
-                   ReadReport* report = nullptr);
+                   ReadReport* report = nullptr, const std::function<void()>& bytes_done = {});
 
 }  // namespace vx::drawing::dwg
