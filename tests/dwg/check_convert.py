@@ -15,9 +15,11 @@ With --xdata (any corpus file, DWG R13 to 2018 or DXF): the file is converted to
 2013 and 2018 and to DXF (R2000 and 2018), and each converted file is converted again in its own format; in
 every one of them LibreDWG's dwgread (DWG) or ezdxf (DXF) finds the extended data the source
 holds as dwgread (ezdxf for a DXF source) finds them there (xdata_oracle.py): of every entity a save carries (compared
-as a multiset, since a save gives entities handles of its own), of every layer, linetype and
-block record by name (a layer's with its plot flag), and every registered application. The second save holds the extended
-data of the first.
+as a multiset), of every layer, linetype and block record by name (a layer's with its plot
+flag), and every registered application. The second save holds the extended data of the
+first. Handles: every entity the save writes and every layer, linetype, block record and APPID
+of the source has the handle it had in the source, in every saved file and again in the file
+saved twice; no handle is given twice and HANDSEED is above every handle.
 """
 import json
 import os
@@ -74,6 +76,7 @@ def check_xdata(tools, vextrane, work, dwg):
     stem = "xdata_" + os.path.basename(dwg).replace(".", "_")
     source = read(dwg)
     faults = []
+    lost_by_version = {}
     for version in XDATA_VERSIONS:
         ext = "dxf" if version.startswith("dxf") else "dwg"
         options = (["--dwg-version", version] if ext == "dwg"
@@ -85,12 +88,22 @@ def check_xdata(tools, vextrane, work, dwg):
                 faults.append(f"convert to {version}: exit {rc}: {err.strip()[-300:]}")
                 break
         else:
-            first = read(once)
+            first, second = read(once), read(twice)
             faults += xdata_oracle.differences(source, first, version)
-            faults += xdata_oracle.differences(first, read(twice), version + " saved again")
+            faults += xdata_oracle.differences(first, second, version + " saved again")
+            found, lost = xdata_oracle.handle_differences(source, first, version)
+            faults += found
+            lost_by_version[version] = lost
+            found, lost = xdata_oracle.handle_differences(first, second, version + " saved again")
+            faults += found
+            if lost:
+                faults.append(f"{version} saved again: {lost} entities of the first save lost their handles")
     records = xdata_oracle.records_with_data(source)
     print(f"{os.path.basename(dwg)}: extended data of {sum(source['entities'].values())} entities, "
           f"{records} records, {len(source['applications'])} applications")
+    kept = sum(1 for t, _ in source["handles"].values() if t == "ENTITY")
+    print(f"  handles of {kept} entities and {len(source['records'])} records followed; entities not written "
+          f"(their handles unused): " + ", ".join(f"{v} {n}" for v, n in lost_by_version.items()))
     for f in faults:
         print("FAIL: " + f)
     if not faults:
