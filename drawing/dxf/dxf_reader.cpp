@@ -539,7 +539,6 @@ void Reader::Blocks() {
       shown = name;
       if (shown.front() == '$') shown.front() = '*';
     }
-    if (keep) cx_.doc.blocks[static_cast<std::size_t>(index)].entities = std::move(entities);
     if (keep) {
       drawing::Block& b = cx_.doc.blocks[static_cast<std::size_t>(index)];
       b.entities = std::move(entities);
