@@ -159,6 +159,9 @@ TEST(DxfReader, InsertsFindBlocksDefinedAfterThemAndKeepTheirGrid) {
   EXPECT_NE(r.message.find("MISSING"), std::string::npos) << r.message;
   ASSERT_EQ(doc.blocks.size(), 2u);
   EXPECT_EQ(doc.blocks[1].base, (Point{5, 6, 0}));
+  // Each block keeps its own entities (the paper space block's LINE is the sheet's).
+  ASSERT_EQ(doc.blocks[0].entities.size(), 1u);
+  ASSERT_EQ(doc.blocks[1].entities.size(), 1u);
   EXPECT_EQ(As<InsertGeom>(doc.blocks[0].entities[0].geometry).block, 1u);
   ASSERT_EQ(doc.entities.size(), 3u);
   const auto& ins = As<InsertGeom>(doc.entities[0].geometry);
