@@ -60,6 +60,9 @@ class Reader {
   void Blocks();
   void Entities();
   void SkipSection(std::string_view name);
+  void Objects();
+  void LayoutObject(std::size_t where);
+  void MakeLayouts();
   void ResolveInserts();
 
   GroupReader in_;
@@ -83,6 +86,8 @@ class Reader {
   std::vector<PendingDashStyle> pending_dash_styles_;
   std::unordered_map<std::string, std::uint32_t> style_handles_;  // STYLE handle -> TextLayout::style
   HeaderFacts& facts_;
+  std::unordered_map<std::string, std::string> record_names_;  // block record handle -> upper-cased name
+  std::vector<std::pair<drawing::Layout, std::string>> layouts_;  // each with its block record handle
 };
 
 void Reader::Run() {
@@ -101,10 +106,12 @@ void Reader::Run() {
     else if (section == "TABLES") Tables();
     else if (section == "BLOCKS") Blocks();
     else if (section == "ENTITIES") Entities();
+    else if (section == "OBJECTS") Objects();
     else SkipSection(section);
   }
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
+  MakeLayouts();
   for (drawing::Block& b : cx_.doc.blocks) {
     auto r = records_.find(UpperText(b.name));
     if (r == records_.end()) continue;
@@ -119,6 +126,109 @@ void Reader::Run() {
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
   NumberAnonymousBlocks(cx_.doc.blocks);
+}
+
+// The OBJECTS section: the LAYOUT objects; the others are passed over.
+void Reader::Objects() {
+  while (true) {
+    Group g = Need("the OBJECTS section");
+    if (g.code != 0) continue;
+    if (g.text == "ENDSEC") return;
+    if (g.text == "LAYOUT") LayoutObject(g.where);
+    else cx_.ReadRecord(groups_);
+  }
+}
+
+// A LAYOUT: its plot settings (the groups before its AcDbLayout marker) and the layout's own.
+void Reader::LayoutObject(std::size_t where) {
+  cx_.ReadRecord(groups_);
+  std::size_t split = groups_.size();
+  for (std::size_t k = 0; k < groups_.size(); ++k)
+    if (groups_[k].code == 100 && groups_[k].text == "AcDbLayout") split = k;
+  const Fields plot{std::span<const Group>(groups_).first(split)};
+  const Fields own{std::span<const Group>(groups_).subspan(split)};
+  if (!own.Has(1)) {
+    cx_.Warn(where, "LAYOUT without a name skipped");
+    return;
+  }
+  drawing::Layout l;
+  PlotSettings& p = l.plot;
+  p.page_setup_name = cx_.Decode(plot.Text(1)), p.printer_config = cx_.Decode(plot.Text(2));
+  p.paper_size = cx_.Decode(plot.Text(4)), p.plot_view_name = cx_.Decode(plot.Text(6));
+  p.left_margin = plot.Real(40), p.bottom_margin = plot.Real(41);
+  p.right_margin = plot.Real(42), p.top_margin = plot.Real(43);
+  p.paper_width = plot.Real(44), p.paper_height = plot.Real(45);
+  p.plot_origin_x = plot.Real(46), p.plot_origin_y = plot.Real(47);
+  p.window_min_x = plot.Real(48), p.window_min_y = plot.Real(49);
+  p.window_max_x = plot.Real(140), p.window_max_y = plot.Real(141);
+  p.paper_units_scale = plot.Real(142, 1), p.drawing_units_scale = plot.Real(143, 1);
+  p.plot_flags = static_cast<std::uint16_t>(plot.Int(70, p.plot_flags));
+  p.paper_units = static_cast<std::uint16_t>(plot.Int(72)), p.plot_rotation = static_cast<std::uint16_t>(plot.Int(73));
+  p.plot_type = static_cast<std::uint16_t>(plot.Int(74, p.plot_type));
+  p.style_sheet = cx_.Decode(plot.Text(7));
+  p.scale_type = static_cast<std::uint16_t>(plot.Int(75)), p.scale_factor = plot.Real(147, 1);
+  p.paper_image_origin_x = plot.Real(148), p.paper_image_origin_y = plot.Real(149);
+  p.shade_plot_mode = static_cast<std::uint16_t>(plot.Int(76));
+  p.shade_plot_res_level = static_cast<std::uint16_t>(plot.Int(77, 2));
+  p.shade_plot_custom_dpi = static_cast<std::uint16_t>(plot.Int(78, 300));
+  l.name = cx_.Decode(own.Text(1));
+  l.flags = static_cast<std::uint16_t>(own.Int(70)), l.tab_order = static_cast<std::uint16_t>(own.Int(71));
+  l.limits_min_x = own.Real(10), l.limits_min_y = own.Real(20);
+  l.limits_max_x = own.Real(11, 12), l.limits_max_y = own.Real(21, 9);
+  l.insertion_base = own.Xyz(12);
+  l.extents_min = own.Xyz(14, l.extents_min), l.extents_max = own.Xyz(15, l.extents_max);
+  l.elevation = own.Real(146);
+  l.ucs_origin = own.Xyz(13), l.ucs_x = own.Xyz(16, l.ucs_x), l.ucs_y = own.Xyz(17, l.ucs_y);
+  l.ortho_view = static_cast<std::uint16_t>(own.Int(76));
+  layouts_.emplace_back(std::move(l), UpperAscii(own.Text(330)));
+}
+
+// The layouts with their sheets' entities, in tab order; a file without LAYOUT objects (R12,
+// or one whose program wrote none) has model space and its one sheet "Layout1".
+void Reader::MakeLayouts() {
+  for (const PendingClip& c : cx_.pending_clips) {
+    auto it = cx_.sheet_handles[c.sheet].find(c.handle);
+    if (it != cx_.sheet_handles[c.sheet].end() && c.entity < cx_.sheets[c.sheet].size())
+      if (auto* v = AsIf<ViewportGeom>(&cx_.sheets[c.sheet][c.entity].geometry))
+        v->clip_entity = static_cast<std::int64_t>(it->second);
+  }
+  std::vector<drawing::Layout> out;
+  bool model = false;
+  for (auto& [layout, record] : layouts_) {
+    auto name = record_names_.find(record);
+    if (name == record_names_.end()) {
+      cx_.Warn(0, "layout " + layout.name + " skipped: its block record is not in the file");
+      continue;
+    }
+    if (name->second == "*MODEL_SPACE") {
+      layout.model = true;
+      layout.block_name = "*Model_Space";
+      model = true;
+    } else {
+      const std::size_t k = cx_.SheetOf(name->second);
+      layout.block_name = cx_.sheet_names[k];
+      layout.entities = std::move(cx_.sheets[k]);
+    }
+    out.push_back(std::move(layout));
+  }
+  if (out.empty() && !cx_.sheets.empty()) {
+    drawing::Layout m;
+    m.name = "Model";
+    m.model = true;
+    m.block_name = "*Model_Space";
+    out.push_back(std::move(m));
+    model = true;
+    drawing::Layout sheet;
+    sheet.name = "Layout1";
+    sheet.tab_order = 1;
+    const std::size_t k = cx_.SheetOf("*Paper_Space");
+    sheet.block_name = cx_.sheet_names[k];
+    sheet.entities = std::move(cx_.sheets[k]);
+    out.push_back(std::move(sheet));
+  }
+  if (!model) out.clear();
+  std::stable_sort(out.begin(), out.end(), [](const drawing::Layout& a, const drawing::Layout& b) { return a.tab_order < b.tab_order; });
+  cx_.doc.layouts = std::move(out);
 }
 
 void Reader::SkipSection(std::string_view name) {
@@ -194,6 +304,8 @@ void Reader::Table(std::string_view name_view) {
     std::string type(g.text);
     cx_.ReadRecord(groups_, &xdata_);
     Fields f{groups_};
+    // Block records by handle: the layouts name their sheets' so.
+    if (type == "BLOCK_RECORD" && f.Has(5)) record_names_[UpperAscii(f.Text(5))] = UpperText(cx_.Decode(f.Text(2)));
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
     else if (type == "STYLE") TextStyle(f);
@@ -214,6 +326,7 @@ void Reader::Table(std::string_view name_view) {
 void Reader::Layer(const Fields& f) {
   std::string_view raw = f.Text(2);
   if (raw.empty()) return;
+  if (f.Has(5)) cx_.layer_handles[UpperAscii(f.Text(5))] = cx_.LayerOf(raw);
   drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
   layer.xdata = XDataOfGroups(cx_, xdata_);
   std::int64_t color = f.Int(62, kDefaultLayerColor);
@@ -340,6 +453,9 @@ void Reader::Blocks() {
     }
     std::vector<Entity> entities;
     std::int64_t index = keep ? static_cast<std::int64_t>(cx_.doc.blocks.size()) : -2;
+    // A sheet's block: its entities are the sheet's.
+    if (upper.starts_with("*PAPER_SPACE") || upper.starts_with("$PAPER_SPACE"))
+      index = kFirstSheetBlock - static_cast<std::int64_t>(cx_.SheetOf(name));
     if (keep) {
       blocks_.emplace(upper, cx_.doc.blocks.size());
       drawing::Block block;
@@ -358,6 +474,13 @@ void Reader::Blocks() {
       if (e.text == "ENDSEC") throw ReadError(in_.Where(e.where) + ": block \"" + name + "\" has no ENDBLK");
       ReadEntity(cx_, std::string(e.text), e.where, entities, index);
     }
+    // The active sheet's block often holds nothing: its entities are in ENTITIES. The name of
+    // the block is the one written again.
+    if (index <= kFirstSheetBlock) {
+      std::string& shown = cx_.sheet_names[static_cast<std::size_t>(kFirstSheetBlock - index)];
+      shown = name;
+      if (shown.front() == '$') shown.front() = '*';
+    }
     if (keep) cx_.doc.blocks[static_cast<std::size_t>(index)].entities = std::move(entities);
   }
 }
@@ -373,9 +496,10 @@ void Reader::Entities() {
 
 void Reader::ResolveInserts() {
   for (const PendingInsert& p : cx_.pending_inserts) {
-    if (p.block == -2) continue;  // inside model or paper space blocks, which are dropped
-    std::vector<Entity>& list =
-        p.block < 0 ? cx_.doc.entities : cx_.doc.blocks[static_cast<std::size_t>(p.block)].entities;
+    if (p.block == -2) continue;  // inside model space's block, which is dropped
+    std::vector<Entity>& list = p.block <= kFirstSheetBlock ? cx_.sheets[static_cast<std::size_t>(kFirstSheetBlock - p.block)]
+                                : p.block < 0             ? cx_.doc.entities
+                                                          : cx_.doc.blocks[static_cast<std::size_t>(p.block)].entities;
     if (p.entity >= list.size()) continue;
     Entity& e = list[p.entity];
     auto found = blocks_.find(UpperText(p.name));

@@ -104,6 +104,52 @@ Box ExtentsOf(const Document& doc) {
 // it has none we write.
 TextEncoding FileEncoding(const Document& doc) { return CodePageText(doc.settings.code_page); }
 
+// The sheets of a document with layouts (model space's and at least one sheet); their handles
+// come after everything else, so that a drawing without layouts keeps the handles it always had.
+void PlanSheets(const Document& doc, const GroupWriter& w, WritePlan& p, Handle& next) {
+  std::vector<const Layout*> paper;
+  for (const Layout& l : doc.layouts) {
+    if (l.model) p.model_layout = &l;
+    else paper.push_back(&l);
+  }
+  if (p.model_layout == nullptr || paper.empty()) {
+    p.model_layout = nullptr;
+    return;
+  }
+  std::size_t active = 0;
+  for (std::size_t k = 0; k < paper.size(); ++k)
+    if (EqualsNoCase(paper[k]->block_name, "*Paper_Space")) {
+      active = k;
+      break;
+    }
+  std::rotate(paper.begin(), paper.begin() + static_cast<std::ptrdiff_t>(active),
+              paper.begin() + static_cast<std::ptrdiff_t>(active) + 1);
+  if (w.R12()) {
+    for (std::size_t k = 1; k < paper.size(); ++k) p.sheets_left_out.push_back(paper[k]->name);
+    paper.resize(1);
+  }
+  std::vector<std::string> names{p.model_layout->name};
+  for (const Layout* l : paper) names.push_back(l->name);
+  names = FileNames(names, {});
+  p.model_layout_name = w.Encoded(names[0]);
+  const std::vector<std::string> blocks = SheetBlockNames(paper);
+  for (std::size_t k = 0; k < paper.size(); ++k) {
+    WritePlan::Sheet s;
+    s.layout = paper[k];
+    s.name = w.Encoded(names[k + 1]);
+    if (k == 0) {
+      s.record = p.record_paper, s.begin = p.begin_paper, s.end = p.end_paper, s.layout_handle = p.layout_paper;
+      s.block_name = "*Paper_Space";
+    } else {
+      s.record = next++, s.begin = next++, s.end = next++, s.layout_handle = next++;
+      s.block_name = w.Encoded(blocks[k]);
+    }
+    s.first_entity = next;
+    next += HandlesOf(doc, s.layout->entities);
+    p.sheets.push_back(std::move(s));
+  }
+}
+
 WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   WritePlan p;
   p.encoding = FileEncoding(doc);
@@ -175,6 +221,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   for (std::size_t i : named) names.push_back(doc.text_styles[i].name);
   const std::vector<std::string> style_names = FileNames(names, {"Standard"});
   for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
+  PlanSheets(doc, w, p, next);
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
@@ -520,7 +567,8 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 }
 
 void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan) {
-  Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
+  const std::size_t extra_sheets = plan.sheets.empty() ? 0 : plan.sheets.size() - 1;
+  Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size() + extra_sheets);
   // The spaces' records: no units, explodable, scaled by any factors.
   static const drawing::Block kSpace{};
   auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b) {
@@ -541,6 +589,8 @@ void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& pla
     record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i]);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
+  for (std::size_t k = 1; k < plan.sheets.size(); ++k)
+    record(plan.sheets[k].record, plan.sheets[k].block_name, plan.sheets[k].layout_handle, kSpace);
   EndTable(w);
 }
 
@@ -582,6 +632,19 @@ void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
   w.Raw(100, "AcDbBlockEnd");
 }
 
+// The entities of a sheet, on the handles the plan gave them.
+void WriteSheet(GroupWriter& w, const Document& doc, const WritePlan& plan, const WritePlan::Sheet& s,
+                LeftOut& left_out) {
+  Handle next = s.first_entity;
+  const std::vector<Handle> handles = FirstHandles(doc, s.layout->entities, s.first_entity);
+  EntityOut to{doc, plan, w, next, s.record, left_out};
+  to.paper = true;
+  to.list_handles = &handles;
+  WriteEntities(to, s.layout->entities);
+  if (!w.R12() && next != s.first_entity + HandlesOf(doc, s.layout->entities))
+    Fail("DXF: the entity handles of a layout do not add up (internal error)");
+}
+
 void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
   Section(w, "BLOCKS");
   // The spaces' blocks; R12 files of later programs name them $MODEL_SPACE and $PAPER_SPACE
@@ -597,6 +660,12 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
     WriteEntities(to, b.entities);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
   }
+  for (std::size_t k = 1; k < plan.sheets.size(); ++k) {
+    const WritePlan::Sheet& s = plan.sheets[k];
+    BlockBegin(w, s.begin, s.record, s.block_name, Point{}, false);
+    WriteSheet(w, doc, plan, s, left_out);
+    BlockEnd(w, s.end, s.record, false);
+  }
   EndSection(w);
 }
 
@@ -604,6 +673,8 @@ void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, H
   Section(w, "ENTITIES");
   EntityOut to{doc, plan, w, next, plan.record_model, left_out};
   WriteEntities(to, doc.entities);
+  // The active sheet's entities follow model space's, flagged for paper space.
+  if (!plan.sheets.empty()) WriteSheet(w, doc, plan, plan.sheets.front(), left_out);
   EndSection(w);
 }
 
@@ -661,6 +732,63 @@ void Layout(GroupWriter& w, Handle h, const WritePlan& plan, std::string_view na
   w.Handle(330, record);
 }
 
+// A layout read from a file, with its plot settings.
+void LayoutAsRead(GroupWriter& w, Handle h, const WritePlan& plan, const drawing::Layout& l, std::string_view name,
+                  Handle record) {
+  const PlotSettings& p = l.plot;
+  w.Raw(0, "LAYOUT");
+  w.Handle(5, h);
+  w.Handle(330, plan.dict_layout);
+  w.Raw(100, "AcDbPlotSettings");
+  w.Text(1, p.page_setup_name);
+  w.Text(2, p.printer_config);
+  w.Text(4, p.paper_size);
+  w.Text(6, p.plot_view_name);
+  w.Real(40, p.left_margin);
+  w.Real(41, p.bottom_margin);
+  w.Real(42, p.right_margin);
+  w.Real(43, p.top_margin);
+  w.Real(44, p.paper_width);
+  w.Real(45, p.paper_height);
+  w.Real(46, p.plot_origin_x);
+  w.Real(47, p.plot_origin_y);
+  w.Real(48, p.window_min_x);
+  w.Real(49, p.window_min_y);
+  w.Real(140, p.window_max_x);
+  w.Real(141, p.window_max_y);
+  w.Real(142, p.paper_units_scale);
+  w.Real(143, p.drawing_units_scale);
+  w.Int(70, p.plot_flags);
+  w.Int(72, p.paper_units);
+  w.Int(73, p.plot_rotation);
+  w.Int(74, p.plot_type);
+  w.Text(7, p.style_sheet);
+  w.Int(75, p.scale_type);
+  w.Real(147, p.scale_factor);
+  w.Real(148, p.paper_image_origin_x);
+  w.Real(149, p.paper_image_origin_y);
+  if (w.Version().version >= DxfVersion::kR2004) {
+    w.Int(76, p.shade_plot_mode);
+    w.Int(77, p.shade_plot_res_level);
+    w.Int(78, p.shade_plot_custom_dpi);
+  }
+  w.Raw(100, "AcDbLayout");
+  w.Raw(1, name);
+  w.Int(70, l.flags);
+  w.Int(71, l.tab_order);
+  w.Xy(10, l.limits_min_x, l.limits_min_y);
+  w.Xy(11, l.limits_max_x, l.limits_max_y);
+  w.Xyz(12, l.insertion_base);
+  w.Xyz(14, l.extents_min);
+  w.Xyz(15, l.extents_max);
+  w.Real(146, l.elevation);
+  w.Xyz(13, l.ucs_origin);
+  w.Xyz(16, l.ucs_x);
+  w.Xyz(17, l.ucs_y);
+  w.Int(76, l.ortho_view);
+  w.Handle(330, record);
+}
+
 void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Section(w, "OBJECTS");
   Dictionary(w, plan.dict_root, 0);
@@ -671,8 +799,13 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Entry(w, "ACAD_PLOTSTYLENAME", plan.dict_plotstylename);
   Dictionary(w, plan.dict_group, plan.dict_root);
   Dictionary(w, plan.dict_layout, plan.dict_root);
-  Entry(w, "Model", plan.layout_model);
-  Entry(w, "Layout1", plan.layout_paper);
+  if (plan.sheets.empty()) {
+    Entry(w, "Model", plan.layout_model);
+    Entry(w, "Layout1", plan.layout_paper);
+  } else {
+    Entry(w, plan.model_layout_name, plan.layout_model);
+    for (const WritePlan::Sheet& s : plan.sheets) Entry(w, s.name, s.layout_handle);
+  }
   Dictionary(w, plan.dict_mlinestyle, plan.dict_root);
   Entry(w, "Standard", plan.mlinestyle_standard);
   Dictionary(w, plan.dict_plotsettings, plan.dict_root);
@@ -690,8 +823,13 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   w.Handle(5, plan.placeholder_normal);
   w.Handle(330, plan.dict_plotstylename);
 
-  Layout(w, plan.layout_model, plan, "Model", 0, plan.record_model, true);
-  Layout(w, plan.layout_paper, plan, "Layout1", 1, plan.record_paper, false);
+  if (plan.sheets.empty()) {
+    Layout(w, plan.layout_model, plan, "Model", 0, plan.record_model, true);
+    Layout(w, plan.layout_paper, plan, "Layout1", 1, plan.record_paper, false);
+  } else {
+    LayoutAsRead(w, plan.layout_model, plan, *plan.model_layout, plan.model_layout_name, plan.record_model);
+    for (const WritePlan::Sheet& s : plan.sheets) LayoutAsRead(w, s.layout_handle, plan, *s.layout, s.name, s.record);
+  }
 
   w.Raw(0, "MLINESTYLE");
   w.Handle(5, plan.mlinestyle_standard);
@@ -767,6 +905,13 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   if (!w.R12()) WriteObjects(w, plan);
   w.Raw(0, "EOF");
   if (warnings) LeftOutWarnings(left_out, *warnings);
+  if (warnings && !plan.sheets_left_out.empty()) {
+    std::string names;
+    for (const std::string& n : plan.sheets_left_out) names += (names.empty() ? "" : ", ") + n;
+    warnings->push_back(std::to_string(plan.sheets_left_out.size()) +
+                        (plan.sheets_left_out.size() == 1 ? " layout" : " layouts") + " not written: " + names +
+                        " (DXF R12 has one paper space)");
+  }
   return out;
 }
 

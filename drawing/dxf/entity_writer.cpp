@@ -96,6 +96,7 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   w.Handle(5, to.next_handle++);
   w.Handle(330, to.owner);
   w.Raw(100, "AcDbEntity");
+  if (to.paper) w.Int(67, 1);
   w.Raw(8, to.plan.layer_names[s.layer]);
   if (s.line_style != kLineStyleByLayer) w.Raw(6, LinetypeNameOf(to.plan, s.line_style));
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
@@ -1009,6 +1010,61 @@ void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
   }
 }
 
+// A VIEWPORT: R12 files take its rectangle and number (its view lies in its extended data,
+// written when it was read so); later ones every field. Frozen layers by their handles, the
+// clip boundary by the handle its entity is written with.
+void WriteViewport(EntityOut& to, const Entity& e, const ViewportGeom& g) {
+  GroupWriter& w = to.out;
+  Begin(to, "VIEWPORT", StyleOf(to, e));
+  w.Raw(100, "AcDbViewport");
+  w.Xyz(10, g.center);
+  w.Real(40, g.width);
+  w.Real(41, g.height);
+  const std::int32_t id = g.id > 0 ? g.id : to.next_viewport;
+  to.next_viewport = id + 1;
+  w.Int(68, id);
+  w.Int(69, id);
+  if (w.R12()) {
+    // R12 readers take the view from the extended data, which end the record.
+    const ExtendedData data = WithViewInExtendedData(to.doc.ExtrasOf(e).xdata, to.doc, g);
+    to.xdata_of = nullptr;
+    WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(to.doc, to.plan, layer); },
+               [&](std::string_view app) { return ApplicationFileName(to.plan, app); });
+    return;
+  }
+  w.Xy(12, g.view_center_x, g.view_center_y);
+  w.Xy(13, g.snap_base_x, g.snap_base_y);
+  w.Xy(14, g.snap_spacing_x, g.snap_spacing_y);
+  w.Xy(15, g.grid_spacing_x, g.grid_spacing_y);
+  w.Xyz(16, g.view_direction);
+  w.Xyz(17, g.view_target);
+  w.Real(42, g.lens_length);
+  w.Real(43, g.front_clip);
+  w.Real(44, g.back_clip);
+  w.Real(45, g.view_height);
+  w.Real(50, Degrees(g.snap_angle));
+  w.Real(51, Degrees(g.view_twist));
+  w.Int(72, g.circle_zoom);
+  for (std::uint32_t layer : g.frozen_layers)
+    if (layer < to.plan.layers.size()) w.Handle(331, to.plan.layers[layer]);
+  Handle clip = 0;
+  if (to.list_handles != nullptr && g.clip_entity >= 0 && static_cast<std::size_t>(g.clip_entity) < to.list_handles->size())
+    clip = (*to.list_handles)[static_cast<std::size_t>(g.clip_entity)];
+  w.Int(90, static_cast<std::int64_t>(clip != 0 ? g.status : g.status & ~kViewportClipped));
+  if (clip != 0) w.Handle(340, clip);
+  w.Text(1, g.style_sheet);
+  w.Int(281, g.render_mode);
+  w.Int(71, g.ucs_per_viewport ? 1 : 0);
+  w.Int(74, g.ucs_at_origin ? 1 : 0);
+  w.Xyz(110, g.ucs_origin);
+  w.Xyz(111, g.ucs_x);
+  w.Xyz(112, g.ucs_y);
+  w.Int(79, g.ucs_ortho_view);
+  w.Real(146, g.ucs_elevation);
+  if (w.Version().version >= DxfVersion::kR2004) w.Int(170, g.shade_plot_mode);
+  if (w.Version().version >= DxfVersion::kR2007) w.Int(61, g.grid_major);
+}
+
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
   if (NotInR12(to, "TOLERANCE")) return;
@@ -1112,6 +1168,28 @@ void WriteEntities(EntityOut& to, std::span<const Entity> list) {
   FlushXData(to);
 }
 
+std::vector<Handle> FirstHandles(const Document& doc, std::span<const Entity> list, Handle first) {
+  std::vector<Handle> out(list.size(), 0);
+  Handle next = first;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Handle n = HandlesOf(doc, list[i]);
+    if (n > 0) out[i] = next;
+    next += n;
+    if (AttributesAfter(doc, list, i) > 0) {
+      // The attributes take their handles, then their SEQEND.
+      const std::size_t attributes = AttributesAfter(doc, list, i);
+      for (std::size_t k = 1; k <= attributes; ++k) {
+        const Handle m = HandlesOf(doc, list[i + k]);
+        if (m > 0) out[i + k] = next;
+        next += m;
+      }
+      ++next;
+      i += attributes;
+    }
+  }
+  return out;
+}
+
 Handle HandlesOf(const Document& doc, std::span<const Entity> list) {
   Handle n = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -1150,6 +1228,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, MeshGeom>) WriteMesh(to, e, g);
         else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
+        else if constexpr (std::is_same_v<G, ViewportGeom>) WriteViewport(to, e, g);
         // Entities of other kinds carry no geometry we could write.
       },
       e.geometry);

@@ -6,6 +6,7 @@
 // texts as a TEXT a line, hatches as their boundaries.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "drawing/model/document.h"
 #include "drawing/dxf/group_writer.h"
@@ -31,8 +32,17 @@ struct EntityOut {
   Handle owner;         // block record of the space or block
   LeftOut& left_out;
   bool in_insert = false;  // writing the attributes of an insert
+  bool paper = false;      // entities of a sheet (67 set)
+  // Of a sheet's list: the handle of each entity's first record, for the viewports' clip
+  // boundaries; and the number the next viewport without one is given.
+  const std::vector<Handle>* list_handles = nullptr;
+  std::int32_t next_viewport = 1;
   const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
 };
+
+// The handle of the first record of each entity of a list written from handle `first` (0 for
+// an entity that is not written).
+std::vector<Handle> FirstHandles(const Document& doc, std::span<const Entity> list, Handle first);
 
 // The records of one entity (its extended data end its record at the next record, or at the
 // end of WriteEntities).

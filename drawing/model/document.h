@@ -12,6 +12,7 @@
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
 #include "drawing/model/file_handles.h"
+#include "drawing/model/layout.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
 #include "drawing/model/text_style.h"
@@ -125,6 +126,9 @@ struct Document {
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
   std::vector<EntityExtras> extras{EntityExtras{}};  // entry 0: none
   ExtendedData model_space_xdata, paper_space_xdata;  // of the two spaces' block records
+  // The layouts a file held (model space's among them), in the file's order; none for a drawing
+  // of the drawing calls, which a save gives the two default layouts.
+  std::vector<Layout> layouts;
   // Registered application names of a file (its APPID records), kept in their order; the
   // names the extended data use are registered on a save whether listed here or not.
   std::vector<std::string> applications;

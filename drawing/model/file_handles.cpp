@@ -34,6 +34,14 @@ void ForEachKept(Document& doc, F&& visit) {
   for (FileHandle& h : doc.file_handles.entities) visit(h);
   for (Block& b : doc.blocks)
     for (FileHandle& h : b.entity_handles) visit(h);
+  // Model space's and the active sheet's layout and block record are standard ones (above).
+  for (Layout& l : doc.layouts) {
+    visit(l.handle);
+    visit(l.block_handle);
+    visit(l.begin_handle);
+    visit(l.end_handle);
+    for (FileHandle& h : l.entity_handles) visit(h);
+  }
 }
 
 // Above this many handle numbers per kept handle the numbers are tracked in a set, below it
