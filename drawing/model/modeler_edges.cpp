@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "drawing/model/geometry.h"
 
@@ -208,17 +210,101 @@ bool EllipseEdge(const Records& r, std::size_t curve, bool same_vertex, bool rev
   return true;
 }
 
+// SAB, the binary form, as the SAT text of the same records (version 700 layout): each value
+// is a tag byte and its data. Record names come as identifiers (a sub-identifier joins the next
+// one with '-'), pointers and integers as 4 bytes, doubles as 8, positions and vectors as three
+// doubles, logicals as a tag of their own (0 the first of the pair: "forward", 1 the second),
+// strings with a 1-byte length (left out). A tag not among these ends the reading there.
+enum SabTag : unsigned char {
+  kSabInt = 0x04,
+  kSabDouble = 0x06,
+  kSabString = 0x07,
+  kSabTrue = 0x0a,
+  kSabFalse = 0x0b,
+  kSabPointer = 0x0c,
+  kSabIdent = 0x0d,
+  kSabSubIdent = 0x0e,
+  kSabRecordEnd = 0x11,
+  kSabPosition = 0x13,
+  kSabVector = 0x14,
+};
+// The signature, then the version, record count, body count and flags as 4-byte integers.
+constexpr std::size_t kSabHeaderBytes = kSabSignature.size() + 16;
+constexpr std::size_t kSabInt32 = 4, kSabFloat64 = 8;
+
+std::string SatOfSab(std::string_view b) {
+  std::string out = "700 0 1 0\n";
+  std::size_t at = kSabHeaderBytes;
+  bool in_record = false;
+  auto le = [&](std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < n; ++k) v |= std::uint64_t{static_cast<unsigned char>(b[at + k])} << (8 * k);
+    at += n;
+    return v;
+  };
+  auto number = [&](double v) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    out.append(text, r.ptr).push_back(' ');
+  };
+  auto real = [&] {
+    const std::uint64_t bits = le(kSabFloat64);
+    double v;
+    static_assert(sizeof v == sizeof bits);
+    std::memcpy(&v, &bits, sizeof v);
+    number(v);
+  };
+  std::size_t records = 0;
+  while (at < b.size() && records < kMaxSatRecords) {
+    const auto tag = static_cast<unsigned char>(b[at++]);
+    const std::size_t left = b.size() - at;
+    if (tag == kSabIdent || tag == kSabSubIdent || tag == kSabString) {
+      if (left < 1 || static_cast<unsigned char>(b[at]) > left - 1) break;
+      const std::size_t n = static_cast<unsigned char>(b[at++]);
+      const std::string_view text = b.substr(at, n);
+      at += n;
+      if (tag == kSabString) continue;
+      if (!in_record && text.find_first_of(" #$@") != std::string_view::npos) break;
+      out += text;
+      out += tag == kSabSubIdent ? "-" : " ";
+      in_record = true;
+    } else if (!in_record && tag != kSabRecordEnd) {
+      // The header's product, date and units before the first record.
+      const std::size_t skip = tag == kSabDouble ? kSabFloat64 : tag == kSabInt ? kSabInt32 : left + 1;
+      if (skip > left) break;
+      at += skip;
+    } else if (tag == kSabInt || tag == kSabPointer) {
+      if (left < kSabInt32) break;
+      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(le(kSabInt32)));
+      out += (tag == kSabPointer ? "$" : "") + std::to_string(v) + " ";
+    } else if (tag == kSabDouble) {
+      if (left < kSabFloat64) break;
+      real();
+    } else if (tag == kSabPosition || tag == kSabVector) {
+      if (left < 3 * kSabFloat64) break;
+      for (int k = 0; k < 3; ++k) real();
+    } else if (tag == kSabTrue || tag == kSabFalse) {
+      out += tag == kSabTrue ? "1 " : "0 ";
+    } else if (tag == kSabRecordEnd) {
+      out += "#\n";
+      in_record = false;
+      ++records;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 BodyEdges ReadBodyEdges(const ModelerGeom& g) {
   BodyEdges out;
   if (g.data.empty()) return out;
-  if (g.format == kModelerFormatSab || std::string_view(g.data).starts_with(kSabSignature)) {
-    out.status = BodyEdgesStatus::kSab;
-    return out;
-  }
-  out.status = BodyEdgesStatus::kUnreadable;
-  const Records r = Split(g.data);
+  const bool sab = g.format == kModelerFormatSab || std::string_view(g.data).starts_with(kSabSignature);
+  out.status = sab ? BodyEdgesStatus::kSab : BodyEdgesStatus::kUnreadable;
+  const std::string converted = sab ? SatOfSab(g.data) : std::string();
+  const Records r = Split(sab ? std::string_view(converted) : std::string_view(g.data));
   const Transform m = BodyTransform(r);
   for (std::size_t i = 0; i < r.Count() && out.edges.size() < kMaxBodyEdges; ++i) {
     if (r.Name(i) != "edge") continue;

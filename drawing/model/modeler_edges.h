@@ -1,5 +1,6 @@
 #pragma once
-// The edges of a REGION, 3DSOLID or BODY as its SAT text gives them, in world coordinates
+// The edges of a REGION, 3DSOLID or BODY as its SAT text (or its SAB, read as the same
+// records) gives them, in world coordinates
 // (the body's transform applied): straight edges from vertex to vertex, circular and elliptic
 // edges as their curve between the vertices' parameters, and any other curve (intcurve,
 // helix, ...) as the straight line between its end points. What cannot be read yields no

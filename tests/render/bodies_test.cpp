@@ -183,7 +183,7 @@ TEST(Bodies, WhatCannotBeReadDrawsNothingAndSaysWhy) {
   }
 }
 
-// Every cut of the box's text and many garbled copies read without fault: at most the edges
+// Every cut of the box's text (and of a SAB body) and many garbled copies read without fault: at most the edges
 // the text holds, all of them finite where their numbers were.
 TEST(Bodies, TruncatedAndGarbledTextReadsSafely) {
   const std::string box = BoxSat();
@@ -201,15 +201,29 @@ TEST(Bodies, TruncatedAndGarbledTextReadsSafely) {
     EXPECT_LE(read.edges.size(), kMaxBodyEdges);
     for (const BodyEdge& e : read.edges) EXPECT_LE(e.sweep, 2 * std::numbers::pi + 1e-12);
   }
+  // The SAB of the corpus region, cut everywhere and garbled.
+  Document doc;
+  ASSERT_TRUE(OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/data/third_party/AC1018/libredwg__example_2004.dwg").ok);
+  std::string sab;
+  for (const Entity& e : doc.entities)
+    if (const ModelerGeom* g = AsIf<ModelerGeom>(&e.geometry); g != nullptr && sab.empty()) sab = g->data;
+  ASSERT_TRUE(sab.starts_with("ACIS BinaryFile"));
+  for (std::size_t n = 0; n <= sab.size(); ++n) EXPECT_LE(ReadBodyEdges(Sat(sab.substr(0, n))).edges.size(), 4u);
+  for (int round = 0; round < 2000; ++round) {
+    std::string garbled = sab;
+    for (int k = 0; k < 4; ++k) garbled[random() % garbled.size()] = static_cast<char>(random() % 256);
+    EXPECT_LE(ReadBodyEdges(Sat(garbled)).edges.size(), kMaxBodyEdges);
+  }
   // A huge counted string or pointer runs off the end without reading past it.
   EXPECT_TRUE(ReadBodyEdges(Sat("400\n1\n1\n@99999999999 x edge $99999999999999999999 #")).edges.empty());
 }
 
 // The first REGION of LibreDWG's example drawing (handle 176): a rectangle whose corners its
 // SAT text names as points, (-6836.33, -45.81) to (-3632.04, 3983.34).
-// The same drawing's R13 DWG holds it in SAT 106.
+// The same drawing's R13 DWG holds it in SAT 106, its 2004 DWG in SAB.
 TEST(Bodies, CorpusRegionDrawsItsRectangle) {
-  for (const char* file : {"dxf/libredwg__example_2000.dxf", "AC1012/libredwg__example_r13.dwg"}) {
+  for (const char* file :
+       {"dxf/libredwg__example_2000.dxf", "AC1012/libredwg__example_r13.dwg", "AC1018/libredwg__example_2004.dwg"}) {
   SCOPED_TRACE(file);
   Document doc;
   ASSERT_TRUE(OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/data/third_party/" + file).ok);
