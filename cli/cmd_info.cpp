@@ -15,6 +15,7 @@
 #include "drawing/dxf/insunits.h"
 #include "drawing/files/json.h"
 #include "drawing/model/dxf_names.h"
+#include "drawing/model/modeler_edges.h"
 #include "drawing/render/view.h"
 
 namespace vx::cli {
@@ -55,6 +56,30 @@ std::string CountsText(const KindCounts& counts) {
   std::string text;
   for (const auto& [kind, n] : counts) text += (text.empty() ? "" : ", ") + kind + " " + std::to_string(n);
   return text.empty() ? "none" : text;
+}
+
+// The REGIONs, 3DSOLIDs and BODYs of model space and the blocks that draw nothing, by why:
+// "2 bodies not drawn: SAB data 2"; empty when every body draws.
+std::string BodiesNotDrawn(const drawing::Document& doc) {
+  std::map<std::string_view, std::size_t> reasons;
+  std::size_t total = 0;
+  auto count = [&](const std::vector<drawing::Entity>& entities) {
+    for (const drawing::Entity& e : entities) {
+      const drawing::ModelerGeom* body = drawing::AsIf<drawing::ModelerGeom>(&e.geometry);
+      if (body == nullptr) continue;
+      const std::string_view why = drawing::BodyNotDrawnReason(drawing::ReadBodyEdges(*body).status);
+      if (why.empty()) continue;
+      ++reasons[why];
+      ++total;
+    }
+  };
+  count(doc.entities);
+  for (const drawing::Block& b : doc.blocks) count(b.entities);
+  if (total == 0) return {};
+  std::string text = Counted(total, "body", "bodies") + " not drawn: ";
+  bool first = true;
+  for (const auto& [why, n] : reasons) text += (first ? "" : ", ") + std::string(why) + " " + std::to_string(n), first = false;
+  return text;
 }
 
 std::string Bool(bool value) { return value ? "true" : "false"; }
@@ -129,6 +154,7 @@ std::string InfoText(const InfoOptions& o, const drawing::Document& doc, const d
     t += "  " + drawing::JsonString(b.name) + ": " + Counted(b.entities.size(), "entity", "entities") +
          ": " + CountsText(CountKinds(doc, b.entities)) + "\n";
   }
+  if (const std::string bodies = BodiesNotDrawn(doc); !bodies.empty()) t += bodies + "\n";
   return t;
 }
 

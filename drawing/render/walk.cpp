@@ -11,6 +11,7 @@
 #include "drawing/model/hatch_geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/mline.h"
+#include "drawing/model/modeler_edges.h"
 #include "drawing/model/ocs.h"
 #include "drawing/model/wipeout.h"
 #include "drawing/model/polyline_widths.h"
@@ -393,6 +394,8 @@ class Walker {
             Multileader(g, layer, look, ctx);
           } else if constexpr (std::is_same_v<G, TableGeom>) {
             Insert(g.placed, layer, look, ctx);  // its block draws its cells
+          } else if constexpr (std::is_same_v<G, ModelerGeom>) {
+            Body(g, look, ctx);
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -538,6 +541,24 @@ class Walker {
       Path& path = Loop(0);
       path.Reset(At(g.vertices[from]));
       path.LineTo(At(g.vertices[to]));
+      Outline(path, look, ctx);
+    }
+  }
+
+  // A REGION, 3DSOLID or BODY seen from above: the edges its SAT text gives, straight or
+  // elliptic (a 3D ellipse seen from above is the conic of its axes' projections).
+  void Body(const ModelerGeom& g, const OutlineLook& look, const Context& ctx) {
+    for (const BodyEdge& e : ReadBodyEdges(g).edges) {
+      Path& path = Loop(0);
+      if (e.conic) {
+        Conic conic{At(e.center), {e.major.x, e.major.y}, {e.minor.x, e.minor.y}, e.t0, e.sweep, {}};
+        conic.end = conic.At(e.t0 + e.sweep);
+        path.Reset(conic.At(e.t0), e.sweep >= kTwoPi);
+        path.ArcTo(conic);
+      } else {
+        path.Reset(At(e.from));
+        path.LineTo(At(e.to));
+      }
       Outline(path, look, ctx);
     }
   }
