@@ -14,6 +14,8 @@
 #include "drawing/dxf/entity_reader.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
+#include "drawing/dxf/object_reader.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/read_context.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/finite.h"
@@ -35,7 +37,8 @@ bool IsModelOrPaperSpace(std::string_view upper) {
 
 class Reader {
  public:
-  Reader(Document& doc, std::string_view bytes, HeaderFacts& facts) : in_(bytes), cx_(doc, in_), facts_(facts) {}
+  Reader(Document& doc, std::string_view bytes, HeaderFacts& facts)
+      : in_(bytes), cx_(doc, in_), objects_(cx_), facts_(facts) {}
 
   void Run();
   ReadContext& Context() { return cx_; }
@@ -56,9 +59,12 @@ class Reader {
   void Entities();
   void SkipSection(std::string_view name);
   void ResolveInserts();
+  void ResolveXDictionaries();
 
   GroupReader in_;
   ReadContext cx_;
+  ObjectReader objects_;
+  std::unordered_map<std::string, std::uint64_t> record_xdictionaries_;  // of block records, by upper-cased name
   std::vector<Group> groups_;
   std::vector<Group> xdata_;                             // the extended data of the record read
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
@@ -82,10 +88,12 @@ void Reader::Run() {
     else if (section == "TABLES") Tables();
     else if (section == "BLOCKS") Blocks();
     else if (section == "ENTITIES") Entities();
+    else if (section == "OBJECTS") objects_.ReadSection();
     else SkipSection(section);
   }
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
+  ResolveXDictionaries();
   for (drawing::Block& b : cx_.doc.blocks) {
     auto x = record_xdata_.find(UpperText(b.name));
     if (x != record_xdata_.end()) b.xdata = std::move(x->second);
@@ -96,6 +104,22 @@ void Reader::Run() {
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
   NumberAnonymousBlocks(cx_.doc.blocks);
+}
+
+void Reader::ResolveXDictionaries() {
+  Document& doc = cx_.doc;
+  for (const PendingXDictionary& p : cx_.pending_xdictionaries) {
+    const std::uint32_t dictionary = objects_.Dictionary(p.handle);
+    switch (p.kind) {
+      case PendingXDictionary::kEntity: doc.extras[p.index].xdictionary = dictionary; break;
+      case PendingXDictionary::kLayer: doc.layers[p.index].xdictionary = dictionary; break;
+      case PendingXDictionary::kLinetype: doc.linetypes[p.index].xdictionary = dictionary; break;
+    }
+  }
+  cx_.pending_xdictionaries.clear();
+  for (drawing::Block& b : doc.blocks)
+    if (auto x = record_xdictionaries_.find(UpperText(b.name)); x != record_xdictionaries_.end())
+      b.xdictionary = objects_.Dictionary(x->second);
 }
 
 void Reader::SkipSection(std::string_view name) {
@@ -166,16 +190,22 @@ void Reader::Table(std::string_view name_view) {
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
-    else if (type == "BLOCK_RECORD" && !xdata_.empty())
-      record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
+    else if (type == "BLOCK_RECORD") {
+      if (!xdata_.empty()) record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
+      if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
+        record_xdictionaries_[UpperText(cx_.Decode(f.Text(2)))] = d;
+    }
   }
 }
 
 void Reader::Layer(const Fields& f) {
   std::string_view raw = f.Text(2);
   if (raw.empty()) return;
-  drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
+  const LayerId id = cx_.LayerOf(raw);
+  drawing::Layer& layer = cx_.doc.layers[id];
   layer.xdata = XDataOfGroups(cx_, xdata_);
+  if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
+    cx_.pending_xdictionaries.push_back({PendingXDictionary::kLayer, id, d});
   std::int64_t color = f.Int(62, kDefaultLayerColor);
   layer.off = color < 0;
   if (color < -255 || color > 255) color = kDefaultLayerColor;
@@ -202,6 +232,9 @@ void Reader::Linetype(const Fields& f) {
   drawing::Linetype& t = cx_.doc.linetypes[static_cast<std::size_t>(code - kFirstFileLineStyle)];
   t.description = cx_.Decode(f.Text(3));
   t.xdata = XDataOfGroups(cx_, xdata_);
+  if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
+    cx_.pending_xdictionaries.push_back(
+        {PendingXDictionary::kLinetype, static_cast<std::size_t>(code - kFirstFileLineStyle), d});
   t.dashes.clear();
   for (const Group& g : f.groups) {
     if (g.code == 49) t.dashes.push_back(g.real);

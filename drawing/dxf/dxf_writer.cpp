@@ -15,6 +15,7 @@
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/write_plan.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/aci.h"
 #include "drawing/model/block_names.h"
@@ -155,6 +156,11 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   for (const std::string& app : RegisteredApplications(doc)) {
     p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
     p.application_names.emplace(UpperText(app), p.applications.back().first);
+  }
+  // The dictionaries and XRECORDs after them.
+  for (std::size_t i = 1; i < doc.objects.size(); ++i) {
+    if (p.objects.empty()) p.objects.push_back(0);
+    p.objects.push_back(take());
   }
   p.seed = next;
   p.aci = AciTable(doc.palette);
@@ -301,9 +307,10 @@ void Table(GroupWriter& w, std::string_view name, Handle handle, std::size_t cou
 void EndTable(GroupWriter& w) { w.Raw(0, "ENDTAB"); }
 
 void Record(GroupWriter& w, std::string_view type, Handle handle, Handle table, std::string_view subclass,
-            int handle_code = 5) {
+            int handle_code = 5, Handle xdictionary = 0) {
   w.Raw(0, type);
   w.Handle(handle_code, handle);
+  WriteXDictionary(w, xdictionary);
   w.Handle(330, table);
   w.Raw(100, "AcDbSymbolTableRecord");
   w.Raw(100, subclass);
@@ -361,8 +368,8 @@ void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const Ext
 }
 
 void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
-              std::span<const double> dashes, bool encoded_name = false) {
-  Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord");
+              std::span<const double> dashes, bool encoded_name = false, Handle xdictionary = 0) {
+  Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord", 5, xdictionary);
   if (encoded_name) w.Raw(2, name);
   else w.Text(2, name);
   w.Int(70, 0);
@@ -378,7 +385,7 @@ void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name
   }
 }
 
-void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   // R12 names BYBLOCK and BYLAYER without table entries.
   const std::size_t by_entries = w.R12() ? 0 : 2;
   Table(w, "LTYPE", plan.ltype_table, by_entries + 1 + plan.ltype_ours.size() + plan.ltype_file.size());
@@ -394,17 +401,19 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) 
   }
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
     const drawing::Linetype& t = doc.linetypes[i];
-    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true);
+    Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true,
+             owners.Own(plan, t.xdictionary, plan.ltype_file[i]));
     XData(w, doc, plan, t.xdata);
   }
   EndTable(w);
 }
 
-void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Table(w, "LAYER", plan.layer_table, doc.layers.size());
   for (std::size_t i = 0; i < doc.layers.size(); ++i) {
     const Layer& layer = doc.layers[i];
-    Record(w, "LAYER", plan.layers[i], plan.layer_table, "AcDbLayerTableRecord");
+    Record(w, "LAYER", plan.layers[i], plan.layer_table, "AcDbLayerTableRecord", 5,
+           owners.Own(plan, layer.xdictionary, plan.layers[i]));
     w.Raw(2, plan.layer_names[i]);
     w.Int(70, (layer.frozen ? kLayerFrozen : 0) | (layer.locked ? kLayerLocked : 0));
     const std::int32_t color = LayerAci(layer);
@@ -455,10 +464,11 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
   EndTable(w);
 }
 
-void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
-  auto record = [&](Handle h, std::string_view name, Handle layout) {
-    Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
+  auto record = [&](Handle h, std::string_view name, Handle layout, std::uint32_t xdictionary = 0) {
+    Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord", 5,
+           owners.Own(plan, xdictionary, h));
     w.Raw(2, name);
     w.Handle(340, layout);
     if (w.Version().block_record_units) {
@@ -472,19 +482,19 @@ void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& pla
   record(plan.record_paper, "*Paper_Space", plan.layout_paper);
   XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
-    record(plan.record_blocks[i], plan.block_names[i], 0);
+    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i].xdictionary);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
   EndTable(w);
 }
 
-void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box) {
+void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box, ObjectOwners& owners) {
   Section(w, "TABLES");
   WriteVport(w, plan, box);
-  WriteLinetypes(w, doc, plan);
-  WriteLayers(w, doc, plan);
+  WriteLinetypes(w, doc, plan, owners);
+  WriteLayers(w, doc, plan, owners);
   WriteOtherTables(w, plan);
-  if (!w.R12()) WriteBlockRecords(w, doc, plan);
+  if (!w.R12()) WriteBlockRecords(w, doc, plan, owners);
   EndSection(w);
 }
 
@@ -513,7 +523,8 @@ void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
   w.Raw(100, "AcDbBlockEnd");
 }
 
-void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
+void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out,
+                 ObjectOwners* owners) {
   Section(w, "BLOCKS");
   // The spaces' blocks; R12 files of later programs name them $MODEL_SPACE and $PAPER_SPACE
   // (readers that file the entities under the block read last need one).
@@ -525,15 +536,18 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
     const Block& b = doc.blocks[i];
     BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
+    to.owners = owners;
     WriteEntities(to, b.entities);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
   }
   EndSection(w);
 }
 
-void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
+void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out,
+                   ObjectOwners* owners) {
   Section(w, "ENTITIES");
   EntityOut to{doc, plan, w, next, plan.record_model, left_out};
+  to.owners = owners;
   WriteEntities(to, doc.entities);
   EndSection(w);
 }
@@ -592,6 +606,7 @@ void Layout(GroupWriter& w, Handle h, const WritePlan& plan, std::string_view na
   w.Handle(330, record);
 }
 
+// The standard objects of every file (the caller ends the section).
 void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Section(w, "OBJECTS");
   Dictionary(w, plan.dict_root, 0);
@@ -640,7 +655,61 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
     w.Int(62, kColorByLayer);
     w.Raw(6, "BYLAYER");
   }
-  EndSection(w);
+}
+
+// The extension dictionaries with the dictionaries and XRECORDs they hold, each naming its
+// owner as its owner and reactor.
+class TreeWriter {
+ public:
+  TreeWriter(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners)
+      : w_(w), doc_(doc), plan_(plan), owners_(owners), written_(doc.objects.size()) {
+    for (std::size_t i = 1; i < doc_.objects.size(); ++i)
+      if (const std::uint64_t h = doc_.objects[i].handle; h != 0) owners_.written.emplace(h, plan_.objects[i]);
+  }
+
+  void Write(std::uint32_t index, Handle owner) {
+    if (index == 0 || index >= doc_.objects.size() || written_[index]) return;
+    written_[index] = true;
+    const DrawingObject& o = doc_.objects[index];
+    const bool xrecord = o.kind == ObjectKind::kXRecord;
+    w_.Raw(0, xrecord ? "XRECORD" : "DICTIONARY");
+    w_.Handle(5, plan_.objects[index]);
+    w_.Raw(102, "{ACAD_REACTORS");
+    w_.Handle(330, owner);
+    w_.Raw(102, "}");
+    w_.Handle(330, owner);
+    if (xrecord) {
+      w_.Raw(100, "AcDbXrecord");
+      w_.Int(280, o.cloning);
+      WriteRecordValues(w_, o.values, [&](std::uint64_t read) {
+        auto it = owners_.written.find(read);
+        return it == owners_.written.end() ? Handle{0} : it->second;
+      });
+      return;
+    }
+    w_.Raw(100, "AcDbDictionary");
+    if (o.hard_owner) w_.Int(280, 1);
+    w_.Int(281, o.cloning);
+    for (const DictionaryEntry& e : o.entries) {
+      if (e.object == 0 || e.object >= doc_.objects.size() || e.object == index) continue;
+      w_.Text(3, e.key);
+      w_.Handle(o.hard_owner ? 360 : 350, plan_.objects[e.object]);
+    }
+    for (const DictionaryEntry& e : o.entries) Write(e.object, plan_.objects[index]);
+  }
+
+ private:
+  GroupWriter& w_;
+  const Document& doc_;
+  const WritePlan& plan_;
+  ObjectOwners& owners_;
+  std::vector<bool> written_;
+};
+
+void WriteObjectTrees(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
+  TreeWriter trees(w, doc, plan, owners);
+  for (std::size_t i = 0; i < owners.xdictionaries.size(); ++i)
+    trees.Write(owners.xdictionaries[i].first, owners.xdictionaries[i].second);
 }
 
 // What an R12 file could not show, one warning a kind.
@@ -688,14 +757,22 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   Box box = ExtentsOf(doc);
   WriteHeader(w, doc, plan, box);
   if (!w.R12()) WriteClasses(w);
-  WriteTables(w, doc, plan, box);
+  // R12 files have no objects: the extension dictionaries are left out.
+  ObjectOwners owners;
+  owners.kept = !w.R12();
+  ObjectOwners* kept = w.R12() ? nullptr : &owners;
+  WriteTables(w, doc, plan, box, owners);
   Handle next = plan.first_entity;
   LeftOut left_out;
-  WriteBlocks(w, doc, plan, next, left_out);
-  WriteEntities(w, doc, plan, next, left_out);
+  WriteBlocks(w, doc, plan, next, left_out, kept);
+  WriteEntities(w, doc, plan, next, left_out, kept);
   // R12 files have no handles: their entities' records are not counted in the plan.
   if (!w.R12() && next != plan.entities_end) Fail("DXF: the entity handles do not add up (internal error)");
-  if (!w.R12()) WriteObjects(w, plan);
+  if (!w.R12()) {
+    WriteObjects(w, plan);
+    WriteObjectTrees(w, doc, plan, owners);
+    EndSection(w);
+  }
   w.Raw(0, "EOF");
   if (warnings) LeftOutWarnings(left_out, *warnings);
   return out;

@@ -8,6 +8,7 @@
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/polyline_widths.h"
 
@@ -62,6 +63,11 @@ void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, E
   x.thickness = f.Real(39);
   x.lineweight = LineweightBeyondPen(LineweightOf(f.Int(370, kLineweightByLayer)));
   e.extras = cx.doc.AddExtras(std::move(x));
+  // The extension dictionary, taken in after the OBJECTS section; the entity keeps its handle.
+  if (const std::uint64_t dictionary = XDictionaryOfGroups(f.groups); dictionary != 0) {
+    cx.doc.ExtrasFor(e).handle = f.Has(5) ? HandleOfGroup(*f.First(5)) : 0;
+    cx.pending_xdictionaries.push_back({PendingXDictionary::kEntity, e.extras, dictionary});
+  }
 }
 
 // One VERTEX (or ATTRIB, SEQEND) record after a POLYLINE or INSERT.

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/utf8.h"
 #include "drawing/dxf/text_codec.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/polyline_widths.h"
@@ -92,7 +93,13 @@ void Begin(EntityOut& to, std::string_view type, const Style& s) {
   if (s.layer >= to.plan.layer_names.size()) Fail("DXF: an entity refers to a layer that does not exist");
   FlushXData(to);
   w.Raw(0, type);
-  w.Handle(5, to.next_handle++);
+  const Handle handle = to.next_handle++;
+  w.Handle(5, handle);
+  if (to.owners != nullptr && s.carrier != nullptr && s.carrier->extras != 0) {
+    const EntityExtras& carried = to.doc.ExtrasOf(*s.carrier);
+    WriteXDictionary(w, to.owners->Own(to.plan, carried.xdictionary, handle));
+    if (carried.handle != 0) to.owners->written.emplace(carried.handle, handle);
+  }
   w.Handle(330, to.owner);
   w.Raw(100, "AcDbEntity");
   w.Raw(8, to.plan.layer_names[s.layer]);

@@ -32,6 +32,7 @@ struct EntityOut {
   LeftOut& left_out;
   bool in_insert = false;  // writing the attributes of an insert
   const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
+  ObjectOwners* owners = nullptr;    // of extension dictionaries (none in R12 files)
 };
 
 // The records of one entity (its extended data end its record at the next record, or at the

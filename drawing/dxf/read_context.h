@@ -60,6 +60,13 @@ struct PendingInsert {
   std::size_t where = 0;
 };
 
+// An extension dictionary a record names, taken in once the OBJECTS section is read.
+struct PendingXDictionary {
+  enum Kind { kEntity, kLayer, kLinetype } kind;
+  std::size_t index;  // of the entity's extras, of the layer or of the linetype
+  std::uint64_t handle;
+};
+
 class ReadContext {
  public:
   ReadContext(Document& d, GroupReader& r);
@@ -70,6 +77,7 @@ class ReadContext {
   std::vector<PendingInsert> pending_inserts;  // of INSERTs and of DIMENSIONs' blocks
   double arrow_size = kDefaultArrowSize;       // of leaders: $DIMASZ times $DIMSCALE
   double dimscale = 1;
+  std::vector<PendingXDictionary> pending_xdictionaries;
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
 
   std::string Decode(std::string_view raw) const {

@@ -68,6 +68,7 @@ void Document::Clear() {
   texts.clear();
   text_layouts.assign(1, TextLayout{});
   extras.assign(1, EntityExtras{});
+  objects.assign(1, DrawingObject{});
   model_space_xdata.clear();
   paper_space_xdata.clear();
   applications.clear();
@@ -128,6 +129,12 @@ std::uint32_t Document::AddExtras(EntityExtras x) {
   if (extras.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
   extras.push_back(std::move(x));
   return static_cast<std::uint32_t>(extras.size() - 1);
+}
+
+std::uint32_t Document::AddObject(DrawingObject o) {
+  if (objects.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
+  objects.push_back(std::move(o));
+  return static_cast<std::uint32_t>(objects.size() - 1);
 }
 
 void Document::IndexLayers() const {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drawing/model/drawing_objects.h"
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
 #include "drawing/model/lineweights.h"
@@ -25,6 +26,7 @@ struct Layer {
   bool off = false, frozen = false, locked = false;
   bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
+  std::uint32_t xdictionary = 0;   // its extension dictionary in Document::objects (0: none)
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and
@@ -34,6 +36,7 @@ struct Linetype {
   std::string description;
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
+  std::uint32_t xdictionary = 0;  // its extension dictionary in Document::objects (0: none)
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 
@@ -42,6 +45,7 @@ struct Block {
   Point base;
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
+  std::uint32_t xdictionary = 0;  // of the block record, in Document::objects (0: none)
 };
 
 // What an entity holds beyond its record, kept for the few that have it (entities read from
@@ -59,6 +63,12 @@ struct EntityExtras {
   // The file's lineweight where the pen width cannot say it (by block, default, 0.00 mm;
   // lineweights.h); by layer: the pen width's. A new pen width clears it.
   std::int16_t lineweight = kLineweightByLayer;
+  // The entity's extension dictionary in Document::objects (0: none).
+  std::uint32_t xdictionary = 0;
+  // The handle the entity had in the file it was read from, kept for the entities that
+  // carry an extension dictionary or that the values of XRECORDs refer to (0: none), so that
+  // a save points those references at the entity again.
+  std::uint64_t handle = 0;
 
   bool operator==(const EntityExtras&) const = default;
 };
@@ -89,6 +99,8 @@ struct Document {
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
   std::vector<EntityExtras> extras{EntityExtras{}};  // entry 0: none
   ExtendedData model_space_xdata, paper_space_xdata;  // of the two spaces' block records
+  // Dictionaries and XRECORDs (drawing_objects.h); entry 0 stands for none.
+  std::vector<DrawingObject> objects{DrawingObject{}};
   // Registered application names of a file (its APPID records), kept in their order; the
   // names the extended data use are registered on a save whether listed here or not.
   std::vector<std::string> applications;
@@ -115,6 +127,8 @@ struct Document {
   EntityExtras& ExtrasFor(Entity& e);
   // The position of new extras in the pool (0, without an entry, when they are the defaults).
   std::uint32_t AddExtras(EntityExtras x);
+  // The position of a new object in the pool.
+  std::uint32_t AddObject(DrawingObject o);
 
   // Layer by name, without case as in CAD files (core/text_case.h); the first of that name;
   // -1 when none. Found through an index, so that drawings with very many layers stay fast.

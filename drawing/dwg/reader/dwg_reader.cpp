@@ -49,7 +49,8 @@ class Reader {
     for (std::string& w : map_.warnings) Warn(std::move(w));
     ReadHeader();
     source_.emplace(map_);
-    entities_.emplace(*source_, doc_, tables_);
+    trees_.emplace(*source_, doc_);
+    entities_.emplace(*source_, doc_, tables_, *trees_);
     ReadApplications();
     ReadLinetypes();
     ReadLayers();
@@ -57,6 +58,7 @@ class Reader {
     ReadTableXData();
     ReadBlockContents();
     for (std::string& note : entities_->Notes()) Warn(std::move(note));
+    for (std::string& note : trees_->Notes()) Warn(std::move(note));
   }
 
  private:
@@ -153,6 +155,11 @@ class Reader {
     for (std::string& n : notes) Warn(std::move(n));
   }
 
+  // The extension dictionary of a table record in the document's objects (0: none).
+  std::uint32_t XDictionaryOf(const ObjectCommon& c) {
+    return c.xdictionary != 0 && !c.xdictionary_missing ? trees_->Dictionary(c.xdictionary) : 0;
+  }
+
   void Defer(PendingXData::Kind kind, std::size_t index, const ObjectPrefix& prefix) {
     if (!prefix.eed.empty()) pending_xdata_.push_back(PendingXData{kind, index, prefix.handle, prefix.eed});
   }
@@ -176,6 +183,7 @@ class Reader {
         }
         Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
+        doc_.linetypes.back().xdictionary = XDictionaryOf(f.entry.common);
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
     });
@@ -204,6 +212,7 @@ class Reader {
       }
       if (layer.line_style == kLineStyleByLayer || layer.line_style == kLineStyleByBlock)
         layer.line_style = kLineStyleSolid;
+      layer.xdictionary = XDictionaryOf(f.entry.common);
       std::int64_t existing = doc_.FindLayer(layer.name);
       LayerId id;
       if (existing >= 0) {
@@ -241,6 +250,7 @@ class Reader {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
         Defer(PendingXData::kBlock, doc_.blocks.size(), f.entry.common.prefix);
         doc_.blocks.push_back(Block{b.name, b.base, {}});
+        doc_.blocks.back().xdictionary = XDictionaryOf(f.entry.common);
         tables_.blocks[b.handle] = static_cast<std::uint32_t>(b.index);
       }
       blocks_.push_back(std::move(b));
@@ -400,6 +410,7 @@ class Reader {
   FileMap map_;
   std::optional<ObjectSource> source_;
   TableLookups tables_;
+  std::optional<ObjectTreeReader> trees_;
   std::optional<EntityReader> entities_;
   std::vector<BlockInfo> blocks_;
   std::vector<PendingXData> pending_xdata_;

@@ -200,6 +200,7 @@ class FileWriter {
     WriteBlockRecords();
     WriteTables();
     WriteDictionaries();
+    WriteObjectTrees(ctx_);
     return Assemble();
   }
 
@@ -211,6 +212,10 @@ class FileWriter {
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    for (std::size_t i = 1; i < doc_.objects.size(); ++i) {
+      if (ctx_.objects.empty()) ctx_.objects.push_back(0);
+      ctx_.objects.push_back(ctx_.Allocate());
+    }
     for (const std::string& app : RegisteredApplications(doc_)) {
       const Handle h = ctx_.applications.empty() ? fixed::kAppidAcad : ctx_.Allocate();
       ctx_.applications.emplace(UpperText(app), h);
@@ -284,10 +289,12 @@ class FileWriter {
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr,
+                        std::uint32_t xdictionary = 0) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
     if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
+    h.entry.common.xdictionary = OwnXDictionary(ctx_, xdictionary, header);
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -323,7 +330,7 @@ class FileWriter {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
                        ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
-                       &doc_.blocks[i].xdata);
+                       &doc_.blocks[i].xdata, doc_.blocks[i].xdictionary);
     }
   }
 
@@ -359,10 +366,11 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes, const ExtendedData* xdata = nullptr) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr, std::uint32_t xdictionary = 0) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
     if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
+    t.entry.common.xdictionary = OwnXDictionary(ctx_, xdictionary, h);
     t.description = ctx_.text.Of(description);
     for (double d : dashes) {
       LtypeDash dash;
@@ -386,6 +394,7 @@ class FileWriter {
       LayerObject o;
       o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
       o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
+      o.entry.common.xdictionary = OwnXDictionary(ctx_, l.xdictionary, ctx_.layers[i]);
       std::uint16_t v = l.plot ? kLayerPlot : 0;
       if (l.frozen) v |= kLayerFrozen;
       if (l.off) v |= kLayerOff;
@@ -427,7 +436,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.xdictionary);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});

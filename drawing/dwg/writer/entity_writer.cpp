@@ -278,6 +278,11 @@ class SpaceWriter {
     }
     c.invisibility = x.invisible ? kInvisibleBit : 0;
     if (x.lineweight != kLineweightByLayer) c.lineweight = DwgLineweightIndex(x.lineweight);
+    if (const Handle dict = OwnXDictionary(ctx_, x.xdictionary, c.prefix.handle); dict != 0) {
+      c.xdictionary = dict;
+      c.xdictionary_missing = false;
+    }
+    if (x.handle != 0) ctx_.written_handles.emplace(x.handle, c.prefix.handle);
   }
 
   void SetLinetype(EntityCommon& c, std::int32_t style) {

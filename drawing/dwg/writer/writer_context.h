@@ -95,6 +95,14 @@ struct WriterContext {
   std::vector<Handle> file_linetypes;   // per document linetype
   std::vector<BlockHandles> blocks;     // per document block
   std::unordered_map<std::string, Handle> applications;  // APPID records by upper-cased name
+  // Dictionaries and XRECORDs: the handle of each of the document's objects (none for a
+  // document without any), the extension dictionaries in the order their owners were written
+  // (object, owner), and the handles read that references are written with again (an entity
+  // kept its handle read: drawing/model/document.h).
+  std::vector<Handle> objects;
+  std::vector<std::pair<std::uint32_t, Handle>> xdictionaries;
+  std::vector<bool> xdictionary_taken;  // per object: in xdictionaries
+  std::unordered_map<std::uint64_t, Handle> written_handles;
   Handle next = fixed::kFirstFree;
   Extents extents;
 
@@ -142,6 +150,14 @@ ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, 
 // The extended data of an object as its prefix writes them (every application registered in
 // `applications`; a layer named by its handle, layer "0" for a name the document lacks).
 std::vector<EedBlock> EedOf(const WriterContext& ctx, const ExtendedData& data);
+
+// The handle of the extension dictionary `object` (a position in the document's objects)
+// owned by `owner`, which its tree is written under; 0 for none, or when an earlier owner
+// took that dictionary (a host may have copied an entity's extras).
+Handle OwnXDictionary(WriterContext& ctx, std::uint32_t object, Handle owner);
+// Writes the extension dictionaries owned so far with the dictionaries and XRECORDs they hold
+// (after everything else, so that every reference is known).
+void WriteObjectTrees(WriterContext& ctx);
 
 // Raises CadError unless the value is finite.
 double Finite(double v);

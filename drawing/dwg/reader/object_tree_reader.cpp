@@ -1,0 +1,105 @@
+#include "drawing/dwg/reader/object_tree_reader.h"
+
+#include "drawing/dwg/objects/dictionary.h"
+#include "drawing/dwg/objects/xrecord_values.h"
+#include "drawing/dwg/text/dwg_text.h"
+
+namespace vx::drawing::dwg::reading {
+
+namespace {
+
+// Dictionaries nest a few levels in real drawings; a deeper nesting is a damaged file's loop.
+constexpr int kMaxDepth = 64;
+
+}  // namespace
+
+ObjectTreeReader::ObjectTreeReader(ObjectSource& objects, Document& doc) : objects_(objects), doc_(doc) {
+  for (std::size_t i = 0; i < objects_.Count(); ++i) {
+    if (!IsXRecord(objects_.TypeAt(i))) continue;
+    try {
+      XRecordObject x = objects_.Read<XRecordObject>(i);
+      std::vector<RecordValue> values = ValuesOfXRecord(x.data, objects_.FileVersion(), *objects_.FileCodePage());
+      for (const RecordValue& v : values)
+        if (RecordValueTypeOf(v.code) == RecordValueType::kObjectId && v.handle != 0) referenced_.insert(v.handle);
+      values_.emplace(objects_.HandleAt(i), std::move(values));
+    } catch (const DwgFormatError& e) {
+      notes_.push_back("XRECORD " + Hex(objects_.HandleAt(i)) + " left out: " + e.what());
+    }
+  }
+}
+
+bool ObjectTreeReader::IsXRecord(std::uint16_t type) const {
+  if (type == kTypeXRecord) return true;
+  const DwgClass* c = type >= kFirstClass ? objects_.Map().ClassOf(type) : nullptr;
+  return c != nullptr && c->dxf_name == "XRECORD";
+}
+
+bool ObjectTreeReader::IsDictionary(std::uint16_t type) const {
+  if (type == kDictionary) return true;
+  const DwgClass* c = type >= kFirstClass ? objects_.Map().ClassOf(type) : nullptr;
+  return c != nullptr && c->dxf_name == "ACDBDICTIONARYWDFLT";
+}
+
+std::uint32_t ObjectTreeReader::Dictionary(std::uint64_t handle) {
+  const std::ptrdiff_t i = objects_.Map().Find(handle);
+  if (i < 0 || !IsDictionary(objects_.TypeAt(static_cast<std::size_t>(i)))) return 0;
+  return Object(handle, 0);
+}
+
+std::uint32_t ObjectTreeReader::Object(std::uint64_t handle, int depth) {
+  if (auto it = taken_.find(handle); it != taken_.end()) return it->second;
+  const std::ptrdiff_t at = objects_.Map().Find(handle);
+  if (at < 0) {
+    notes_.push_back("dictionary entry " + Hex(handle) + " left out: the file has no such object");
+    return 0;
+  }
+  const auto i = static_cast<std::size_t>(at);
+  const std::uint16_t type = objects_.TypeAt(i);
+  if (IsXRecord(type)) {
+    auto v = values_.find(handle);
+    if (v == values_.end()) return 0;  // noted when its values were read
+    DrawingObject o;
+    o.kind = ObjectKind::kXRecord;
+    o.handle = handle;
+    o.values = v->second;
+    try {
+      o.cloning = objects_.Read<XRecordObject>(i).cloning;
+    } catch (const DwgFormatError&) {
+    }
+    const std::uint32_t index = doc_.AddObject(std::move(o));
+    taken_.emplace(handle, index);
+    return index;
+  }
+  if (!IsDictionary(type)) {
+    notes_.push_back("dictionary entry " + Hex(handle) + " left out: a " + objects_.DxfNameOf(type) +
+                     " object is not kept");
+    return 0;
+  }
+  if (depth > kMaxDepth) {
+    notes_.push_back("dictionary " + Hex(handle) + " left out: dictionaries nest too deep");
+    return 0;
+  }
+  DictionaryObject d;
+  try {
+    d = objects_.Read<DictionaryObject>(i);
+  } catch (const DwgFormatError& e) {
+    notes_.push_back("dictionary " + Hex(handle) + " left out: " + e.what());
+    return 0;
+  }
+  DrawingObject o;
+  o.kind = ObjectKind::kDictionary;
+  o.handle = handle;
+  o.cloning = d.cloning;
+  o.hard_owner = d.hard_owner != 0;
+  const std::uint32_t index = doc_.AddObject(std::move(o));
+  taken_.emplace(handle, index);  // before its entries: a loop back to it ends here
+  for (const DictionaryItem& item : d.items) {
+    const std::uint32_t entry = Object(item.object, depth + 1);
+    if (entry != 0)
+      doc_.objects[index].entries.push_back(
+          DictionaryEntry{TextFromFile(item.name, objects_.FileVersion(), *objects_.FileCodePage()), entry});
+  }
+  return index;
+}
+
+}  // namespace vx::drawing::dwg::reading

@@ -1,0 +1,103 @@
+#include "drawing/dxf/object_reader.h"
+
+#include <charconv>
+#include <utility>
+
+#include "drawing/dxf/record_groups.h"
+
+namespace vx::drawing::dxf {
+
+namespace {
+
+constexpr int kHandleCode = 5, kSubclass = 100, kEntryName = 3, kCloning = 280, kHardOwnerFlag = 280,
+              kDictionaryCloning = 281;
+constexpr int kFirstOwnerCode = 350, kLastOwnerCode = 360;  // an entry's soft (350) or hard (360) owner
+constexpr std::string_view kXRecordSubclass = "AcDbXrecord";
+constexpr int kMaxDepth = 64;
+
+std::string Hex(std::uint64_t h) {
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, h, 16).ptr;
+  std::string s(buffer, end);
+  for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c);
+  return s;
+}
+
+}  // namespace
+
+void ObjectReader::ReadSection() {
+  Group g;
+  while (cx_.in.Next(g)) {
+    if (g.code != 0) continue;
+    if (g.text == "ENDSEC") return;
+    const std::string type(g.text);
+    const std::size_t where = g.where;
+    cx_.ReadRecord(groups_);
+    const Fields f{groups_};
+    const std::uint64_t handle = f.Has(kHandleCode) ? HandleOfGroup(*f.First(kHandleCode)) : 0;
+    if (handle == 0) continue;
+    if (type == "DICTIONARY" || type == "ACDBDICTIONARYWDFLT") {
+      Record r;
+      r.where = where;
+      r.object.kind = ObjectKind::kDictionary;
+      r.object.handle = handle;
+      r.object.hard_owner = f.Int(kHardOwnerFlag) != 0;
+      r.object.cloning = static_cast<std::uint16_t>(f.Int(kDictionaryCloning, kCloningKeepExisting));
+      std::string key;
+      for (const Group& e : groups_) {
+        if (e.code == kEntryName) key = cx_.Decode(e.text);
+        else if ((e.code == kFirstOwnerCode || e.code == kLastOwnerCode) && !key.empty())
+          r.entries.emplace_back(std::exchange(key, {}), HandleOfGroup(e));
+      }
+      records_.emplace(handle, std::move(r));
+    } else if (type == "XRECORD") {
+      Record r;
+      r.where = where;
+      r.object.kind = ObjectKind::kXRecord;
+      r.object.handle = handle;
+      // The values follow the subclass marker and the cloning flag.
+      std::size_t at = 0;
+      while (at < groups_.size() && !(groups_[at].code == kSubclass && groups_[at].text == kXRecordSubclass)) ++at;
+      if (at < groups_.size()) ++at;
+      if (at < groups_.size() && groups_[at].code == kCloning)
+        r.object.cloning = static_cast<std::uint16_t>(groups_[at++].integer);
+      r.object.values = RecordValuesOfGroups(cx_, std::span<const Group>(groups_).subspan(at));
+      records_.emplace(handle, std::move(r));
+    } else {
+      others_.emplace(handle, type);
+    }
+  }
+  throw ReadError(cx_.in.Here() + ": the file ends inside the OBJECTS section");
+}
+
+std::uint32_t ObjectReader::Dictionary(std::uint64_t handle) {
+  auto it = records_.find(handle);
+  if (it == records_.end() || it->second.object.kind != ObjectKind::kDictionary) return 0;
+  return Object(handle, 0);
+}
+
+std::uint32_t ObjectReader::Object(std::uint64_t handle, int depth) {
+  if (auto t = taken_.find(handle); t != taken_.end()) return t->second;
+  auto it = records_.find(handle);
+  if (it == records_.end()) {
+    auto other = others_.find(handle);
+    cx_.Warn(0, "dictionary entry " + Hex(handle) + " left out: " +
+                    (other == others_.end() ? std::string("the file has no such object")
+                                            : "a " + other->second + " object is not kept"));
+    return 0;
+  }
+  Record& r = it->second;
+  if (depth > kMaxDepth) {
+    cx_.Warn(r.where, "dictionary left out: dictionaries nest too deep");
+    return 0;
+  }
+  const std::uint32_t index = cx_.doc.AddObject(r.object);
+  taken_.emplace(handle, index);  // before its entries: a loop back to it ends here
+  for (const auto& [key, entry] : r.entries) {
+    const std::uint32_t object = Object(entry, depth + 1);
+    if (object != 0) cx_.doc.objects[index].entries.push_back(DictionaryEntry{key, object});
+  }
+  return index;
+}
+
+}  // namespace vx::drawing::dxf
