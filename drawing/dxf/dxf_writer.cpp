@@ -775,6 +775,8 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   }
   w.Raw(0, "EOF");
   if (warnings) LeftOutWarnings(left_out, *warnings);
+  if (warnings && w.R12() && doc.objects.size() > 1)
+    warnings->push_back("extension dictionaries and their XRECORDs left out: DXF R12 has no objects");
   return out;
 }
 

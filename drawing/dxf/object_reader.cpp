@@ -81,9 +81,8 @@ std::uint32_t ObjectReader::Object(std::uint64_t handle, int depth) {
   auto it = records_.find(handle);
   if (it == records_.end()) {
     auto other = others_.find(handle);
-    cx_.Warn(0, "dictionary entry " + Hex(handle) + " left out: " +
-                    (other == others_.end() ? std::string("the file has no such object")
-                                            : "a " + other->second + " object is not kept"));
+    if (other != others_.end()) cx_.doc.LeaveOutObject(other->second);
+    else cx_.Warn(0, "dictionary entry " + Hex(handle) + " left out: the file has no such object");
     return 0;
   }
   Record& r = it->second;

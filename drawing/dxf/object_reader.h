@@ -21,7 +21,7 @@ class ObjectReader {
 
   // The dictionary of `handle` with what it holds, added to the document's objects (its
   // position there); 0 when the section has no dictionary of that handle. Entries of kinds
-  // the document does not keep are left out with a warning.
+  // the document does not keep are left out and counted (Document::objects_left_out).
   std::uint32_t Dictionary(std::uint64_t handle);
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
 // What a save leaves out of the file: the entities whose kinds the writers do not carry
 // (those read as the "other" kind, by their DXF names; multilines of a style the files do not
-// hold), in model space and in blocks.
+// hold), in model space and in blocks; the objects of extension dictionaries that the document
+// did not keep when it was read (Document::objects_left_out).
 #include <string>
 #include <vector>
 

@@ -69,6 +69,7 @@ void Document::Clear() {
   text_layouts.assign(1, TextLayout{});
   extras.assign(1, EntityExtras{});
   objects.assign(1, DrawingObject{});
+  objects_left_out.clear();
   model_space_xdata.clear();
   paper_space_xdata.clear();
   applications.clear();
@@ -135,6 +136,15 @@ std::uint32_t Document::AddObject(DrawingObject o) {
   if (objects.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
   objects.push_back(std::move(o));
   return static_cast<std::uint32_t>(objects.size() - 1);
+}
+
+void Document::LeaveOutObject(std::string_view dxf_name) {
+  for (auto& [name, n] : objects_left_out)
+    if (name == dxf_name) {
+      ++n;
+      return;
+    }
+  objects_left_out.emplace_back(std::string(dxf_name), 1);
 }
 
 void Document::IndexLayers() const {

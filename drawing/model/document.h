@@ -101,6 +101,9 @@ struct Document {
   ExtendedData model_space_xdata, paper_space_xdata;  // of the two spaces' block records
   // Dictionaries and XRECORDs (drawing_objects.h); entry 0 stands for none.
   std::vector<DrawingObject> objects{DrawingObject{}};
+  // Objects of the extension dictionaries read that the document does not keep, by their DXF
+  // names with their counts (a save names them in its warning).
+  std::vector<std::pair<std::string, std::size_t>> objects_left_out;
   // Registered application names of a file (its APPID records), kept in their order; the
   // names the extended data use are registered on a save whether listed here or not.
   std::vector<std::string> applications;
@@ -129,6 +132,8 @@ struct Document {
   std::uint32_t AddExtras(EntityExtras x);
   // The position of a new object in the pool.
   std::uint32_t AddObject(DrawingObject o);
+  // Counts an object of kind `dxf_name` among those left out.
+  void LeaveOutObject(std::string_view dxf_name);
 
   // Layer by name, without case as in CAD files (core/text_case.h); the first of that name;
   // -1 when none. Found through an index, so that drawings with very many layers stay fast.

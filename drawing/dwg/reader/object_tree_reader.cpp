@@ -11,7 +11,22 @@ namespace {
 // Dictionaries nest a few levels in real drawings; a deeper nesting is a damaged file's loop.
 constexpr int kMaxDepth = 64;
 
+// DXF names of the fixed object types a dictionary may hold.
+struct FixedObjectName {
+  std::uint16_t type;
+  const char* name;
+};
+constexpr FixedObjectName kFixedObjectNames[] = {
+    {0x48, "GROUP"}, {0x49, "MLINESTYLE"}, {0x50, "ACDBPLACEHOLDER"}, {0x51, "VBA_PROJECT"}, {0x52, "LAYOUT"},
+};
+
 }  // namespace
+
+std::string ObjectTreeReader::DxfNameOf(std::uint16_t type) const {
+  for (const FixedObjectName& f : kFixedObjectNames)
+    if (f.type == type) return f.name;
+  return objects_.DxfNameOf(type);
+}
 
 ObjectTreeReader::ObjectTreeReader(ObjectSource& objects, Document& doc) : objects_(objects), doc_(doc) {
   for (std::size_t i = 0; i < objects_.Count(); ++i) {
@@ -71,8 +86,7 @@ std::uint32_t ObjectTreeReader::Object(std::uint64_t handle, int depth) {
     return index;
   }
   if (!IsDictionary(type)) {
-    notes_.push_back("dictionary entry " + Hex(handle) + " left out: a " + objects_.DxfNameOf(type) +
-                     " object is not kept");
+    doc_.LeaveOutObject(DxfNameOf(type));
     return 0;
   }
   if (depth > kMaxDepth) {

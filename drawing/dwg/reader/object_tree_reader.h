@@ -23,7 +23,7 @@ class ObjectTreeReader {
 
   // The dictionary of `handle` with what it holds, added to the document's objects (its
   // position there); 0 when the handle names no dictionary. Entries of kinds the document
-  // does not keep are left out with a note.
+  // does not keep are left out and counted (Document::objects_left_out).
   std::uint32_t Dictionary(std::uint64_t handle);
 
   // What could not be kept, one note each; the caller takes them.
@@ -32,6 +32,7 @@ class ObjectTreeReader {
  private:
   bool IsXRecord(std::uint16_t type) const;
   bool IsDictionary(std::uint16_t type) const;
+  std::string DxfNameOf(std::uint16_t type) const;
   std::uint32_t Object(std::uint64_t handle, int depth);
 
   ObjectSource& objects_;
