@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/code_page_names.h"
 #include "core/color.h"
@@ -120,6 +121,18 @@ void Reader::ResolveXDictionaries() {
   for (drawing::Block& b : doc.blocks)
     if (auto x = record_xdictionaries_.find(UpperText(b.name)); x != record_xdictionaries_.end())
       b.xdictionary = objects_.Dictionary(x->second);
+  // The entities that the values of XRECORDs refer to keep their handles.
+  std::unordered_set<std::uint64_t> referenced;
+  for (const DrawingObject& o : doc.objects)
+    for (const RecordValue& v : o.values)
+      if (RecordValueTypeOf(v.code) == RecordValueType::kObjectId && v.handle != 0) referenced.insert(v.handle);
+  if (!referenced.empty())
+    for (const EntityPlace& p : cx_.entity_places) {
+      if (!referenced.contains(p.handle)) continue;
+      std::vector<Entity>& list = p.block < 0 ? doc.entities : doc.blocks[static_cast<std::size_t>(p.block)].entities;
+      if (p.index < list.size()) doc.ExtrasFor(list[p.index]).handle = p.handle;
+    }
+  cx_.entity_places = {};
 }
 
 void Reader::SkipSection(std::string_view name) {

@@ -502,6 +502,11 @@ void RefuseNonFinite(std::span<const Group> groups) {
   }
 }
 
+void NotePlace(ReadContext& cx, const Fields& f, std::int64_t block, std::size_t index) {
+  if (const Group* h = f.First(5); h != nullptr && block != -2)
+    if (const std::uint64_t handle = HandleOfGroup(*h); handle != 0) cx.entity_places.push_back({handle, block, index});
+}
+
 // " (handle 1A)" for an entity with a handle, for messages.
 std::string HandleNote(const Fields& f) {
   std::string_view h = f.Text(5);
@@ -587,6 +592,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       throw RecordError("it holds a coordinate or size that is not a finite number");
     }
     list.push_back(std::move(e));
+    NotePlace(cx, f, block, list.size() - 1);
   } catch (const RecordError& error) {
     cx.Warn(where, std::string(type) + HandleNote(f) + " skipped: " + error.what());
     return;
@@ -604,6 +610,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       if (!HoldsOnlyFiniteValues(cx.doc, attribute))
         throw RecordError("it holds a coordinate or size that is not a finite number");
       list.push_back(std::move(attribute));
+      NotePlace(cx, af, block, list.size() - 1);
     } catch (const RecordError& error) {
       cx.Warn(r.where, "ATTRIB" + HandleNote(af) + " skipped: " + std::string(error.what()));
     }

@@ -67,6 +67,14 @@ struct PendingXDictionary {
   std::uint64_t handle;
 };
 
+// Where an entity of a handle went (the references of XRECORDs find it there once the
+// OBJECTS section is read).
+struct EntityPlace {
+  std::uint64_t handle;
+  std::int64_t block;  // -1 the document's list, -2 dropped, else the block's
+  std::size_t index;
+};
+
 class ReadContext {
  public:
   ReadContext(Document& d, GroupReader& r);
@@ -78,6 +86,7 @@ class ReadContext {
   double arrow_size = kDefaultArrowSize;       // of leaders: $DIMASZ times $DIMSCALE
   double dimscale = 1;
   std::vector<PendingXDictionary> pending_xdictionaries;
+  std::vector<EntityPlace> entity_places;  // of the entities with a handle, while the file is read
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
 
   std::string Decode(std::string_view raw) const {

@@ -37,10 +37,11 @@ constexpr CodeRange kCodeRanges[] = {
 
 constexpr std::size_t kMaxBinaryGroup = 127;  // bytes of one DXF group (254 hexadecimal digits)
 
-bool Fits(std::int64_t v, int bits) {
-  const std::int64_t low = -(std::int64_t{1} << (bits - 1)), high = (std::int64_t{1} << bits) - 1;
-  return v >= low && v <= high;  // signed or unsigned values of that width
+// Signed values of 16 and 32 bits, as files read them back; bytes unsigned.
+bool FitsSigned(std::int64_t v, int bits) {
+  return v >= -(std::int64_t{1} << (bits - 1)) && v < (std::int64_t{1} << (bits - 1));
 }
+bool FitsByte(std::int64_t v) { return v >= 0 && v <= 0xFF; }
 
 }  // namespace
 
@@ -91,9 +92,9 @@ std::string RecordValueFault(const RecordValue& v) {
       return {};
     case RecordValueType::kReal: return std::isfinite(v.real) ? std::string() : code + ": the real is not finite";
     case RecordValueType::kInt8:
-    case RecordValueType::kBool: return Fits(v.integer, 8) ? std::string() : code + ": the value does not fit 8 bits";
-    case RecordValueType::kInt16: return Fits(v.integer, 16) ? std::string() : code + ": the value does not fit 16 bits";
-    case RecordValueType::kInt32: return Fits(v.integer, 32) ? std::string() : code + ": the value does not fit 32 bits";
+    case RecordValueType::kBool: return FitsByte(v.integer) ? std::string() : code + ": the value is not a byte (0 to 255)";
+    case RecordValueType::kInt16: return FitsSigned(v.integer, 16) ? std::string() : code + ": the value does not fit 16 bits";
+    case RecordValueType::kInt32: return FitsSigned(v.integer, 32) ? std::string() : code + ": the value does not fit 32 bits";
     case RecordValueType::kBinary:
       return v.text.size() <= kMaxBinaryGroup ? std::string() : code + ": more than 127 bytes";
     default: return {};

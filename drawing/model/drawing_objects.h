@@ -71,8 +71,9 @@ RecordValue RInt(std::int16_t code, std::int64_t value);
 RecordValue RPoint(std::int16_t code, const Point& p);
 RecordValue RHandle(std::int16_t code, std::uint64_t handle);
 
-// A value that no file could hold: an invalid code, an integer outside its type's width, a
-// real or point that is not finite, bytes longer than 127 (one DXF group). Empty when fine.
+// A value that no file could hold: an invalid code, an integer outside its type (bytes 0 to
+// 255, signed 16 and 32 bits), a real or point that is not finite, bytes longer than 127 (one
+// DXF group). Empty when fine.
 std::string RecordValueFault(const RecordValue& v);
 
 }  // namespace vx::drawing
