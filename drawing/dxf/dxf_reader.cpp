@@ -66,6 +66,7 @@ class Reader {
   ReadContext cx_;
   ObjectReader objects_;
   std::unordered_map<std::string, std::uint64_t> record_xdictionaries_;  // of block records, by upper-cased name
+  std::unordered_map<std::string, std::uint64_t> record_handles_;        // of block records, by upper-cased name
   std::vector<Group> groups_;
   std::vector<Group> xdata_;                             // the extended data of the record read
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
@@ -101,6 +102,8 @@ void Reader::Run() {
   }
   if (auto x = record_xdata_.find("*MODEL_SPACE"); x != record_xdata_.end()) cx_.doc.model_space_xdata = std::move(x->second);
   if (auto x = record_xdata_.find("*PAPER_SPACE"); x != record_xdata_.end()) cx_.doc.paper_space_xdata = std::move(x->second);
+  for (drawing::Block& b : cx_.doc.blocks)
+    if (auto h = record_handles_.find(UpperText(b.name)); h != record_handles_.end()) b.handle = h->second;
   // Inserts and dimensions hold their blocks by position from here: an anonymous block named
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
@@ -115,12 +118,17 @@ void Reader::ResolveXDictionaries() {
       case PendingXDictionary::kEntity: doc.extras[p.index].xdictionary = dictionary; break;
       case PendingXDictionary::kLayer: doc.layers[p.index].xdictionary = dictionary; break;
       case PendingXDictionary::kLinetype: doc.linetypes[p.index].xdictionary = dictionary; break;
+      case PendingXDictionary::kStandardLinetype: doc.standard_linetypes[p.index].xdictionary = dictionary; break;
     }
   }
   cx_.pending_xdictionaries.clear();
   for (drawing::Block& b : doc.blocks)
     if (auto x = record_xdictionaries_.find(UpperText(b.name)); x != record_xdictionaries_.end())
       b.xdictionary = objects_.Dictionary(x->second);
+  if (auto x = record_xdictionaries_.find("*MODEL_SPACE"); x != record_xdictionaries_.end())
+    doc.model_space_xdictionary = objects_.Dictionary(x->second);
+  if (auto x = record_xdictionaries_.find("*PAPER_SPACE"); x != record_xdictionaries_.end())
+    doc.paper_space_xdictionary = objects_.Dictionary(x->second);
   // The entities that the values of XRECORDs refer to keep their handles.
   std::unordered_set<std::uint64_t> referenced;
   for (const DrawingObject& o : doc.objects)
@@ -205,8 +213,9 @@ void Reader::Table(std::string_view name_view) {
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
     else if (type == "BLOCK_RECORD") {
       if (!xdata_.empty()) record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
-      if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
-        record_xdictionaries_[UpperText(cx_.Decode(f.Text(2)))] = d;
+      const std::string upper = UpperText(cx_.Decode(f.Text(2)));
+      if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0) record_xdictionaries_[upper] = d;
+      if (const Group* h = f.First(5)) record_handles_[upper] = HandleOfGroup(*h);
     }
   }
 }
@@ -219,6 +228,7 @@ void Reader::Layer(const Fields& f) {
   layer.xdata = XDataOfGroups(cx_, xdata_);
   if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
     cx_.pending_xdictionaries.push_back({PendingXDictionary::kLayer, id, d});
+  if (const Group* h = f.First(5)) layer.handle = HandleOfGroup(*h);
   std::int64_t color = f.Int(62, kDefaultLayerColor);
   layer.off = color < 0;
   if (color < -255 || color > 255) color = kDefaultLayerColor;
@@ -241,6 +251,12 @@ void Reader::Layer(const Fields& f) {
 void Reader::Linetype(const Fields& f) {
   std::string_view raw = f.Text(2);
   std::int32_t code = cx_.LinetypeOf(raw);
+  if (const int standard = StandardLinetypeOf(cx_.Decode(raw)); standard >= 0) {
+    Document::StandardLinetype& s = cx_.doc.standard_linetypes[static_cast<std::size_t>(standard)];
+    if (const Group* h = f.First(5)) s.handle = HandleOfGroup(*h);
+    if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
+      cx_.pending_xdictionaries.push_back({PendingXDictionary::kStandardLinetype, static_cast<std::size_t>(standard), d});
+  }
   if (code < kFirstFileLineStyle) return;  // ByLayer, ByBlock, Continuous or one of ours
   drawing::Linetype& t = cx_.doc.linetypes[static_cast<std::size_t>(code - kFirstFileLineStyle)];
   t.description = cx_.Decode(f.Text(3));
@@ -248,6 +264,7 @@ void Reader::Linetype(const Fields& f) {
   if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
     cx_.pending_xdictionaries.push_back(
         {PendingXDictionary::kLinetype, static_cast<std::size_t>(code - kFirstFileLineStyle), d});
+  if (const Group* h = f.First(5)) t.handle = HandleOfGroup(*h);
   t.dashes.clear();
   for (const Group& g : f.groups) {
     if (g.code == 49) t.dashes.push_back(g.real);

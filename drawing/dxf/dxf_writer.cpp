@@ -390,10 +390,13 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan, 
   const std::size_t by_entries = w.R12() ? 0 : 2;
   Table(w, "LTYPE", plan.ltype_table, by_entries + 1 + plan.ltype_ours.size() + plan.ltype_file.size());
   if (by_entries != 0) {
-    Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {});
-    Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {});
+    Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {}, false,
+             owners.Own(plan, doc.standard_linetypes[kByBlockLinetype].xdictionary, plan.ltype_byblock));
+    Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {}, false,
+             owners.Own(plan, doc.standard_linetypes[kByLayerLinetype].xdictionary, plan.ltype_bylayer));
   }
-  Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {});
+  Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {}, false,
+           owners.Own(plan, doc.standard_linetypes[kContinuousLinetype].xdictionary, plan.ltype_continuous));
   for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
     const LineStyleDef& def = kLineStyles[i];
     Linetype(w, plan.ltype_ours[i - 1], plan.ltype_table, def.linetype, def.description,
@@ -466,7 +469,7 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
 void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
-  auto record = [&](Handle h, std::string_view name, Handle layout, std::uint32_t xdictionary = 0) {
+  auto record = [&](Handle h, std::string_view name, Handle layout, std::uint32_t xdictionary) {
     Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord", 5,
            owners.Own(plan, xdictionary, h));
     w.Raw(2, name);
@@ -477,9 +480,9 @@ void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& pla
       w.Int(281, 0);   // scaled by any factors
     }
   };
-  record(plan.record_model, "*Model_Space", plan.layout_model);
+  record(plan.record_model, "*Model_Space", plan.layout_model, doc.model_space_xdictionary);
   XData(w, doc, plan, doc.model_space_xdata);
-  record(plan.record_paper, "*Paper_Space", plan.layout_paper);
+  record(plan.record_paper, "*Paper_Space", plan.layout_paper, doc.paper_space_xdictionary);
   XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
     record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i].xdictionary);
@@ -663,8 +666,16 @@ class TreeWriter {
  public:
   TreeWriter(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners)
       : w_(w), doc_(doc), plan_(plan), owners_(owners), written_(doc.objects.size()) {
-    for (std::size_t i = 1; i < doc_.objects.size(); ++i)
-      if (const std::uint64_t h = doc_.objects[i].handle; h != 0) owners_.written.emplace(h, plan_.objects[i]);
+    // References name the objects and records read by their handles there.
+    auto kept = [&](std::uint64_t read, Handle written) {
+      if (read != 0) owners_.written.emplace(read, written);
+    };
+    for (std::size_t i = 1; i < doc_.objects.size(); ++i) kept(doc_.objects[i].handle, plan_.objects[i]);
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) kept(doc_.layers[i].handle, plan_.layers[i]);
+    for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) kept(doc_.linetypes[i].handle, plan_.ltype_file[i]);
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) kept(doc_.blocks[i].handle, plan_.record_blocks[i]);
+    const Handle standard[] = {plan_.ltype_byblock, plan_.ltype_bylayer, plan_.ltype_continuous};
+    for (std::size_t i = 0; i < doc_.standard_linetypes.size(); ++i) kept(doc_.standard_linetypes[i].handle, standard[i]);
   }
 
   void Write(std::uint32_t index, Handle owner) {

@@ -62,8 +62,9 @@ struct PendingInsert {
 
 // An extension dictionary a record names, taken in once the OBJECTS section is read.
 struct PendingXDictionary {
-  enum Kind { kEntity, kLayer, kLinetype } kind;
-  std::size_t index;  // of the entity's extras, of the layer or of the linetype
+  enum Kind { kEntity, kLayer, kLinetype, kStandardLinetype } kind;
+  // Of the entity's extras, of the layer, of the linetype or in Document::standard_linetypes.
+  std::size_t index;
   std::uint64_t handle;
 };
 

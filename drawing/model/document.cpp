@@ -70,6 +70,8 @@ void Document::Clear() {
   extras.assign(1, EntityExtras{});
   objects.assign(1, DrawingObject{});
   objects_left_out.clear();
+  model_space_xdictionary = paper_space_xdictionary = 0;
+  standard_linetypes = {};
   model_space_xdata.clear();
   paper_space_xdata.clear();
   applications.clear();
@@ -136,6 +138,14 @@ std::uint32_t Document::AddObject(DrawingObject o) {
   if (objects.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
   objects.push_back(std::move(o));
   return static_cast<std::uint32_t>(objects.size() - 1);
+}
+
+int StandardLinetypeOf(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"BYBLOCK", "BYLAYER", "CONTINUOUS"};
+  const std::string upper = UpperText(name);
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    if (upper == kNames[i]) return static_cast<int>(i);
+  return -1;
 }
 
 void Document::LeaveOutObject(std::string_view dxf_name) {

@@ -27,6 +27,7 @@ struct Layer {
   bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
   std::uint32_t xdictionary = 0;   // its extension dictionary in Document::objects (0: none)
+  std::uint64_t handle = 0;        // in the file it was read from (0: none), for references to it
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and
@@ -37,6 +38,7 @@ struct Linetype {
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
   std::uint32_t xdictionary = 0;  // its extension dictionary in Document::objects (0: none)
+  std::uint64_t handle = 0;       // in the file it was read from (0: none), for references to it
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
 
@@ -46,6 +48,7 @@ struct Block {
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
   std::uint32_t xdictionary = 0;  // of the block record, in Document::objects (0: none)
+  std::uint64_t handle = 0;       // of the block record in the file read (0: none), for references to it
 };
 
 // What an entity holds beyond its record, kept for the few that have it (entities read from
@@ -73,6 +76,11 @@ struct EntityExtras {
   bool operator==(const EntityExtras&) const = default;
 };
 
+// Positions in Document::standard_linetypes.
+enum StandardLinetypeIndex : std::size_t { kByBlockLinetype, kByLayerLinetype, kContinuousLinetype };
+// The position of a linetype name among them (without case), or -1.
+int StandardLinetypeOf(std::string_view name);
+
 // 256 entries of RGB (red in the low byte).
 using Palette = std::array<std::int32_t, 256>;
 
@@ -99,6 +107,14 @@ struct Document {
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
   std::vector<EntityExtras> extras{EntityExtras{}};  // entry 0: none
   ExtendedData model_space_xdata, paper_space_xdata;  // of the two spaces' block records
+  std::uint32_t model_space_xdictionary = 0, paper_space_xdictionary = 0;  // theirs, in objects
+  // The linetype records every file has (ByBlock, ByLayer, Continuous), which the document
+  // holds no Linetype for: their extension dictionaries and handles read.
+  struct StandardLinetype {
+    std::uint32_t xdictionary = 0;
+    std::uint64_t handle = 0;
+  };
+  std::array<StandardLinetype, 3> standard_linetypes{};
   // Dictionaries and XRECORDs (drawing_objects.h); entry 0 stands for none.
   std::vector<DrawingObject> objects{DrawingObject{}};
   // Objects of the extension dictionaries read that the document does not keep, by their DXF

@@ -58,6 +58,7 @@ def check_xdata(tools, vextrane, work, dwg):
     `tools`."""
     sys.path.insert(0, HERE)
     import xdata_oracle
+    import xrecord_oracle
 
     dwgread = os.path.join(os.environ.get("VEXTRANE_LIBREDWG_DIR") or tools, "dwgread")
     if not os.access(dwgread, os.X_OK):
@@ -83,10 +84,14 @@ def check_xdata(tools, vextrane, work, dwg):
         else:
             first = read(once)
             faults += xdata_oracle.differences(source, first, version)
-            faults += xdata_oracle.differences(first, read(twice), version + " saved again")
+            again = read(twice)
+            faults += xdata_oracle.differences(first, again, version + " saved again")
+            faults += xrecord_oracle.differences(source["trees"], first["trees"], version)
+            faults += xrecord_oracle.differences(first["trees"], again["trees"], version + " saved again")
     records = xdata_oracle.records_with_data(source)
     print(f"{os.path.basename(dwg)}: extended data of {sum(source['entities'].values())} entities, "
-          f"{records} records, {len(source['applications'])} applications")
+          f"{records} records, {len(source['applications'])} applications; extension dictionaries of "
+          f"{sum(source['trees']['entities'].values())} entities and {len(source['trees']['records'])} records")
     for f in faults:
         print("FAIL: " + f)
     if not faults:

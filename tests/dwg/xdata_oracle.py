@@ -107,6 +107,9 @@ def dwg_xdata(dwgread, path):
             # misreads).
             text = re.sub(r"(?<=[\[ ,:])-?(nan|inf)\b", "NaN", f.read())
             data = json.loads(re.sub(r"(?<=\d)\.(?=[ ,\]])", ".0", text))
+    s = summary()
+    import xrecord_oracle
+    s["trees"] = xrecord_oracle.dwg_trees(data)
     objects = data["OBJECTS"]
     by_handle = {handle_value(o.get("handle")): o for o in objects}
     apps = {handle_value(o["handle"]): o.get("name", "") for o in objects if o.get("object") == "APPID"}
@@ -145,7 +148,6 @@ def dwg_xdata(dwgread, path):
         owner = by_handle.get(handle_value(o.get("ownerhandle")))
         return owner is not None and str(owner.get("name", "")).upper().startswith("*PAPER_SPACE")
 
-    s = summary()
     s["applications"] = {a.upper() for a in apps.values()}
     for o in objects:
         kind = o.get("entity") or o.get("object")
@@ -173,6 +175,8 @@ def dxf_xdata(path):
     with open(path, "rb") as f:
         binary = f.read(22).startswith(b"AutoCAD Binary DXF")
     doc = ezdxf.readfile(path) if binary else recover.readfile(path)[0]  # recover reads no binary files
+    import xrecord_oracle
+    trees = xrecord_oracle.dxf_trees(doc)
 
     def groups(e):
         if not e.xdata:
@@ -201,6 +205,7 @@ def dxf_xdata(path):
         return canonical(out)
 
     s = summary()
+    s["trees"] = trees
     s["applications"] = {a.dxf.name.upper() for a in doc.appids}
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
                                    and b.name.upper() != "*MODEL_SPACE"]

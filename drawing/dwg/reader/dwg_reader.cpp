@@ -184,8 +184,12 @@ class Reader {
         Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
         doc_.linetypes.back().xdictionary = XDictionaryOf(f.entry.common);
+        doc_.linetypes.back().handle = f.entry.common.prefix.handle;
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
+      if (const int standard = StandardLinetypeOf(name); standard >= 0)
+        doc_.standard_linetypes[static_cast<std::size_t>(standard)] = {XDictionaryOf(f.entry.common),
+                                                                        f.entry.common.prefix.handle};
     });
   }
 
@@ -213,6 +217,7 @@ class Reader {
       if (layer.line_style == kLineStyleByLayer || layer.line_style == kLineStyleByBlock)
         layer.line_style = kLineStyleSolid;
       layer.xdictionary = XDictionaryOf(f.entry.common);
+      layer.handle = f.entry.common.prefix.handle;
       std::int64_t existing = doc_.FindLayer(layer.name);
       LayerId id;
       if (existing >= 0) {
@@ -245,12 +250,17 @@ class Reader {
       b.last = f.last_entity;
       b.owned = std::move(f.entities);
       if (b.model) Defer(PendingXData::kModelSpace, 0, f.entry.common.prefix);
+      if (b.model) doc_.model_space_xdictionary = XDictionaryOf(f.entry.common);
+      // The first paper space is the one a save writes.
+      if (EqualsNoCase(b.name, "*PAPER_SPACE") && doc_.paper_space_xdictionary == 0)
+        doc_.paper_space_xdictionary = XDictionaryOf(f.entry.common);
       if (EqualsNoCase(b.name, "*PAPER_SPACE")) Defer(PendingXData::kPaperSpace, 0, f.entry.common.prefix);
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
         Defer(PendingXData::kBlock, doc_.blocks.size(), f.entry.common.prefix);
         doc_.blocks.push_back(Block{b.name, b.base, {}});
         doc_.blocks.back().xdictionary = XDictionaryOf(f.entry.common);
+        doc_.blocks.back().handle = b.handle;
         tables_.blocks[b.handle] = static_cast<std::uint32_t>(b.index);
       }
       blocks_.push_back(std::move(b));

@@ -216,6 +216,12 @@ class FileWriter {
       if (ctx_.objects.empty()) ctx_.objects.push_back(0);
       ctx_.objects.push_back(ctx_.Allocate());
     }
+    const bool references = doc_.objects.size() > 1;  // XRECORDs may name the records read
+    if (references) {
+      const Handle standard[] = {fixed::kLtypeByBlock, fixed::kLtypeByLayer, fixed::kLtypeContinuous};
+      for (std::size_t i = 0; i < doc_.standard_linetypes.size(); ++i)
+        if (doc_.standard_linetypes[i].handle != 0) ctx_.written_handles.emplace(doc_.standard_linetypes[i].handle, standard[i]);
+    }
     for (const std::string& app : RegisteredApplications(doc_)) {
       const Handle h = ctx_.applications.empty() ? fixed::kAppidAcad : ctx_.Allocate();
       ctx_.applications.emplace(UpperText(app), h);
@@ -228,6 +234,7 @@ class FileWriter {
       if (i == 0) layer_names.Make("0");
       layer_file_names_.push_back(ctx_.text.Of(name));
       ctx_.layers.push_back(i == 0 ? fixed::kLayer0 : ctx_.Allocate());
+      if (references && doc_.layers[i].handle != 0) ctx_.written_handles.emplace(doc_.layers[i].handle, ctx_.layers.back());
     }
     UniqueNames ltype_names({"ByBlock", "ByLayer", "Continuous"});
     ctx_.line_styles[0] = fixed::kLtypeContinuous;
@@ -250,6 +257,7 @@ class FileWriter {
         ctx_.file_linetypes.push_back(ctx_.Allocate());
         file_ltype_names_.push_back(ctx_.text.Of(ltype_names.Make(wanted)));
       }
+      if (references && lt.handle != 0) ctx_.written_handles.emplace(lt.handle, ctx_.file_linetypes.back());
     }
     // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
     // the document's texts); the others are made unique beside the spaces and them.
@@ -270,6 +278,7 @@ class FileWriter {
       bh.header = ctx_.Allocate();
       bh.block = ctx_.Allocate();
       bh.endblk = ctx_.Allocate();
+      if (references && doc_.blocks[i].handle != 0) ctx_.written_handles.emplace(doc_.blocks[i].handle, bh.header);
       ctx_.blocks.push_back(bh);
     }
   }
@@ -336,9 +345,11 @@ class FileWriter {
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
-                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata);
+                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata,
+                     doc_.model_space_xdictionary);
     WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
-                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata);
+                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata,
+                     doc_.paper_space_xdictionary);
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -425,9 +436,10 @@ class FileWriter {
       if (!file_ltype_names_[i].empty()) ltypes.push_back(ctx_.file_linetypes[i]);
     WriteControl(ObjectType::kLtypeControl, fixed::kLtypeControl, ltypes, fixed::kLtypeByBlock,
                  fixed::kLtypeByLayer);
-    WriteLtype(fixed::kLtypeByBlock, "ByBlock", "", {});
-    WriteLtype(fixed::kLtypeByLayer, "ByLayer", "", {});
-    WriteLtype(fixed::kLtypeContinuous, "Continuous", "Solid line", {});
+    const auto& standard = doc_.standard_linetypes;
+    WriteLtype(fixed::kLtypeByBlock, "ByBlock", "", {}, nullptr, standard[kByBlockLinetype].xdictionary);
+    WriteLtype(fixed::kLtypeByLayer, "ByLayer", "", {}, nullptr, standard[kByLayerLinetype].xdictionary);
+    WriteLtype(fixed::kLtypeContinuous, "Continuous", "Solid line", {}, nullptr, standard[kContinuousLinetype].xdictionary);
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
       const LineStyleDef& s = kLineStyles[i];
       WriteLtype(ctx_.line_styles[i], std::string(s.linetype), std::string(s.description),
