@@ -16,8 +16,11 @@ With --xdata (any corpus file, DWG R13 to 2018 or DXF): the file is converted to
 every one of them LibreDWG's dwgread (DWG) or ezdxf (DXF) finds the extended data the source
 holds as dwgread (ezdxf for a DXF source) finds them there (xdata_oracle.py): of every entity a save carries (compared
 as a multiset, since a save gives entities handles of its own), of every layer, linetype and
-block record by name (a layer's with its plot flag), and every registered application. The second save holds the extended
-data of the first.
+block record by name (a layer's with its plot flag), and every registered application; and the
+extension dictionaries with their dictionaries and XRECORDs (xrecord_oracle.py: kinds, keys,
+hard owner flags, values, references by what they name, every object owned by what holds it)
+of every entity a save carries, every layer, linetype and block record. The second save holds
+what the first does.
 """
 import json
 import os
