@@ -95,6 +95,7 @@ void Reader::Run() {
   }
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
+  objects_.NamedObjects();
   ResolveXDictionaries();
   for (drawing::Block& b : cx_.doc.blocks) {
     auto x = record_xdata_.find(UpperText(b.name));

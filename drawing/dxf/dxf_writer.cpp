@@ -610,7 +610,7 @@ void Layout(GroupWriter& w, Handle h, const WritePlan& plan, std::string_view na
 }
 
 // The standard objects of every file (the caller ends the section).
-void WriteObjects(GroupWriter& w, const WritePlan& plan) {
+void WriteObjects(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Section(w, "OBJECTS");
   Dictionary(w, plan.dict_root, 0);
   Entry(w, "ACAD_GROUP", plan.dict_group);
@@ -618,6 +618,17 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Entry(w, "ACAD_MLINESTYLE", plan.dict_mlinestyle);
   Entry(w, "ACAD_PLOTSETTINGS", plan.dict_plotsettings);
   Entry(w, "ACAD_PLOTSTYLENAME", plan.dict_plotstylename);
+  // The entries of the drawing read that a save does not make itself, and its variables.
+  if (doc.named_objects != 0 && doc.named_objects < doc.objects.size()) {
+    const DrawingObject& named = doc.objects[doc.named_objects];
+    if (named.handle != 0) owners.written.insert_or_assign(named.handle, plan.dict_root);
+    for (const DictionaryEntry& e : named.entries)
+      if (const Handle h = owners.Own(plan, e.object, plan.dict_root); h != 0) {
+        w.Text(3, e.key);
+        w.Handle(350, h);
+      }
+  }
+  if (const Handle h = owners.Own(plan, doc.variables, plan.dict_root); h != 0) Entry(w, kVariableDictionary, h);
   Dictionary(w, plan.dict_group, plan.dict_root);
   Dictionary(w, plan.dict_layout, plan.dict_root);
   Entry(w, "Model", plan.layout_model);
@@ -683,12 +694,18 @@ class TreeWriter {
     written_[index] = true;
     const DrawingObject& o = doc_.objects[index];
     const bool xrecord = o.kind == ObjectKind::kXRecord;
-    w_.Raw(0, xrecord ? "XRECORD" : "DICTIONARY");
+    const bool variable = o.kind == ObjectKind::kVariable;
+    w_.Raw(0, xrecord ? "XRECORD" : variable ? "DICTIONARYVAR" : "DICTIONARY");
     w_.Handle(5, plan_.objects[index]);
     w_.Raw(102, "{ACAD_REACTORS");
     w_.Handle(330, owner);
     w_.Raw(102, "}");
     w_.Handle(330, owner);
+    if (variable) {
+      w_.Raw(100, "DictionaryVariables");
+      WriteRecordValues(w_, o.values, [](std::uint64_t) { return Handle{0}; });
+      return;
+    }
     if (xrecord) {
       w_.Raw(100, "AcDbXrecord");
       w_.Int(280, o.cloning);
@@ -780,7 +797,7 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   // R12 files have no handles: their entities' records are not counted in the plan.
   if (!w.R12() && next != plan.entities_end) Fail("DXF: the entity handles do not add up (internal error)");
   if (!w.R12()) {
-    WriteObjects(w, plan);
+    WriteObjects(w, doc, plan, owners);
     WriteObjectTrees(w, doc, plan, owners);
     EndSection(w);
   }

@@ -13,6 +13,7 @@ constexpr int kHandleCode = 5, kSubclass = 100, kEntryName = 3, kCloning = 280, 
               kDictionaryCloning = 281;
 constexpr int kFirstOwnerCode = 350, kLastOwnerCode = 360;  // an entry's soft (350) or hard (360) owner
 constexpr std::string_view kXRecordSubclass = "AcDbXrecord";
+constexpr int kOwnerCode = 330;
 constexpr int kMaxDepth = 64;
 
 std::string Hex(std::uint64_t h) {
@@ -49,6 +50,15 @@ void ObjectReader::ReadSection() {
         else if ((e.code == kFirstOwnerCode || e.code == kLastOwnerCode) && !key.empty())
           r.entries.emplace_back(std::exchange(key, {}), HandleOfGroup(e));
       }
+      if (root_ == 0 && (!f.Has(kOwnerCode) || HandleOfGroup(*f.First(kOwnerCode)) == 0)) root_ = handle;
+      records_.emplace(handle, std::move(r));
+    } else if (type == "DICTIONARYVAR") {
+      Record r;
+      r.where = where;
+      r.object = Variable(cx_.Decode(f.Text(1)));
+      r.object.values.front().integer = f.Int(kCloning);
+      r.object.handle = handle;
+      r.kind = ObjectKind::kVariable;
       records_.emplace(handle, std::move(r));
     } else if (type == "XRECORD") {
       Record r;
@@ -70,6 +80,32 @@ void ObjectReader::ReadSection() {
   throw ReadError(cx_.in.Here() + ": the file ends inside the OBJECTS section");
 }
 
+void ObjectReader::NamedObjects() {
+  auto it = records_.find(root_);
+  if (root_ == 0 || it == records_.end()) return;
+  taken_.emplace(root_, 0);  // an entry that names the root again is none
+  const Record& root = it->second;
+  DrawingObject kept = root.object;
+  auto left_out = [&] {
+    std::size_t n = 0;
+    for (const auto& kind : cx_.doc.objects_left_out) n += kind.second;
+    return n;
+  };
+  for (const auto& [key, handle] : root.entries) {
+    if (key == kVariableDictionary) {
+      cx_.doc.variables = Object(handle, 1);
+      continue;
+    }
+    if (IsEntryASaveMakes(key)) continue;
+    const std::size_t before = left_out();
+    const std::uint32_t entry = Object(handle, 1);
+    const DrawingObject* o = entry == 0 ? nullptr : &cx_.doc.objects[entry];
+    const bool emptied = o != nullptr && o->kind == ObjectKind::kDictionary && o->entries.empty() && left_out() > before;
+    if (entry != 0 && !emptied) kept.entries.push_back(DictionaryEntry{key, entry});
+  }
+  if (!kept.entries.empty()) cx_.doc.named_objects = cx_.doc.AddObject(std::move(kept));
+}
+
 std::uint32_t ObjectReader::Dictionary(std::uint64_t handle) {
   auto it = records_.find(handle);
   if (it == records_.end() || it->second.object.kind != ObjectKind::kDictionary) return 0;
@@ -77,6 +113,7 @@ std::uint32_t ObjectReader::Dictionary(std::uint64_t handle) {
 }
 
 std::uint32_t ObjectReader::Object(std::uint64_t handle, int depth) {
+  if (handle == 0) return 0;  // an entry that names nothing (files have them)
   if (auto t = taken_.find(handle); t != taken_.end()) return t->second;
   auto it = records_.find(handle);
   if (it == records_.end()) {

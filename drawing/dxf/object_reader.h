@@ -24,6 +24,11 @@ class ObjectReader {
   // the document does not keep are left out and counted (Document::objects_left_out).
   std::uint32_t Dictionary(std::uint64_t handle);
 
+  // The root dictionary (the first that no object owns): its entries that a save does not
+  // make itself into Document::named_objects, the variables of AcDbVariableDictionary into
+  // Document::variables. An entry whose objects were all left out is left out with them.
+  void NamedObjects();
+
  private:
   struct Record {
     ObjectKind kind = ObjectKind::kDictionary;
@@ -37,6 +42,7 @@ class ObjectReader {
   std::unordered_map<std::uint64_t, Record> records_;
   std::unordered_map<std::uint64_t, std::string> others_;  // types of the other objects, by handle
   std::unordered_map<std::uint64_t, std::uint32_t> taken_;
+  std::uint64_t root_ = 0;
   std::vector<Group> groups_;
 };
 

@@ -46,7 +46,7 @@ std::vector<std::string> LeftOutOfSave(const Document& doc, FileFormat format, d
   if (!counts.empty()) out.push_back(Listed(counts, "entity", "entities"));
   if (!doc.objects_left_out.empty()) {
     std::map<std::string, std::size_t> objects(doc.objects_left_out.begin(), doc.objects_left_out.end());
-    out.push_back(Listed(objects, "object", "objects") + " (held by extension dictionaries)");
+    out.push_back(Listed(objects, "object", "objects") + " (held by dictionaries)");
   }
   return out;
 }

@@ -115,6 +115,10 @@ struct Document {
     std::uint64_t handle = 0;
   };
   std::array<StandardLinetype, 3> standard_linetypes{};
+  // The named object dictionary: the entries of the file's that a save does not make itself
+  // (dictionaries, XRECORDs and variables an application keeps there), and the variables of
+  // AcDbVariableDictionary (which a save merges with its own); dictionaries in objects, 0 none.
+  std::uint32_t named_objects = 0, variables = 0;
   // Dictionaries and XRECORDs (drawing_objects.h); entry 0 stands for none.
   std::vector<DrawingObject> objects{DrawingObject{}};
   // Objects of the extension dictionaries read that the document does not keep, by their DXF

@@ -45,6 +45,28 @@ bool FitsByte(std::int64_t v) { return v >= 0 && v <= 0xFF; }
 
 }  // namespace
 
+bool IsEntryASaveMakes(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {"ACAD_GROUP",         "ACAD_LAYOUT",   "ACAD_MLINESTYLE",
+                                               "ACAD_PLOTSETTINGS",  "ACAD_PLOTSTYLENAME", "ACAD_COLOR",
+                                               "ACAD_MATERIAL",      kVariableDictionary};
+  for (std::string_view k : kKeys)
+    if (k == key) return true;
+  return false;
+}
+
+std::string VariableValue(const DrawingObject& o) {
+  for (const RecordValue& v : o.values)
+    if (v.code == 1) return v.text;
+  return {};
+}
+
+DrawingObject Variable(std::string value) {
+  DrawingObject o;
+  o.kind = ObjectKind::kVariable;
+  o.values = {RInt(280, 0), RText(1, std::move(value))};
+  return o;
+}
+
 RecordValueType RecordValueTypeOf(int code) {
   for (const CodeRange& r : kCodeRanges)
     if (code >= r.first && code <= r.last) return r.type;

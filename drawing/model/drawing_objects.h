@@ -6,6 +6,7 @@
 // the references among its values as the handles the file gave.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/values.h"
@@ -48,7 +49,9 @@ struct DictionaryEntry {
   bool operator==(const DictionaryEntry&) const = default;
 };
 
-enum class ObjectKind : std::uint8_t { kDictionary, kXRecord };
+// A DICTIONARYVAR (a named setting of the drawing) keeps its schema and value as the values
+// (280, schema) and (1, value), as DXF writes them.
+enum class ObjectKind : std::uint8_t { kDictionary, kXRecord, kVariable };
 
 // The cloning rule of a dictionary or XRECORD (DXF 281 / 280): 1 keeps existing entries.
 inline constexpr std::uint16_t kCloningKeepExisting = 1;
@@ -63,6 +66,16 @@ struct DrawingObject {
 
   bool operator==(const DrawingObject&) const = default;
 };
+
+// The entries of the named object dictionary that a save makes itself (ACAD_GROUP,
+// ACAD_LAYOUT, ...; AcDbVariableDictionary, whose variables it merges with those read): the
+// readers keep the others.
+bool IsEntryASaveMakes(std::string_view key);
+inline constexpr std::string_view kVariableDictionary = "AcDbVariableDictionary";
+
+// The value of a DICTIONARYVAR, and one made of a value.
+std::string VariableValue(const DrawingObject& o);
+DrawingObject Variable(std::string value);
 
 // Values made simply, for hosts and tests.
 RecordValue RText(std::int16_t code, std::string text);

@@ -57,6 +57,7 @@ class Reader {
     ReadBlockHeaders();
     ReadTableXData();
     ReadBlockContents();
+    trees_->NamedObjects(named_objects_);
     for (std::string& note : entities_->Notes()) Warn(std::move(note));
     for (std::string& note : trees_->Notes()) Warn(std::move(note));
   }
@@ -98,6 +99,7 @@ class Reader {
       HeaderVariables h;
       Fields(io, h);
       doc_.settings.units_per_metre = dxf::UnitsPerMetreOf(h.insunits);
+      named_objects_ = h.dict_named_objects;
       const double arrow = h.dimasz * (h.dimscale > 0 ? h.dimscale : 1);
       if (std::isfinite(arrow) && arrow > 0) tables_.arrow_size = arrow;
       doc_.settings.linetype_scale.clear();
@@ -421,6 +423,7 @@ class Reader {
   std::optional<ObjectSource> source_;
   TableLookups tables_;
   std::optional<ObjectTreeReader> trees_;
+  std::uint64_t named_objects_ = 0;  // from the header variables (R2000+)
   std::optional<EntityReader> entities_;
   std::vector<BlockInfo> blocks_;
   std::vector<PendingXData> pending_xdata_;

@@ -49,6 +49,58 @@ bool ObjectTreeReader::IsXRecord(std::uint16_t type) const {
   return c != nullptr && c->dxf_name == "XRECORD";
 }
 
+bool ObjectTreeReader::IsVariable(std::uint16_t type) const {
+  const DwgClass* c = type >= kFirstClass ? objects_.Map().ClassOf(type) : nullptr;
+  return c != nullptr && c->dxf_name == "DICTIONARYVAR";
+}
+
+void ObjectTreeReader::NamedObjects(std::uint64_t handle) {
+  if (handle == 0) {  // R13 and R14: the header variables are not read; the root has no owner
+    for (std::size_t i = 0; i < objects_.Count() && handle == 0; ++i) {
+      if (objects_.TypeAt(i) != kDictionary) continue;
+      try {
+        if (objects_.Read<DictionaryObject>(i).common.owner == 0) handle = objects_.HandleAt(i);
+      } catch (const DwgFormatError&) {
+      }
+    }
+  }
+  const std::ptrdiff_t at = handle == 0 ? -1 : objects_.Map().Find(handle);
+  if (at < 0 || objects_.TypeAt(static_cast<std::size_t>(at)) != kDictionary) return;
+  DictionaryObject root;
+  try {
+    root = objects_.Read<DictionaryObject>(static_cast<std::size_t>(at));
+  } catch (const DwgFormatError& e) {
+    notes_.push_back("named object dictionary " + Hex(handle) + " not read: " + e.what());
+    return;
+  }
+  taken_.emplace(handle, 0);  // an entry that names the root again is none
+  DrawingObject kept;
+  kept.handle = handle;
+  kept.hard_owner = root.hard_owner != 0;
+  kept.cloning = root.cloning;
+  for (const DictionaryItem& item : root.items) {
+    const std::string key = TextFromFile(item.name, objects_.FileVersion(), *objects_.FileCodePage());
+    if (key == kVariableDictionary) {
+      doc_.variables = Object(item.object, 1);
+      continue;
+    }
+    if (IsEntryASaveMakes(key)) continue;
+    const std::size_t left_out = LeftOutCount();
+    const std::uint32_t entry = Object(item.object, 1);
+    const DrawingObject* o = entry == 0 ? nullptr : &doc_.objects[entry];
+    const bool emptied = o != nullptr && o->kind == ObjectKind::kDictionary && o->entries.empty() &&
+                         LeftOutCount() > left_out;
+    if (entry != 0 && !emptied) kept.entries.push_back(DictionaryEntry{key, entry});
+  }
+  if (!kept.entries.empty()) doc_.named_objects = doc_.AddObject(std::move(kept));
+}
+
+std::size_t ObjectTreeReader::LeftOutCount() const {
+  std::size_t n = 0;
+  for (const auto& kind : doc_.objects_left_out) n += kind.second;
+  return n;
+}
+
 bool ObjectTreeReader::IsDictionary(std::uint16_t type) const {
   if (type == kDictionary) return true;
   const DwgClass* c = type >= kFirstClass ? objects_.Map().ClassOf(type) : nullptr;
@@ -62,6 +114,7 @@ std::uint32_t ObjectTreeReader::Dictionary(std::uint64_t handle) {
 }
 
 std::uint32_t ObjectTreeReader::Object(std::uint64_t handle, int depth) {
+  if (handle == 0) return 0;  // an entry that names nothing (files have them)
   if (auto it = taken_.find(handle); it != taken_.end()) return it->second;
   const std::ptrdiff_t at = objects_.Map().Find(handle);
   if (at < 0) {
@@ -84,6 +137,20 @@ std::uint32_t ObjectTreeReader::Object(std::uint64_t handle, int depth) {
     const std::uint32_t index = doc_.AddObject(std::move(o));
     taken_.emplace(handle, index);
     return index;
+  }
+  if (IsVariable(type)) {
+    try {
+      const DictionaryVarObject v = objects_.Read<DictionaryVarObject>(i);
+      DrawingObject o = Variable(TextFromFile(v.value, objects_.FileVersion(), *objects_.FileCodePage()));
+      o.values.front().integer = v.schema;
+      o.handle = handle;
+      const std::uint32_t index = doc_.AddObject(std::move(o));
+      taken_.emplace(handle, index);
+      return index;
+    } catch (const DwgFormatError& e) {
+      notes_.push_back("DICTIONARYVAR " + Hex(handle) + " left out: " + e.what());
+      return 0;
+    }
   }
   if (!IsDictionary(type)) {
     doc_.LeaveOutObject(DxfNameOf(type));

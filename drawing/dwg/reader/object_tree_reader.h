@@ -26,12 +26,20 @@ class ObjectTreeReader {
   // does not keep are left out and counted (Document::objects_left_out).
   std::uint32_t Dictionary(std::uint64_t handle);
 
+  // The named object dictionary of `handle` (0: the dictionary that no object owns): its
+  // entries that a save does not make itself into Document::named_objects, the variables of
+  // AcDbVariableDictionary into Document::variables. An entry whose objects were all left out
+  // is left out with them.
+  void NamedObjects(std::uint64_t handle);
+
   // What could not be kept, one note each; the caller takes them.
   std::vector<std::string>& Notes() { return notes_; }
 
  private:
   bool IsXRecord(std::uint16_t type) const;
   bool IsDictionary(std::uint16_t type) const;
+  bool IsVariable(std::uint16_t type) const;
+  std::size_t LeftOutCount() const;
   std::string DxfNameOf(std::uint16_t type) const;
   std::uint32_t Object(std::uint64_t handle, int depth);
 

@@ -521,7 +521,17 @@ class FileWriter {
     };
     static constexpr Variable kVariables[] = {{"DIMASSOC", "2"}, {"HIDETEXT", "1"}};
     std::vector<DictionaryItem> items;
+    // The variables of the drawing read come first and take the place of ours of their names.
+    std::vector<std::string> read;
+    if (doc_.variables != 0 && doc_.variables < doc_.objects.size())
+      for (const DictionaryEntry& e : doc_.objects[doc_.variables].entries) {
+        const Handle h = OwnXDictionary(ctx_, e.object, dict);
+        if (h == 0) continue;
+        items.push_back({ctx_.text.Of(e.key), h});
+        read.push_back(UpperText(e.key));
+      }
     for (const Variable& v : kVariables) {
+      if (std::find(read.begin(), read.end(), v.name) != read.end()) continue;
       const Handle h = ctx_.Allocate();
       DictionaryVarObject var;
       var.common = InDictionary(kTypeDictionaryVar, h, dict);
@@ -534,6 +544,11 @@ class FileWriter {
 
   void WriteDictionaries() {
     const Handle variables = ctx_.Allocate();
+    // References to the two dictionaries read that a save makes itself name the save's.
+    for (const auto& [object, written] : {std::pair{doc_.named_objects, fixed::kNamedObjects},
+                                          std::pair{doc_.variables, variables}})
+      if (object != 0 && object < doc_.objects.size() && doc_.objects[object].handle != 0)
+        ctx_.written_handles.insert_or_assign(doc_.objects[object].handle, written);
     std::vector<DictionaryItem> named{{"ACAD_GROUP", fixed::kGroupDict},
                                       {"ACAD_LAYOUT", fixed::kLayoutDict},
                                       {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
@@ -548,6 +563,11 @@ class FileWriter {
       named.insert(named.begin(), {{"ACAD_COLOR", colors_dict_}});
       named.insert(named.begin() + 3, {{"ACAD_MATERIAL", materials_dict_}});
     }
+    // The entries of the drawing read that a save does not make itself follow ours.
+    if (doc_.named_objects != 0 && doc_.named_objects < doc_.objects.size())
+      for (const DictionaryEntry& e : doc_.objects[doc_.named_objects].entries)
+        if (const Handle h = OwnXDictionary(ctx_, e.object, fixed::kNamedObjects); h != 0)
+          named.push_back({ctx_.text.Of(e.key), h});
     WriteDictionary(fixed::kNamedObjects, 0, std::move(named));
     if (version_ >= Version::R2004) {
       WriteDictionary(colors_dict_, fixed::kNamedObjects, {});

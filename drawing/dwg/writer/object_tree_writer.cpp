@@ -12,6 +12,7 @@ namespace vx::drawing::dwg {
 namespace {
 
 constexpr auto kTypeDictionary = static_cast<std::uint16_t>(ObjectType::kDictionary);
+constexpr int kVariableSchemaCode = 280;
 
 ObjectCommon Owned(std::uint16_t type, Handle h, Handle owner) {
   ObjectCommon c;
@@ -33,6 +34,15 @@ class TreeWriter {
     if (index == 0 || index >= ctx_.doc.objects.size() || !written_.insert(index).second) return;
     const DrawingObject& o = ctx_.doc.objects[index];
     const Handle h = ctx_.objects[index];
+    if (o.kind == ObjectKind::kVariable) {
+      DictionaryVarObject v;
+      v.common = Owned(kTypeDictionaryVar, h, owner);
+      for (const RecordValue& value : o.values)
+        if (value.code == kVariableSchemaCode) v.schema = static_cast<std::uint8_t>(value.integer);
+      v.value = ctx_.text.Of(VariableValue(o));
+      ctx_.stream.Add(v, h);
+      return;
+    }
     if (o.kind == ObjectKind::kXRecord) {
       XRecordObject x;
       x.common = Owned(kTypeXRecord, h, owner);
