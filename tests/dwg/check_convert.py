@@ -19,8 +19,9 @@ as a multiset, since a save gives entities handles of its own), of every layer, 
 block record by name (a layer's with its plot flag), and every registered application; and the
 extension dictionaries with their dictionaries and XRECORDs (xrecord_oracle.py: kinds, keys,
 hard owner flags, values, references by what they name, every object owned by what holds it)
-of every entity a save carries, every layer, linetype and block record. The second save holds
-what the first does.
+of every entity a save carries, every layer, linetype and block record; the named object
+dictionary's entries (but those a save makes) and the variables. The second save holds what
+the first does.
 """
 import json
 import os
@@ -94,7 +95,8 @@ def check_xdata(tools, vextrane, work, dwg):
     records = xdata_oracle.records_with_data(source)
     print(f"{os.path.basename(dwg)}: extended data of {sum(source['entities'].values())} entities, "
           f"{records} records, {len(source['applications'])} applications; extension dictionaries of "
-          f"{sum(source['trees']['entities'].values())} entities and {len(source['trees']['records'])} records")
+          f"{sum(source['trees']['entities'].values())} entities and {len(source['trees']['records'])} records, "
+          f"{len(source['trees']['named'])} entries of the named object dictionary, {len(source['trees']['variables'])} variables")
     for f in faults:
         print("FAIL: " + f)
     if not faults:

@@ -4,7 +4,11 @@ dwgread (its JSON, read by xdata_oracle.py) for DWG, ezdxf for DXF, in one form 
 - "entities": a Counter of the trees of the entities a save carries (model space and blocks;
   kinds we write), each as (entity type, tree);
 - "records": the trees of layer, linetype and block records by (TABLE, upper-cased name);
-- "anonymous": a Counter of the trees of anonymous blocks' records (a save numbers them anew).
+- "anonymous": a Counter of the trees of anonymous blocks' records (a save numbers them anew);
+- "named": the trees of the named object dictionary's entries by key, but for those a save
+  makes itself (SAVE_MAKES) and empty dictionaries (those whose objects are all of kinds left
+  out, which a save leaves out, and those ezdxf makes when it reads a file);
+- "variables": the values of AcDbVariableDictionary's variables by name (a save adds its own).
 
 A tree is ("D", hard owner, ((key, tree), ...) sorted by key) for a dictionary and ("X",
 ((code, value), ...)) for an XRECORD. Entries of other kinds are left out (the document does
@@ -24,17 +28,39 @@ from collections import Counter
 
 import xdata_oracle  # noqa: E402 (each imports the other where it needs it)
 
-TREE_KINDS = {"DICTIONARY", "ACDBDICTIONARYWDFLT", "XRECORD"}
+TREE_KINDS = {"DICTIONARY", "ACDBDICTIONARYWDFLT", "XRECORD", "DICTIONARYVAR"}
+SAVE_MAKES = {"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME", "ACAD_COLOR",
+              "ACAD_MATERIAL", "AcDbVariableDictionary"}
 REFERENCE_CODES = range(330, 370)
 POINT_CODES = set(range(10, 38)) | set(range(110, 140)) | set(range(210, 240)) | set(range(1010, 1040))
 BINARY_CODES = set(range(310, 320)) | {1004}
 
 
 def summary():
-    return {"entities": Counter(), "records": {}, "anonymous": Counter(), "faults": []}
+    return {"entities": Counter(), "records": {}, "anonymous": Counter(), "named": {}, "variables": {}, "faults": []}
+
+
+def named_entries(s, root_entries, tree_of):
+    """The "named" and "variables" of the root dictionary's (key, child) entries; `tree_of`
+    gives a child's tree and how many entries the child has."""
+    for key, child in root_entries:
+        t, entries = tree_of(child)
+        if key == "AcDbVariableDictionary" and t is not None:
+            s["variables"] = {k: v for k, v in t[2]}
+        elif key not in SAVE_MAKES and t is not None and not (t[0] == "D" and not t[2]):
+            # (An empty dictionary holds nothing: ezdxf makes some it needs when it reads a file.)
+            s["named"][key] = t
 
 
 KEPT_OBJECTS = {"LAYER", "LTYPE", "BLOCK_HEADER", "BLOCK_RECORD"}
+
+
+def same_names(kind):
+    """A reference's target as both readers name it: dwgread's entity names as DXF types, ezdxf's
+    BLOCK_RECORD as dwgread's BLOCK_HEADER."""
+    if kind[0] == "entity":
+        return ("entity", entity_kind(kind[1]))
+    return ("object", "BLOCK_HEADER" if kind[1] == "BLOCK_RECORD" else kind[1])
 
 
 def kept_target(kind, name, in_tree):
@@ -81,9 +107,15 @@ def dwg_trees(data):
         for ref in (o.get("items") or {}).values():
             walk(hv(ref), depth + 1)
 
+    roots = [o for o in objects if o.get("object") == "DICTIONARY" and not hv(o.get("ownerhandle"))]
+    root = roots[0] if roots else None
     for o in objects:
         if hv(o.get("xdicobjhandle")):
             walk(hv(o.get("xdicobjhandle")))
+    if root is not None:
+        for key, ref in (root.get("items") or {}).items():
+            if key not in SAVE_MAKES or key == "AcDbVariableDictionary":
+                walk(hv(ref))
 
     def named(h):
         h = hv(h) if isinstance(h, list) else h
@@ -91,7 +123,7 @@ def dwg_trees(data):
         if not h or o is None:
             return None
         kind = ("entity", o["entity"]) if "entity" in o else ("object", o.get("object"))
-        return kind if kept_target(kind, str(o.get("name", "")).upper(), h in in_tree) else None
+        return same_names(kind) if kept_target(kind, str(o.get("name", "")).upper(), h in in_tree) else None
 
     def tree(h, owner, depth=0):
         o = by_handle.get(h)
@@ -101,6 +133,8 @@ def dwg_trees(data):
             s["faults"].append(f"{o.get('object')} {h:X} is owned by {hv(o.get('ownerhandle')) or 0:X}, not by {owner:X}")
         if o["object"] == "XRECORD":
             return ("X", tuple((c, value_of(c, v, named)) for c, v in (o.get("xdata") or [])))
+        if o["object"] == "DICTIONARYVAR":
+            return ("V", value_of(1, o.get("strvalue", ""), named))
         entries = []
         for key, ref in (o.get("items") or {}).items():
             t = tree(hv(ref), h, depth + 1)
@@ -114,6 +148,10 @@ def dwg_trees(data):
         owner = by_handle.get(hv(o.get("ownerhandle")))
         return owner is not None and str(owner.get("name", "")).upper().startswith("*PAPER_SPACE")
 
+    if root is not None:
+        rh = hv(root.get("handle"))
+        named_entries(s, [(k, hv(r)) for k, r in (root.get("items") or {}).items()],
+                      lambda h: (tree(h, rh), len((by_handle.get(h) or {}).get("items") or {})))
     tables = {"LAYER": "LAYER", "LTYPE": "LTYPE", "BLOCK_HEADER": "BLOCK"}
     for o in objects:
         x = hv(o.get("xdicobjhandle"))
@@ -165,13 +203,18 @@ def dxf_trees(doc):
         if e is None or e.dxftype() not in TREE_KINDS or depth > 16 or e.dxf.handle in in_tree:
             return
         in_tree.add(e.dxf.handle)
-        if e.dxftype() != "XRECORD":
+        if e.dxftype() not in ("XRECORD", "DICTIONARYVAR"):
             for _, child in e.items():
                 walk(db.get(child) if isinstance(child, str) else child, depth + 1)
 
     for e in db.values():
         if getattr(e, "has_extension_dict", False) and e.has_extension_dict:
             walk(e.get_extension_dict().dictionary)
+    root = doc.rootdict
+    root_entries = [(k, db.get(v) if isinstance(v, str) else v) for k, v in root.items()]
+    for key, child in root_entries:
+        if key not in SAVE_MAKES or key == "AcDbVariableDictionary":
+            walk(child)
 
     def named(h):
         e = db.get(str(h).upper()) if h else None
@@ -179,13 +222,15 @@ def dxf_trees(doc):
             return None
         kind = ("entity", e.dxftype()) if isinstance(e, DXFGraphic) else ("object", e.dxftype())
         name = str(e.dxf.get("name", "")).upper() if e.dxf.is_supported("name") else ""
-        return kind if kept_target(kind, name, e.dxf.handle in in_tree) else None
+        return same_names(kind) if kept_target(kind, name, e.dxf.handle in in_tree) else None
 
     def tree(e, depth=0):
         if e is None or e.dxftype() not in TREE_KINDS or depth > 16:
             return None
         if e.dxftype() == "XRECORD":
             return ("X", tuple((t.code, value_of(t.code, uncaret(t.value), named)) for t in e.tags))
+        if e.dxftype() == "DICTIONARYVAR":
+            return ("V", value_of(1, uncaret(e.dxf.get("value", "")), named))
         entries = []
         for key, child in e.items():
             if isinstance(child, str):
@@ -200,6 +245,8 @@ def dxf_trees(doc):
             return None
         return tree(e.get_extension_dict().dictionary)
 
+    named_entries(s, root_entries, lambda e: (tree(e), len(e) if e is not None and e.dxftype() in
+                                              ("DICTIONARY", "ACDBDICTIONARYWDFLT") else 0))
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
                                    and b.name.upper() != "*MODEL_SPACE"]
     for space in spaces:
@@ -244,5 +291,11 @@ def differences(source, saved, what):
     lost = source["anonymous"] - saved["anonymous"]
     if lost:
         out.append(f"{what}: {sum(lost.values())} anonymous blocks' extension dictionaries not found, e.g. {str(next(iter(lost)))[:300]}")
+    for key, t in source["named"].items():
+        if saved["named"].get(key) != t:
+            out.append(f"{what}: named object dictionary entry {key}: {saved['named'].get(key)!s:.300} instead of {t!s:.300}")
+    for key, v in source["variables"].items():
+        if saved["variables"].get(key) != v:
+            out.append(f"{what}: variable {key}: {saved['variables'].get(key)!s} instead of {v!s}")
     out += [f"{what}: {f}" for f in saved["faults"][:5]]
     return out

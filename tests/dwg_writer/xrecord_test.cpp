@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -195,6 +196,48 @@ TEST(XRecords, ReferencesNameTheSameEntityAfterASaveAndASecondSave) {
   const Document once = ReadBack(FileBytes(doc, FileFormat::kDxf), "ref.dxf");
   check(once, "DXF");
   check(ReadBack(FileBytes(once, FileFormat::kDxf), "ref.dxf"), "DXF again");
+}
+
+// The named object dictionary's entries of a drawing read beside those a save makes: each key
+// once, the variables read taking the place of the save's of their names.
+TEST(XRecords, NamedObjectsAndVariablesComeBackBesideThoseASaveMakes) {
+  Document doc;
+  doc.entities.push_back(Entity{LineGeom{Point{}, Point{1, 0, 0}}});
+  DrawingObject app;
+  app.entries.push_back({"SETTINGS", doc.AddObject(DrawingObject{ObjectKind::kXRecord, 0, 1, false, {}, {RText(1, "panel"), RInt(90, 4)}})});
+  DrawingObject named;
+  named.entries.push_back({"VX_PANEL", doc.AddObject(std::move(app))});
+  named.entries.push_back({"VX_NOTE", doc.AddObject(DrawingObject{ObjectKind::kXRecord, 0, 1, false, {}, {RText(1, "n")}})});
+  doc.named_objects = doc.AddObject(std::move(named));
+  DrawingObject variables;
+  variables.entries.push_back({"DIMASSOC", doc.AddObject(Variable("1"))});
+  variables.entries.push_back({"VX_UNITS", doc.AddObject(Variable("mm"))});
+  doc.variables = doc.AddObject(std::move(variables));
+  auto check = [&](const Document& back, const std::string& how) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(TreeOf(back, back.named_objects), TreeOf(doc, doc.named_objects));
+    ASSERT_NE(back.variables, 0u);
+    std::map<std::string, std::string> values;
+    for (const DictionaryEntry& e : back.objects[back.variables].entries) values[e.key] = VariableValue(back.objects[e.object]);
+    // The save's HIDETEXT beside the two read; DIMASSOC as read, not the save's 2.
+    EXPECT_EQ(values, (std::map<std::string, std::string>{{"DIMASSOC", "1"}, {"HIDETEXT", "1"}, {"VX_UNITS", "mm"}}));
+  };
+  for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
+    const Document once = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version}), "named.dwg");
+    check(once, std::string(v.year));
+    check(ReadBack(FileBytes(once, FileFormat::kDwg, SaveOptions{v.version}), "named.dwg"), std::string(v.year) + " again");
+  }
+  const std::string dxf = FileBytes(doc, FileFormat::kDxf);
+  for (const char* key : {"ACAD_GROUP", "VX_PANEL"}) {
+    std::size_t n = 0;
+    for (std::size_t at = dxf.find(key); at != std::string::npos; at = dxf.find(key, at + 1)) ++n;
+    EXPECT_EQ(n, 1u) << key;
+  }
+  // (The DXF writer makes no variables of its own: the two read come back.)
+  const Document once = ReadBack(dxf, "named.dxf");
+  EXPECT_EQ(TreeOf(once, once.named_objects), TreeOf(doc, doc.named_objects));
+  ASSERT_NE(once.variables, 0u);
+  EXPECT_EQ(once.objects[once.variables].entries.size(), 2u);
 }
 
 TEST(XRecords, HostsSetReplaceAndRemoveThemAndBadValuesAreRefused) {
