@@ -630,6 +630,17 @@ void WriteObjects(GroupWriter& w, const Document& doc, const WritePlan& plan, Ob
   }
   if (const Handle h = owners.Own(plan, doc.variables, plan.dict_root); h != 0) Entry(w, kVariableDictionary, h);
   Dictionary(w, plan.dict_group, plan.dict_root);
+  // The groups of the drawing read.
+  if (doc.groups != 0 && doc.groups < doc.objects.size()) {
+    const DrawingObject& groups = doc.objects[doc.groups];
+    if (groups.handle != 0) owners.written.insert_or_assign(groups.handle, plan.dict_group);
+    for (const DictionaryEntry& e : groups.entries)
+      if (e.object < doc.objects.size() && doc.objects[e.object].kind == ObjectKind::kGroup)
+        if (const Handle h = owners.Own(plan, e.object, plan.dict_group); h != 0) {
+          w.Text(3, e.key);
+          w.Handle(350, h);
+        }
+  }
   Dictionary(w, plan.dict_layout, plan.dict_root);
   Entry(w, "Model", plan.layout_model);
   Entry(w, "Layout1", plan.layout_paper);
@@ -695,12 +706,24 @@ class TreeWriter {
     const DrawingObject& o = doc_.objects[index];
     const bool xrecord = o.kind == ObjectKind::kXRecord;
     const bool variable = o.kind == ObjectKind::kVariable;
-    w_.Raw(0, xrecord ? "XRECORD" : variable ? "DICTIONARYVAR" : "DICTIONARY");
+    const bool group = o.kind == ObjectKind::kGroup;
+    w_.Raw(0, xrecord ? "XRECORD" : variable ? "DICTIONARYVAR" : group ? "GROUP" : "DICTIONARY");
     w_.Handle(5, plan_.objects[index]);
     w_.Raw(102, "{ACAD_REACTORS");
     w_.Handle(330, owner);
     w_.Raw(102, "}");
     w_.Handle(330, owner);
+    if (group) {
+      w_.Raw(100, "AcDbGroup");
+      for (const RecordValue& v : o.values) {
+        if (v.code != kGroupEntity) {
+          WriteRecordValues(w_, {v}, [](std::uint64_t) { return Handle{0}; });
+        } else if (auto it = owners_.written.find(v.handle); it != owners_.written.end()) {
+          w_.Handle(kGroupEntity, it->second);  // an entity not written leaves the group
+        }
+      }
+      return;
+    }
     if (variable) {
       w_.Raw(100, "DictionaryVariables");
       WriteRecordValues(w_, o.values, [](std::uint64_t) { return Handle{0}; });

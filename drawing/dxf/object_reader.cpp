@@ -14,6 +14,7 @@ constexpr int kHandleCode = 5, kSubclass = 100, kEntryName = 3, kCloning = 280, 
 constexpr int kFirstOwnerCode = 350, kLastOwnerCode = 360;  // an entry's soft (350) or hard (360) owner
 constexpr std::string_view kXRecordSubclass = "AcDbXrecord";
 constexpr int kOwnerCode = 330;
+constexpr std::string_view kGroupSubclass = "AcDbGroup";
 constexpr int kMaxDepth = 64;
 
 std::string Hex(std::uint64_t h) {
@@ -51,6 +52,17 @@ void ObjectReader::ReadSection() {
           r.entries.emplace_back(std::exchange(key, {}), HandleOfGroup(e));
       }
       if (root_ == 0 && (!f.Has(kOwnerCode) || HandleOfGroup(*f.First(kOwnerCode)) == 0)) root_ = handle;
+      records_.emplace(handle, std::move(r));
+    } else if (type == "GROUP") {
+      Record r;
+      r.where = where;
+      r.kind = ObjectKind::kGroup;
+      r.object.kind = ObjectKind::kGroup;
+      r.object.handle = handle;
+      std::size_t at = 0;
+      while (at < groups_.size() && !(groups_[at].code == kSubclass && groups_[at].text == kGroupSubclass)) ++at;
+      if (at < groups_.size()) ++at;
+      r.object.values = RecordValuesOfGroups(cx_, std::span<const Group>(groups_).subspan(at));
       records_.emplace(handle, std::move(r));
     } else if (type == "DICTIONARYVAR") {
       Record r;
@@ -94,6 +106,10 @@ void ObjectReader::NamedObjects() {
   for (const auto& [key, handle] : root.entries) {
     if (key == kVariableDictionary) {
       cx_.doc.variables = Object(handle, 1);
+      continue;
+    }
+    if (key == "ACAD_GROUP") {
+      cx_.doc.groups = Object(handle, 1);
       continue;
     }
     if (IsEntryASaveMakes(key)) continue;

@@ -72,7 +72,7 @@ void Document::Clear() {
   objects_left_out.clear();
   model_space_xdictionary = paper_space_xdictionary = 0;
   standard_linetypes = {};
-  named_objects = variables = 0;
+  named_objects = variables = groups = 0;
   model_space_xdata.clear();
   paper_space_xdata.clear();
   applications.clear();

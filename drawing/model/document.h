@@ -119,6 +119,8 @@ struct Document {
   // (dictionaries, XRECORDs and variables an application keeps there), and the variables of
   // AcDbVariableDictionary (which a save merges with its own); dictionaries in objects, 0 none.
   std::uint32_t named_objects = 0, variables = 0;
+  // The groups (the dictionary ACAD_GROUP of the file read, its GROUP objects), 0 none.
+  std::uint32_t groups = 0;
   // Dictionaries and XRECORDs (drawing_objects.h); entry 0 stands for none.
   std::vector<DrawingObject> objects{DrawingObject{}};
   // Objects of the extension dictionaries read that the document does not keep, by their DXF

@@ -50,8 +50,11 @@ struct DictionaryEntry {
 };
 
 // A DICTIONARYVAR (a named setting of the drawing) keeps its schema and value as the values
-// (280, schema) and (1, value), as DXF writes them.
-enum class ObjectKind : std::uint8_t { kDictionary, kXRecord, kVariable };
+// (280, schema) and (1, value), a GROUP its description, flags and entities as (300,
+// description), (70, unnamed), (71, selectable) and a (340, entity) each, as DXF writes them.
+enum class ObjectKind : std::uint8_t { kDictionary, kXRecord, kVariable, kGroup };
+inline constexpr std::int16_t kGroupDescription = 300, kGroupUnnamed = 70, kGroupSelectable = 71,
+                              kGroupEntity = 340;
 
 // The cloning rule of a dictionary or XRECORD (DXF 281 / 280): 1 keeps existing entries.
 inline constexpr std::uint16_t kCloningKeepExisting = 1;

@@ -20,7 +20,8 @@ block record by name (a layer's with its plot flag), and every registered applic
 extension dictionaries with their dictionaries and XRECORDs (xrecord_oracle.py: kinds, keys,
 hard owner flags, values, references by what they name, every object owned by what holds it)
 of every entity a save carries, every layer, linetype and block record; the named object
-dictionary's entries (but those a save makes) and the variables. The second save holds what
+dictionary's entries (but those a save makes), the variables and the groups (by name, with
+their flags and entities). The second save holds what
 the first does.
 """
 import json
@@ -96,7 +97,8 @@ def check_xdata(tools, vextrane, work, dwg):
     print(f"{os.path.basename(dwg)}: extended data of {sum(source['entities'].values())} entities, "
           f"{records} records, {len(source['applications'])} applications; extension dictionaries of "
           f"{sum(source['trees']['entities'].values())} entities and {len(source['trees']['records'])} records, "
-          f"{len(source['trees']['named'])} entries of the named object dictionary, {len(source['trees']['variables'])} variables")
+          f"{len(source['trees']['named'])} entries of the named object dictionary, {len(source['trees']['variables'])} variables, "
+          f"{len(source['trees']['groups'])} groups")
     for f in faults:
         print("FAIL: " + f)
     if not faults:

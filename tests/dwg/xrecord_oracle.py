@@ -8,7 +8,9 @@ dwgread (its JSON, read by xdata_oracle.py) for DWG, ezdxf for DXF, in one form 
 - "named": the trees of the named object dictionary's entries by key, but for those a save
   makes itself (SAVE_MAKES) and empty dictionaries (those whose objects are all of kinds left
   out, which a save leaves out, and those ezdxf makes when it reads a file);
-- "variables": the values of AcDbVariableDictionary's variables by name (a save adds its own).
+- "variables": the values of AcDbVariableDictionary's variables by name (a save adds its own);
+- "groups": the groups of ACAD_GROUP by name: (description, unnamed, selectable, the sorted
+  (type, LAYER) of their entities of the kinds a save writes).
 
 A tree is ("D", hard owner, ((key, tree), ...) sorted by key) for a dictionary and ("X",
 ((code, value), ...)) for an XRECORD. Entries of other kinds are left out (the document does
@@ -37,7 +39,8 @@ BINARY_CODES = set(range(310, 320)) | {1004}
 
 
 def summary():
-    return {"entities": Counter(), "records": {}, "anonymous": Counter(), "named": {}, "variables": {}, "faults": []}
+    return {"entities": Counter(), "records": {}, "anonymous": Counter(), "named": {}, "variables": {}, "groups": {},
+            "faults": []}
 
 
 def named_entries(s, root_entries, tree_of):
@@ -152,6 +155,20 @@ def dwg_trees(data):
         rh = hv(root.get("handle"))
         named_entries(s, [(k, hv(r)) for k, r in (root.get("items") or {}).items()],
                       lambda h: (tree(h, rh), len((by_handle.get(h) or {}).get("items") or {})))
+    layers = {hv(o.get("handle")): str(o.get("name", "")).upper() for o in objects if o.get("object") == "LAYER"}
+    if root is not None and "ACAD_GROUP" in (root.get("items") or {}):
+        groups = by_handle.get(hv(root["items"]["ACAD_GROUP"])) or {}
+        for name, ref in (groups.get("items") or {}).items():
+            g = by_handle.get(hv(ref))
+            if g is None or g.get("object") != "GROUP":
+                continue
+            members = []
+            for m in g.get("groups") or []:
+                e = by_handle.get(hv(m))
+                if e is not None and e.get("entity") in xdata_oracle.WRITTEN_DWG and not paper(e):
+                    members.append((entity_kind(e["entity"]), layers.get(hv(e.get("layer")), "?")))
+            s["groups"][name] = (value_of(1, g.get("name", ""), None), int(g.get("unnamed", 0)),
+                                 int(g.get("selectable", 1)), tuple(sorted(members)))
     tables = {"LAYER": "LAYER", "LTYPE": "LTYPE", "BLOCK_HEADER": "BLOCK"}
     for o in objects:
         x = hv(o.get("xdicobjhandle"))
@@ -245,6 +262,11 @@ def dxf_trees(doc):
             return None
         return tree(e.get_extension_dict().dictionary)
 
+    for name, g in doc.groups:
+        members = [(e.dxftype(), e.dxf.layer.upper()) for e in g
+                   if e.dxftype() in xdata_oracle.WRITTEN_DXF and not e.dxf.get("paperspace", 0)]
+        s["groups"][name] = (value_of(1, uncaret(g.dxf.get("description", "")), None), int(g.dxf.get("unnamed", 0)),
+                             int(g.dxf.get("selectable", 1)), tuple(sorted(members)))
     named_entries(s, root_entries, lambda e: (tree(e), len(e) if e is not None and e.dxftype() in
                                               ("DICTIONARY", "ACDBDICTIONARYWDFLT") else 0))
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
@@ -294,6 +316,10 @@ def differences(source, saved, what):
     for key, t in source["named"].items():
         if saved["named"].get(key) != t:
             out.append(f"{what}: named object dictionary entry {key}: {saved['named'].get(key)!s:.300} instead of {t!s:.300}")
+    for key, g in source["groups"].items():
+        # (ezdxf drops a group left without entities when it reads a file.)
+        if saved["groups"].get(key) != g and (g[3] or key in saved["groups"]):
+            out.append(f"{what}: group {key}: {saved['groups'].get(key)!s:.300} instead of {g!s:.300}")
     for key, v in source["variables"].items():
         if saved["variables"].get(key) != v:
             out.append(f"{what}: variable {key}: {saved['variables'].get(key)!s} instead of {v!s}")

@@ -240,6 +240,49 @@ TEST(XRecords, NamedObjectsAndVariablesComeBackBesideThoseASaveMakes) {
   EXPECT_EQ(once.objects[once.variables].entries.size(), 2u);
 }
 
+// A group read names its entities by the handles read: after a save it names the same entities,
+// and one the save does not write (a handle that names nothing) leaves it.
+TEST(XRecords, GroupsNameTheirEntitiesAfterASave) {
+  Document doc;
+  for (int i = 0; i < 3; ++i) {
+    Entity line{LineGeom{Point{double(i), 0, 0}, Point{double(i), 1, 0}}};
+    EntityExtras x;
+    x.handle = 0x40 + static_cast<std::uint64_t>(i);
+    line.extras = doc.AddExtras(x);
+    doc.entities.push_back(line);
+  }
+  DrawingObject group{ObjectKind::kGroup, 0x60, 1, false, {},
+                      {RText(kGroupDescription, "holes"), RInt(kGroupUnnamed, 0), RInt(kGroupSelectable, 1),
+                       RHandle(kGroupEntity, 0x42), RHandle(kGroupEntity, 0x40), RHandle(kGroupEntity, 0x99)}};
+  DrawingObject groups;
+  groups.entries.push_back({"HOLES", doc.AddObject(std::move(group))});
+  doc.groups = doc.AddObject(std::move(groups));
+  auto check = [](const Document& back, const std::string& how) {
+    SCOPED_TRACE(how);
+    ASSERT_NE(back.groups, 0u);
+    ASSERT_EQ(back.objects[back.groups].entries.size(), 1u);
+    EXPECT_EQ(back.objects[back.groups].entries[0].key, "HOLES");
+    const DrawingObject& g = back.objects[back.objects[back.groups].entries[0].object];
+    ASSERT_EQ(g.kind, ObjectKind::kGroup);
+    std::vector<const Entity*> members;
+    std::string description;
+    for (const RecordValue& v : g.values) {
+      if (v.code == kGroupEntity) members.push_back(Named(back, v.handle));
+      if (v.code == kGroupDescription) description = v.text;
+    }
+    EXPECT_EQ(description, "holes");
+    EXPECT_EQ(members, (std::vector<const Entity*>{&back.entities[2], &back.entities[0]}));
+  };
+  for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
+    const Document once = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version}), "group.dwg");
+    check(once, std::string(v.year));
+    check(ReadBack(FileBytes(once, FileFormat::kDwg, SaveOptions{v.version}), "group.dwg"), std::string(v.year) + " again");
+  }
+  const Document once = ReadBack(FileBytes(doc, FileFormat::kDxf), "group.dxf");
+  check(once, "DXF");
+  check(ReadBack(FileBytes(once, FileFormat::kDxf), "group.dxf"), "DXF again");
+}
+
 TEST(XRecords, HostsSetReplaceAndRemoveThemAndBadValuesAreRefused) {
   EngineDocument d;
   const EntityId line = d.AddLine(Point{0, 0, 0}, Point{1, 0, 0});

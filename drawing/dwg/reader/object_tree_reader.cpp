@@ -1,6 +1,7 @@
 #include "drawing/dwg/reader/object_tree_reader.h"
 
 #include "drawing/dwg/objects/dictionary.h"
+#include "drawing/dwg/objects/group.h"
 #include "drawing/dwg/objects/xrecord_values.h"
 #include "drawing/dwg/text/dwg_text.h"
 
@@ -30,6 +31,14 @@ std::string ObjectTreeReader::DxfNameOf(std::uint16_t type) const {
 
 ObjectTreeReader::ObjectTreeReader(ObjectSource& objects, Document& doc) : objects_(objects), doc_(doc) {
   for (std::size_t i = 0; i < objects_.Count(); ++i) {
+    // The entities of groups keep their handles too.
+    if (objects_.TypeAt(i) == kTypeGroup) {
+      try {
+        for (Handle member : objects_.Read<GroupObject>(i).entities) referenced_.insert(member);
+      } catch (const DwgFormatError&) {
+      }
+      continue;
+    }
     if (!IsXRecord(objects_.TypeAt(i))) continue;
     try {
       XRecordObject x = objects_.Read<XRecordObject>(i);
@@ -82,6 +91,10 @@ void ObjectTreeReader::NamedObjects(std::uint64_t handle) {
     const std::string key = TextFromFile(item.name, objects_.FileVersion(), *objects_.FileCodePage());
     if (key == kVariableDictionary) {
       doc_.variables = Object(item.object, 1);
+      continue;
+    }
+    if (key == "ACAD_GROUP") {
+      doc_.groups = Object(item.object, 1);
       continue;
     }
     if (IsEntryASaveMakes(key)) continue;
@@ -137,6 +150,23 @@ std::uint32_t ObjectTreeReader::Object(std::uint64_t handle, int depth) {
     const std::uint32_t index = doc_.AddObject(std::move(o));
     taken_.emplace(handle, index);
     return index;
+  }
+  if (type == kTypeGroup) {
+    try {
+      const GroupObject g = objects_.Read<GroupObject>(i);
+      DrawingObject o;
+      o.kind = ObjectKind::kGroup;
+      o.handle = handle;
+      o.values = {RText(kGroupDescription, TextFromFile(g.description, objects_.FileVersion(), *objects_.FileCodePage())),
+                  RInt(kGroupUnnamed, g.unnamed), RInt(kGroupSelectable, g.selectable)};
+      for (Handle member : g.entities) o.values.push_back(RHandle(kGroupEntity, member));
+      const std::uint32_t index = doc_.AddObject(std::move(o));
+      taken_.emplace(handle, index);
+      return index;
+    } catch (const DwgFormatError& e) {
+      notes_.push_back("GROUP " + Hex(handle) + " left out: " + e.what());
+      return 0;
+    }
   }
   if (IsVariable(type)) {
     try {

@@ -546,7 +546,7 @@ class FileWriter {
     const Handle variables = ctx_.Allocate();
     // References to the two dictionaries read that a save makes itself name the save's.
     for (const auto& [object, written] : {std::pair{doc_.named_objects, fixed::kNamedObjects},
-                                          std::pair{doc_.variables, variables}})
+                                          std::pair{doc_.variables, variables}, std::pair{doc_.groups, fixed::kGroupDict}})
       if (object != 0 && object < doc_.objects.size() && doc_.objects[object].handle != 0)
         ctx_.written_handles.insert_or_assign(doc_.objects[object].handle, written);
     std::vector<DictionaryItem> named{{"ACAD_GROUP", fixed::kGroupDict},
@@ -574,7 +574,14 @@ class FileWriter {
       WriteDictionary(materials_dict_, fixed::kNamedObjects, {});
     }
     WriteVariables(variables);
-    WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, {});
+    // The groups of the drawing read (their entities written by then).
+    std::vector<DictionaryItem> groups;
+    if (doc_.groups != 0 && doc_.groups < doc_.objects.size())
+      for (const DictionaryEntry& e : doc_.objects[doc_.groups].entries)
+        if (e.object < doc_.objects.size() && doc_.objects[e.object].kind == ObjectKind::kGroup)
+          if (const Handle h = OwnXDictionary(ctx_, e.object, fixed::kGroupDict); h != 0)
+            groups.push_back({ctx_.text.Of(e.key), h});
+    WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, std::move(groups));
     WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
     WriteDictionary(fixed::kMlinestyleDict, fixed::kNamedObjects,
                     {{"Standard", fixed::kMlinestyleStandard}});

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "drawing/dwg/objects/dictionary.h"
+#include "drawing/dwg/objects/group.h"
 #include "drawing/dwg/objects/xrecord_values.h"
 #include "drawing/dwg/writer/writer_context.h"
 
@@ -34,6 +35,19 @@ class TreeWriter {
     if (index == 0 || index >= ctx_.doc.objects.size() || !written_.insert(index).second) return;
     const DrawingObject& o = ctx_.doc.objects[index];
     const Handle h = ctx_.objects[index];
+    if (o.kind == ObjectKind::kGroup) {
+      GroupObject g;
+      g.common = Owned(kTypeGroup, h, owner);
+      for (const RecordValue& v : o.values) {
+        if (v.code == kGroupDescription) g.description = ctx_.text.Of(v.text);
+        else if (v.code == kGroupUnnamed) g.unnamed = static_cast<std::uint16_t>(v.integer);
+        else if (v.code == kGroupSelectable) g.selectable = static_cast<std::uint16_t>(v.integer);
+        else if (v.code == kGroupEntity)
+          if (const Handle member = Written(v.handle); member != 0) g.entities.push_back(member);
+      }
+      ctx_.stream.Add(g, h);
+      return;
+    }
     if (o.kind == ObjectKind::kVariable) {
       DictionaryVarObject v;
       v.common = Owned(kTypeDictionaryVar, h, owner);
