@@ -77,6 +77,8 @@ class Painter final : public ViewSink {
 
   void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> seg,
             std::int32_t rgb, bool solid) override {
+    // Hatch lines are one pixel wide: on an image they go into the pixels as thin lines.
+    if (!solid && surface_) return ThinSegments(seg, rgb);
     UseCairo();
     Stroke();
     Source(rgb);
@@ -131,6 +133,7 @@ class Painter final : public ViewSink {
     Source(t.pen.rgb);
     cairo_set_matrix(cr_, &base_);
     cairo_transform(cr_, &m);
+    Face(t.face);
     cairo_set_font_size(cr_, 1 / kCapHeightShare);
     // The width the layout gave the run, should the font drawn differ from the one measured.
     cairo_text_extents_t extents;
@@ -151,18 +154,25 @@ class Painter final : public ViewSink {
   }
 
  private:
+  // The font of a text: its family through fontconfig, which gives an installed font that
+  // stands in for one that is not (DejaVu Sans on the systems we build for); its weight and
+  // slant. Chosen again only when it changes.
+  void Face(const TextFace& face) {
+    if (face_chosen_ && face == face_) return;
+    face_ = face;
+    face_chosen_ = true;
+    cairo_select_font_face(cr_, FontFamilyName(face.family).c_str(),
+                           face.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           face.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  }
+
   // Thin lines go into the pixels themselves; Cairo's drawing is flushed first and told of
   // the change after.
   void Thin(std::span<const ViewPoint> pts, bool closed, const ViewPen& pen, const ViewDash& dash) {
     Stroke();
-    if (!canvas_) {
-      cairo_surface_flush(surface_);
-      canvas_.emplace(cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
-                      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
-    }
+    PixelCanvas& canvas = Canvas();
     pixels_.clear();
     for (const ViewPoint& p : pts) pixels_.push_back(ViewPoint{fit_.PixelX(p.x), fit_.PixelY(p.y)});
-    PixelCanvas& canvas = *canvas_;
     if (pixels_.size() == 1) return canvas.Dot(pixels_[0], pen.rgb);
     if (pen.dash == 0 || dash.lengths.empty()) {
       for (std::size_t k = 1; k < pixels_.size(); ++k) canvas.Line(pixels_[k - 1], pixels_[k], pen.rgb);
@@ -172,6 +182,23 @@ class Painter final : public ViewSink {
     WalkDashes(
         pixels_, closed, dash, fit_.scale, [&](const ViewPoint& a, const ViewPoint& b) { canvas.Line(a, b, pen.rgb); },
         [&](const ViewPoint& p) { canvas.Dot(p, pen.rgb); });
+  }
+  // Separate segments, two points each, as thin lines.
+  void ThinSegments(std::span<const ViewPoint> seg, std::int32_t rgb) {
+    Stroke();
+    PixelCanvas& canvas = Canvas();
+    for (std::size_t k = 0; k + 1 < seg.size(); k += 2)
+      canvas.Line(ViewPoint{fit_.PixelX(seg[k].x), fit_.PixelY(seg[k].y)},
+                  ViewPoint{fit_.PixelX(seg[k + 1].x), fit_.PixelY(seg[k + 1].y)}, rgb);
+  }
+  // The image's pixels for thin lines, Cairo's drawing flushed into them first.
+  PixelCanvas& Canvas() {
+    if (!canvas_) {
+      cairo_surface_flush(surface_);
+      canvas_.emplace(cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
+                      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
+    }
+    return *canvas_;
   }
   std::size_t SegmentsPerStroke() const { return surface_ ? kSegmentsPerStroke : kSegmentsPerVectorStroke; }
   void UseCairo() {
@@ -229,6 +256,8 @@ class Painter final : public ViewSink {
   ViewTransform fit_;
   cairo_matrix_t base_;
   ViewPen pen_;
+  TextFace face_;             // the font chosen last ...
+  bool face_chosen_ = false;  // ... once one is
   std::size_t pending_ = 0;  // segments in the path not yet stroked
   std::vector<double> dashes_;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/cairo_painter.h"
+#include "cli/picture_bands.h"
 #include "cli/png_file.h"
 #endif
 
@@ -23,7 +24,9 @@ std::string DrawPng(const drawing::Document& doc, const drawing::ViewOptions& op
     return "a picture of " + std::to_string(options.width) + " x " + std::to_string(options.height) +
            " pixels cannot be made";
   cairo_status_t drawn = CAIRO_STATUS_SUCCESS;
-  {
+  if (DrawsInBands(doc)) {
+    drawn = DrawInBands(doc, options, surface.get(), report);
+  } else {
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
     const std::unique_ptr<drawing::ViewSink> painter = MakeCairoPainter(cr.get(), surface.get());
     report = drawing::DrawView(doc, options, *painter);

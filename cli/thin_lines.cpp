@@ -116,8 +116,10 @@ void PixelCanvas::Steps(double x0, double y0, double x1, double y1, std::int32_t
   end_step(static_cast<int>(first), y0 + gradient * (first - x0), 1 - Fraction(x0 + 0.5));
   end_step(static_cast<int>(last), y0 + gradient * (last - x0), Fraction(x1 + 0.5));
   // The steps between, the hot loop of a picture of many lines: the minor coordinate is kept
-  // in 1/256 of a pixel, lifted to stay positive within the clipped range.
-  constexpr int kShift = 8, kOne = 1 << kShift;
+  // in 1/65536 of a pixel (so that the rounding of the step adds up to a hundredth of a pixel
+  // at most over the longest line), lifted to stay positive within the clipped range.
+  constexpr int kShift = 16;
+  constexpr std::uint32_t kOne = 1u << kShift;
   constexpr int kLift = 8;  // pixels added to the minor coordinate, taken off again below
   int major = std::max(static_cast<int>(first) + 1, 0);
   const int end = std::min(static_cast<int>(last), major_limit);

@@ -15,9 +15,32 @@ std::uint8_t Clamped(std::int64_t v, std::int64_t low, std::int64_t high) {
   return static_cast<std::uint8_t>(std::clamp(v, low, high));
 }
 
+// Where an ARC_DIMENSION's own subclass begins (the end of the groups for any other dimension).
+std::size_t ArcSubclassAt(const Fields& f) {
+  constexpr int kSubclass = 100;
+  std::size_t at = 0;
+  while (at < f.groups.size() && !(f.groups[at].code == kSubclass && f.groups[at].text == "AcDbArcDimension")) ++at;
+  return at;
+}
+
+// The groups of an ARC_DIMENSION's own subclass (its 40, 41, 70 and 71 are not the
+// dimension's).
+void ReadArcDimension(const Fields& own, DimensionGeom& g) {
+  g.arc = true;
+  g.kind = DimensionKind::kAngular3Point;
+  g.points = {own.Xyz(13), own.Xyz(14), own.Xyz(15)};
+  g.arc_partial = own.Int(70) != 0;
+  g.arc_start = own.Real(40);
+  g.arc_end = own.Real(41);
+  g.arc_has_leader = own.Int(71) != 0;
+  g.arc_leader = {own.Xyz(16), own.Xyz(17)};
+}
+
 }  // namespace
 
-DimensionGeom ReadDimension(ReadContext& cx, const Fields& f) {
+DimensionGeom ReadDimension(ReadContext& cx, const Fields& all) {
+  const std::size_t arc_at = ArcSubclassAt(all);
+  const Fields f{all.groups.first(arc_at)};
   DimensionGeom g;
   const std::int64_t type = f.Int(70);
   const auto kind = static_cast<std::uint8_t>(type & kDimensionKindMask);
@@ -42,6 +65,7 @@ DimensionGeom ReadDimension(ReadContext& cx, const Fields& f) {
   g.flip_arrow2 = f.Int(75) != 0;
   g.text = cx.Decode(f.Text(1));
   g.style = cx.Decode(f.Text(3));
+  if (arc_at < all.groups.size()) ReadArcDimension(Fields{all.groups.subspan(arc_at)}, g);
   return g;
 }
 

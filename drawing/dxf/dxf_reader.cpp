@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <numbers>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +21,7 @@
 #include "drawing/dxf/read_context.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/finite.h"
+#include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -30,6 +32,8 @@ namespace {
 constexpr std::string_view kFirstUtf8Version = "AC1021";  // R2007: texts in UTF-8
 constexpr std::int64_t kLayerFrozen = 1, kLayerLocked = 4;
 constexpr std::int32_t kDefaultLayerColor = 7;
+
+double Radians(double degrees) { return degrees * (kPi / 180.0); }
 
 bool IsModelOrPaperSpace(std::string_view upper) {
   return upper == "*MODEL_SPACE" || upper.substr(0, 12) == "*PAPER_SPACE" || upper == "$MODEL_SPACE" ||
@@ -56,6 +60,7 @@ class Reader {
   void Table(std::string_view name);
   void Layer(const Fields& f);
   void Linetype(const Fields& f);
+  void TextStyle(const Fields& f);
   void Blocks();
   void Entities();
   void SkipSection(std::string_view name);
@@ -66,11 +71,25 @@ class Reader {
   ReadContext cx_;
   ObjectReader objects_;
   std::unordered_map<std::string, std::uint64_t> record_xdictionaries_;  // of block records, by upper-cased name
-  std::unordered_map<std::string, std::uint64_t> record_handles_;        // of block records, by upper-cased name
   std::vector<Group> groups_;
   std::vector<Group> xdata_;                             // the extended data of the record read
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
-  std::unordered_map<std::string, ExtendedData> record_xdata_;  // of block records, by upper-cased name
+  // What block records hold, by upper-cased name: extended data, units and flags.
+  struct BlockRecord {
+    ExtendedData xdata;
+    std::uint16_t units = 0;
+    bool explodable = true;
+    std::uint8_t scaling = kBlockScalesAnyway;
+    FileHandle handle = kNoHandle;  // for references of XRECORDs to it
+  };
+  std::unordered_map<std::string, BlockRecord> records_;
+  // The styles complex linetypes' dashes name by handle, resolved at the end of the tables.
+  struct PendingDashStyle {
+    std::size_t linetype, element;
+    std::string handle;  // upper-cased hexadecimal
+  };
+  std::vector<PendingDashStyle> pending_dash_styles_;
+  std::unordered_map<std::string, std::uint32_t> style_handles_;  // STYLE handle -> TextLayout::style
   HeaderFacts& facts_;
 };
 
@@ -98,13 +117,16 @@ void Reader::Run() {
   objects_.NamedObjects();
   ResolveXDictionaries();
   for (drawing::Block& b : cx_.doc.blocks) {
-    auto x = record_xdata_.find(UpperText(b.name));
-    if (x != record_xdata_.end()) b.xdata = std::move(x->second);
+    auto r = records_.find(UpperText(b.name));
+    if (r == records_.end()) continue;
+    b.xdata = std::move(r->second.xdata);
+    b.units = r->second.units;
+    b.explodable = r->second.explodable;
+    b.scaling = r->second.scaling;
+    b.handle = r->second.handle;
   }
-  if (auto x = record_xdata_.find("*MODEL_SPACE"); x != record_xdata_.end()) cx_.doc.model_space_xdata = std::move(x->second);
-  if (auto x = record_xdata_.find("*PAPER_SPACE"); x != record_xdata_.end()) cx_.doc.paper_space_xdata = std::move(x->second);
-  for (drawing::Block& b : cx_.doc.blocks)
-    if (auto h = record_handles_.find(UpperText(b.name)); h != record_handles_.end()) b.handle = h->second;
+  if (auto r = records_.find("*MODEL_SPACE"); r != records_.end()) cx_.doc.model_space_xdata = std::move(r->second.xdata);
+  if (auto r = records_.find("*PAPER_SPACE"); r != records_.end()) cx_.doc.paper_space_xdata = std::move(r->second.xdata);
   // Inserts and dimensions hold their blocks by position from here: an anonymous block named
   // no more than its prefix ("*U") is numbered as the DWG reader numbers it, the name a save
   // gives it.
@@ -189,11 +211,19 @@ void Reader::Tables() {
   while (true) {
     Group g = Need("the TABLES section");
     if (g.code != 0) continue;
-    if (g.text == "ENDSEC") return;
+    if (g.text == "ENDSEC") break;
     if (g.text != "TABLE") throw ReadError(in_.Where(g.where) + ": TABLE expected, found \"" + std::string(g.text.substr(0, 40)) + "\"");
     cx_.ReadRecord(groups_);
     Table(Fields{groups_}.Text(2));
   }
+  // The styles of complex linetypes' dashes, by the handles of STYLE records (which the file
+  // may hold after the linetypes); a handle of no style is Standard's.
+  for (const PendingDashStyle& p : pending_dash_styles_) {
+    auto found = style_handles_.find(p.handle);
+    if (p.linetype < cx_.doc.linetypes.size() && p.element < cx_.doc.linetypes[p.linetype].elements.size())
+      cx_.doc.linetypes[p.linetype].elements[p.element].style = found == style_handles_.end() ? 0 : found->second;
+  }
+  pending_dash_styles_.clear();
 }
 
 void Reader::Table(std::string_view name_view) {
@@ -211,12 +241,20 @@ void Reader::Table(std::string_view name_view) {
     Fields f{groups_};
     if (type == "LAYER") Layer(f);
     else if (type == "LTYPE") Linetype(f);
+    else if (type == "STYLE") TextStyle(f);
     else if (type == "APPID" && f.Has(2)) cx_.doc.applications.push_back(cx_.Decode(f.Text(2)));
     else if (type == "BLOCK_RECORD") {
-      if (!xdata_.empty()) record_xdata_[UpperText(cx_.Decode(f.Text(2)))] = XDataOfGroups(cx_, xdata_);
+      constexpr std::int64_t kLastUnits = 24;  // INSUNITS codes run from 0 to 24
       const std::string upper = UpperText(cx_.Decode(f.Text(2)));
+      BlockRecord r;
+      if (!xdata_.empty()) r.xdata = XDataOfGroups(cx_, xdata_);
+      const std::int64_t units = f.Int(70);
+      r.units = static_cast<std::uint16_t>(units >= 0 && units <= kLastUnits ? units : 0);
+      r.explodable = f.Int(280, 1) != 0;
+      r.scaling = f.Int(281) == kBlockScalesUniformly ? kBlockScalesUniformly : kBlockScalesAnyway;
       if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0) record_xdictionaries_[upper] = d;
-      if (const Group* h = f.First(5)) record_handles_[upper] = HandleOfGroup(*h);
+      if (const Group* h = f.First(5)) r.handle = HandleOfGroup(*h);
+      records_[upper] = std::move(r);
     }
   }
 }
@@ -267,13 +305,75 @@ void Reader::Linetype(const Fields& f) {
         {PendingXDictionary::kLinetype, static_cast<std::size_t>(code - kFirstFileLineStyle), d});
   if (const Group* h = f.First(5)) t.handle = HandleOfGroup(*h);
   t.dashes.clear();
+  t.elements.clear();
+  // Each dash (49) with what it draws (74 and the groups after it, up to the next dash).
+  bool complex = false;
   for (const Group& g : f.groups) {
-    if (g.code == 49) t.dashes.push_back(g.real);
+    if (g.code == 49) {
+      t.dashes.push_back(g.real);
+      t.elements.emplace_back();
+      continue;
+    }
+    if (t.elements.empty()) continue;
+    LinetypeElement& e = t.elements.back();
+    switch (g.code) {
+      case 74: e.flags = static_cast<std::uint16_t>(g.integer & 0xFFFF), complex = complex || e.flags != 0; break;
+      case 75: e.shape = static_cast<std::uint16_t>(g.integer & 0xFFFF); break;
+      case 340: pending_dash_styles_.push_back({static_cast<std::size_t>(&t - cx_.doc.linetypes.data()),
+                                                 t.elements.size() - 1, UpperAscii(g.text)}); break;
+      case 46: e.scale = g.real; break;
+      case 50: e.rotation = Radians(g.real); break;
+      case 44: e.x_offset = g.real; break;
+      case 45: e.y_offset = g.real; break;
+      case 9: e.text = cx_.Decode(g.text); break;
+      default: break;
+    }
   }
+  if (!complex) t.elements.clear();
+  for (const LinetypeElement& e : t.elements)
+    for (double v : {e.x_offset, e.y_offset, e.scale, e.rotation})
+      if (!std::isfinite(v)) complex = false;
+  if (!t.elements.empty() && !complex) {
+    t.elements.clear();
+    cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
+             "linetype \"" + t.name + "\" has a shape or text placed by a number that is not finite: drawn without them");
+  }
+  std::erase_if(t.elements, [](const LinetypeElement& e) {
+    return !std::isfinite(e.scale) || !std::isfinite(e.rotation) || !std::isfinite(e.x_offset) ||
+           !std::isfinite(e.y_offset);
+  });
   if (!std::all_of(t.dashes.begin(), t.dashes.end(), [](double d) { return std::isfinite(d); })) {
     t.dashes.clear();
     cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
              "linetype \"" + t.name + "\" has a dash length that is not a finite number: drawn solid");
+  }
+}
+
+// A STYLE record: its fields as the file gives them (the oblique angle in degrees), its flags
+// but those of xrefs and references, its extended data (its TrueType font among them).
+void Reader::TextStyle(const Fields& f) {
+  const std::int64_t flags = f.Int(70);
+  drawing::TextStyle& t = cx_.StyleRecord(f.Text(2), (flags & kStyleShapeFile) != 0);
+  if (f.Has(5)) {
+    const auto at = static_cast<std::uint32_t>(&t - cx_.doc.text_styles.data());
+    const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "STANDARD");
+    style_handles_[UpperAscii(f.Text(5))] = standard ? 0 : at + 1;
+  }
+  t.flags = static_cast<std::uint8_t>(flags & (kStyleShapeFile | kStyleVertical));
+  t.fixed_height = f.Real(40);
+  t.width_factor = f.Real(41, 1);
+  t.oblique = Radians(f.Real(50));
+  t.generation = static_cast<std::uint8_t>(f.Int(71) & 0xFF);
+  t.last_height = f.Real(42, t.last_height);
+  if (f.Has(3)) t.font = cx_.Decode(f.Text(3));
+  t.bigfont = cx_.Decode(f.Text(4));
+  t.xdata = XDataOfGroups(cx_, xdata_);
+  for (double* v : {&t.fixed_height, &t.width_factor, &t.oblique, &t.last_height}) {
+    if (!std::isfinite(*v)) {
+      *v = 0;
+      cx_.Warn(f.groups.empty() ? 0 : f.groups.front().where,
+               "text style \"" + t.name + "\" has a size or angle that is not a finite number: 0 taken");
+    }
   }
 }
 
@@ -304,7 +404,11 @@ void Reader::Blocks() {
     std::int64_t index = keep ? static_cast<std::int64_t>(cx_.doc.blocks.size()) : -2;
     if (keep) {
       blocks_.emplace(upper, cx_.doc.blocks.size());
-      cx_.doc.blocks.push_back(drawing::Block{name, f.Xyz(10), {}});
+      drawing::Block block;
+      block.name = name;
+      block.base = f.Xyz(10);
+      block.description = cx_.Decode(f.Text(4));
+      cx_.doc.blocks.push_back(std::move(block));
     }
     while (true) {
       Group e = Need("a block definition");

@@ -20,6 +20,7 @@
 #include "drawing/model/aci.h"
 #include "drawing/model/block_names.h"
 #include "drawing/model/hatch_geometry.h"
+#include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
 
@@ -78,8 +79,10 @@ Box ExtentsOf(const Document& doc) {
             std::vector<HatchPoint> outline;
             for (const HatchLoop& loop : g.loops) AppendLoopOutline(loop, 0, outline);
             for (const HatchPoint& p : outline) box.Add(Point{p.x, p.y, g.elevation});
-          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom> || std::is_same_v<G, PolygonMeshGeom>) {
             AddVertices(box, doc.VerticesOf(g.vertices));
+          } else if constexpr (std::is_same_v<G, MeshGeom>) {
+            for (const Point& p : g.vertices) box.Add(p);
           } else if constexpr (std::is_same_v<G, SolidGeom>) {
             AddVertices(box, doc.VerticesOf(g.corners));
           } else if constexpr (std::is_same_v<G, TextGeom>) {
@@ -147,6 +150,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.dict_plotsettings = take();
   p.dict_plotstylename = take();
   p.placeholder_normal = take();
+  std::vector<std::string> names;
   p.first_entity = next;
   for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
   next += HandlesOf(doc, doc.entities);
@@ -157,6 +161,21 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
     p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
     p.application_names.emplace(UpperText(app), p.applications.back().first);
   }
+  // So do the document's text styles, but for its Standard, which takes the handle of ours.
+  // Shape files have no name; the others are cleaned and made unique beside Standard.
+  std::vector<std::size_t> named;  // the styles whose names are cleaned and made unique
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    const bool standard = !t.ShapeFile() && !p.own_standard && EqualsNoCase(t.name, "Standard");
+    p.own_standard = p.own_standard || standard;
+    p.text_styles.push_back(standard ? p.style_standard : take());
+    p.text_style_names.push_back(standard ? "Standard" : w.Encoded(t.name));
+    if (!standard && !t.ShapeFile()) named.push_back(i);
+  }
+  names.clear();
+  for (std::size_t i : named) names.push_back(doc.text_styles[i].name);
+  const std::vector<std::string> style_names = FileNames(names, {"Standard"});
+  for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
   // The dictionaries and XRECORDs after them.
   for (std::size_t i = 1; i < doc.objects.size(); ++i) {
     if (p.objects.empty()) p.objects.push_back(0);
@@ -165,7 +184,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.seed = next;
   p.aci = AciTable(doc.palette);
 
-  std::vector<std::string> names;
+  names.clear();
   for (const Layer& layer : doc.layers) names.push_back(layer.name);
   p.layer_names = FileNames(names, {});
   names.clear();
@@ -264,6 +283,10 @@ void WriteHeader(GroupWriter& w, const Document& doc, const WritePlan& plan, con
 
 // What programs without the wipeout class may do with its entities (as AutoCAD sets it).
 constexpr int kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr int kMeshProxyFlags = 4095;
+// Those of the arc dimension class (as AutoCAD sets them).
+constexpr int kArcDimensionProxyFlags = 1025;
 
 struct ClassDef {
   std::string_view name, cpp_name;
@@ -278,6 +301,8 @@ constexpr ClassDef kClasses[] = {
     {"LWPOLYLINE", "AcDbPolyline", 0, true},
     {"HATCH", "AcDbHatch", 0, true},
     {"WIPEOUT", "AcDbWipeout", kWipeoutProxyFlags, true},
+    {"MESH", "AcDbSubDMesh", kMeshProxyFlags, true},
+    {"ARC_DIMENSION", "AcDbArcDimension", kArcDimensionProxyFlags, true},
 };
 
 void WriteClasses(GroupWriter& w) {
@@ -361,6 +386,8 @@ void WriteVport(GroupWriter& w, const WritePlan& plan, const Box& box) {
   EndTable(w);
 }
 
+double Degrees(double radians) { return radians * (180.0 / kPi); }
+
 // The extended data at the end of a record; layer names as the file writes them.
 void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const ExtendedData& data) {
   WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(doc, plan, layer); },
@@ -368,7 +395,8 @@ void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const Ext
 }
 
 void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
-              std::span<const double> dashes, bool encoded_name = false, Handle xdictionary = 0) {
+              std::span<const double> dashes, bool encoded_name = false, std::span<const LinetypeElement> elements = {},
+              const WritePlan* plan = nullptr, Handle xdictionary = 0) {
   Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord", 5, xdictionary);
   if (encoded_name) w.Raw(2, name);
   else w.Text(2, name);
@@ -379,9 +407,23 @@ void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name
   double total = 0;
   for (double d : dashes) total += std::fabs(d);
   w.Real(40, total);
-  for (double d : dashes) {
-    w.Real(49, d);
-    if (!w.R12()) w.Int(74, 0);  // a simple dash (R12 has no complex linetypes)
+  for (std::size_t i = 0; i < dashes.size(); ++i) {
+    w.Real(49, dashes[i]);
+    if (w.R12()) continue;  // R12 has no complex linetypes
+    if (i >= elements.size() || plan == nullptr || elements[i].flags == 0) {
+      w.Int(74, 0);  // a simple dash
+      continue;
+    }
+    const LinetypeElement& e = elements[i];
+    w.Int(74, e.flags);
+    w.Int(75, e.flags & kDashText ? 0 : e.shape);
+    w.Handle(340, e.style > 0 && e.style <= plan->text_styles.size() ? plan->text_styles[e.style - 1]
+                                                                     : plan->style_standard);
+    w.Real(46, e.scale);
+    w.Real(50, Degrees(e.rotation));
+    w.Real(44, e.x_offset);
+    w.Real(45, e.y_offset);
+    if (e.flags & kDashText) w.Text(9, e.text);
   }
 }
 
@@ -390,12 +432,12 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan, 
   const std::size_t by_entries = w.R12() ? 0 : 2;
   Table(w, "LTYPE", plan.ltype_table, by_entries + 1 + plan.ltype_ours.size() + plan.ltype_file.size());
   if (by_entries != 0) {
-    Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {}, false,
+    Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {}, false, {}, nullptr,
              owners.Own(plan, doc.standard_linetypes[kByBlockLinetype].xdictionary, plan.ltype_byblock));
-    Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {}, false,
+    Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {}, false, {}, nullptr,
              owners.Own(plan, doc.standard_linetypes[kByLayerLinetype].xdictionary, plan.ltype_bylayer));
   }
-  Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {}, false,
+  Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {}, false, {}, nullptr,
            owners.Own(plan, doc.standard_linetypes[kContinuousLinetype].xdictionary, plan.ltype_continuous));
   for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
     const LineStyleDef& def = kLineStyles[i];
@@ -405,7 +447,7 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan, 
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
     const drawing::Linetype& t = doc.linetypes[i];
     Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true,
-             owners.Own(plan, t.xdictionary, plan.ltype_file[i]));
+             t.elements, &plan, owners.Own(plan, t.xdictionary, plan.ltype_file[i]));
     XData(w, doc, plan, t.xdata);
   }
   EndTable(w);
@@ -431,19 +473,40 @@ void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan, Obj
   EndTable(w);
 }
 
-void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
-  Table(w, "STYLE", plan.style_table, 1);
-  Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
-  w.Raw(2, "Standard");
-  w.Int(70, 0);
-  w.Real(40, 0);
-  w.Real(41, 1);
-  w.Real(50, 0);
-  w.Int(71, 0);
-  w.Real(42, kTextHeight);
-  w.Raw(3, "txt");
-  w.Raw(4, "");
+// The text styles: ours as Standard when the document has none of that name, then the
+// document's in their order.
+void WriteTextStyles(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+  Table(w, "STYLE", plan.style_table, doc.text_styles.size() + (plan.own_standard ? 0 : 1));
+  if (!plan.own_standard) {
+    Record(w, "STYLE", plan.style_standard, plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, "Standard");
+    w.Int(70, 0);
+    w.Real(40, 0);
+    w.Real(41, 1);
+    w.Real(50, 0);
+    w.Int(71, 0);
+    w.Real(42, kTextHeight);
+    w.Raw(3, "txt");
+    w.Raw(4, "");
+  }
+  for (std::size_t i = 0; i < doc.text_styles.size(); ++i) {
+    const TextStyle& t = doc.text_styles[i];
+    Record(w, "STYLE", plan.text_styles[i], plan.style_table, "AcDbTextStyleTableRecord");
+    w.Raw(2, plan.text_style_names[i]);
+    w.Int(70, t.flags);
+    w.Real(40, t.fixed_height);
+    w.Real(41, t.width_factor);
+    w.Real(50, Degrees(t.oblique));
+    w.Int(71, t.generation);
+    w.Real(42, t.last_height);
+    w.Text(3, t.font);
+    w.Text(4, t.bigfont);
+    XData(w, doc, plan, t.xdata);
+  }
   EndTable(w);
+}
+
+void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
   Table(w, "VIEW", plan.view_table, 0);
   EndTable(w);
@@ -469,23 +532,25 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 
 void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
-  auto record = [&](Handle h, std::string_view name, Handle layout, std::uint32_t xdictionary) {
+  // The spaces' records: no units, explodable, scaled by any factors.
+  static const drawing::Block kSpace{};
+  auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b, std::uint32_t xdictionary) {
     Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord", 5,
            owners.Own(plan, xdictionary, h));
     w.Raw(2, name);
     w.Handle(340, layout);
     if (w.Version().block_record_units) {
-      w.Int(70, 0);    // no insertion units
-      w.Int(280, 1);   // explodable
-      w.Int(281, 0);   // scaled by any factors
+      w.Int(70, b.units);
+      w.Int(280, b.explodable ? 1 : 0);
+      w.Int(281, b.scaling);
     }
   };
-  record(plan.record_model, "*Model_Space", plan.layout_model, doc.model_space_xdictionary);
+  record(plan.record_model, "*Model_Space", plan.layout_model, kSpace, doc.model_space_xdictionary);
   XData(w, doc, plan, doc.model_space_xdata);
-  record(plan.record_paper, "*Paper_Space", plan.layout_paper, doc.paper_space_xdictionary);
+  record(plan.record_paper, "*Paper_Space", plan.layout_paper, kSpace, doc.paper_space_xdictionary);
   XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
-    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i].xdictionary);
+    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i], doc.blocks[i].xdictionary);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
   EndTable(w);
@@ -496,12 +561,14 @@ void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, con
   WriteVport(w, plan, box);
   WriteLinetypes(w, doc, plan, owners);
   WriteLayers(w, doc, plan, owners);
+  WriteTextStyles(w, doc, plan);
   WriteOtherTables(w, plan);
   if (!w.R12()) WriteBlockRecords(w, doc, plan, owners);
   EndSection(w);
 }
 
-void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper) {
+void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, const Point& base, bool paper,
+                std::string_view description = {}) {
   w.Raw(0, "BLOCK");
   w.Handle(5, h);
   w.Handle(330, record);
@@ -514,6 +581,7 @@ void BlockBegin(GroupWriter& w, Handle h, Handle record, std::string_view name, 
   w.Xyz(10, base);
   w.Raw(3, name);
   w.Raw(1, "");
+  if (!description.empty() && !w.R12()) w.Text(4, description);
 }
 
 void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
@@ -537,7 +605,7 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
   BlockEnd(w, plan.end_paper, plan.record_paper, true);
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
     const Block& b = doc.blocks[i];
-    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false);
+    BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false, b.description);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
     to.owners = owners;
     WriteEntities(to, b.entities);

@@ -25,6 +25,7 @@ constexpr std::int64_t kVertexSplineFrame = 16;
 constexpr std::int64_t kVertexFaceRecord = 128;
 constexpr std::int64_t kVertexPolyfaceLocation = 64;
 constexpr std::int64_t kLwpolylineClosed = 1;
+constexpr int kSubclassCode = 100;
 
 double Radians(double degrees) { return degrees * kRadiansPerDegree; }
 
@@ -179,7 +180,18 @@ Entity OldPolyline(ReadContext& cx, const Fields& f, Entity e, const std::vector
     return e;
   }
   if (flags & kPolygonMesh) {
-    e.geometry = OtherGeom{cx.doc.AddText("POLYLINE_MESH")};
+    auto count = [&](int code) { return static_cast<std::uint16_t>(std::clamp<std::int64_t>(f.Int(code), 0, 0xFFFF)); };
+    std::vector<Vertex> points;
+    for (const Follower& r : vertices) {
+      const Point p = Fields{r.groups}.Xyz(10);
+      points.push_back(Vertex{p.x, p.y, p.z, 0});
+    }
+    PolygonMeshGeom g;
+    g.vertices = cx.doc.AddVertices(points);
+    g.m = count(71), g.n = count(72);
+    g.flags = static_cast<std::uint16_t>(std::clamp<std::int64_t>(flags, 0, 0xFFFF));
+    g.m_density = count(73), g.n_density = count(74), g.surface_type = count(75);
+    e.geometry = g;
     return e;
   }
   bool is_3d = (flags & kPolyline3d) != 0;
@@ -271,6 +283,7 @@ TextGeom LineText(ReadContext& cx, const Fields& f, TextLayout layout, std::int6
   placed.prompt = layout.prompt;
   placed.attribute_flags = layout.attribute_flags;
   placed.field_length = layout.field_length;
+  placed.style = cx.TextStyleOf(f.Text(7));
   g.layout = cx.doc.AddTextLayout(placed);
   return g;
 }
@@ -279,9 +292,11 @@ Entity Text(ReadContext& cx, const Fields& f, Entity e, bool mtext) {
   TextGeom g;
   g.height = f.Real(40);
   if (mtext) {
-    g.layout = cx.doc.AddTextLayout(MultilineLayoutOf(static_cast<int>(f.Int(71, kAttachTopLeft)), f.Real(41),
-                                                      static_cast<int>(f.Int(73, kLineSpacingAtLeast)),
-                                                      f.Real(44, 1), static_cast<int>(f.Int(72, 1))));
+    TextLayout layout = MultilineLayoutOf(static_cast<int>(f.Int(71, kAttachTopLeft)), f.Real(41),
+                                          static_cast<int>(f.Int(73, kLineSpacingAtLeast)), f.Real(44, 1),
+                                          static_cast<int>(f.Int(72, 1)));
+    layout.style = cx.TextStyleOf(f.Text(7));
+    g.layout = cx.doc.AddTextLayout(layout);
     std::string raw;
     for (const Group& p : f.groups) {
       if (p.code == 3) raw += p.text;
@@ -404,6 +419,45 @@ Entity Modeler(const Fields& f, std::string_view type, Entity e) {
   constexpr unsigned char kAsciiEnd = 0x80;
   const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < kAsciiEnd; });
   if (g.format == kModelerFormatSat && ascii) g.data = SatText(stored);
+  e.geometry = std::move(g);
+  return e;
+}
+
+// The mesh's groups after its subclass marker, in their order: the counts (92 vertices, 93
+// face list items, 94 edges, 95 creases) each followed by as many values as there are, the
+// edges two 90s each. A count larger than what follows is cut to what follows.
+Entity Mesh(const Fields& f, Entity e) {
+  MeshGeom g;
+  std::size_t at = 0;
+  const std::span<const Group> all = f.groups;
+  while (at < all.size() && !(all[at].code == kSubclassCode && all[at].text == "AcDbSubDMesh")) ++at;
+  auto count = [&](int code) -> std::size_t {
+    if (at >= all.size() || all[at].code != code) return 0;
+    const std::int64_t n = all[at++].integer;
+    return n < 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(all.size())));
+  };
+  auto next_is = [&](int code) { return at < all.size() && all[at].code == code; };
+  for (++at; at < all.size() && all[at].code != 92; ++at) {
+    const Group& x = all[at];
+    if (x.code == 71) g.version = static_cast<std::uint16_t>(std::clamp<std::int64_t>(x.integer, 0, 0xFFFF));
+    else if (x.code == 72) g.blend_crease = x.integer != 0;
+    else if (x.code == 91) g.level = static_cast<std::uint32_t>(std::clamp<std::int64_t>(x.integer, 0, 0xFFFFFFFF));
+  }
+  for (std::size_t n = count(92); n > 0 && next_is(10); --n, ++at) {
+    Point p{all[at].real, 0, 0};
+    if (at + 1 < all.size() && all[at + 1].code == 20) p.y = all[++at].real;
+    if (at + 1 < all.size() && all[at + 1].code == 30) p.z = all[++at].real;
+    g.vertices.push_back(p);
+  }
+  auto index = [&]() { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(all[at++].integer, 0, 0xFFFFFFFF)); };
+  for (std::size_t n = count(93); n > 0 && next_is(90); --n) g.faces.push_back(index());
+  for (std::size_t n = count(94); n > 0 && next_is(90); --n) {
+    MeshEdge m;
+    m.from = index();
+    if (next_is(90)) m.to = index();
+    g.edges.push_back(m);
+  }
+  for (std::size_t n = count(95); n > 0 && next_is(140); --n) g.creases.push_back(all[at++].real);
   e.geometry = std::move(g);
   return e;
 }
@@ -560,7 +614,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Insert(cx, f, e, list, block, where);
     } else if (type == "HATCH") {
       e.geometry = ReadHatch(cx, f, OcsOf(ExtrusionOf(f)));
-    } else if (type == "DIMENSION") {
+    } else if (type == "DIMENSION" || type == "ARC_DIMENSION") {
       e.geometry = ReadDimension(cx, f);
       cx.pending_inserts.push_back(PendingInsert{block, list.size(), cx.Decode(f.Text(2)), where});
     } else if (type == "LEADER") {
@@ -573,6 +627,8 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e = Modeler(f, type, e);
     } else if (type == "WIPEOUT") {
       e = Wipeout(f, e);
+    } else if (type == "MESH") {
+      e = Mesh(f, e);
     } else if (type == "MLINE") {
       e = Mline(cx, f, e);
     } else if (type == "TOLERANCE") {

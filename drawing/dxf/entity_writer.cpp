@@ -44,6 +44,7 @@ constexpr int kPolyfaceMesh = 64;
 constexpr int kVertex3d = 32;
 constexpr int kVertexPolyface = 64 | 128;
 constexpr int kVertexFace = 128;
+constexpr int kVertexPolygonMesh = 64;
 
 double Degrees(double radians) { return radians * kDegreesPerRadian; }
 
@@ -615,7 +616,7 @@ void MtextLines(EntityOut& to, const Entity& e, const TextGeom& g, const TextLay
     w.Real(40, g.height);
     w.Text(1, lines[i]);
     if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
-    w.Raw(7, "Standard");
+    w.Raw(7, TextStyleNameOf(to.plan, t.style));
     if (kAttachmentAlign[a] != 0) w.Int(72, kAttachmentAlign[a]);
     w.Xyz(11, at);
     w.Raw(100, "AcDbText");
@@ -637,7 +638,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
     w.Int(71, t.attachment);
     w.Int(72, t.drawing_direction);
     MtextValue(w, w.Encoded(text));
-    w.Raw(7, "Standard");
+    w.Raw(7, TextStyleNameOf(to.plan, t.style));
     w.Real(50, Degrees(g.rotation));
     w.Int(73, t.line_spacing_style);
     w.Real(44, t.line_spacing);
@@ -655,7 +656,7 @@ void WriteText(EntityOut& to, const Entity& e, const TextGeom& g) {
   if (g.rotation != 0) w.Real(50, Degrees(g.rotation));
   if (t.width_factor != 1) w.Real(41, t.width_factor);
   if (t.oblique != 0) w.Real(51, Degrees(t.oblique));
-  w.Raw(7, "Standard");
+  w.Raw(7, TextStyleNameOf(to.plan, t.style));
   if (GenerationOf(t) != 0) w.Int(71, GenerationOf(t));
   if (t.align != TextAlign::kLeft) w.Int(72, static_cast<int>(t.align));
   if (t.Justified()) w.Xyz(11, t.alignment);
@@ -730,6 +731,31 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   Seqend(to, e);
 }
 
+// Its M x N vertices row after row, as R12 and later versions hold them.
+void WritePolygonMesh(EntityOut& to, const Entity& e, const PolygonMeshGeom& g) {
+  GroupWriter& w = to.out;
+  Handle polyline = to.next_handle;
+  Begin(to, "POLYLINE", StyleOf(to, e));
+  w.Raw(100, "AcDbPolygonMesh");
+  w.Int(66, 1);
+  w.Xyz(10, Point{});
+  w.Int(70, g.flags | kPolygonMeshFlag);
+  w.Int(71, g.m);
+  w.Int(72, g.n);
+  w.Int(73, g.m_density);
+  w.Int(74, g.n_density);
+  w.Int(75, g.surface_type);
+  OwnedBy parts(to, polyline);
+  for (const Vertex& p : to.doc.VerticesOf(g.vertices)) {
+    Begin(to, "VERTEX", PartStyleOf(to, e));
+    w.Raw(100, "AcDbVertex");
+    w.Raw(100, "AcDbPolygonMeshVertex");
+    w.Xyz(10, Point{p.x, p.y, p.z});
+    w.Int(70, kVertexPolygonMesh);
+  }
+  Seqend(to, e);
+}
+
 void WriteSolid(EntityOut& to, const Entity& e, const SolidGeom& g) {
   std::span<const Vertex> c = to.doc.VerticesOf(g.corners);
   if (c.size() != 4) Fail("DXF: a solid without four corners");
@@ -753,12 +779,16 @@ constexpr std::string_view kDimensionSubclasses[] = {
     "AcDbRadialDimension",    "AcDb3PointAngularDimension", "AcDbOrdinateDimension",
 };
 
+bool NotInR12(EntityOut& to, std::string_view type);
+
 // A DIMENSION with its points, its text and the block that draws it, in the standard
-// dimension style (the only one the file has).
+// dimension style (the only one the file has). An ARC_DIMENSION has the same common groups,
+// then its own subclass (R12 has none: it is left out and named).
 void WriteDimension(EntityOut& to, const Entity& e, const DimensionGeom& g) {
   if (g.block >= to.plan.block_names.size()) return;
+  if (g.arc && NotInR12(to, "ARC_DIMENSION")) return;
   GroupWriter& w = to.out;
-  Begin(to, "DIMENSION", StyleOf(to, e));
+  Begin(to, g.arc ? "ARC_DIMENSION" : "DIMENSION", StyleOf(to, e));
   w.Raw(100, "AcDbDimension");
   w.Raw(2, to.plan.block_names[g.block]);
   w.Xyz(10, g.definition);
@@ -774,6 +804,19 @@ void WriteDimension(EntityOut& to, const Entity& e, const DimensionGeom& g) {
   if (g.horizontal_direction != 0) w.Real(51, Degrees(g.horizontal_direction));
   w.Xyz(210, g.extrusion);
   w.Raw(3, "Standard");
+  if (g.arc) {
+    w.Raw(100, "AcDbArcDimension");
+    w.Xyz(13, g.points[0]);
+    w.Xyz(14, g.points[1]);
+    w.Xyz(15, g.points[2]);
+    w.Int(70, g.arc_partial ? 1 : 0);
+    w.Real(40, g.arc_start);
+    w.Real(41, g.arc_end);
+    w.Int(71, g.arc_has_leader ? 1 : 0);
+    w.Xyz(16, g.arc_leader[0]);
+    w.Xyz(17, g.arc_leader[1]);
+    return;
+  }
   const auto kind = static_cast<std::size_t>(g.kind);
   w.Raw(100, kDimensionSubclasses[kind < std::size(kDimensionSubclasses) ? kind : 0]);
   switch (g.kind) {
@@ -892,6 +935,29 @@ bool NotInR12(EntityOut& to, std::string_view type) {
   if (!to.out.R12()) return false;
   ++to.left_out.kinds[std::string(type)];
   return true;
+}
+
+// No entity overrides a property of a part of the mesh (the count of such parts is 0).
+void WriteMesh(EntityOut& to, const Entity& e, const MeshGeom& g) {
+  if (NotInR12(to, "MESH")) return;
+  GroupWriter& w = to.out;
+  Begin(to, "MESH", StyleOf(to, e));
+  w.Raw(100, "AcDbSubDMesh");
+  w.Int(71, g.version);
+  w.Int(72, g.blend_crease ? 1 : 0);
+  w.Int(91, g.level);
+  w.Int(92, static_cast<std::int64_t>(g.vertices.size()));
+  for (const Point& p : g.vertices) w.Xyz(10, p);
+  w.Int(93, static_cast<std::int64_t>(g.faces.size()));
+  for (std::uint32_t v : g.faces) w.Int(90, v);
+  w.Int(94, static_cast<std::int64_t>(g.edges.size()));
+  for (const MeshEdge& m : g.edges) {
+    w.Int(90, m.from);
+    w.Int(90, m.to);
+  }
+  w.Int(95, static_cast<std::int64_t>(g.creases.size()));
+  for (double c : g.creases) w.Real(140, c);
+  w.Int(90, 0);
 }
 
 void WriteWipeout(EntityOut& to, const Entity& e, const WipeoutGeom& g) {
@@ -1077,6 +1143,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, PointGeom>) WritePoint(to, e, g.location);
         else if constexpr (std::is_same_v<G, InsertGeom>) WriteInsert(to, e, g, false);
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) WritePolyface(to, e, g);
+        else if constexpr (std::is_same_v<G, PolygonMeshGeom>) WritePolygonMesh(to, e, g);
         else if constexpr (std::is_same_v<G, SolidGeom>) WriteSolid(to, e, g);
         else if constexpr (std::is_same_v<G, HatchGeom>) WriteHatch(to, e, g);
         else if constexpr (std::is_same_v<G, DimensionGeom>) WriteDimension(to, e, g);
@@ -1087,6 +1154,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, ToleranceGeom>) WriteTolerance(to, e, g);
         else if constexpr (std::is_same_v<G, MlineGeom>) WriteMline(to, e, g);
         else if constexpr (std::is_same_v<G, WipeoutGeom>) WriteWipeout(to, e, g);
+        else if constexpr (std::is_same_v<G, MeshGeom>) WriteMesh(to, e, g);
         else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
         // Entities of other kinds carry no geometry we could write.
@@ -1110,6 +1178,8 @@ Handle HandlesOf(const Document& doc, const Entity& e) {
           return n + fill;
         } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
           return 1 + Handle{g.vertices.count} + Handle{g.faces.count} + 1;
+        } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+          return 1 + Handle{g.vertices.count} + 1;
         } else if constexpr (std::is_same_v<G, HatchGeom>) {
           return CoversNoArea(g) ? 0 : 1;
         } else if constexpr (std::is_same_v<G, OtherGeom>) {

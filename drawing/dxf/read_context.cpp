@@ -80,6 +80,38 @@ std::int32_t ReadContext::LinetypeOf(std::string_view raw) {
   return code;
 }
 
+std::uint32_t ReadContext::TextStyleOf(std::string_view raw) {
+  if (raw.empty()) return 0;
+  if (raw == last_style_raw_) return last_style_;  // most texts share the style before
+  last_style_raw_ = std::string(raw);
+  auto found = text_styles_.find(last_style_raw_);
+  if (found != text_styles_.end()) return last_style_ = found->second;
+  std::string decoded = Decode(raw);
+  std::int64_t at = doc.FindTextStyle(decoded);
+  if (at < 0) {
+    at = static_cast<std::int64_t>(doc.text_styles.size());
+    drawing::TextStyle t;
+    t.name = std::move(decoded);
+    doc.text_styles.push_back(std::move(t));
+  }
+  const bool standard = EqualsNoCase(doc.text_styles[static_cast<std::size_t>(at)].name, "STANDARD");
+  const std::uint32_t style = standard ? 0 : static_cast<std::uint32_t>(at + 1);
+  text_styles_.emplace(std::string(raw), style);
+  return last_style_ = style;
+}
+
+drawing::TextStyle& ReadContext::StyleRecord(std::string_view raw, bool shape_file) {
+  if (!shape_file) {
+    TextStyleOf(raw);
+    const std::int64_t at = doc.FindTextStyle(Decode(raw));
+    if (at >= 0) return doc.text_styles[static_cast<std::size_t>(at)];
+  }
+  drawing::TextStyle t;
+  t.name = Decode(raw);
+  doc.text_styles.push_back(std::move(t));
+  return doc.text_styles.back();
+}
+
 void ReadContext::ReadRecord(std::vector<Group>& groups, std::vector<Group>* xdata) {
   groups.clear();
   if (xdata != nullptr) xdata->clear();

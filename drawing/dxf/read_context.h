@@ -100,6 +100,12 @@ class ReadContext {
   std::int32_t LinetypeOf(std::string_view raw);
   // The file linetype of a name, made when needed (for LTYPE table entries).
   drawing::Linetype* FileLinetype(std::string_view decoded);
+  // The text style of a raw style name as TextLayout::style (0 for Standard or no name); a
+  // name the file has not defined becomes a style of the document with the default fields.
+  std::uint32_t TextStyleOf(std::string_view raw);
+  // The style record of a STYLE table entry: the one its name was met by before, or a new
+  // one (every shape file is one of its own).
+  drawing::TextStyle& StyleRecord(std::string_view raw, bool shape_file);
 
   // Reads the groups of the record whose (0, type) group was just read, up to the next
   // (0, ...) group, which stays unread. Extended data (from group 1001 on) go to `xdata`
@@ -119,6 +125,9 @@ class ReadContext {
   std::string last_layer_raw_;                            // most entities share the layer before
   LayerId last_layer_ = 0;
   std::unordered_map<std::string, std::int32_t> linetypes_;  // raw name as it stands
+  std::unordered_map<std::string, std::uint32_t> text_styles_;  // raw name as it stands
+  std::string last_style_raw_;                                  // most texts share the style before
+  std::uint32_t last_style_ = 0;
   std::vector<std::string> warnings_;
   std::size_t warning_count_ = 0;
 };

@@ -83,6 +83,11 @@ const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code) {
   return kOurs[0];
 }
 
+const std::string& TextStyleNameOf(const WritePlan& plan, std::uint32_t style) {
+  static const std::string kStandard = "Standard";
+  return style > 0 && style <= plan.text_style_names.size() ? plan.text_style_names[style - 1] : kStandard;
+}
+
 std::string LayerFileName(const Document& doc, const WritePlan& plan, std::string_view name) {
   const std::int64_t id = doc.FindLayer(name);
   if (id >= 0 && static_cast<std::size_t>(id) < plan.layer_names.size()) return plan.layer_names[static_cast<std::size_t>(id)];

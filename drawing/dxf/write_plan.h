@@ -40,6 +40,11 @@ struct WritePlan {
 
   // Names as the file writes them (cleaned by FileNames, then encoded for the file).
   std::vector<std::string> layer_names, block_names, file_linetype_names;
+  // The document's text styles: their handles (Standard's is style_standard) and names as the
+  // file writes them; whether one of them is Standard (else ours is written).
+  std::vector<Handle> text_styles;
+  std::vector<std::string> text_style_names;
+  bool own_standard = false;
   // The APPID records (names encoded for the file): ACAD first, with appid_acad.
   std::vector<std::pair<std::string, Handle>> applications;
   std::unordered_map<std::string, std::string> application_names;  // upper-cased name -> as registered
@@ -79,6 +84,8 @@ std::vector<std::string> BlockFileNames(const std::vector<std::string>& names);
 // file linetypes); codes that name nothing are Continuous.
 const std::string& LinetypeNameOf(const WritePlan& plan, std::int32_t code);
 
+// The name of a text's style (TextLayout::style) as the file writes it.
+const std::string& TextStyleNameOf(const WritePlan& plan, std::uint32_t style);
 
 // The name the file writes for a layer name of the document (one the document lacks as it
 // stands, encoded).

@@ -102,7 +102,8 @@ class Writer {
                    std::to_string((c >> 16) & 0xFF), "]"});
     }
     out_ += Cat({"],\n  \"settings\": {\"units_per_metre\": ", JsonNumber(doc_.settings.units_per_metre),
-                 ", \"linetype_scale\": ", JsonString(doc_.settings.linetype_scale), "},\n"});
+                 ", \"linetype_scale\": ", JsonString(doc_.settings.linetype_scale),
+                 ", \"code_page\": ", std::to_string(doc_.settings.code_page), "},\n"});
     out_ += "  \"entities\": ";
     Entities(doc_.entities, "  ");
     if (!doc_.blocks.empty()) {
@@ -333,6 +334,15 @@ class Writer {
     Number("column_spacing", g.column_spacing);
     Number("row_spacing", g.row_spacing);
   }
+  void Geometry(const PolygonMeshGeom& g) {
+    Integer("m", g.m);
+    Integer("n", g.n);
+    Integer("flags", g.flags);
+    Integer("m_density", g.m_density);
+    Integer("n_density", g.n_density);
+    Integer("surface_type", g.surface_type);
+    PointList("vertices", Pool(g.vertices));
+  }
   void Geometry(const PolyfaceGeom& g) {
     PointList("vertices", Pool(g.vertices));
     std::string s = "[";
@@ -361,6 +371,15 @@ class Writer {
     PointField("text_middle", g.text_middle);
     Number("measurement", g.measurement);
     if (!g.text.empty()) String("text", g.text);
+    if (!g.arc) return;
+    PointField("extension_line_1", g.points[0]);
+    PointField("extension_line_2", g.points[1]);
+    PointField("center", g.points[2]);
+    Number("arc_start", g.arc_start);
+    Number("arc_end", g.arc_end);
+    Flag("partial", g.arc_partial);
+    Flag("has_leader", g.arc_has_leader);
+    Points("leader", {g.arc_leader[0], g.arc_leader[1]});
   }
   void Points(std::string_view name, const std::vector<Point>& list) {
     Name(name);
@@ -414,6 +433,28 @@ class Writer {
     Flag("clipping", g.clipping);
     Integer("clip_type", g.clip_type);
     Points("clip", g.clip);
+  }
+  void Geometry(const MeshGeom& g) {
+    Integer("version", g.version);
+    Flag("blend_crease", g.blend_crease);
+    Integer("level", g.level);
+    Points("vertices", g.vertices);
+    Name("faces");
+    out_ += '[';
+    bool first = true;
+    ForEachMeshFace(g, [&](const std::uint32_t* v, std::size_t n) {
+      out_ += first ? "[" : ", [";
+      first = false;
+      for (std::size_t k = 0; k < n; ++k) out_ += (k ? ", " : "") + std::to_string(v[k]);
+      out_ += ']';
+    });
+    out_ += ']';
+    Name("edges");
+    out_ += '[';
+    for (std::size_t i = 0; i < g.edges.size(); ++i)
+      out_ += (i ? ", [" : "[") + std::to_string(g.edges[i].from) + ", " + std::to_string(g.edges[i].to) + "]";
+    out_ += ']';
+    Numbers("creases", g.creases);
   }
   // The description itself is not dumped: its format and size say what a save writes back.
   void Geometry(const ModelerGeom& g) {

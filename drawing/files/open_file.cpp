@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/code_page_names.h"
+#include "drawing/dwg/bits/spare_buffer.h"
 #include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/dwg/dwg_version.h"
 #include "drawing/dxf/dxf_reader.h"
@@ -25,10 +26,31 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{2} << 30;
 // The DWG file header keeps the drawing's code page as a 16-bit number at this offset.
 constexpr std::size_t kDwgCodePageOffset = 0x13;
 
-// The file's bytes, in a buffer that is not cleared first (every byte of it is read into).
+// The file's bytes, in a buffer that is not cleared first (every byte of it is read into): a
+// large one is the one the read before left (spare_buffer.h), and is left for the next.
 struct FileBytesRead {
   std::unique_ptr<std::uint8_t[]> data;
-  std::size_t size = 0;
+  std::size_t size = 0, capacity = 0;
+
+  FileBytesRead() = default;
+  FileBytesRead(const FileBytesRead&) = delete;
+  FileBytesRead& operator=(const FileBytesRead&) = delete;
+  ~FileBytesRead() {
+    if (data && capacity >= dwg::kSpareFrom) dwg::KeepSpare({data.release(), capacity}, dwg::SpareUse::kFileBytes);
+  }
+  void Allocate(std::size_t n) {
+    size = n;
+    if (n >= dwg::kSpareFrom) {
+      const dwg::SpareBuffer spare = dwg::TakeSpare(n, dwg::SpareUse::kFileBytes);
+      if (spare.data) {
+        data.reset(spare.data);
+        capacity = spare.capacity;
+        return;
+      }
+    }
+    data = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    capacity = n;
+  }
 };
 
 bool ReadWholeFile(const std::string& file, FileBytesRead& bytes, std::string& error) {
@@ -55,8 +77,7 @@ bool ReadWholeFile(const std::string& file, FileBytesRead& bytes, std::string& e
     return false;
   }
   in.seekg(0, std::ios::beg);
-  bytes.size = static_cast<std::size_t>(size);
-  bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size);
+  bytes.Allocate(static_cast<std::size_t>(size));
   if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data.get()), static_cast<std::streamsize>(size))) {
     error = file + ": the file cannot be read: " + SystemReason();
     return false;

@@ -56,6 +56,14 @@ struct DimensionGeom {
   bool flip_arrow1 = false, flip_arrow2 = false;
   std::string text;   // the text the user gave ("<>" the measurement; empty: the measurement)
   std::string style;  // name of the dimension style
+  // An ARC_DIMENSION (the length of an arc; its kind kAngular3Point as DXF 70 gives it): points
+  // 13 and 14 the ends of its extension lines, 15 the arc's centre, 10 a point on its dimension
+  // arc; the arc's start and end parameters (radians), whether it measures part of the arc, and
+  // its leader's two points (DXF 16 and 17) and whether it has one.
+  bool arc = false;
+  bool arc_partial = false, arc_has_leader = false;
+  double arc_start = 0, arc_end = 0;
+  std::array<Point, 2> arc_leader{};
 };
 
 // What a leader ends at (DXF group 73).

@@ -64,6 +64,7 @@ void Document::Clear() {
   layers.assign(1, Layer{"0"});
   blocks.clear();
   linetypes.clear();
+  text_styles.clear();
   vertices.clear();
   texts.clear();
   text_layouts.assign(1, TextLayout{});
@@ -77,6 +78,7 @@ void Document::Clear() {
   paper_space_xdata.clear();
   applications.clear();
   settings = Settings{};
+  file_handles = FileHandles{};
   layer_index_ = LayerIndex{};
 }
 
@@ -113,6 +115,23 @@ std::uint32_t Document::AddTextLayout(const TextLayout& layout) {
 const TextLayout& Document::LayoutOf(const TextGeom& text) const {
   static const TextLayout kPlain;
   return text.layout < text_layouts.size() ? text_layouts[text.layout] : kPlain;
+}
+
+const TextStyle& Document::StyleOf(const TextLayout& layout) const {
+  static const TextStyle kStandard = [] {
+    TextStyle t;
+    t.name = "Standard";
+    return t;
+  }();
+  if (layout.style > 0 && layout.style <= text_styles.size()) return text_styles[layout.style - 1];
+  const std::int64_t standard = FindTextStyle("Standard");
+  return standard >= 0 ? text_styles[static_cast<std::size_t>(standard)] : kStandard;
+}
+
+std::int64_t Document::FindTextStyle(std::string_view name) const {
+  for (std::size_t i = 0; i < text_styles.size(); ++i)
+    if (!text_styles[i].ShapeFile() && EqualsNoCase(text_styles[i].name, name)) return static_cast<std::int64_t>(i);
+  return -1;
 }
 
 const EntityExtras& Document::ExtrasOf(const Entity& e) const {
@@ -212,6 +231,7 @@ std::vector<std::string> RegisteredApplications(const Document& doc) {
   for (const Layer& l : doc.layers) add_all(l.xdata);
   for (const Linetype& t : doc.linetypes) add_all(t.xdata);
   for (const Block& b : doc.blocks) add_all(b.xdata);
+  for (const TextStyle& t : doc.text_styles) add_all(t.xdata);
   add_all(doc.model_space_xdata);
   add_all(doc.paper_space_xdata);
   for (const EntityExtras& x : doc.extras) add_all(x.xdata);

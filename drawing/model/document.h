@@ -12,8 +12,10 @@
 #include "drawing/model/drawing_objects.h"
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/file_handles.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
+#include "drawing/model/text_style.h"
 
 namespace vx::drawing {
 
@@ -27,7 +29,21 @@ struct Layer {
   bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
   std::uint32_t xdictionary = 0;   // its extension dictionary in Document::objects (0: none)
-  std::uint64_t handle = 0;        // in the file it was read from (0: none), for references to it
+  FileHandle handle = kNoHandle;   // of the record in the file read (file_handles.h)
+};
+
+// What a dash of a complex linetype draws at its place: a text or a shape of a style, moved by
+// its offsets, scaled and turned (DXF 74, 75, 340, 46, 50, 44, 45, 9).
+inline constexpr std::uint16_t kDashRotationAbsolute = 1;  // else along the line
+inline constexpr std::uint16_t kDashText = 2;
+inline constexpr std::uint16_t kDashShape = 4;
+struct LinetypeElement {
+  std::uint16_t flags = 0;   // kDashText, kDashShape, kDashRotationAbsolute (other bits as read)
+  std::uint16_t shape = 0;   // the shape's number in its shape file (0 for a text)
+  std::uint32_t style = 0;   // as TextLayout::style: the text style or shape file; 0 Standard
+  double x_offset = 0, y_offset = 0, scale = 1, rotation = 0;  // drawing units at scale 1; radians
+  std::string text;          // what a text dash shows
+  bool operator==(const LinetypeElement&) const = default;
 };
 
 // A linetype read from a file that is none of the engine's own line styles. Entities and
@@ -38,9 +54,14 @@ struct Linetype {
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
   std::uint32_t xdictionary = 0;  // its extension dictionary in Document::objects (0: none)
-  std::uint64_t handle = 0;       // in the file it was read from (0: none), for references to it
+  FileHandle handle = kNoHandle;  // of the record in the file read
+  // A complex linetype's: one per dash (a simple dash's with no flags); empty for a simple one.
+  std::vector<LinetypeElement> elements{};
 };
 inline constexpr std::int32_t kFirstFileLineStyle = 100;
+
+// How a block's inserts may be scaled (DWG 2007+ and DXF 2000+ BLOCK_RECORD 281).
+inline constexpr std::uint8_t kBlockScalesAnyway = 0, kBlockScalesUniformly = 1;
 
 struct Block {
   std::string name;
@@ -48,7 +69,16 @@ struct Block {
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
   std::uint32_t xdictionary = 0;  // of the block record, in Document::objects (0: none)
-  std::uint64_t handle = 0;       // of the block record in the file read (0: none), for references to it
+  // In the file read: the block record, its BLOCK and ENDBLK, and its entities (file_handles.h).
+  FileHandle handle = kNoHandle, begin_handle = kNoHandle, end_handle = kNoHandle;
+  std::vector<FileHandle> entity_handles{};
+  // Of the block record, as files keep them: the description, the units its contents are
+  // drawn in (an INSUNITS code, 0 unitless), whether its inserts may be exploded and how they
+  // scale. DWG keeps the last three from 2007, DXF from 2000; older files take the defaults.
+  std::string description{};
+  std::uint16_t units = 0;
+  bool explodable = true;
+  std::uint8_t scaling = kBlockScalesAnyway;
 };
 
 // What an entity holds beyond its record, kept for the few that have it (entities read from
@@ -102,6 +132,9 @@ struct Document {
   std::vector<Layer> layers{Layer{"0"}};  // layer "0" always exists and comes first
   std::vector<Block> blocks;
   std::vector<Linetype> linetypes;        // linetypes of a file beyond the engine's own
+  // The text styles of a file, in its order (Standard among them, shape files too); none for
+  // a drawing of the drawing calls, whose texts are all Standard.
+  std::vector<TextStyle> text_styles;
   std::vector<Vertex> vertices;           // pool of polyline vertices, corners and faces
   std::vector<std::string> texts;         // pool of texts and names
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
@@ -131,6 +164,7 @@ struct Document {
   std::vector<std::string> applications;
   Palette palette = StoredPalette();
   Settings settings;
+  FileHandles file_handles;  // of the file read (file_handles.h)
 
   // Empties everything but the palette: no entities, blocks or pools, only layer "0".
   void Clear();
@@ -145,6 +179,12 @@ struct Document {
   std::uint32_t AddTextLayout(const TextLayout& layout);
   // The layout of a text (the plain one for a position outside the pool).
   const TextLayout& LayoutOf(const TextGeom& text) const;
+
+  // The style a text layout names: the document's, or Standard as a save writes it when the
+  // document has none of that name.
+  const TextStyle& StyleOf(const TextLayout& layout) const;
+  // The position of the text style named `name` (without case) among text_styles; -1: none.
+  std::int64_t FindTextStyle(std::string_view name) const;
 
   // The extras of an entity (the empty entry 0 for one that has none), and the entry to change,
   // made when the entity had none.

@@ -27,7 +27,7 @@ std::string_view DxfNameOf(const Document& doc, const Entity& e) {
         else if constexpr (std::is_same_v<G, PolyfaceGeom>) return "POLYLINE";
         else if constexpr (std::is_same_v<G, SolidGeom>) return g.trace ? "TRACE" : "SOLID";
         else if constexpr (std::is_same_v<G, HatchGeom>) return "HATCH";
-        else if constexpr (std::is_same_v<G, DimensionGeom>) return "DIMENSION";
+        else if constexpr (std::is_same_v<G, DimensionGeom>) return g.arc ? "ARC_DIMENSION" : "DIMENSION";
         else if constexpr (std::is_same_v<G, LeaderGeom>) return "LEADER";
         else if constexpr (std::is_same_v<G, SplineGeom>) return "SPLINE";
         else if constexpr (std::is_same_v<G, Face3dGeom>) return "3DFACE";
@@ -37,6 +37,8 @@ std::string_view DxfNameOf(const Document& doc, const Entity& e) {
         else if constexpr (std::is_same_v<G, MlineGeom>) return "MLINE";
         else if constexpr (std::is_same_v<G, WipeoutGeom>) return "WIPEOUT";
         else if constexpr (std::is_same_v<G, ModelerGeom>) return ModelerName(g.kind);
+        else if constexpr (std::is_same_v<G, MeshGeom>) return "MESH";
+        else if constexpr (std::is_same_v<G, PolygonMeshGeom>) return "POLYLINE";
         else {
           static_assert(std::is_same_v<G, OtherGeom>, "a kind without its DXF name");
           return g.type_name < doc.texts.size() ? std::string_view(doc.texts[g.type_name]) : std::string_view();

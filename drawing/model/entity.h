@@ -14,6 +14,7 @@
 
 #include "drawing/model/annotation.h"
 #include "drawing/model/hatch.h"
+#include "drawing/model/mesh.h"
 #include "drawing/model/mline.h"
 #include "drawing/model/spline.h"
 #include "drawing/model/modeler.h"
@@ -99,6 +100,18 @@ struct PolyfaceGeom {
   PoolRange vertices;
   PoolRange faces;
 };
+// A polygon mesh (a POLYLINE with the mesh flag): M rows of N vertices in the vertex pool,
+// row after row; its flags as DXF 70 gives them (16 the mesh, kPolygonMeshClosedM and
+// kPolygonMeshClosedN), the smooth surface's densities and type (DXF 73 to 75) as read.
+inline constexpr std::uint16_t kPolygonMeshClosedM = 1;
+inline constexpr std::uint16_t kPolygonMeshClosedN = 32;
+inline constexpr std::uint16_t kPolygonMeshFlag = 16;
+struct PolygonMeshGeom {
+  PoolRange vertices;
+  std::uint16_t m = 0, n = 0;
+  std::uint16_t flags = kPolygonMeshFlag;
+  std::uint16_t m_density = 0, n_density = 0, surface_type = 0;
+};
 // A solid (filled triangle or quadrilateral): four corners in the vertex pool.
 struct SolidGeom {
   PoolRange corners;
@@ -129,7 +142,8 @@ struct ToleranceGeom {
   std::string text;
 };
 // A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h; a
-// wipeout: WipeoutGeom of wipeout.h; a REGION, 3DSOLID or BODY: ModelerGeom of modeler.h.
+// wipeout: WipeoutGeom of wipeout.h; a REGION, 3DSOLID or BODY: ModelerGeom of modeler.h; a
+// subdivision MESH: MeshGeom of mesh.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
@@ -165,7 +179,7 @@ using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
                               Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
                               Boxed<ToleranceGeom>, Boxed<MlineGeom>, Boxed<WipeoutGeom>,
-                              Boxed<ModelerGeom>>;
+                              Boxed<ModelerGeom>, Boxed<MeshGeom>, PolygonMeshGeom>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
@@ -173,7 +187,8 @@ using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_sa
                                         std::is_same_v<T, HatchGeom> || std::is_same_v<T, DimensionGeom> ||
                                         std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom> ||
                                         std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom> ||
-                                        std::is_same_v<T, WipeoutGeom> || std::is_same_v<T, ModelerGeom>,
+                                        std::is_same_v<T, WipeoutGeom> || std::is_same_v<T, ModelerGeom> ||
+                                        std::is_same_v<T, MeshGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

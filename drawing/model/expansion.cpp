@@ -316,7 +316,7 @@ class Expander {
             e.geometry = MapCurve(map, g.center, l, g.start_angle, g.end_angle, full, false);
           } else if constexpr (std::is_same_v<G, PolylineGeom>) {
             g.vertices = MapPool(g.vertices, map, true);
-          } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
+          } else if constexpr (std::is_same_v<G, PolyfaceGeom> || std::is_same_v<G, PolygonMeshGeom>) {
             g.vertices = MapPool(g.vertices, map, false);
           } else if constexpr (std::is_same_v<G, SolidGeom>) {
             g.corners = MapPool(g.corners, map, false);

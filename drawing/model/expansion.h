@@ -49,6 +49,8 @@ class ExpansionBudget {
   bool Part() { return ++parts_ <= parts_cap_; }
   bool Spent() const { return steps_ > steps_cap_ || parts_ > parts_cap_; }
   std::size_t Parts() const { return parts_ < parts_cap_ ? parts_ : parts_cap_; }
+  // Whether anything was visited or made.
+  bool Used() const { return steps_ > 0 || parts_ > 0; }
 
  private:
   std::size_t parts_cap_, steps_cap_;

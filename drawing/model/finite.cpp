@@ -148,6 +148,10 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
                  AllFinite({g.width, g.height}) && FinitePoints(g.clip);
         } else if constexpr (std::is_same_v<G, ModelerGeom>) {
           return IsFinitePoint(g.point);
+        } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+          return FinitePool(doc, g.vertices);
+        } else if constexpr (std::is_same_v<G, MeshGeom>) {
+          return FinitePoints(g.vertices) && FinitePoints(g.level_points) && FiniteValues(g.creases);
         } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
           return IsFinitePoint(g.insertion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.extrusion);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {

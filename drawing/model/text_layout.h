@@ -40,6 +40,8 @@ inline constexpr std::uint8_t kLineSpacingExact = 2;
 
 struct TextLayout {
   TextKind kind = TextKind::kLine;
+  // The text style: 0 Standard, else the document's text style at position style - 1.
+  std::uint32_t style = 0;
 
   // Single-line texts (TEXT, ATTRIB, ATTDEF).
   TextAlign align = TextAlign::kLeft;

@@ -90,7 +90,8 @@ ViewDash DashFromLinetype(std::span<const double> lengths, double scale) {
   return out;
 }
 
-ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period, double entity_scale) {
+ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period, double entity_scale,
+                double shortest_dash) {
   ViewDash dash;
   const double scale = LinetypeScale(doc) * entity_scale;
   if (code >= kFirstFileLineStyle) {
@@ -103,6 +104,13 @@ ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period, 
   double period = 0;
   for (double len : dash.lengths) period += len;
   if (!dash.lengths.empty() && !(period >= shortest_period)) return ViewDash{};
+  // Dashes at even places, gaps at odd ones (DashFromLinetype starts with a dash).
+  for (std::size_t i = 0; i + 1 < dash.lengths.size(); i += 2) {
+    if (dash.lengths[i] > 0 && dash.lengths[i] < shortest_dash) {
+      dash.lengths[i + 1] += dash.lengths[i];
+      dash.lengths[i] = 0;
+    }
+  }
   return dash;
 }
 

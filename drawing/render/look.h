@@ -37,8 +37,12 @@ std::int32_t ResolveColor(const Document& doc, const ColorRef& color, const Laye
 // kFirstFileLineStyle the document's file linetypes) in drawing units, scaled by the
 // document's linetype scale times `entity_scale` (the entity's own). Solid (no lengths) for a solid line, for unknown codes, for
 // patterns without gaps and for patterns whose period is shorter than `shortest_period`
-// (they would blur into a solid line on the picture).
-ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period, double entity_scale = 1);
+// (they would blur into a solid line on the picture). A dash shorter than `shortest_dash` (a
+// pixel) is a dot, its length given to the gap after it: drawn at its length it would leave
+// no ink, and a pattern of such dashes (complex linetypes whose shapes stand in the gaps) would
+// make its line vanish.
+ViewDash DashOf(const Document& doc, std::int32_t code, double shortest_period, double entity_scale = 1,
+                double shortest_dash = 0);
 
 // A dash pattern written as CAD linetypes hold it (positive dash, negative gap, 0 dot) in
 // the view's form: dash, gap, dash, gap ... starting with a dash, and the offset that keeps

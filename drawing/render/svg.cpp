@@ -159,6 +159,11 @@ class SvgWriter::Impl {
       Real(t.advance * h, decimals_ + 2);
       out_ += "\" lengthAdjust=\"spacingAndGlyphs";
     }
+    // The style's TrueType family, with the picture's font after it for viewers that lack it.
+    const std::string family = FontFamilyName(t.face.family);
+    if (family != kTextFontFamily) out_ += "\" font-family=\"'" + family + "', '" + kTextFontFamily + "'";
+    if (t.face.bold) out_ += "\" font-weight=\"bold";
+    if (t.face.italic) out_ += "\" font-style=\"italic";
     out_ += "\" fill=\"";
     Color(t.pen.rgb);
     out_ += "\" xml:space=\"preserve\">";

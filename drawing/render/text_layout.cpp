@@ -154,8 +154,14 @@ double LineWidth(const std::vector<Piece>& line) {
   return ink;
 }
 
-void MultilineText(const TextGeom& g, const TextLayout& t, std::string_view content, std::vector<PlacedRun>& runs) {
-  const std::vector<std::vector<Piece>> lines = Wrap(MtextLines(content, g.height), t.width);
+void MultilineText(const TextGeom& g, const TextLayout& t, std::string_view content, std::vector<PlacedRun>& runs,
+                   const TextStyle& style) {
+  // A style's width factor and slant that a file could hold but no picture can draw are
+  // those of an upright text.
+  constexpr double kWidest = 100, kSteepest = 1.5;  // radians: about 85 degrees
+  const double width = style.width_factor > 0 && style.width_factor <= kWidest ? style.width_factor : 1;
+  const double oblique = std::fabs(style.oblique) <= kSteepest ? style.oblique : 0;
+  const std::vector<std::vector<Piece>> lines = Wrap(MtextLines(content, g.height, width, oblique), t.width);
   if (lines.empty()) return;
   // Baselines: the first one its tallest capital below the top, each next one a line spacing
   // (5/3 of the text height times the factor; at least that of its own tallest capital) lower.
@@ -209,10 +215,11 @@ void MultilineText(const TextGeom& g, const TextLayout& t, std::string_view cont
 
 }  // namespace
 
-void LayOutText(const TextGeom& g, const TextLayout& layout, std::string_view content, std::vector<PlacedRun>& runs) {
+void LayOutText(const TextGeom& g, const TextLayout& layout, std::string_view content, std::vector<PlacedRun>& runs,
+                const TextStyle& style) {
   runs.clear();
   if (!(g.height > 0) || !std::isfinite(g.height) || content.empty()) return;
-  if (layout.kind == TextKind::kMultiline) MultilineText(g, layout, content, runs);
+  if (layout.kind == TextKind::kMultiline) MultilineText(g, layout, content, runs, style);
   else LineText(g, layout, content, runs);
 }
 

@@ -22,7 +22,9 @@ struct PlacedRun : TextFrame {
 };
 
 // Lays out the text (its shown content: `content`) into `runs` (cleared first). A text that
-// shows nothing, or whose height or placement is not finite, gives no runs.
-void LayOutText(const TextGeom& g, const TextLayout& layout, std::string_view content, std::vector<PlacedRun>& runs);
+// shows nothing, or whose height or placement is not finite, gives no runs. A multi-line text
+// takes the width factor and slant of its style (`style`); a single-line text has its own.
+void LayOutText(const TextGeom& g, const TextLayout& layout, std::string_view content, std::vector<PlacedRun>& runs,
+                const TextStyle& style);
 
 }  // namespace vx::drawing

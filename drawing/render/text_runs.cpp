@@ -61,8 +61,10 @@ bool SwitchNumber(std::string_view value, double& number, bool& relative) {
 
 class MtextParser {
  public:
-  MtextParser(std::string_view text, double height) : text_(text) {
+  MtextParser(std::string_view text, double height, double width_factor, double oblique) : text_(text) {
     style_.height = height;
+    style_.width_factor = width_factor;
+    style_.oblique = oblique;
     lines_.emplace_back();
   }
 
@@ -232,7 +234,21 @@ std::string PlainText(std::string_view text) {
   return out;
 }
 
-std::vector<TextLine> MtextLines(std::string_view mtext, double height) { return MtextParser(mtext, height).Run(); }
+std::vector<TextLine> MtextLines(std::string_view mtext, double height, double width_factor, double oblique) {
+  return MtextParser(mtext, height, width_factor, oblique).Run();
+}
+
+std::string FontFamilyName(std::string_view family) {
+  std::string out;
+  for (char c : family) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                       c == '-' || c == '_' || c == '.';
+    if (plain) out += c;
+  }
+  const std::size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return kTextFontFamily;
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 
 void AppendShowable(std::string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size();) {

@@ -15,6 +15,11 @@ namespace vx::drawing {
 inline constexpr double kCapHeightShare = 0.729;
 // Font families back ends draw texts in, first choice first.
 inline constexpr const char* kTextFontFamily = "DejaVu Sans";
+// The family of a text's font as back ends name it: the style's TrueType family with every
+// character but letters, digits, spaces and - _ . left out (a name for a font, never markup),
+// or kTextFontFamily when nothing remains.
+std::string FontFamilyName(std::string_view family);
+
 // Distance between the baselines of the lines of a multi-line text at line spacing 1, in
 // text heights (CAD programs' "3 on 5").
 inline constexpr double kTextLineSpacing = 5.0 / 3.0;
@@ -47,8 +52,9 @@ struct TextRun {
 // it is wrapped to the text's width.
 using TextLine = std::vector<TextRun>;
 
-// The lines of a multi-line text whose height is `height`.
-std::vector<TextLine> MtextLines(std::string_view mtext, double height);
+// The lines of a multi-line text whose height is `height`, in a style whose width factor and
+// slant (radians) are given (the text's codes change them from there).
+std::vector<TextLine> MtextLines(std::string_view mtext, double height, double width_factor = 1, double oblique = 0);
 
 // Characters (UTF-8 code points) of a text.
 std::size_t CharacterCount(std::string_view text);

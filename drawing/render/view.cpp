@@ -4,9 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
+#include "drawing/render/linetype_texts.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_metrics.h"
 #include "drawing/render/text_runs.h"
@@ -21,6 +24,8 @@ namespace {
 constexpr double kDensestHatchPixels = 2.0;
 // Dash patterns shorter than this many pixels draw solid (they would blur into one).
 constexpr double kShortestDashPeriodPixels = 3.0;
+// Dashes shorter than this many pixels draw as dots (drawn at their length they leave no ink).
+constexpr double kShortestDashPixels = 1.0;
 
 // The box of a run of text for the extents: its advance along the baseline, from the depth of
 // descenders to the capital height.
@@ -79,6 +84,7 @@ class Streamer final : public ShapeSink {
     // a pattern that starts with a gap, or is mostly gaps, would otherwise leave it out.
     if (pen.dash != 0 && Length(points_, path.closed) < Period(dashes_[pen.dash])) pen.dash = 0;
     sink_.Polyline(points_, path.closed, pen, dashes_[pen.dash]);
+    if (pen.dash != 0) LinetypeTexts(path.closed, look, pen);
   }
 
   void Area(std::span<const Path> loops, const AreaLook& look) override {
@@ -147,6 +153,8 @@ class Streamer final : public ShapeSink {
     AppendShowable(t.text, text_.text);
     if (text_.text.empty()) return;
     static_cast<TextFrame&>(text_) = t.frame;
+    if (t.face != nullptr) text_.face = *t.face;
+    else text_.face = TextFace{};
     text_.pen = Pen(look);
     sink_.Text(text_);
   }
@@ -164,6 +172,34 @@ class Streamer final : public ShapeSink {
     return period;
   }
 
+  // The texts of a complex linetype along the line just drawn with its dashes (points_), in
+  // the line's colour; none smaller than a pixel, and none outside the picture (a line far
+  // longer than the picture would otherwise give texts without number that nobody sees).
+  void LinetypeTexts(bool closed, const OutlineLook& look, const ViewPen& pen) {
+    if (look.line_style < kFirstFileLineStyle) return;
+    const auto i = static_cast<std::size_t>(look.line_style - kFirstFileLineStyle);
+    if (i >= doc_.linetypes.size() || doc_.linetypes[i].elements.empty()) return;
+    const ViewTransform& fit = frame_.fit;
+    PlaceLinetypeTexts(points_, closed, doc_.linetypes[i], LinetypeScale(doc_) * look.linetype_scale,
+                       [&](const TextFrame& frame, std::string_view text) {
+                         const double height = frame.Height();
+                         if (height < units_per_pixel_) return;
+                         text_.text.clear();
+                         AppendShowable(text, text_.text);
+                         if (text_.text.empty()) return;
+                         static_cast<TextFrame&>(text_) = frame;
+                         text_.advance = AdvanceOf(text_.text);
+                         // Every glyph lies within the advance plus a height of the text's start.
+                         const double reach = (text_.advance + 1) * height * fit.scale;
+                         const double x = fit.PixelX(frame.position.x), y = fit.PixelY(frame.position.y);
+                         if (!(x + reach >= 0 && x - reach <= frame_.width && y + reach >= 0 && y - reach <= frame_.height))
+                           return;
+                         text_.pen = pen;
+                         text_.pen.dash = 0;
+                         sink_.Text(text_);
+                       });
+  }
+
   ViewPen Pen(const OutlineLook& look) {
     ViewPen pen{look.rgb, look.pen_width, 0};
     if (look.line_style == 0) return pen;
@@ -173,7 +209,8 @@ class Streamer final : public ShapeSink {
       pen.dash = known->second;
       return pen;
     }
-    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_, look.linetype_scale);
+    ViewDash dash = DashOf(doc_, look.line_style, kShortestDashPeriodPixels * units_per_pixel_, look.linetype_scale,
+                           kShortestDashPixels * units_per_pixel_);
     std::uint32_t index = 0;
     if (!dash.lengths.empty()) {
       auto same = std::find(dashes_.begin(), dashes_.end(), dash);
@@ -254,6 +291,96 @@ class Collector final : public ViewSink {
   ViewPrimitives& view_;
 };
 
+// Collects the primitives of a view and hands them over whenever `batch_items` are held.
+class Batcher final : public ViewSink {
+ public:
+  Batcher(std::size_t batch_items, const std::function<void(const ViewFrame&)>& begin,
+          const std::function<void(ViewPrimitives&)>& batch)
+      : batch_items_(std::max<std::size_t>(batch_items, 1)), begin_(begin), batch_(batch), collector_(view_) {}
+
+  void Begin(const ViewFrame& frame) override {
+    collector_.Begin(frame);
+    begin_(frame);
+  }
+  void Polyline(std::span<const ViewPoint> points, bool closed, const ViewPen& pen, const ViewDash& dash) override {
+    collector_.Polyline(points, closed, pen, dash);
+    Flush(false);
+  }
+  void Fill(std::span<const ViewPoint> points, std::span<const ViewRange> loops, std::span<const ViewPoint> hatch,
+            std::int32_t rgb, bool solid) override {
+    collector_.Fill(points, loops, hatch, rgb, solid);
+    Flush(false);
+  }
+  void Gradient(std::span<const ViewPoint> points, std::span<const ViewRange> loops,
+                const ViewGradient& gradient) override {
+    collector_.Gradient(points, loops, gradient);
+    Flush(false);
+  }
+  void Text(const ViewText& text) override {
+    collector_.Text(text);
+    Flush(false);
+  }
+  void End() override { Flush(true); }
+
+ private:
+  void Flush(bool last) {
+    if (view_.order.empty() || (!last && view_.order.size() < batch_items_)) return;
+    batch_(view_);
+    view_.points.clear();
+    view_.loops.clear();
+    view_.polylines.clear();
+    view_.fills.clear();
+    view_.texts.clear();
+    view_.gradients.clear();
+    view_.order.clear();
+    view_.dashes.assign(1, ViewDash{});
+  }
+
+  std::size_t batch_items_;
+  const std::function<void(const ViewFrame&)>& begin_;
+  const std::function<void(ViewPrimitives&)>& batch_;
+  ViewPrimitives view_;
+  Collector collector_;
+};
+
+// Drawings of this many entities or more have their extents found on several threads, each
+// walking a share of the entities (their boxes joined are the box of the whole); up to this
+// many threads.
+constexpr std::size_t kSharedExtentsEntities = 50'000;
+constexpr unsigned kMostExtentsThreads = 8;
+
+// The extents of the document's view. A drawing whose inserts expand is walked whole, as the
+// caps of the expansion count over the whole walk.
+ViewBox ViewExtents(const Document& doc, std::int32_t background) {
+  const std::size_t n = doc.entities.size();
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostExtentsThreads);
+  if (n >= kSharedExtentsEntities && threads > 1) {
+    std::vector<ExtentsSink> sinks(threads);
+    std::unique_ptr<bool[]> expanded(new bool[threads]());
+    std::unique_ptr<bool[]> failed(new bool[threads]());
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        try {
+          WalkEntities(doc, n * t / threads, n * (t + 1) / threads, background, sinks[t], expanded[t]);
+        } catch (...) {
+          failed[t] = true;
+        }
+      });
+    for (std::thread& t : pool) t.join();
+    bool whole = true;
+    ViewBox box;
+    for (unsigned t = 0; t < threads; ++t) {
+      whole = whole && !expanded[t] && !failed[t];
+      box.Add(sinks[t].box);
+    }
+    if (whole) return box;
+  }
+  ExtentsSink extents;
+  WalkDocument(doc, background, extents);
+  return extents.box;
+}
+
 ViewFrame FrameOf(const ViewBox& extents, const ViewOptions& options) {
   ViewFrame frame;
   frame.width = std::max(options.width, 1);
@@ -278,16 +405,11 @@ ViewTransform ViewPrimitives::Fit() const {
   return FitView(extents, PixelRect{0, 0, static_cast<double>(width), static_cast<double>(height)});
 }
 
-ViewBox DrawingExtents(const Document& doc) {
-  ExtentsSink sink;
-  WalkDocument(doc, kRgbWhite, sink);
-  return sink.box;
-}
+ViewBox DrawingExtents(const Document& doc) { return ViewExtents(doc, kRgbWhite); }
 
 ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink) {
-  ExtentsSink extents;
-  if (options.window.empty) WalkDocument(doc, options.background & 0xFFFFFF, extents);
-  ViewFrame frame = FrameOf(extents.box, options);
+  const ViewBox extents = options.window.empty ? ViewExtents(doc, options.background & 0xFFFFFF) : ViewBox{};
+  ViewFrame frame = FrameOf(extents, options);
   sink.Begin(frame);
   Streamer streamer(doc, frame, sink);
   ViewReport report = WalkDocument(doc, frame.background, streamer);
@@ -318,6 +440,13 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   return view;
 }
 
+ViewReport DrawViewInBatches(const Document& doc, const ViewOptions& options, std::size_t batch_items,
+                             const std::function<void(const ViewFrame&)>& begin,
+                             const std::function<void(ViewPrimitives&)>& batch) {
+  Batcher batcher(batch_items, begin, batch);
+  return DrawView(doc, options, batcher);
+}
+
 void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
   ViewFrame frame;
   frame.width = view.width;
@@ -327,6 +456,11 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
   frame.tolerance = view.tolerance;
   frame.background = view.background;
   sink.Begin(frame);
+  ReplayPrimitives(view, sink);
+  sink.End();
+}
+
+void ReplayPrimitives(const ViewPrimitives& view, ViewSink& sink) {
   static const ViewDash kSolid;
   for (const ViewItem& item : view.order) {
     switch (item.kind) {
@@ -349,7 +483,6 @@ void ReplayView(const ViewPrimitives& view, ViewSink& sink) {
       case ViewKind::kText: sink.Text(view.texts[item.index]); break;
     }
   }
-  sink.End();
 }
 
 }  // namespace vx::drawing

@@ -24,6 +24,7 @@
 // drawing holds no more than the document and the picture itself; MakeView keeps them all.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -136,9 +137,19 @@ struct TextFrame {
 };
 
 // One run of text: a line of a text, or a stretch of a line in one style.
+// The font a text is drawn in: the TrueType family of its style (empty: the picture's own
+// font, DejaVu Sans, which stands in for SHX fonts and for families that are not installed),
+// bold and italic as the style's font has them.
+struct TextFace {
+  std::string family;
+  bool bold = false, italic = false;
+  friend bool operator==(const TextFace&, const TextFace&) = default;
+};
+
 struct ViewText : TextFrame {
   std::string text;  // UTF-8, every character one that can be shown
   ViewPen pen;
+  TextFace face;
 };
 
 enum class ViewKind : std::uint8_t { kPolyline, kFill, kText };
@@ -229,5 +240,18 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options = {});
 
 // Hands a view held whole to a back end, as DrawView would have.
 void ReplayView(const ViewPrimitives& view, ViewSink& sink);
+// The primitives of a view (or of one batch of it) handed to a back end in order, without its
+// Begin and End.
+void ReplayPrimitives(const ViewPrimitives& view, ViewSink& sink);
+
+// Makes the view as DrawView does and hands its primitives over in batches of about
+// `batch_items` each, in the drawing's order (a batch's dash list holds every pattern its
+// polylines name), so that a back end may draw one batch while the next is made, or draw it on
+// several threads, and a picture still never holds them all: `begin` once with the frame,
+// then `batch` for each batch, which may take the primitives (swap them out of the list it is
+// given); the list is emptied after the call.
+ViewReport DrawViewInBatches(const Document& doc, const ViewOptions& options, std::size_t batch_items,
+                             const std::function<void(const ViewFrame&)>& begin,
+                             const std::function<void(ViewPrimitives&)>& batch);
 
 }  // namespace vx::drawing

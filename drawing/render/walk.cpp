@@ -68,14 +68,25 @@ void MapPath(Path& path, const Affine& m) {
 class Walker {
  public:
   Walker(const Document& doc, std::int32_t background, ShapeSink& sink, const ExpansionLimits& limits)
-      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {}
+      : doc_(doc), sink_(sink), background_(background), foreground_(ContrastColor(background)), budget_(limits) {
+    // The styles and fonts of texts, found once: entry 0 Standard, then the document's styles.
+    TextLayout standard;
+    styles_.push_back(&doc_.StyleOf(standard));
+    for (const TextStyle& t : doc_.text_styles) styles_.push_back(&t);
+    for (const TextStyle* t : styles_) {
+      const StyleFont f = StyleFontOf(*t);
+      faces_.push_back(TextFace{f.family, f.bold, f.italic});
+    }
+  }
 
-  ViewReport Run() {
+  ViewReport Run(std::size_t first, std::size_t last) {
     Context top;
     top.by_block_rgb = foreground_;
-    for (const Entity& e : doc_.entities) Draw(e, top);
+    last = std::min(last, doc_.entities.size());
+    for (std::size_t i = first; i < last; ++i) Draw(doc_.entities[i], top);
     return ViewReport{budget_.Spent(), budget_.Parts()};
   }
+  bool Expanded() const { return budget_.Used(); }
 
  private:
   std::span<const Vertex> Vertices(PoolRange r) const {
@@ -159,8 +170,10 @@ class Walker {
       if (ctx.depth == 0) text = Text(layout.tag);
       if (text == nullptr) return;
     }
-    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_);
-    else LayOutText(g, layout, PlainText(*text), runs_);
+    const std::size_t style = layout.style < styles_.size() ? layout.style : 0;
+    if (layout.kind == TextKind::kMultiline) LayOutText(g, layout, *text, runs_, *styles_[style]);
+    else LayOutText(g, layout, PlainText(*text), runs_, *styles_[style]);
+    const TextFace* face = &faces_[style];
     for (PlacedRun& r : runs_) {
       if (ctx.mapped) {
         r.position = ctx.map.Apply(r.position);
@@ -172,7 +185,7 @@ class Walker {
       if (r.style.color >= 0 || r.style.true_color >= 0)
         run_look.rgb = VisibleColor(Rgb(layer, r.style.color, true, r.style.true_color, ctx), background_);
       if (!std::isfinite(r.position.x) || !std::isfinite(r.position.y)) continue;
-      sink_.Text(TextShape{r.text, r}, run_look);
+      sink_.Text(TextShape{r.text, r, face}, run_look);
       TextLines(r, run_look, ctx);
     }
   }
@@ -347,6 +360,10 @@ class Walker {
             Mline(g, look, ctx);
           } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
             Wipeout(g, ctx);
+          } else if constexpr (std::is_same_v<G, MeshGeom>) {
+            Mesh(g, look, ctx);
+          } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+            PolygonMesh(g, look, ctx);
           } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {
             if (look.line_style == kLineStyleInvisible) return;
             ViewPoint base = At(g.base), direction{g.direction.x, g.direction.y};
@@ -472,6 +489,48 @@ class Walker {
       path.LineTo({b.x, b.y});
       Outline(path, look, ctx);
     }
+  }
+
+  // A subdivision mesh seen from above: the sides of the faces of its level 0, each side two
+  // faces share once (its edge list, which carries the creases, names the same sides in the
+  // files we have); a mesh without faces by its edge list. A side to a vertex the mesh lacks
+  // is left out.
+  void Mesh(const MeshGeom& g, const OutlineLook& look, const Context& ctx) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sides;
+    ForEachMeshFace(g, [&](const std::uint32_t* v, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k) sides.emplace_back(std::minmax(v[k], v[(k + 1) % n]));
+    });
+    if (sides.empty())
+      for (const MeshEdge& m : g.edges) sides.emplace_back(std::minmax(m.from, m.to));
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    for (const auto& [from, to] : sides) {
+      if (to >= g.vertices.size()) continue;
+      Path& path = Loop(0);
+      path.Reset(At(g.vertices[from]));
+      path.LineTo(At(g.vertices[to]));
+      Outline(path, look, ctx);
+    }
+  }
+
+  // A polygon mesh seen from above: each of its M rows through its N vertices and each of its N
+  // columns through its M vertices, round to the first where the mesh is closed that way (its
+  // smooth surface is not drawn). Counts that its vertices do not fill are cut to whole rows.
+  void PolygonMesh(const PolygonMeshGeom& g, const OutlineLook& look, const Context& ctx) {
+    const std::span<const Vertex> v = Vertices(g.vertices);
+    const std::size_t n = g.n;
+    const std::size_t m = n == 0 ? 0 : std::min<std::size_t>(g.m, v.size() / n);
+    auto line = [&](std::size_t count, bool closed, auto at) {
+      if (count < 2) return;
+      Path& path = Loop(0);
+      path.Reset({at(0).x, at(0).y}, closed);
+      for (std::size_t k = 1; k < count; ++k) path.LineTo({at(k).x, at(k).y});
+      Outline(path, look, ctx);
+    };
+    for (std::size_t i = 0; i < m; ++i)
+      line(n, (g.flags & kPolygonMeshClosedN) != 0, [&](std::size_t j) -> const Vertex& { return v[i * n + j]; });
+    for (std::size_t j = 0; j < n; ++j)
+      line(m, (g.flags & kPolygonMeshClosedM) != 0, [&](std::size_t i) -> const Vertex& { return v[i * n + j]; });
   }
 
   // A feature control frame: a box around each field of its frame codes, its text inside,
@@ -735,6 +794,8 @@ class Walker {
   std::int32_t background_, foreground_;
   std::vector<Path> loops_;  // scratch paths, reused for every entity
   std::vector<PlacedRun> runs_;  // scratch runs of texts
+  std::vector<const TextStyle*> styles_;  // by TextLayout::style (0 Standard)
+  std::vector<TextFace> faces_;            // the font of each
   ExpansionBudget budget_;
   std::vector<Vertex> vertex_scratch_;
   std::vector<HatchPoint> outline_scratch_;
@@ -748,7 +809,15 @@ class Walker {
 
 ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
                         const ExpansionLimits& limits) {
-  return Walker(doc, background, sink, limits).Run();
+  return Walker(doc, background, sink, limits).Run(0, doc.entities.size());
+}
+
+ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last, std::int32_t background,
+                        ShapeSink& sink, bool& expanded) {
+  Walker walker(doc, background, sink, ExpansionLimits{});
+  const ViewReport report = walker.Run(first, last);
+  expanded = walker.Expanded();
+  return report;
 }
 
 }  // namespace vx::drawing

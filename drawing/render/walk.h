@@ -43,6 +43,7 @@ struct AreaLook {
 struct TextShape {
   std::string_view text;
   TextFrame frame;
+  const TextFace* face = nullptr;  // null: the picture's own font, upright and regular
 };
 
 class ShapeSink {
@@ -69,5 +70,10 @@ class ShapeSink {
 // have nothing left).
 ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink& sink,
                         const ExpansionLimits& limits = {});
+// The same over the entities first .. last of the document only, with caps of its own;
+// `expanded` tells whether it expanded any insert (whose caps the walk of the whole document
+// counts over every part).
+ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last, std::int32_t background,
+                        ShapeSink& sink, bool& expanded);
 
 }  // namespace vx::drawing

@@ -12,7 +12,7 @@ Usage: check_convert.py VEXTRANE DWG_ENTITIES DXF_TOOL ORACLES_DIR WORK_DIR FILE
   entity by entity) and the DXF with ezdxf (tests/interop_dxf/interop_dxf.py corpus).
 
 With --xdata (any corpus file, DWG R13 to 2018 or DXF): the file is converted to DWG 2000, 2004, 2010,
-2013 and 2018 and to DXF, and each converted file is converted again in its own format; in
+2013 and 2018 and to DXF (R2000 and 2018), and each converted file is converted again in its own format; in
 every one of them LibreDWG's dwgread (DWG) or ezdxf (DXF) finds the extended data the source
 holds as dwgread (ezdxf for a DXF source) finds them there (xdata_oracle.py): of every entity a save carries (compared
 as a multiset, since a save gives entities handles of its own), of every layer, linetype and
@@ -46,7 +46,8 @@ def document(vextrane, path):
 
 
 # Kinds of "other" entities the writers carry, by DXF name.
-WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE", "WIPEOUT"}
+WRITTEN_OTHER_TYPES = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE", "WIPEOUT", "MESH",
+                       "POLYLINE"}  # a polygon mesh
 
 
 def kept(doc):
@@ -55,7 +56,9 @@ def kept(doc):
                    if e["kind"] != "VDOTHER" or e["type"] in WRITTEN_OTHER_TYPES)
 
 
-XDATA_VERSIONS = ("2000", "2004", "2010", "2013", "2018", "dxf")
+# DWG versions, DXF as a save writes it by default (R2000) and DXF 2018 (which holds the
+# block records' units and flags).
+XDATA_VERSIONS = ("2000", "2004", "2010", "2013", "2018", "dxf", "dxf2018")
 
 
 def check_xdata(tools, vextrane, work, dwg):
@@ -78,8 +81,9 @@ def check_xdata(tools, vextrane, work, dwg):
     source = read(dwg)
     faults = []
     for version in XDATA_VERSIONS:
-        ext = "dxf" if version == "dxf" else "dwg"
-        options = [] if ext == "dxf" else ["--dwg-version", version]
+        ext = "dxf" if version.startswith("dxf") else "dwg"
+        options = (["--dwg-version", version] if ext == "dwg"
+                   else ["--dxf-version", version[3:]] if version != "dxf" else [])
         once, twice = (os.path.join(work, f"{stem}_{version}_{n}.{ext}") for n in (1, 2))
         for src, out in ((dwg, once), (once, twice)):
             rc, _, err = run([vextrane, "convert", src, out] + options)

@@ -137,6 +137,11 @@ def compare_polyline(c, h, ours, theirs):
     if old_style and c.oracle == "libdxfrw-web" and not other:
         c.limit("libdxfrw-web: old-style POLYLINEs from DWG come without vertices")
         return
+    if old_style and c.oracle == "libdxfrw-web" and len(other) < len(mine):
+        # Which objects precede the polyline in the file decides how far it follows the vertex
+        # chain; the vertices it gives are still compared with our first ones.
+        c.limit("libdxfrw-web: old-style POLYLINEs from DWG come with only their first vertices")
+        mine = mine[: len(other)]
     if old_style and c.oracle == "libredwg-web" and len(other) == len(mine) - 1:
         c.limit("libredwg-web: drops the last vertex of old-style POLYLINEs of R13 to R2000")
         mine = mine[: len(other)]
@@ -449,6 +454,10 @@ def main():
             elif (oracle == "libdxfrw-web" and c.version >= "AC1018"
                   and all(not any(v) for v in t["vertices"][1:])):
                 c.limit("libdxfrw-web: gives a polyface mesh of 2004+ as its first vertex and zeros")
+            elif oracle == "libdxfrw-web" and len(t["vertices"]) < o["vertex_count"]:
+                # Its reading of a polyface's vertices is unreliable (the first vertex and zeros,
+                # or no polyface at all, on other files); LibreDWG reads every vertex and face.
+                c.limit("libdxfrw-web: gives a polyface mesh with fewer vertices than it holds")
             elif len(t["vertices"]) not in (o["vertex_count"], o["vertex_count"] + o["face_count"]):
                 c.fault(t["handle"], f"polyface of {o['vertex_count']} vertices against {len(t['vertices'])}")
             continue

@@ -97,7 +97,7 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
         } else if constexpr (std::is_same_v<G, OtherGeom>) {
           out += ",\"type\":" + Json(doc.TextOf(g.type_name));
         } else if constexpr (std::is_same_v<G, DimensionGeom>) {
-          out += ",\"type\":\"DIMENSION\",\"block\":" +
+          out += std::string(",\"type\":\"") + (g.arc ? "ARC_DIMENSION" : "DIMENSION") + "\",\"block\":" +
                  Json(g.block < doc.blocks.size() ? doc.blocks[g.block].name : std::string()) +
                  ",\"measurement\":" + Num(g.measurement) + ",\"definition\":" + Pt(g.definition);
         } else if constexpr (std::is_same_v<G, LeaderGeom>) {
@@ -146,6 +146,9 @@ void Print(const Document& doc, const Entity& e, std::uint64_t handle, const std
         } else if constexpr (std::is_same_v<G, ModelerGeom>) {
           // Its description's size and form change with the version family: only its kind is listed.
           out += ",\"type\":\"" + std::string(ModelerName(g.kind)) + "\"";
+        } else if constexpr (std::is_same_v<G, MeshGeom>) {
+          // No oracle of this form lists meshes (check_native.py compares them with LibreDWG's own JSON).
+          out += ",\"type\":\"MESH\"";
         } else if constexpr (std::is_same_v<G, WipeoutGeom>) {
           std::string clip = "[";
           for (std::size_t k = 0; k < g.clip.size(); ++k) clip += (k ? ",[" : "[") + Num(g.clip[k].x) + "," + Num(g.clip[k].y) + "]";

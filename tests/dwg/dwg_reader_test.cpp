@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,57 @@ TEST(DwgReader, OldStylePolylinesAndInsertsOfR13) {
   bool numbered = false;
   for (const Block& b : doc.blocks) numbered |= b.name.size() > 2 && b.name.rfind("*D", 0) == 0;
   EXPECT_TRUE(numbered);
+}
+
+// A leader's annotation kind comes before its path kind: the R14 sample's leader is a spline to
+// an MTEXT, as LibreDWG reads it (annot_type 0, path_type 1).
+TEST(DwgReader, LeaderPathAndAnnotationKinds) {
+  Document doc;
+  ASSERT_TRUE(dwg::ReadDwg(doc, Bytes(CorpusFile("AC1014/libredwg__r14_Leader.dwg")), "leader.dwg").ok);
+  const LeaderGeom* g = nullptr;
+  for (const Entity& e : doc.entities)
+    if (!g) g = AsIf<LeaderGeom>(&e.geometry);
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->spline);
+  EXPECT_EQ(g->annotation, LeaderAnnotation::kText);
+}
+
+// The shapes and texts of complex linetypes, as LibreDWG (dwgread) and ezdxf read the ACadSharp
+// sample: GAS_LINE's text "GAS" ends its second dash, ZIGZAG's shape 131 its second and third
+// (the third turned half a turn). The DWG files hold the text in the record's text area (bytes
+// of the code page up to 2004, UTF-16 from 2007); the DXF twin in its dash's groups.
+TEST(DwgReader, ComplexLinetypeElements) {
+  for (const char* file : {"AC1015/acadsharp__sample_AC1015.dwg", "AC1032/acadsharp__sample_AC1032.dwg",
+                           "dxf/acadsharp__sample_AC1015_binary.dxf"}) {
+    Document doc;
+    ASSERT_TRUE(OpenFile(doc, CorpusFile(file).string()).ok) << file;
+    auto find = [&](std::string_view name) -> const Linetype* {
+      for (const Linetype& t : doc.linetypes)
+        if (t.name == name) return &t;
+      return nullptr;
+    };
+    const Linetype* gas = find("GAS_LINE");
+    const Linetype* zigzag = find("ZIGZAG");
+    ASSERT_TRUE(gas && zigzag) << file;
+    // One element for each dash; the others draw nothing.
+    ASSERT_GE(gas->elements.size(), 2u) << file;
+    const LinetypeElement& text = gas->elements[1];
+    EXPECT_TRUE(text.flags & kDashText);
+    EXPECT_EQ(text.text, "GAS") << file;
+    EXPECT_EQ(gas->elements[0].flags & (kDashText | kDashShape), 0) << file;
+    EXPECT_DOUBLE_EQ(text.scale, 0.1);
+    EXPECT_DOUBLE_EQ(text.x_offset, -0.1);
+    EXPECT_DOUBLE_EQ(text.y_offset, -0.05);
+    ASSERT_GE(zigzag->elements.size(), 3u) << file;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      const LinetypeElement& shape = zigzag->elements[k + 1];
+      EXPECT_TRUE(shape.flags & kDashShape);
+      EXPECT_EQ(shape.shape, 131);
+      EXPECT_DOUBLE_EQ(shape.scale, 0.2);
+      EXPECT_NEAR(shape.rotation, k * std::numbers::pi, 1e-12) << file;
+      EXPECT_DOUBLE_EQ(shape.x_offset, k ? 0.2 : -0.2);
+    }
+  }
 }
 
 // The same layer table saved as R14, 2000, 2004, 2010, 2013 and 2018: the off bit (bit 2 in
@@ -427,6 +479,52 @@ TEST(OpenFile, ALoadedDrawingKeepsItsColoursWhenSavedAgain) {
   Document again;
   ASSERT_TRUE(OpenFile(again, (dir / "b.dwg").string()).ok);
   EXPECT_EQ(again.entities.at(0).color, loaded.entities[0].color);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vx::drawing
+
+namespace vx::drawing {
+namespace {
+
+// A read leaves its large buffers to the next (the file's bytes, the objects section, the
+// object map; stale bytes and all): a drawing read after a larger one is read as it was
+// before any.
+TEST(DwgReader, AFileReadInTheBuffersALargerReadLeftIsReadTheSame) {
+  const fs::path dir = fs::temp_directory_path() / ("vx_kept_buffers_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  constexpr int kLines = 40'000;  // sections of more than a kept buffer's least size
+  auto lines = [](int count, double shift) {
+    Document doc;
+    for (int i = 0; i < count; ++i) {
+      const double x = i % 1000 + shift, y = i / 1000;
+      doc.entities.push_back(Entity{LineGeom{{x, y, 0}, {x + 0.5, y + 0.25, 0}}});
+    }
+    return doc;
+  };
+  auto lines_of = [](const std::string& file) {
+    Document doc;
+    EXPECT_TRUE(OpenFile(doc, file).ok) << file;
+    std::vector<LineGeom> out;
+    for (const Entity& e : doc.entities)
+      if (const auto* l = std::get_if<LineGeom>(&e.geometry)) out.push_back(*l);
+    return out;
+  };
+  for (const dwg::Version version : {dwg::Version::R2000, dwg::Version::R2018}) {
+    const std::string small = (dir / "small.dwg").string(), large = (dir / "large.dwg").string();
+    std::ofstream(small, std::ios::binary) << dwg::WriteDwg(lines(kLines, 0), version);
+    std::ofstream(large, std::ios::binary) << dwg::WriteDwg(lines(2 * kLines, 7), version);
+    const std::vector<LineGeom> before = lines_of(small);
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(lines_of(large).size(), static_cast<std::size_t>(2 * kLines));
+    const std::vector<LineGeom> after = lines_of(small);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].start, before[i].start) << i;
+      EXPECT_EQ(after[i].end, before[i].end) << i;
+    }
+  }
   fs::remove_all(dir);
 }
 

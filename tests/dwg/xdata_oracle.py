@@ -9,7 +9,21 @@ saved from it can be compared:
   invisible, thickness, lineweight), the extended data a tuple of (APPLICATION, items);
 - "layers", "linetypes", "blocks": extended data of the table records by upper-cased name (of
   a layer with its plot flag);
-- "applications": the upper-cased names of the APPID records.
+- "applications": the upper-cased names of the APPID records;
+- "styles": every text style record (STYLE) by upper-cased name (a shape file, which has no
+  name, by ("SHAPE", its upper-cased file)): font file, big font file, fixed height, width
+  factor, oblique angle (radians), generation flags, last height, shape-file and vertical
+  flags and its extended data (the TrueType family and flags of ACAD among them);
+- "block_records": the description, units (INSUNITS code), explodable flag and scaling (1
+  uniformly) of every block record but the spaces', by upper-cased name; None for what the
+  file's version does not hold (DWG and DXF before 2007 have no units and flags, DWG before
+  2000 and DXF R12 no description);
+- "complex_linetypes": the dashes of every linetype with shapes or texts, by upper-cased name:
+  each (length, flags, shape number (None for a text), style (as the key of "styles"),
+  x offset, y offset, scale, rotation (radians), text);
+- "text_styles": a Counter of the texts a save carries (TEXT, MTEXT, ATTRIB, ATTDEF of model
+  space and blocks) as (kind, upper-cased style name); None for a style the reader cannot
+  tell (dwgread gives no style of an R2018 ATTRIB): such kinds are not compared.
 
 An item is (group code, value): texts, layer names, handles and bytes (hexadecimal) as
 texts, integers as the signed values of their width, points as (x, y, z), reals as floats
@@ -22,6 +36,7 @@ round here before the layer is looked up.
 Usage: xdata_oracle.py DWGREAD FILE   (prints the summary as JSON)
 """
 import json
+import math
 import os
 import re
 import subprocess
@@ -84,7 +99,39 @@ def canonical(groups):
 
 
 def summary():
-    return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set()}
+    return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set(),
+            "styles": {}, "text_styles": Counter(), "block_records": {}, "complex_linetypes": {}}
+
+
+def style_key(name, font, shape):
+    return ("SHAPE", (font or "").upper()) if shape else (name or "").upper()
+
+
+DASH_TEXT, DASH_SHAPE = 2, 4
+
+
+def dash(length, flags, shape, style, x, y, scale, rotation, text):
+    return (rounded(float(length)), int(flags), None if flags & DASH_TEXT else int(shape),
+            style if flags & (DASH_TEXT | DASH_SHAPE) else None, rounded(float(x)), rounded(float(y)),
+            rounded(float(scale)), rounded(float(rotation)), text if flags & DASH_TEXT else None)
+
+
+def is_space(name):
+    return name.upper().startswith(("*MODEL_SPACE", "*PAPER_SPACE"))
+
+
+TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
+STYLE_SHAPE_FILE, STYLE_VERTICAL = 1, 4
+
+
+def style_entry(s, name, font, bigfont, fields, shape, vertical, xdata):
+    """Adds a STYLE record's fields to the summary `s`; `fields` are the fixed height, width
+    factor, oblique angle (radians), generation flags and last height."""
+    key = style_key(name, font, shape)
+    height, width, oblique, generation, last = fields
+    s["styles"][key] = (font or "", bigfont or "", rounded(float(height)), rounded(float(width)),
+                        rounded(float(oblique)), int(generation), rounded(float(last)), bool(shape),
+                        bool(vertical), xdata)
 
 
 def handle_value(h):
@@ -149,9 +196,28 @@ def dwg_xdata(dwgread, path):
         return owner is not None and str(owner.get("name", "")).upper().startswith("*PAPER_SPACE")
 
     s["applications"] = {a.upper() for a in apps.values()}
+    styles = {handle_value(o["handle"]): o.get("name", "").upper() for o in objects if o.get("object") == "STYLE"}
+    style_keys = {handle_value(o["handle"]): style_key(o.get("name"), o.get("font_file"), o.get("is_shape"))
+                  for o in objects if o.get("object") == "STYLE"}
+
+    def area_text(o, at):
+        """The text at `at` of a linetype's text area: UTF-16 in the 512 bytes of R2007 and
+        later, bytes before."""
+        area = bytes.fromhex(o.get("strings_area") or "")
+        if len(area) == 512:
+            units = area[at:].decode("utf-16-le", errors="replace")
+            return units.split("\0")[0]
+        return area[at:].split(b"\0")[0].decode("cp1252", errors="replace")
     for o in objects:
         kind = o.get("entity") or o.get("object")
         x = groups(o)
+        if kind in TEXT_KINDS and not paper(o):
+            s["text_styles"][(kind, styles.get(handle_value(o.get("style"))))] += 1
+        if kind == "STYLE":
+            style_entry(s, o.get("name"), o.get("font_file"), o.get("bigfont_file"),
+                        (o.get("text_size", 0), o.get("width_factor", 1), o.get("oblique_angle", 0),
+                         o.get("generation", 0), o.get("last_height", 0)),
+                        o.get("is_shape", 0), o.get("is_vertical", 0), x)
         if "entity" in o:
             key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)),
                    rounded(float(o.get("thickness") or 0.0)), dwg_lineweight(o.get("linewt")))
@@ -163,8 +229,21 @@ def dwg_xdata(dwgread, path):
             s["layers"][name] = (x, plots if name != "DEFPOINTS" else None)
         elif kind == "LTYPE":
             s["linetypes"][o.get("name", "").upper()] = x
+            dashes = o.get("dashes") or []
+            if any(d.get("shape_flag") for d in dashes):
+                s["complex_linetypes"][o.get("name", "").upper()] = tuple(
+                    dash(d.get("length", 0), d.get("shape_flag", 0), d.get("complex_shapecode", 0),
+                         style_keys.get(handle_value(d.get("style"))), d.get("x_offset", 0), d.get("y_offset", 0),
+                         d.get("scale", 1), d.get("rotation", 0),
+                         area_text(o, d.get("complex_shapecode", 0)) if d.get("shape_flag", 0) & DASH_TEXT else None)
+                    for d in dashes)
         elif kind == "BLOCK_HEADER":
             s["blocks"][o.get("name", "").upper()] = x
+            if not is_space(o.get("name", "")):
+                explodable, scaling = o.get("explodable"), o.get("block_scaling")
+                s["block_records"][o.get("name", "").upper()] = (
+                    o.get("description"), o.get("insert_units"),
+                    None if explodable is None else bool(explodable), None if scaling is None else int(scaling))
     return s
 
 
@@ -214,21 +293,58 @@ def dxf_xdata(path):
         return (groups(e), rounded(float(e.dxf.get("ltscale", 1.0))), bool(e.dxf.get("invisible", 0)),
                 rounded(float(thickness)), int(e.dxf.get("lineweight", -1)))
 
+    def text_style(e):
+        s["text_styles"][(e.dxftype(), e.dxf.get("style", "Standard").upper())] += 1
+
     for space in spaces:
         for e in space:
             if e.dxftype() in WRITTEN_DXF and key(e) != PLAIN:
                 s["entities"][key(e)] += 1
+            if e.dxftype() in TEXT_KINDS:
+                text_style(e)
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
+                    text_style(a)
                     if key(a) != PLAIN:
                         s["entities"][key(a)] += 1
+    # From the entity database: the style table keeps one of the shape files, which share
+    # their empty name.
+    for t in [e for e in doc.entitydb.values() if e.dxftype() == "STYLE"]:
+        flags = t.dxf.get("flags", 0)
+        style_entry(s, t.dxf.name, t.dxf.get("font", "txt"), t.dxf.get("bigfont", ""),
+                    (t.dxf.get("height", 0), t.dxf.get("width", 1), math.radians(t.dxf.get("oblique", 0)),
+                     t.dxf.get("generation_flags", 0), t.dxf.get("last_height", 2.5)),
+                    flags & STYLE_SHAPE_FILE, flags & STYLE_VERTICAL, groups(t))
     for layer in doc.layers:
         name = layer.dxf.name.upper()
         s["layers"][name] = (groups(layer), bool(layer.dxf.get("plot", 1)) if name != "DEFPOINTS" else None)
+    def dxf_style_key(handle):
+        t = doc.entitydb.get(str(handle).upper())
+        if t is None or t.dxftype() != "STYLE":
+            return None
+        return style_key(t.dxf.name, t.dxf.get("font", "txt"), t.dxf.get("flags", 0) & STYLE_SHAPE_FILE)
+
     for lt in doc.linetypes:
         s["linetypes"][lt.dxf.name.upper()] = groups(lt)
+        tags = lt.pattern_tags.tags if lt.pattern_tags else []
+        dashes = []
+        for t in tags:
+            if t.code == 49:
+                dashes.append({49: t.value, 74: 0, 75: 0, 340: None, 44: 0, 45: 0, 46: 1, 50: 0, 9: ""})
+            elif dashes and t.code in dashes[-1]:
+                dashes[-1][t.code] = t.value
+        if any(d[74] for d in dashes):
+            s["complex_linetypes"][lt.dxf.name.upper()] = tuple(
+                dash(d[49], d[74], d[75], dxf_style_key(d[340]), d[44], d[45], d[46], math.radians(d[50]), d[9])
+                for d in dashes)
+    r12, flags = doc.dxfversion <= "AC1009", doc.dxfversion >= "AC1021"
     for b in doc.blocks:
         s["blocks"][b.name.upper()] = groups(b.block_record)
+        if not is_space(b.name):
+            r = b.block_record.dxf
+            s["block_records"][b.name.upper()] = (
+                None if r12 else b.block.dxf.get("description", ""), int(r.get("units", 0)) if flags else None,
+                bool(r.get("explode", 1)) if flags else None, int(r.get("scale", 0)) if flags else None)
     return s
 
 
@@ -252,6 +368,25 @@ def differences(source, saved, what):
         for name, x in source[table].items():
             if name in saved[table] and saved[table][name] != x:
                 out.append(f"{what}: {table[:-1]} {name}: {saved[table][name]!s:.200} instead of {x!s:.200}")
+    for name, fields in source["block_records"].items():
+        other = saved["block_records"].get(name)
+        if other is not None and any(a is not None and b is not None and a != b for a, b in zip(fields, other)):
+            out.append(f"{what}: block record {name}: (description, units, explodable, scaling) {other} instead of {fields}")
+    for name, dashes in source["complex_linetypes"].items():
+        if saved["complex_linetypes"].get(name) != dashes:
+            out.append(f"{what}: linetype {name}: dashes {saved['complex_linetypes'].get(name)!s:.300} instead of "
+                       f"{dashes!s:.300}")
+    for name, fields in source["styles"].items():
+        if name not in saved["styles"]:
+            out.append(f"{what}: text style {name} not found")
+        elif saved["styles"][name] != fields:
+            out.append(f"{what}: text style {name}: {saved['styles'][name]!s:.300} instead of {fields!s:.300}")
+    unknown = {k for k, style in list(source["text_styles"]) + list(saved["text_styles"]) if style is None}
+    def told(c):
+        return Counter({k: n for k, n in c.items() if k[0] not in unknown})
+    if told(source["text_styles"]) != told(saved["text_styles"]):
+        out.append(f"{what}: texts by style {sorted(told(saved['text_styles']).items())!s:.300} instead of "
+                   f"{sorted(told(source['text_styles']).items())!s:.300}")
     missing = source["applications"] - saved["applications"]
     if missing:
         out.append(f"{what}: applications not registered: {sorted(missing)[:10]}")
@@ -264,4 +399,5 @@ if __name__ == "__main__":
     dwgread, path = sys.argv[1:3]
     s = dxf_xdata(path) if path.lower().endswith(".dxf") else dwg_xdata(dwgread, path)
     print(json.dumps({"entities": sum(s["entities"].values()), "applications": sorted(s["applications"]),
-                      "records": records_with_data(s)}))
+                      "records": records_with_data(s), "styles": sorted(str(k) for k in s["styles"]),
+                      "texts by style": sorted(str(k) for k in s["text_styles"])}))

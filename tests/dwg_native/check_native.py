@@ -13,7 +13,11 @@ that file is checked. The checks, each of which fails the file:
   3. LibreDWG's DXF conversion of the file (`dwg2dxf`) loads in ezdxf (in its recovering
      reader where ezdxf 0.18 refuses a layer name holding a \U+XXXX escape, the form of a
      character beyond a 2004 file's code page);
-  4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs).
+  4. libdxfrw reads the file past its tables (dump_libdxfrw_web.mjs);
+  5. with --write from a DWG: the entities of the kinds in NATIVE_FIELDS (those the other
+     oracles do not list) are read by `dwgread -O JSON` from the written file as from the
+     source, as many and with the same values (numbers within 1e-9; the fields both versions
+     hold), matched in any order.
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
 Exit 0 when all hold, 1 when one fails (each failure is printed), 2 on bad usage.
 """
@@ -45,6 +49,21 @@ ALLOWED["AC1032"] = ALLOWED["AC1027"]
 # libdxfrw's outcomes that AutoCAD's own files give: read whole, or read up to the objects
 # section (after the header, classes, tables, blocks and entities).
 LIBDXFRW_FINE = {"BAD_NONE", "BAD_READ_OBJECTS"}
+
+# Fields of `dwgread -O JSON` compared between a source and our file of it, by entity kind.
+NATIVE_FIELDS = {
+    "MESH": ("dlevel", "is_watertight", "vertex", "faces", "edges", "crease"),
+    "ARC_DIMENSION": ("def_pt", "text_midpt", "elevation", "flag", "user_text", "text_rotation", "ins_scale",
+                      "ins_rotation", "attachment", "lspace_style", "lspace_factor", "act_measurement",
+                      "flip_arrow1", "flip_arrow2", "clone_ins_pt", "xline1_pt", "xline2_pt", "center_pt",
+                      "is_partial", "arc_start_param", "arc_end_param", "has_leader", "leader1_pt", "leader2_pt"),
+}
+TOL = 1e-9
+# Sources of which LibreDWG reads none of the NATIVE_FIELDS kinds that they hold: name -> why.
+NATIVE_UNREAD_SOURCES = {
+    "acadsharp__sample_AC1018.dwg": "LibreDWG reads this 2004 file with errors and lists none of its "
+                                    "class-based entities (MESH among them); it reads them from our saves",
+}
 
 DECODING = re.compile(r"Decode (?:object|entity|table record|table control object) (\S+)")
 
@@ -125,6 +144,59 @@ def check_layouts(tools, path, work):
     return problems
 
 
+def native_json(tools, path, work, name):
+    out_json = os.path.join(work, name)
+    run([os.path.join(tools, "dwgread"), "-O", "JSON", "-o", out_json, path])
+    if not os.path.exists(out_json):
+        return None
+    with open(out_json, encoding="utf-8", errors="replace") as f:
+        return load_json_lenient(f.read())
+
+
+def same_values(a, b):
+    if isinstance(a, dict) and isinstance(b, dict):
+        return a.keys() == b.keys() and all(same_values(a[k], b[k]) for k in a)
+    if isinstance(a, list) and isinstance(b, list):
+        return len(a) == len(b) and all(same_values(x, y) for x, y in zip(a, b))
+    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        return abs(a - b) <= TOL * max(1.0, abs(a), abs(b))
+    return a == b
+
+
+def check_kept(tools, source, path, work):
+    """The NATIVE_FIELDS kinds of the source, found again in our file by LibreDWG."""
+    if os.path.basename(source) in NATIVE_UNREAD_SOURCES:
+        print("known limit: %s" % NATIVE_UNREAD_SOURCES[os.path.basename(source)])
+        return []
+    was, now = native_json(tools, source, work, "source.json"), native_json(tools, path, work, "ours.json")
+    if was is None or now is None:
+        return ["dwgread -O JSON wrote nothing for %s" % (source if was is None else path)]
+    problems = []
+    for kind, fields in NATIVE_FIELDS.items():
+        def values(doc):
+            return [{f: o.get(f) for f in fields} for o in doc.get("OBJECTS", []) if o.get("entity") == kind]
+        theirs, ours = values(was), values(now)
+        # Fields that one version family stores and the other does not (the measurement from
+        # 2000, the flipped arrows from 2007) are compared where both files hold them.
+        absent = {f for r in theirs + ours for f in fields if r[f] is None}
+        fields = tuple(f for f in fields if f not in absent)
+        theirs = [{f: r[f] for f in fields} for r in theirs]
+        ours = [{f: r[f] for f in fields} for r in ours]
+        if len(theirs) != len(ours):
+            problems.append("LibreDWG reads %d %s entities from the source, %d from our file" % (len(theirs), kind, len(ours)))
+            continue
+        for r in theirs:
+            match = next((i for i, o in enumerate(ours) if same_values(r, o)), None)
+            if match is None:
+                near = min(ours, key=lambda o: sum(not same_values(r[f], o[f]) for f in fields), default={})
+                problems.append("a %s of the source is not in our file with the same values (%s)" %
+                                (kind, ", ".join("%s %s against %s" % (f, near.get(f), r[f]) for f in fields
+                                                 if near and not same_values(r[f], near[f]))))
+            else:
+                ours.pop(match)
+    return problems
+
+
 def check_dxf(tools, path, work):
     dxf = os.path.join(work, "file.dxf")
     r = run([os.path.join(tools, "dwg2dxf"), "-y", "-o", dxf, path])
@@ -164,6 +236,7 @@ def main(argv):
     if not os.path.exists(os.path.join(tools, "dwgread")):
         print("LibreDWG's programs are not in %s: run tests/tools/libredwg/build.sh" % tools)
         return 1
+    source = None
     if len(argv) == 8:
         vextrane, year, out_dir = argv[5], argv[6], argv[7]
         os.makedirs(out_dir, exist_ok=True)
@@ -175,12 +248,14 @@ def main(argv):
         if r.returncode != 0:
             print("vextrane convert failed (%d): %s" % (r.returncode, r.stderr))
             return 1
-        path = target
+        source, path = path, target
     with open(path, "rb") as f:
         version = f.read(6).decode("latin1")
     with tempfile.TemporaryDirectory() as work:
         problems = (check_errors(tools, path, version) + check_layouts(tools, path, work) +
                     check_dxf(tools, path, work) + check_libdxfrw(oracles, path))
+        if source is not None and source.lower().endswith(".dwg"):
+            problems += check_kept(tools, source, path, work)
     for p in problems:
         print("%s: %s" % (path, p))
     return 1 if problems else 0

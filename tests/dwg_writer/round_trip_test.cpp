@@ -172,6 +172,13 @@ void ExpectSameAnnotations(const Document& was, const Document& back, const std:
       EXPECT_TRUE(Near(d->leader_length, e.leader_length));
       EXPECT_EQ(d->attachment, e.attachment);
       EXPECT_EQ(d->text, e.text);
+      EXPECT_EQ(d->arc, e.arc);
+      if (d->arc) {
+        EXPECT_TRUE(Near(d->arc_start, e.arc_start) && Near(d->arc_end, e.arc_end));
+        EXPECT_EQ(d->arc_partial, e.arc_partial);
+        EXPECT_EQ(d->arc_has_leader, e.arc_has_leader);
+        EXPECT_TRUE(Near(d->arc_leader[0], e.arc_leader[0]) && Near(d->arc_leader[1], e.arc_leader[1]));
+      }
     } else if (const LeaderGeom* l = AsIf<LeaderGeom>(&x)) {
       const LeaderGeom& m = As<LeaderGeom>(y);
       ASSERT_EQ(l->vertices.size(), m.vertices.size());
@@ -200,7 +207,7 @@ TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf
   std::vector<std::filesystem::path> files = testing::CorpusFiles(
       {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
   for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
-  std::size_t dimensions = 0, leaders = 0;
+  std::size_t dimensions = 0, arcs = 0, leaders = 0;
   for (const std::filesystem::path& file : files) {
     Document doc;
     FileResult opened = OpenFile(doc, file.string());
@@ -208,6 +215,8 @@ TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf
     for (const AnnotationRecord& r : Annotations(doc)) {
       dimensions += Holds<DimensionGeom>(r.entity->geometry);
       leaders += Holds<LeaderGeom>(r.entity->geometry);
+      const DimensionGeom* d = AsIf<DimensionGeom>(&r.entity->geometry);
+      arcs += d != nullptr && d->arc;
     }
     const std::string name = file.filename().string();
     for (FileFormat format : {FileFormat::kDwg, FileFormat::kDxf}) {
@@ -220,6 +229,7 @@ TEST(CorpusRoundTrip, EveryDimensionLeaderAndTraceKeepsItsValuesThroughDwgAndDxf
   // The corpus has dimensions of every kind and leaders to carry.
   EXPECT_GT(dimensions, 100u);
   EXPECT_GT(leaders, 5u);
+  EXPECT_GE(arcs, 8u);  // the arc dimension of each LibreDWG example
 }
 
 // The names a save gives blocks, read back from DWG and DXF: anonymous ones keep their "*" and
@@ -277,7 +287,7 @@ TEST(BlockNamesOnSave, AnonymousBlocksStayAnonymousOthersAreCleaned) {
 }
 
 
-// The splines, 3D faces, rays, construction lines, tolerances, multilines and wipeouts of a document, space by space in order.
+// The splines, 3D faces, rays, construction lines, tolerances, multilines, wipeouts and meshes of a document, space by space in order.
 struct CurveRecord {
   std::string where;
   const Entity* entity;
@@ -288,7 +298,7 @@ std::vector<CurveRecord> Curves(const Document& doc) {
     for (const Entity& e : list)
       if (Holds<SplineGeom>(e.geometry) || Holds<Face3dGeom>(e.geometry) || Holds<XlineGeom>(e.geometry) ||
           Holds<RayGeom>(e.geometry) || Holds<ToleranceGeom>(e.geometry) || Holds<MlineGeom>(e.geometry) ||
-          Holds<WipeoutGeom>(e.geometry))
+          Holds<WipeoutGeom>(e.geometry) || Holds<MeshGeom>(e.geometry))
         out.push_back({where, &e});
   };
   add("model space", doc.entities);
@@ -350,6 +360,17 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
       if (how.find("DWG 2000") == std::string::npos && how.find("DWG 2004") == std::string::npos) {
         EXPECT_EQ(cover->clip_inside, o.clip_inside);
       }
+    } else if (const MeshGeom* mesh = AsIf<MeshGeom>(&x)) {
+      const MeshGeom& o = As<MeshGeom>(y);
+      EXPECT_EQ(mesh->version, o.version);
+      EXPECT_EQ(mesh->blend_crease, o.blend_crease);
+      EXPECT_EQ(mesh->level, o.level);
+      EXPECT_TRUE(NearAll(mesh->vertices, o.vertices));
+      EXPECT_EQ(mesh->faces, o.faces);
+      ASSERT_EQ(mesh->edges.size(), o.edges.size());
+      for (std::size_t k = 0; k < mesh->edges.size(); ++k)
+        EXPECT_TRUE(mesh->edges[k].from == o.edges[k].from && mesh->edges[k].to == o.edges[k].to) << "edge " << k;
+      EXPECT_TRUE(NearAll(mesh->creases, o.creases));
     } else if (const MlineGeom* m = AsIf<MlineGeom>(&x)) {
       const MlineGeom& n = As<MlineGeom>(y);
       EXPECT_TRUE(Near(m->scale, n.scale));
@@ -387,11 +408,11 @@ void ExpectSameCurves(const Document& was, const Document& back, const std::stri
   }
 }
 
-TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineAndWipeoutKeepsItsValuesThroughEveryVersionAndDxf) {
+TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineWipeoutAndMeshKeepsItsValuesThroughEveryVersionAndDxf) {
   std::vector<std::filesystem::path> files = testing::CorpusFiles(
       {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"});
   for (const std::filesystem::path& p : testing::CorpusFiles({"dxf"}, ".dxf")) files.push_back(p);
-  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0, tolerances = 0, mlines = 0, wipeouts = 0;
+  std::size_t splines = 0, by_control_points = 0, faces = 0, endless = 0, tolerances = 0, mlines = 0, wipeouts = 0, meshes = 0;
   for (const std::filesystem::path& file : files) {
     Document doc;
     FileResult opened = OpenFile(doc, file.string());
@@ -406,6 +427,7 @@ TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineAndWipeoutKeepsItsVal
       tolerances += Holds<ToleranceGeom>(r.entity->geometry);
       mlines += Holds<MlineGeom>(r.entity->geometry);
       wipeouts += Holds<WipeoutGeom>(r.entity->geometry);
+      meshes += Holds<MeshGeom>(r.entity->geometry);
       endless += Holds<XlineGeom>(r.entity->geometry) || Holds<RayGeom>(r.entity->geometry);
     }
     const std::string name = file.filename().string();
@@ -427,6 +449,7 @@ TEST(CorpusRoundTrip, EverySplineFaceRayXlineToleranceMlineAndWipeoutKeepsItsVal
   EXPECT_GT(tolerances, 10u);
   EXPECT_GT(mlines, 10u);
   EXPECT_GT(wipeouts, 10u);
+  EXPECT_GT(meshes, 10u);
 }
 
 }  // namespace

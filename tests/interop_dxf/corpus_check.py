@@ -115,7 +115,9 @@ def expected_from_ezdxf(r, decode):
         if sub == "pface":
             return "VDPOLYFACE", {"records": len(r["vertices"])}
         if sub == "mesh":
-            return "VDOTHER", {"type": "POLYLINE_MESH"}
+            return "VDOTHER", {"type": "POLYLINE", "m": r["m"], "n": r["n"], "flags": r["flags"],
+                               "m_density": r["m_density"], "n_density": r["n_density"],
+                               "surface_type": r["surface_type"], "vertices": [v[:3] for v in r["vertices"]]}
         v = []
         for px, py, pz, b in r["vertices"]:
             if sub == "3d":
@@ -174,6 +176,17 @@ def expected_from_ezdxf(r, decode):
     elif t == "MLINE":
         return "VDOTHER", {"type": t, "scale": r["scale"], "flags": r["flags"], "base": r["base"],
                            "vertices": r["vertices"]}
+    elif t == "ARC_DIMENSION":
+        return "VDOTHER", {"type": t, "block": r["block"], "dimension_type": r["dimtype"] & 7,
+                           "definition": r["definition"], "text_middle": r["text_middle"],
+                           "measurement": r.get("measurement", 0.0), "extension_line_1": r["extension_line_1"],
+                           "extension_line_2": r["extension_line_2"], "center": r["center"],
+                           "arc_start": r["arc_start"], "arc_end": r["arc_end"], "partial": bool(r["partial"]),
+                           "has_leader": bool(r["has_leader"]), "leader": r["leader"]}
+    elif t == "MESH":
+        return "VDOTHER", {"type": t, "version": r["version"], "blend_crease": bool(r["blend_crease"]),
+                           "level": r["level"], "vertices": r["vertices"], "faces": r["faces"],
+                           "edges": r["edges"], "creases": r["creases"]}
     elif t == "WIPEOUT":
         return "VDOTHER", {"type": t, "origin": r["origin"], "u": r["u"], "v": r["v"], "size": r["size"],
                            "clip_type": r["clip_type"], "clip": [[x, y, 0.0] for x, y in r["clip"]]}

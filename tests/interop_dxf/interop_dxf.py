@@ -838,9 +838,10 @@ def cmd_saved(args):
                         f.add(label, "ezdxf reads other records than from the R2000 file")
                 if not (binary and version == "R12"):
                     rw, _ = oracle(args.oracles, "libdxfrw", out)
-                    # libdxfrw lists no attributes (ATTRIB, ATTDEF).
-                    want = {k: n for k, n in kind_counts(theirs).items() if k not in ("ATTRIB", "ATTDEF")}
-                    got = {k: n for k, n in kind_counts(rw).items() if k not in ("ATTRIB", "ATTDEF")}
+                    # libdxfrw lists no attributes (ATTRIB, ATTDEF) and reads no subdivision meshes.
+                    unread = ("ATTRIB", "ATTDEF", "MESH")
+                    want = {k: n for k, n in kind_counts(theirs).items() if k not in unread}
+                    got = {k: n for k, n in kind_counts(rw).items() if k not in unread}
                     if want != got:
                         f.add(f"libdxfrw {label}", f"kinds: ezdxf {want}, libdxfrw {got}")
             except Exception as exc:  # a reader that fails or is missing is a failure

@@ -113,5 +113,26 @@ TEST(DashPatterns, ALineShorterThanItsPatternDrawsSolid) {
   EXPECT_EQ(v.dashes[v.polylines[1].pen.dash].lengths, (std::vector<double>{1, 40}));
 }
 
+// A dash shorter than a pixel is a dot, so that a pattern of such dashes and long gaps (the
+// form of complex linetypes whose shapes stand in the gaps) leaves ink on its line; the
+// period stays the same, and dashes of a pixel or more keep their lengths.
+TEST(DashPatterns, DashesShorterThanAPixelDrawAsDots) {
+  EngineDocument d;
+  Document& doc = d.Data();
+  doc.linetypes.push_back(Linetype{"NEAR_DOTS", "", {0.0001, -0.2, -0.4, -0.2}});
+  doc.linetypes.push_back(Linetype{"SHORT_DASHES", "", {0.5, -0.3}});
+  for (int i = 0; i < 2; ++i) {
+    EntityId e = d.AddLine(P(0, i), P(100, i));
+    d.SetLineStyle(e, kFirstFileLineStyle + i);
+  }
+  const ViewPrimitives v = MakeView(doc, ViewOptions{1000, 1000});  // about 9.7 pixels a unit
+  ASSERT_EQ(v.polylines.size(), 2u);
+  const std::vector<double>& dots = v.dashes[v.polylines[0].pen.dash].lengths;
+  ASSERT_EQ(dots.size(), 2u);
+  EXPECT_EQ(dots[0], 0);
+  EXPECT_DOUBLE_EQ(dots[1], 0.8001);
+  EXPECT_EQ(v.dashes[v.polylines[1].pen.dash].lengths, (std::vector<double>{0.5, 0.3}));
+}
+
 }  // namespace
 }  // namespace vx::drawing

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "drawing/dwg/reader/dwg_reader.h"
 #include "drawing/dwg/writer/dwg_writer.h"
@@ -226,6 +227,73 @@ TEST(FileKinds, MultilinesDrawTheirStylesLinesAndWipeoutsMaskWhatIsBelow) {
   }
 }
 
+// The meshes of a file (tests/render/fixtures/meshes.dxf, written by ezdxf) seen from above, as
+// read and as our DWG saves give them back: subdivision meshes by the sides of their faces, each
+// shared side once (a pyramid without an edge list, its base's diagonal among them; a square
+// whose edge list names two of its sides only); a polygon mesh of 3 x 4 vertices by its rows,
+// round to the first as it is closed in N, and its columns, open.
+TEST(FileKinds, MeshesDrawTheirEdges) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/meshes.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  std::vector<std::vector<ViewPoint>> want = {
+      {{0, 0}, {10, 0}}, {{0, 0}, {10, 10}}, {{0, 0}, {0, 10}}, {{0, 0}, {5, 5}},  // from corner 0
+      {{10, 0}, {10, 10}}, {{10, 0}, {5, 5}}, {{10, 10}, {0, 10}}, {{10, 10}, {5, 5}}, {{0, 10}, {5, 5}},
+      {{20, 0}, {30, 0}}, {{20, 0}, {20, 10}}, {{30, 0}, {30, 10}}, {{30, 10}, {20, 10}}};
+  for (double y : {0, 10, 20}) want.push_back({{40, y}, {45, y}, {50, y}, {55, y}});
+  for (double x : {40, 45, 50, 55}) want.push_back({{x, 0}, {x, 10}, {x, 20}});
+  const ViewPrimitives v = MakeView(doc);
+  EXPECT_EQ(Lines(v), want);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(v.polylines[13 + k].closed) << k;
+  EXPECT_FALSE(v.polylines[16].closed);
+  for (const dwg::WrittenVersion& version : dwg::kWrittenVersions) {
+    const std::string bytes = FileBytes(doc, FileFormat::kDwg, SaveOptions{version.version});
+    Document back;
+    ASSERT_TRUE(OpenBytes(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "x").ok);
+    EXPECT_EQ(Lines(MakeView(back)), want) << version.year;
+  }
+}
+
+// Complex linetypes of a file (tests/render/fixtures/complex_linetypes.dxf, written by
+// make_complex_linetypes.py): GAS_LINE (0.5, -0.2 then "GAS" 0.1 high, 0.1 back and 0.05
+// below, -0.25) puts its text at each period of 0.95 along the line, turned with the segment it
+// stands on and scaled by the entity's linetype scale; a text turned absolutely stays level
+// on a vertical line; a linetype of shapes draws none (and its dots keep the line in sight).
+TEST(FileKinds, ComplexLinetypesDrawTheirTextsAlongTheLine) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/complex_linetypes.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  const ViewPrimitives v = MakeView(doc, ViewOptions{1000, 1000});
+  std::vector<const ViewText*> gas, up;
+  for (const ViewText& t : v.texts) (t.text == "GAS" ? gas : up).push_back(&t);
+  ASSERT_EQ(up.size(), 10u);  // UPRIGHT along its 10 units: at 0.7, 1.65 ... 9.25
+  ASSERT_EQ(gas.size(), 10u + 5u);  // the polyline of 9 units: at 1.4, 3.3 ... 9
+  for (std::size_t k = 0; k < 10; ++k) {
+    EXPECT_NEAR(gas[k]->position.x, 0.6 + 0.95 * static_cast<double>(k), 1e-9) << k;
+    EXPECT_NEAR(gas[k]->position.y, -0.05, 1e-9) << k;
+    EXPECT_NEAR(gas[k]->Height(), 0.1, 1e-9);
+    EXPECT_NEAR(gas[k]->Rotation(), 0, 1e-9);
+    EXPECT_NEAR(up[k]->position.x, 12, 1e-9);
+    EXPECT_NEAR(up[k]->position.y, 0.7 + 0.95 * static_cast<double>(k), 1e-9);
+    EXPECT_NEAR(up[k]->Rotation(), 0, 1e-9);
+  }
+  // The polyline at linetype scale 2: a period of 1.9, texts 0.2 high; the third stands
+  // 0.2 up the vertical leg, turned a quarter, 0.1 to the right of it.
+  EXPECT_NEAR(gas[10]->position.x, 1.2, 1e-9);
+  EXPECT_NEAR(gas[10]->position.y, 1.9, 1e-9);
+  EXPECT_NEAR(gas[10]->Height(), 0.2, 1e-9);
+  EXPECT_NEAR(gas[12]->position.x, 5.1, 1e-9);
+  EXPECT_NEAR(gas[12]->position.y, 2, 1e-9);
+  EXPECT_NEAR(gas[12]->Rotation(), std::numbers::pi / 2, 1e-9);
+  // ZIGZAG: its near-zero dashes are dots; the line is there, with no texts of its own.
+  bool zigzag = false;
+  for (const auto& p : v.polylines) {
+    const std::vector<double>& lengths = v.dashes[p.pen.dash].lengths;
+    zigzag = zigzag || (lengths.size() == 2 && lengths[0] == 0);
+  }
+  EXPECT_TRUE(zigzag);
+}
+
 // A feature control frame (tests/render/fixtures/tolerance_frames.dxf, written by ezdxf): a
 // box around each field of its rows, side by side from the insertion point (the middle of the
 // first row's left side), the next row below; GDT symbols shown as their characters.
@@ -260,6 +328,48 @@ TEST(FileKinds, ToleranceFramesBoxEachFieldWithItsText) {
     EXPECT_NEAR(v.texts[k].Height(), kToleranceTextHeight, 1e-9);
     right = box[1].x;
   }
+}
+
+// Texts in their styles (tests/render/fixtures/text_styles.dxf, written by ezdxf): the
+// TrueType font of a style's extended data with its weight and slant, an SHX style's width
+// factor and oblique angle taken by the multi-line text of that style, a single-line text's own
+// width factor; the same after saves as DWG 2000 and 2018 and as DXF.
+TEST(FileKinds, TextsAreDrawnInTheFontWidthAndSlantOfTheirStyle) {
+  Document doc;
+  const FileResult opened = OpenFile(doc, std::string(VX_SOURCE_DIR) + "/tests/render/fixtures/text_styles.dxf");
+  ASSERT_TRUE(opened.ok) << opened.message;
+  struct Want {
+    TextFace face;
+    ViewPoint x_axis, y_axis;  // per unit of height
+  };
+  const double slant = std::tan(20 * kPi / 180);
+  const Want want[] = {{{"DejaVu Sans", false, false}, {1, 0}, {0, 1}},
+                       {{"DejaVu Sans", true, false}, {1, 0}, {0, 1}},
+                       {{"DejaVu Sans", false, true}, {1, 0}, {0, 1}},
+                       {{"", false, false}, {2, 0}, {slant, 1}},
+                       {{"", false, false}, {0.5, 0}, {0, 1}}};
+  auto check = [&](const Document& d, const char* what) {
+    const ViewPrimitives v = MakeView(d);
+    ASSERT_EQ(v.texts.size(), std::size(want)) << what;
+    for (std::size_t k = 0; k < std::size(want); ++k) {
+      const ViewText& t = v.texts[k];
+      EXPECT_EQ(t.face, want[k].face) << what << " " << k;
+      EXPECT_NEAR(t.x_axis.x / 2, want[k].x_axis.x, 1e-9) << what << " " << k;
+      EXPECT_NEAR(t.x_axis.y, 0, 1e-9) << what << " " << k;
+      EXPECT_NEAR(t.y_axis.x / 2, want[k].y_axis.x, 1e-9) << what << " " << k;
+      EXPECT_NEAR(t.y_axis.y / 2, want[k].y_axis.y, 1e-9) << what << " " << k;
+    }
+  };
+  check(doc, "read");
+  for (dwg::Version version : {dwg::Version::R2000, dwg::Version::R2018}) {
+    const std::string bytes = dwg::WriteDwg(doc, version);
+    Document back;
+    ASSERT_TRUE(dwg::ReadDwg(back, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "w.dwg").ok);
+    check(back, version == dwg::Version::R2000 ? "DWG 2000" : "DWG 2018");
+  }
+  Document back;
+  ASSERT_TRUE(dxf::ReadDxf(back, dxf::WriteDxf(doc), "w.dxf").ok);
+  check(back, "DXF");
 }
 
 }  // namespace

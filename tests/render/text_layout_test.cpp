@@ -24,7 +24,7 @@ TextGeom At(double x, double y, double height, double rotation = 0) {
 
 std::vector<PlacedRun> Lay(const TextGeom& g, const TextLayout& t, std::string_view content) {
   std::vector<PlacedRun> runs;
-  LayOutText(g, t, content, runs);
+  LayOutText(g, t, content, runs, TextStyle{});
   return runs;
 }
 

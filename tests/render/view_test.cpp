@@ -49,6 +49,25 @@ TEST(ViewExtents, AreExactForCurvesAndFollowEveryKind) {
   }
 }
 
+TEST(ViewExtents, OfALargeDrawingReachEveryEntityOnWhicheverThreadItIsWalked) {
+  // Enough entities that the extents are found on several threads; the extremes at the first,
+  // a middle and the last entity, and a hidden one far out.
+  EngineDocument d;
+  constexpr int kEntities = 120'000;
+  d.AddLine(P(-7, 1), P(0, 0));
+  for (int i = 1; i < kEntities - 1; ++i) d.AddLine(P(i % 100, i % 50), P(i % 100 + 1, i % 50 + 1));
+  d.AddLine(P(5, 5), P(3, 900));
+  d.AddLayer("OFF");
+  d.SetEntityLayer(d.AddLine(P(-1000, -1000), P(1000, 1000)), "OFF");
+  d.Data().layers[1].off = true;
+  std::get<LineGeom>(d.Data().entities[kEntities / 2].geometry).end = {400, -3, 0};
+  ViewBox box = DrawingExtents(d.Data());
+  EXPECT_EQ(box.min_x, -7);
+  EXPECT_EQ(box.min_y, -3);
+  EXPECT_EQ(box.max_x, 400);
+  EXPECT_EQ(box.max_y, 900);
+}
+
 TEST(ViewExtents, RotatedEllipseTouchesItsTrueExtremes) {
   EngineDocument d;
   EntityId e = d.AddEllipse(P(0, 0), 20, 10);  // semi-axes 10 and 5

@@ -10,6 +10,7 @@
 #include "drawing/render/dash_walk.h"
 #include "drawing/render/gradient.h"
 #include "drawing/render/look.h"
+#include "drawing/render/text_runs.h"
 #include "window/win32/wide_text.h"
 
 namespace vx::win32 {
@@ -141,9 +142,16 @@ class Painter final : public drawing::ViewSink {
   void Text(const drawing::ViewText& text) override {
     const double s = t_.scale;
     if (text.Height() * s < kSmallestTextPixels || text.text.empty()) return;
-    if (!font_) {
-      font_ = CreateFontW(-kTextEm, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+    // The style's TrueType family (the font mapper takes a like one for a family that is not
+    // installed), Arial for SHX fonts; made again only when the face changes.
+    if (!font_ || !(text.face == face_)) {
+      if (font_) DeleteObject(font_);
+      face_ = text.face;
+      const std::wstring family =
+          text.face.family.empty() ? std::wstring(L"Arial") : Widen(drawing::FontFamilyName(text.face.family));
+      font_ = CreateFontW(-kTextEm, 0, 0, 0, text.face.bold ? FW_BOLD : FW_NORMAL, text.face.italic ? TRUE : FALSE,
+                          FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                          DEFAULT_PITCH | FF_SWISS, family.c_str());
       if (!font_) return;
     }
     const std::wstring wide = Widen(text.text);
@@ -236,7 +244,8 @@ class Painter final : public drawing::ViewSink {
   std::vector<POINT> pixels_;
   std::vector<INT> counts_;
   std::vector<POINT> band_;  // a band of a gradient
-  HFONT font_ = nullptr;  // made at the first text
+  HFONT font_ = nullptr;  // made at the first text, for the face ...
+  drawing::TextFace face_;  // ... of the text it was made for
 };
 
 }  // namespace

@@ -18,10 +18,14 @@ struct SpareBuffer {
   std::size_t capacity;
 };
 
+// Who a buffer is kept for: one is kept for each (a host that opens and saves in turn keeps
+// both buffers).
+enum class SpareUse { kWriter, kFileBytes };
+
 // The kept buffer if it holds at least `size` bytes, now the caller's; else {nullptr, 0}.
-SpareBuffer TakeSpare(std::size_t size);
+SpareBuffer TakeSpare(std::size_t size, SpareUse use = SpareUse::kWriter);
 // Takes ownership of `b` (allocated with new[]): kept if larger than the kept one, which is
 // then freed, else freed.
-void KeepSpare(SpareBuffer b);
+void KeepSpare(SpareBuffer b, SpareUse use = SpareUse::kWriter);
 
 }  // namespace vx::drawing::dwg

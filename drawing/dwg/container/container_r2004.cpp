@@ -6,6 +6,7 @@
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/bits/crc32.h"
 #include "drawing/dwg/bits/hex_text.h"
+#include "drawing/dwg/bits/kept_vector.h"
 #include "drawing/dwg/bits/le_record.h"
 #include "drawing/dwg/container/lz77_r2004.h"
 #include "drawing/dwg/container/page_checksum.h"
@@ -166,7 +167,7 @@ std::optional<std::vector<std::uint8_t>> R2004Container::Read(std::string_view n
   std::uint64_t reach = size;
   for (const PageData& p : pages)
     if (p.record.start < size) reach = std::max<std::uint64_t>(reach, p.record.start + p.room);
-  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> out = TakeKeptVector<std::uint8_t>(static_cast<std::size_t>(reach));
   out.reserve(static_cast<std::size_t>(reach));
   for (const PageData& p : pages) ReadPage(*s, p, size, out);
   // Pages that hold only zeros are not written: the section is padded with them, as far as

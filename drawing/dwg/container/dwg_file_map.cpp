@@ -7,6 +7,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "drawing/dwg/bits/kept_vector.h"
 #include "drawing/dwg/container/container_r2004.h"
 #include "drawing/dwg/container/container_r2007.h"
 #include "drawing/dwg/reader/field_reader.h"
@@ -92,8 +93,11 @@ std::vector<DwgClass> ReadClasses(std::span<const std::uint8_t> bytes, std::size
 // The object map in bytes [begin, end) of `bytes`; every offset must lie below `limit`.
 std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end,
                                           std::size_t limit, Version v, std::vector<std::string>& warnings) {
-  std::vector<ObjectLocation> objects;
-  objects.reserve((end - begin) / 3);  // an entry takes 2 bytes or more, mostly 3 or 4
+  // An entry takes 2 bytes or more, mostly 3 or 4; the list the read before left serves when
+  // it has that room.
+  const std::size_t expected = (end - begin) / 3;
+  std::vector<ObjectLocation> objects = TakeKeptVector<ObjectLocation>(expected);
+  objects.reserve(expected);
   std::size_t at = begin;
   bool ended = false;
   while (at + 2 <= end) {
@@ -137,7 +141,8 @@ std::vector<ObjectLocation> ReadObjectMap(std::span<const std::uint8_t> bytes, s
     else objects[kept++] = objects[i];
   }
   objects.resize(kept);
-  objects.shrink_to_fit();
+  // A list far larger than its entries gives back what it does not use.
+  if (objects.capacity() - objects.size() > objects.size() / 2) objects.shrink_to_fit();
   return objects;
 }
 
@@ -208,6 +213,11 @@ void ReadContainerSections(Container& container, std::span<const std::uint8_t> f
 
 }  // namespace
 
+
+FileMap::~FileMap() {
+  KeepVector(std::move(objects_section));
+  KeepVector(std::move(objects));
+}
 
 const DwgClass* FileMap::ClassOf(std::uint16_t type) const {
   for (const DwgClass& c : classes)

@@ -57,6 +57,8 @@ struct FileMap {
   std::vector<std::uint8_t> objects_section, header_section;
 
   FileMap() = default;
+  // The large lists are left for the next read (kept_vector.h).
+  ~FileMap();
   FileMap(FileMap&&) = default;
   FileMap& operator=(FileMap&&) = default;
   FileMap(const FileMap&) = delete;

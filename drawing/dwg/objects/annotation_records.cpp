@@ -83,6 +83,27 @@ void RecordOfDimension(const DimensionGeom& g, DimensionObject& o) {
   o.user_text = g.text;
 }
 
+DimensionGeom ArcDimensionOfRecord(const ArcDimensionObject& o, std::uint32_t block) {
+  DimensionGeom g = DimensionOfRecord(o.dim, block);
+  g.kind = DimensionKind::kAngular3Point;
+  g.arc = true;
+  g.arc_partial = o.partial;
+  g.arc_start = o.arc_start, g.arc_end = o.arc_end;
+  g.arc_has_leader = o.has_leader;
+  g.arc_leader = {P(o.leader1), P(o.leader2)};
+  return g;
+}
+
+void RecordOfArcDimension(const DimensionGeom& g, ArcDimensionObject& o) {
+  const std::uint16_t type = o.dim.common.prefix.type;
+  RecordOfDimension(g, o.dim);
+  o.dim.common.prefix.type = type;
+  o.partial = g.arc_partial;
+  o.arc_start = g.arc_start, o.arc_end = g.arc_end;
+  o.has_leader = g.arc_has_leader;
+  o.leader1 = V3(g.arc_leader[0]), o.leader2 = V3(g.arc_leader[1]);
+}
+
 LeaderGeom LeaderOfRecord(const LeaderObject& o, double arrow_size) {
   LeaderGeom g;
   g.vertices.reserve(o.points.size());

@@ -34,8 +34,8 @@ template <class IO>
 void Fields(IO& io, LeaderObject& o) {
   EntityData(io, o.common);
   io.B(o.unknown_bit);
+  io.BS(o.annot_type);  // the annotation's kind comes before the path's
   io.BS(o.path_type);
-  io.BS(o.annot_type);
   auto count = static_cast<std::uint32_t>(o.points.size());
   io.BL(count);
   io.Items(o.points, count);

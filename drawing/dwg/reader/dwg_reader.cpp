@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/text_case.h"
+#include "core/utf8.h"
 #include "drawing/dwg/bits/bit_reader.h"
 #include "drawing/dwg/container/dwg_file_map.h"
 #include "drawing/dwg/text/dwg_text.h"
@@ -19,9 +20,13 @@
 #include "drawing/dwg/objects/appid.h"
 #include "drawing/dwg/objects/block.h"
 #include "drawing/dwg/objects/block_header.h"
+#include "drawing/dwg/objects/dictionary.h"
+#include "drawing/dwg/objects/dimstyle.h"
 #include "drawing/dwg/objects/header_variables.h"
 #include "drawing/dwg/objects/layer.h"
 #include "drawing/dwg/objects/ltype.h"
+#include "drawing/dwg/objects/style.h"
+#include "drawing/dwg/objects/vport.h"
 #include "drawing/dxf/insunits.h"
 #include "drawing/model/block_names.h"
 #include "drawing/model/finite.h"
@@ -40,9 +45,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 class Reader {
  public:
-  // `keep_handles`: list the handle of every entity read in the report.
-  Reader(Document& doc, std::span<const std::uint8_t> file, ReadReport& report, bool keep_handles)
-      : doc_(doc), file_(file), report_(report), keep_handles_(keep_handles) {}
+  Reader(Document& doc, std::span<const std::uint8_t> file, ReadReport& report)
+      : doc_(doc), file_(file), report_(report) {}
 
   void Run() {
     map_ = ReadFileMap(file_);
@@ -52,12 +56,15 @@ class Reader {
     trees_.emplace(*source_, doc_);
     entities_.emplace(*source_, doc_, tables_, *trees_);
     ReadApplications();
+    ReadTextStyles();
     ReadLinetypes();
     ReadLayers();
     ReadBlockHeaders();
     ReadTableXData();
     ReadBlockContents();
     trees_->NamedObjects(named_objects_);
+    ReadStandardObjects();
+    SettleFileHandles(doc_);
     for (std::string& note : entities_->Notes()) Warn(std::move(note));
     for (std::string& note : trees_->Notes()) Warn(std::move(note));
   }
@@ -65,7 +72,7 @@ class Reader {
  private:
   // The extended data of a table record, decoded once the layers are read.
   struct PendingXData {
-    enum Kind { kLinetype, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
+    enum Kind { kLinetype, kTextStyle, kLayer, kBlock, kModelSpace, kPaperSpace } kind;
     std::size_t index;  // in the document's list of that kind
     std::uint64_t handle;
     std::vector<EedBlock> eed;
@@ -93,11 +100,12 @@ class Reader {
   void ReadHeader() {
     // The drawing keeps its code page, so that a save writes it again.
     doc_.settings.code_page = CodePageOfFile(map_.code_page).number;
-    if (map_.version < Version::R2000) return;
     try {
       FieldReader io(map_.header_bytes.data(), map_.header_begin_bit, map_.header_end_bit, map_.version);
       HeaderVariables h;
       Fields(io, h);
+      KeepHeaderHandles(h);
+      if (map_.version < Version::R2000) return;
       doc_.settings.units_per_metre = dxf::UnitsPerMetreOf(h.insunits);
       named_objects_ = h.dict_named_objects;
       const double arrow = h.dimasz * (h.dimscale > 0 ? h.dimscale : 1);
@@ -109,8 +117,86 @@ class Reader {
         if (ec == std::errc{}) doc_.settings.linetype_scale.assign(buf, end);
       }
     } catch (const DwgFormatError& e) {
-      Warn(std::string("header variables not read: ") + e.what());
+      if (map_.version >= Version::R2000) Warn(std::string("header variables not read: ") + e.what());
     }
+  }
+
+  // A handle of the file that names an object it holds, kNoHandle for any other.
+  FileHandle Existing(std::uint64_t h) const { return h != 0 && map_.Find(h) >= 0 ? h : kNoHandle; }
+
+  // The handles of the objects every file has, as the header variables name them.
+  void KeepHeaderHandles(const HeaderVariables& h) {
+    StandardHandles& s = doc_.file_handles.standard;
+    doc_.file_handles.seed = h.handseed;
+    const std::pair<FileHandle*, std::uint64_t> named[] = {
+        {&s.block_control, h.block_control},     {&s.layer_control, h.layer_control},
+        {&s.style_control, h.style_control},     {&s.ltype_control, h.ltype_control},
+        {&s.view_control, h.view_control},       {&s.ucs_control, h.ucs_control},
+        {&s.vport_control, h.vport_control},     {&s.appid_control, h.appid_control},
+        {&s.dimstyle_control, h.dimstyle_control}, {&s.vx_control, h.vx_control},
+        {&s.named_objects, h.dict_named_objects}, {&s.group_dict, h.dict_group},
+        {&s.mlinestyle_dict, h.dict_mlinestyle}, {&s.layout_dict, h.dict_layouts},
+        {&s.plot_settings_dict, h.dict_plotsettings}, {&s.plot_style_dict, h.dict_plotstyles},
+        {&s.colors_dict, h.dict_colors},         {&s.materials_dict, h.dict_materials},
+        {&s.ltype_byblock, h.ltype_byblock},     {&s.ltype_bylayer, h.ltype_bylayer},
+        {&s.line_styles[0], h.ltype_continuous},
+    };
+    for (const auto& [kept, handle] : named) *kept = Existing(handle);
+  }
+
+  // The first record of a table type with the name (without case), kNoHandle for none. A
+  // record that cannot be read is passed over: the save gives a new handle in its place.
+  template <class T>
+  FileHandle RecordNamed(std::uint16_t type, std::string_view name) {
+    for (std::size_t i = 0; i < source_->Count(); ++i) {
+      if (source_->TypeAt(i) != type) continue;
+      try {
+        if (EqualsNoCase(Text(source_->Read<T>(i).entry.name), name)) return source_->HandleAt(i);
+      } catch (const DwgFormatError&) {
+      }
+    }
+    return kNoHandle;
+  }
+
+  // The entries of a dictionary of the file (none for a handle that names no dictionary).
+  std::vector<DictionaryItem> EntriesOf(FileHandle h) {
+    const std::ptrdiff_t at = map_.Find(h);
+    if (h == kNoHandle || at < 0) return {};
+    try {
+      return source_->Read<DictionaryObject>(static_cast<std::size_t>(at)).items;
+    } catch (const DwgFormatError&) {
+      return {};
+    }
+  }
+  FileHandle EntryOf(const std::vector<DictionaryItem>& items, std::string_view name) {
+    for (const DictionaryItem& item : items)
+      if (EqualsNoCase(Text(item.name), name)) return Existing(item.object);
+    return kNoHandle;
+  }
+
+  // The standard objects that only their tables and dictionaries name.
+  void ReadStandardObjects() {
+    StandardHandles& s = doc_.file_handles.standard;
+    s.style_standard = RecordNamed<StyleObject>(kStyleRecord, "Standard");
+    s.dimstyle_standard = RecordNamed<DimstyleObject>(kDimstyleRecord, "Standard");
+    s.vport_active = RecordNamed<VportObject>(kVportRecord, "*Active");
+    const std::vector<DictionaryItem> named = EntriesOf(s.named_objects);
+    auto entry = [&](FileHandle& kept, const char* name) {
+      if (kept == kNoHandle) kept = EntryOf(named, name);
+    };
+    entry(s.group_dict, "ACAD_GROUP");
+    entry(s.layout_dict, "ACAD_LAYOUT");
+    entry(s.mlinestyle_dict, "ACAD_MLINESTYLE");
+    entry(s.plot_settings_dict, "ACAD_PLOTSETTINGS");
+    entry(s.plot_style_dict, "ACAD_PLOTSTYLENAME");
+    entry(s.colors_dict, "ACAD_COLOR");
+    entry(s.materials_dict, "ACAD_MATERIAL");
+    entry(s.variables_dict, "AcDbVariableDictionary");
+    s.mlinestyle_standard = EntryOf(EntriesOf(s.mlinestyle_dict), "Standard");
+    s.plot_style_normal = EntryOf(EntriesOf(s.plot_style_dict), "Normal");
+    const std::vector<DictionaryItem> variables = EntriesOf(s.variables_dict);
+    s.dimassoc_var = EntryOf(variables, "DIMASSOC");
+    s.hidetext_var = EntryOf(variables, "HIDETEXT");
   }
 
   // Runs `read` for every object of a type; an object that cannot be read is skipped.
@@ -133,6 +219,7 @@ class Reader {
       std::string name = Text(f.entry.name);
       tables_.applications[f.entry.common.prefix.handle] = name;
       doc_.applications.push_back(std::move(name));
+      doc_.file_handles.applications.push_back(f.entry.common.prefix.handle);
     });
   }
 
@@ -144,6 +231,7 @@ class Reader {
       ExtendedData x = XDataOf(p.eed, map_.version, CodePageOfFile(map_.code_page), names, doc_, notes, p.handle);
       switch (p.kind) {
         case PendingXData::kLinetype: doc_.linetypes[p.index].xdata = std::move(x); break;
+        case PendingXData::kTextStyle: doc_.text_styles[p.index].xdata = std::move(x); break;
         case PendingXData::kLayer: doc_.layers[p.index].xdata = std::move(x); break;
         case PendingXData::kBlock: doc_.blocks[p.index].xdata = std::move(x); break;
         case PendingXData::kModelSpace: doc_.model_space_xdata = std::move(x); break;
@@ -176,6 +264,11 @@ class Reader {
       else
         for (const LineStyleDef& s : kLineStyles)
           if (EqualsNoCase(name, s.linetype)) code = s.code;
+      const FileHandle handle = f.entry.common.prefix.handle;
+      StandardHandles& kept = doc_.file_handles.standard;
+      if (code == kLineStyleByLayer) kept.ltype_bylayer = handle;
+      else if (code == kLineStyleByBlock) kept.ltype_byblock = handle;
+      else if (code >= 0) kept.line_styles[static_cast<std::size_t>(code)] = handle;
       if (code == -1000) {
         code = kFirstFileLineStyle + static_cast<std::int32_t>(doc_.linetypes.size());
         std::vector<double> dashes;
@@ -185,8 +278,9 @@ class Reader {
         }
         Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
         doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
+        doc_.linetypes.back().handle = handle;
+        doc_.linetypes.back().elements = ElementsOf(f);
         doc_.linetypes.back().xdictionary = XDictionaryOf(f.entry.common);
-        doc_.linetypes.back().handle = f.entry.common.prefix.handle;
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
       if (const int standard = StandardLinetypeOf(name); standard >= 0)
@@ -195,11 +289,76 @@ class Reader {
     });
   }
 
+  // Every text style, Standard and the shape files among them; texts name them by position,
+  // those of Standard as 0.
+  void ReadTextStyles() {
+    ForEachOfType(kStyleRecord, "text style", [&](std::size_t i) {
+      StyleObject f = source_->Read<StyleObject>(i);
+      TextStyle t;
+      t.name = Text(f.entry.name);
+      t.font = Text(f.font);
+      t.bigfont = Text(f.bigfont);
+      t.fixed_height = f.fixed_height;
+      t.width_factor = f.width_factor;
+      t.oblique = f.oblique;
+      t.last_height = f.last_height;
+      t.generation = f.generation;
+      t.flags = static_cast<std::uint8_t>((f.shape_file ? kStyleShapeFile : 0) | (f.vertical ? kStyleVertical : 0));
+      for (double v : {t.fixed_height, t.width_factor, t.oblique, t.last_height})
+        if (!std::isfinite(v)) FormatFail("a size or angle is not a finite number");
+      const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "STANDARD");
+      if (standard && doc_.FindTextStyle(t.name) >= 0) return;  // the first Standard counts
+      if (!standard) t.handle = f.entry.common.prefix.handle;    // Standard's is a standard object's
+      Defer(PendingXData::kTextStyle, doc_.text_styles.size(), f.entry.common.prefix);
+      doc_.text_styles.push_back(std::move(t));
+      tables_.text_styles[f.entry.common.prefix.handle] =
+          standard ? 0 : static_cast<std::uint32_t>(doc_.text_styles.size());
+    });
+  }
+
+  // The shapes and texts of a complex linetype's dashes (none for a simple one). A text dash
+  // names the start of its text in the linetype's text area: bytes of the code page up to a
+  // NUL, from R2007 UTF-16 units up to a 0.
+  std::vector<LinetypeElement> ElementsOf(const LtypeObject& f) const {
+    const bool complex = std::any_of(f.dashes.begin(), f.dashes.end(),
+                                     [](const LtypeDash& d) { return d.shape_flag != 0 || d.style != 0; });
+    std::vector<LinetypeElement> out;
+    if (!complex) return out;
+    for (const LtypeDash& d : f.dashes) {
+      LinetypeElement e;
+      e.flags = d.shape_flag;
+      e.style = tables_.TextStyleOf(d.style);
+      e.x_offset = d.x_offset, e.y_offset = d.y_offset, e.scale = d.scale, e.rotation = d.rotation;
+      for (double v : {e.x_offset, e.y_offset, e.scale, e.rotation})
+        if (!std::isfinite(v)) FormatFail("a dash's offset, scale or rotation is not a finite number");
+      if (d.shape_flag & kDashText) e.text = AreaText(f.text_area, d.shape_code);
+      else e.shape = d.shape_code;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+  std::string AreaText(const std::string& area, std::size_t at) const {
+    std::string raw;
+    if (map_.version < Version::R2007) {
+      for (; at < area.size() && area[at] != '\0'; ++at) raw += area[at];
+      return Text(raw);
+    }
+    for (; at + 1 < area.size(); at += 2) {
+      const char32_t unit = static_cast<unsigned char>(area[at]) | static_cast<unsigned char>(area[at + 1]) << 8;
+      if (unit == 0) break;
+      // A surrogate, which no linetype's text needs, stands for what cannot be shown.
+      AppendUtf8(raw, unit >= 0xD800 && unit < 0xE000 ? char32_t{0xFFFD} : unit);
+    }
+    return Text(raw);
+  }
+
   void ReadLayers() {
     ForEachOfType(kLayer, "layer", [&](std::size_t i) {
       LayerObject f = source_->Read<LayerObject>(i);
       Layer layer;
       layer.name = Text(f.entry.name);
+      layer.handle = f.entry.common.prefix.handle;
       // A negative colour index marks a layer that is off (as in DXF).
       FileColor c = ObjectColorOf(f.color, map_.version);
       const std::int32_t color = c.index;
@@ -251,6 +410,17 @@ class Reader {
       b.first = f.first_entity;
       b.last = f.last_entity;
       b.owned = std::move(f.entities);
+      StandardHandles& kept = doc_.file_handles.standard;
+      if (b.model && kept.model_space == kNoHandle) {
+        kept.model_space = b.handle;
+        kept.model_block = Existing(f.block_entity), kept.model_endblk = Existing(f.endblk_entity);
+        kept.model_layout = Existing(f.layout);
+      }
+      if (EqualsNoCase(b.name, "*PAPER_SPACE") && kept.paper_space == kNoHandle) {
+        kept.paper_space = b.handle;
+        kept.paper_block = Existing(f.block_entity), kept.paper_endblk = Existing(f.endblk_entity);
+        kept.paper_layout = Existing(f.layout);
+      }
       if (b.model) Defer(PendingXData::kModelSpace, 0, f.entry.common.prefix);
       if (b.model) doc_.model_space_xdictionary = XDictionaryOf(f.entry.common);
       // The first paper space is the one a save writes.
@@ -260,9 +430,18 @@ class Reader {
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
         Defer(PendingXData::kBlock, doc_.blocks.size(), f.entry.common.prefix);
-        doc_.blocks.push_back(Block{b.name, b.base, {}});
-        doc_.blocks.back().xdictionary = XDictionaryOf(f.entry.common);
-        doc_.blocks.back().handle = b.handle;
+        Block block;
+        block.name = b.name;
+        block.base = b.base;
+        block.handle = b.handle;
+        block.begin_handle = Existing(f.block_entity);
+        block.end_handle = Existing(f.endblk_entity);
+        block.description = Text(f.description);
+        block.units = f.insert_units;
+        block.explodable = f.explodable;
+        block.scaling = f.block_scaling;
+        block.xdictionary = XDictionaryOf(f.entry.common);
+        doc_.blocks.push_back(std::move(block));
         tables_.blocks[b.handle] = static_cast<std::uint32_t>(b.index);
       }
       blocks_.push_back(std::move(b));
@@ -270,7 +449,6 @@ class Reader {
     NumberAnonymousBlocks(doc_.blocks);
     for (BlockInfo& b : blocks_)
       if (b.index >= 0) b.name = doc_.blocks[static_cast<std::size_t>(b.index)].name;
-    report_.block_handles.assign(doc_.blocks.size(), {});
   }
 
   std::string NumberedName(const std::string& name, std::uint64_t block_entity) {
@@ -291,8 +469,8 @@ class Reader {
       if (b.paper) continue;
       if (b.model) model_found = true;
       std::vector<Entity>& out = b.model ? doc_.entities : doc_.blocks[static_cast<std::size_t>(b.index)].entities;
-      std::vector<std::uint64_t>& handles =
-          b.model ? report_.entity_handles : report_.block_handles[static_cast<std::size_t>(b.index)];
+      std::vector<FileHandle>& handles =
+          b.model ? doc_.file_handles.entities : doc_.blocks[static_cast<std::size_t>(b.index)].entity_handles;
       if (b.model) {
         std::size_t entities = 0;
         for (std::size_t i = 0; i < source_->Count(); ++i) entities += source_->IsEntityType(source_->TypeAt(i));
@@ -400,7 +578,7 @@ class Reader {
         out.pop_back();
         FormatFail("it holds a coordinate or size that is not a finite number");
       }
-      if (keep_handles_) handles.push_back(key);
+      handles.push_back(key);
       // The attributes of an insert follow it.
       for (EntityReader::Follower& f : followers) {
         if (!HoldsOnlyFiniteValues(doc_, f.entity)) {
@@ -408,7 +586,7 @@ class Reader {
           continue;
         }
         out.push_back(std::move(f.entity));
-        if (keep_handles_) handles.push_back(f.handle);
+        handles.push_back(f.handle);
       }
     } catch (const DwgFormatError& ex) {
       Warn("entity " + Hex(key) + " skipped: " + ex.what());
@@ -418,7 +596,6 @@ class Reader {
   Document& doc_;
   std::span<const std::uint8_t> file_;
   ReadReport& report_;
-  bool keep_handles_;
   FileMap map_;
   std::optional<ObjectSource> source_;
   TableLookups tables_;
@@ -444,7 +621,11 @@ FileResult ReadDwg(Document& doc, std::span<const std::uint8_t> bytes, const std
   r = ReadReport{};
   if (bytes.size() >= 6) r.version.assign(reinterpret_cast<const char*>(bytes.data()), 6);
   try {
-    Reader(doc, bytes, r, report != nullptr).Run();
+    Reader(doc, bytes, r).Run();
+    if (report != nullptr) {
+      r.entity_handles = doc.file_handles.entities;
+      for (const Block& b : doc.blocks) r.block_handles.push_back(b.entity_handles);
+    }
   } catch (const DwgFormatError& e) {
     std::string version = r.version;
     const VersionInfo* info = FindVersion(version);

@@ -17,12 +17,14 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mlinestyle.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polygon_mesh.h"
 #include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/solid.h"
 #include "drawing/dwg/objects/spline.h"
@@ -67,6 +69,11 @@ std::uint64_t NextOf(const EntityCommon& c) { return c.nolinks ? c.prefix.handle
 std::int32_t TableLookups::LineStyleOf(std::uint64_t handle) const {
   auto it = linetypes.find(handle);
   return it == linetypes.end() ? kLineStyleByLayer : it->second;
+}
+
+std::uint32_t TableLookups::TextStyleOf(std::uint64_t handle) const {
+  auto it = text_styles.find(handle);
+  return it == text_styles.end() ? 0 : it->second;
 }
 
 EntityReader::EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables,
@@ -222,8 +229,10 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       g.point = P(o.insertion);
       g.height = o.text_height;
       g.rotation = std::atan2(o.x_axis.y, o.x_axis.x);
-      g.layout = doc_.AddTextLayout(MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style,
-                                                      o.linespacing_factor, o.drawing_dir));
+      TextLayout layout = MultilineLayoutOf(o.attachment, o.rect_width, o.linespacing_style, o.linespacing_factor,
+                                            o.drawing_dir);
+      layout.style = tables_.TextStyleOf(o.style);
+      g.layout = doc_.AddTextLayout(layout);
       e.geometry = g;
       return true;
     }
@@ -375,6 +384,7 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
     case kPolyline2d:
     case kPolyline3d:
     case kPolylinePface:
+    case kPolylineMesh:
       return OldPolyline(i, type, e, next);
     case kHatch: {
       HatchObject o = objects_.Read<HatchObject>(i);
@@ -417,6 +427,33 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
         g.clip_inside = o.clip_mode;
         g.clip_type = o.clip_type;
         for (const Vec2& p : o.clip) g.clip.push_back(P(p));
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "ARC_DIMENSION") {
+        ArcDimensionObject o = objects_.Read<ArcDimensionObject>(i);
+        next = NextOf(o.dim.common);
+        SetAttributes(e, o.dim.common);
+        auto it = tables_.blocks.find(o.dim.block);
+        DimensionGeom g = ArcDimensionOfRecord(o, it == tables_.blocks.end() ? kNoBlock : it->second);
+        g.text = Text(g.text);
+        e.geometry = std::move(g);
+        return true;
+      }
+      if (type >= kFirstClass && objects_.DxfNameOf(type) == "MESH") {
+        MeshObject o = objects_.Read<MeshObject>(i);
+        next = NextOf(o.common);
+        SetAttributes(e, o.common);
+        MeshGeom g;
+        g.version = o.version;
+        g.blend_crease = o.blend_crease;
+        g.level = static_cast<std::uint32_t>(o.level_points.size());
+        for (const Vec3& p : o.level_points) g.level_points.push_back(P(p));
+        for (const Vec3& p : o.vertices) g.vertices.push_back(P(p));
+        g.faces = std::move(o.faces);
+        for (const MeshEdgeRecord& r : o.edges) g.edges.push_back({r.from, r.to});
+        g.creases = std::move(o.creases);
+        g.dwg_bit1 = o.bit1, g.dwg_bit2 = o.bit2;
         e.geometry = std::move(g);
         return true;
       }
@@ -486,6 +523,7 @@ TextGeom EntityReader::LineText(const TextObject& o, TextLayout layout) {
   placed.prompt = layout.prompt;
   placed.attribute_flags = layout.attribute_flags;
   placed.field_length = layout.field_length;
+  placed.style = tables_.TextStyleOf(o.style);
   g.layout = doc_.AddTextLayout(placed);
   return g;
 }
@@ -548,12 +586,13 @@ bool EntityReader::Polyline(Entity& e, std::vector<Vertex>& v, bool closed, bool
   return true;
 }
 
-// POLYLINE_2D, POLYLINE_3D and POLYFACE: the entity, then its vertices from the first to the
-// last (their own chain), then SEQEND.
+// POLYLINE_2D, POLYLINE_3D, POLYFACE and POLYLINE_MESH: the entity, then its vertices from the
+// first to the last (their own chain), then SEQEND.
 bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next) {
   Polyline2dObject p2;
   Polyline3dObject p3;
   PolyfaceObject pf;
+  PolygonMeshObject pm;
   std::uint64_t first = 0, last = 0;
   const std::vector<Handle>* listed = nullptr;  // R2004+: the vertices, listed
   std::uint16_t flags = 0;
@@ -568,6 +607,11 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
     next = NextOf(p3.common);
     SetAttributes(e, p3.common);
     first = p3.first_vertex, last = p3.last_vertex, flags = p3.flags, listed = &p3.vertices;
+  } else if (type == kPolylineMesh) {
+    pm = objects_.Read<PolygonMeshObject>(i);
+    next = NextOf(pm.common);
+    SetAttributes(e, pm.common);
+    first = pm.first_vertex, last = pm.last_vertex, listed = &pm.vertices;
   } else {
     pf = objects_.Read<PolyfaceObject>(i);
     next = NextOf(pf.common);
@@ -622,6 +666,15 @@ bool EntityReader::OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std
     }
     if (h == last) break;
     h = vertex_next;
+  }
+  if (type == kPolylineMesh) {
+    PolygonMeshGeom g;
+    g.vertices = doc_.AddVertices(v);
+    g.m = pm.m, g.n = pm.n;
+    g.flags = pm.flags | kPolygonMeshFlag;
+    g.m_density = pm.m_density, g.n_density = pm.n_density, g.surface_type = pm.surface_type;
+    e.geometry = g;
+    return true;
   }
   if (type == kPolylinePface) {
     PolyfaceGeom g;

@@ -26,10 +26,13 @@ struct TableLookups {
   std::unordered_map<std::uint64_t, std::int32_t> linetypes;
   std::unordered_map<std::uint64_t, std::uint32_t> blocks;
   std::unordered_map<std::uint64_t, std::string> applications;  // APPID records by handle
+  std::unordered_map<std::uint64_t, std::uint32_t> text_styles;  // STYLE records as TextLayout::style
   double arrow_size = kDefaultArrowSize;  // of leaders: DIMASZ times DIMSCALE
 
   // The line style code of a linetype handle ("by layer" for one the file does not have).
   std::int32_t LineStyleOf(std::uint64_t handle) const;
+  // The text style of a style handle (Standard for one the file does not have).
+  std::uint32_t TextStyleOf(std::uint64_t handle) const;
 };
 
 class EntityReader {

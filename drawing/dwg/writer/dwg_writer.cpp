@@ -57,8 +57,14 @@ constexpr std::size_t kBytesPerObject = 96;
 // What programs without the wipeout class may do with its entities (all but the erase and
 // transform bits as AutoCAD sets them).
 constexpr std::uint16_t kWipeoutProxyFlags = 127;
+// Those of the subdivision mesh class (every operation, as AutoCAD sets them).
+constexpr std::uint16_t kMeshProxyFlags = 4095;
+// Those of the arc dimension class (erase allowed, cloning with its block: as AutoCAD sets them).
+constexpr std::uint16_t kArcDimensionProxyFlags = 1025;
 constexpr std::size_t kBytesPerVertex = 24;
 constexpr std::size_t kBytesOfTables = 16384;
+// The last height of the Standard style written for a drawing without styles of its own.
+constexpr double kStandardLastHeight = 0.2;
 
 std::size_t ExpectedBytes(const Document& doc) {
   std::size_t n = kBytesOfTables + kBytesPerVertex * doc.vertices.size();
@@ -195,7 +201,8 @@ class FileWriter {
     // The drawing's extents are those of model space: the blocks' contents, written first,
     // do not count where they are defined.
     ctx_.extents = Extents{};
-    ChainResult model = WriteEntities(ctx_, doc_.entities, fixed::kModelSpace, kEntmodeModel);
+    ChainResult model =
+        WriteEntities(ctx_, doc_.entities, doc_.file_handles.entities, ctx_.standard.model_space, kEntmodeModel);
     WriteSpaceRecords(std::move(model));
     WriteBlockRecords();
     WriteTables();
@@ -212,18 +219,25 @@ class FileWriter {
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    // The document's objects keep the handles read where the document keeps handles.
     for (std::size_t i = 1; i < doc_.objects.size(); ++i) {
       if (ctx_.objects.empty()) ctx_.objects.push_back(0);
-      ctx_.objects.push_back(ctx_.Allocate());
+      ctx_.objects.push_back(ctx_.KeptOr(doc_.objects[i].handle));
     }
     const bool references = doc_.objects.size() > 1;  // XRECORDs may name the records read
     if (references) {
-      const Handle standard[] = {fixed::kLtypeByBlock, fixed::kLtypeByLayer, fixed::kLtypeContinuous};
+      const Handle standard[] = {ctx_.standard.ltype_byblock, ctx_.standard.ltype_bylayer, ctx_.standard.line_styles[0]};
       for (std::size_t i = 0; i < doc_.standard_linetypes.size(); ++i)
         if (doc_.standard_linetypes[i].handle != 0) ctx_.written_handles.emplace(doc_.standard_linetypes[i].handle, standard[i]);
     }
+    std::unordered_map<std::string, FileHandle> kept_apps;  // by upper-cased name
+    for (std::size_t i = 0; i < doc_.applications.size(); ++i)
+      kept_apps.emplace(UpperText(doc_.applications[i]), KeptAt(doc_.file_handles.applications, i));
     for (const std::string& app : RegisteredApplications(doc_)) {
-      const Handle h = ctx_.applications.empty() ? fixed::kAppidAcad : ctx_.Allocate();
+      const auto kept = kept_apps.find(UpperText(app));
+      const Handle h = kept != kept_apps.end() && kept->second != kNoHandle ? kept->second
+                       : ctx_.applications.empty() && !ctx_.keeping ? fixed::kAppidAcad
+                                                                    : ctx_.Allocate();
       ctx_.applications.emplace(UpperText(app), h);
       applications_.push_back({app, h});
     }
@@ -233,31 +247,44 @@ class FileWriter {
       std::string name = i == 0 ? "0" : layer_names.Make(CleanTableName(doc_.layers[i].name));
       if (i == 0) layer_names.Make("0");
       layer_file_names_.push_back(ctx_.text.Of(name));
-      ctx_.layers.push_back(i == 0 ? fixed::kLayer0 : ctx_.Allocate());
-      if (references && doc_.layers[i].handle != 0) ctx_.written_handles.emplace(doc_.layers[i].handle, ctx_.layers.back());
+      const FileHandle kept = doc_.layers[i].handle;
+      ctx_.layers.push_back(ctx_.keeping ? ctx_.KeptOr(kept) : i == 0 ? fixed::kLayer0 : ctx_.Allocate());
+      if (references && doc_.layers[i].handle != kNoHandle) ctx_.written_handles.emplace(doc_.layers[i].handle, ctx_.layers.back());
     }
     UniqueNames ltype_names({"ByBlock", "ByLayer", "Continuous"});
-    ctx_.line_styles[0] = fixed::kLtypeContinuous;
+    ctx_.line_styles[0] = ctx_.standard.line_styles[0];
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
       ltype_names.Make(std::string(kLineStyles[i].linetype));
-      ctx_.line_styles[i] = ctx_.Allocate();
+      ctx_.line_styles[i] = ctx_.KeptOr(ctx_.standard.line_styles[i]);
     }
     for (const Linetype& lt : doc_.linetypes) {
       const std::string wanted = CleanTableName(lt.name);
       const std::string key = CaseKey(wanted);
       Handle same = 0;  // a file linetype named like one of ours is that one
-      if (key == "CONTINUOUS") same = fixed::kLtypeContinuous;
+      if (key == "CONTINUOUS") same = ctx_.standard.line_styles[0];
       for (std::size_t i = 1; i < kLineStyles.size(); ++i)
         if (key == CaseKey(kLineStyles[i].linetype)) same = ctx_.line_styles[i];
-      if (key == "BYLAYER" || key == "BYBLOCK") same = fixed::kLtypeContinuous;
+      if (key == "BYLAYER" || key == "BYBLOCK") same = ctx_.standard.line_styles[0];
       if (same != 0) {
         ctx_.file_linetypes.push_back(same);
         file_ltype_names_.emplace_back();
       } else {
-        ctx_.file_linetypes.push_back(ctx_.Allocate());
+        ctx_.file_linetypes.push_back(ctx_.KeptOr(lt.handle));
         file_ltype_names_.push_back(ctx_.text.Of(ltype_names.Make(wanted)));
       }
       if (references && lt.handle != 0) ctx_.written_handles.emplace(lt.handle, ctx_.file_linetypes.back());
+    }
+    // Text styles: Standard takes the handle of the standard objects' Standard (the header and
+    // the dimension style name it), the others the handles they had or new ones; their names
+    // are made unique beside Standard, but for shape files, which have no name.
+    UniqueNames style_names({"Standard"});
+    for (const TextStyle& t : doc_.text_styles) {
+      const bool standard = !t.ShapeFile() && EqualsNoCase(t.name, "Standard") && !own_standard_;
+      own_standard_ = own_standard_ || standard;
+      ctx_.text_styles.push_back(standard ? ctx_.standard.style_standard : ctx_.KeptOr(t.handle));
+      style_file_names_.push_back(standard ? "Standard"
+                                  : t.ShapeFile() ? ctx_.text.Of(t.name)
+                                                  : ctx_.text.Of(style_names.Make(CleanTableName(t.name))));
     }
     // An anonymous block keeps its "*" and is numbered among the anonymous ones (compared as
     // the document's texts); the others are made unique beside the spaces and them.
@@ -275,10 +302,11 @@ class FileWriter {
       BlockHandles bh;
       bh.name = ctx_.text.Of(anonymous[i].empty() ? block_names.Make(CleanTableName(doc_.blocks[i].name))
                                                   : anonymous[i]);
-      bh.header = ctx_.Allocate();
-      bh.block = ctx_.Allocate();
-      bh.endblk = ctx_.Allocate();
-      if (references && doc_.blocks[i].handle != 0) ctx_.written_handles.emplace(doc_.blocks[i].handle, bh.header);
+      const Block& b = doc_.blocks[i];
+      bh.header = ctx_.KeptOr(b.handle);
+      bh.block = ctx_.KeptOr(b.begin_handle);
+      bh.endblk = ctx_.KeptOr(b.end_handle);
+      if (references && b.handle != kNoHandle) ctx_.written_handles.emplace(b.handle, bh.header);
       ctx_.blocks.push_back(bh);
     }
   }
@@ -292,18 +320,24 @@ class FileWriter {
     if (entmode == kEntmodeOwned) c.owner = owner;
     c.nolinks = false;
     c.prev = c.next = 0;
-    c.layer = fixed::kLayer0;
+    c.layer = ctx_.LayerOf(0);
     return c;
   }
 
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
-                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const ExtendedData* xdata = nullptr,
-                        std::uint32_t xdictionary = 0) {
+                        std::uint8_t entmode, std::vector<Handle> inserts = {}, const Block* record = nullptr,
+                        const ExtendedData* xdata = nullptr, std::uint32_t xdictionary = 0) {
     BlockHeaderObject h;
-    h.entry = Entry(ObjectType::kBlockHeader, header, fixed::kBlockControl, name);
+    h.entry = Entry(ObjectType::kBlockHeader, header, ctx_.standard.block_control, name);
     if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     h.entry.common.xdictionary = OwnXDictionary(ctx_, xdictionary, header);
+    if (record != nullptr) {
+      h.description = ctx_.text.Of(record->description);
+      h.insert_units = record->units;
+      h.explodable = record->explodable;
+      h.block_scaling = record->scaling;
+    }
     h.base = {Finite(base.x), Finite(base.y), Finite(base.z)};
     h.inserts = std::move(inserts);
     h.block_entity = block;
@@ -327,7 +361,8 @@ class FileWriter {
   void WriteBlocks() {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
-      ChainResult contents = WriteEntities(ctx_, doc_.blocks[i].entities, bh.header, kEntmodeOwned);
+      ChainResult contents =
+          WriteEntities(ctx_, doc_.blocks[i].entities, doc_.blocks[i].entity_handles, bh.header, kEntmodeOwned);
       bh.first = contents.first;
       bh.last = contents.last;
       bh.entities = std::move(contents.entities);
@@ -339,17 +374,17 @@ class FileWriter {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
                        ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
-                       &doc_.blocks[i].xdata, doc_.blocks[i].xdictionary);
+                       &doc_.blocks[i], &doc_.blocks[i].xdata, doc_.blocks[i].xdictionary);
     }
   }
 
   void WriteSpaceRecords(ChainResult&& model) {
-    WriteBlockRecord(fixed::kModelSpace, fixed::kModelBlock, fixed::kModelEndblk, "*Model_Space",
-                     Point{}, std::move(model), fixed::kModelLayout, kEntmodeModel, {}, &doc_.model_space_xdata,
-                     doc_.model_space_xdictionary);
-    WriteBlockRecord(fixed::kPaperSpace, fixed::kPaperBlock, fixed::kPaperEndblk, "*Paper_Space",
-                     Point{}, ChainResult{}, fixed::kPaperLayout, kEntmodePaper, {}, &doc_.paper_space_xdata,
-                     doc_.paper_space_xdictionary);
+    WriteBlockRecord(ctx_.standard.model_space, ctx_.standard.model_block, ctx_.standard.model_endblk, "*Model_Space",
+                     Point{}, std::move(model), ctx_.standard.model_layout, kEntmodeModel, {}, nullptr,
+                     &doc_.model_space_xdata, doc_.model_space_xdictionary);
+    WriteBlockRecord(ctx_.standard.paper_space, ctx_.standard.paper_block, ctx_.standard.paper_endblk, "*Paper_Space",
+                     Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, nullptr,
+                     &doc_.paper_space_xdata, doc_.paper_space_xdictionary);
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -377,33 +412,64 @@ class FileWriter {
   }
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
-                  std::span<const double> dashes, const ExtendedData* xdata = nullptr, std::uint32_t xdictionary = 0) {
+                  std::span<const double> dashes, const ExtendedData* xdata = nullptr,
+                  std::span<const LinetypeElement> elements = {}, std::uint32_t xdictionary = 0) {
     LtypeObject t;
-    t.entry = Entry(ObjectType::kLtype, h, fixed::kLtypeControl, name);
+    t.entry = Entry(ObjectType::kLtype, h, ctx_.standard.ltype_control, name);
     if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
     t.entry.common.xdictionary = OwnXDictionary(ctx_, xdictionary, h);
     t.description = ctx_.text.Of(description);
-    for (double d : dashes) {
+    if (version_ >= Version::R2007) t.text_area.assign(kLtypeUnicodeTextAreaSize, '\0');
+    std::size_t area_used = 0;
+    for (std::size_t i = 0; i < dashes.size(); ++i) {
       LtypeDash dash;
-      dash.length = Finite(d);
+      dash.length = Finite(dashes[i]);
       t.pattern_length += std::fabs(dash.length);
+      if (i < elements.size()) {
+        const LinetypeElement& e = elements[i];
+        dash.shape_flag = e.flags;
+        dash.shape_code = e.shape;
+        if (e.flags & (kDashText | kDashShape)) dash.style = ctx_.TextStyleOf(e.style);
+        dash.x_offset = Finite(e.x_offset), dash.y_offset = Finite(e.y_offset);
+        dash.scale = Finite(e.scale), dash.rotation = Finite(e.rotation);
+        if (e.flags & kDashText) dash.shape_code = AddAreaText(t.text_area, area_used, e.text);
+      }
       t.dashes.push_back(dash);
     }
     stream_.Add(t, h);
+  }
+
+  // Puts a dash's text into a linetype's text area after those before it (NUL-terminated
+  // bytes of the code page, from R2007 UTF-16 units) and gives where it starts. A text that
+  // does not fit what is left of the area is cut to fit.
+  std::uint16_t AddAreaText(std::string& area, std::size_t& used, const std::string& text) const {
+    const std::size_t at = used;
+    std::string bytes;
+    if (version_ < Version::R2007) {
+      bytes = ctx_.text.Of(text);
+    } else {
+      for (char16_t u : Utf16Of(text)) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    }
+    const std::size_t terminator = version_ < Version::R2007 ? 1 : 2;
+    if (at + terminator > area.size()) return static_cast<std::uint16_t>(area.size() - terminator);
+    bytes.resize(std::min(bytes.size(), (area.size() - at - terminator) / terminator * terminator));
+    area.replace(at, bytes.size(), bytes);
+    used = at + bytes.size() + terminator;
+    return static_cast<std::uint16_t>(at);
   }
 
   void WriteTables() {
     // Blocks.
     std::vector<Handle> block_headers;
     for (const BlockHandles& b : ctx_.blocks) block_headers.push_back(b.header);
-    WriteControl(ObjectType::kBlockControl, fixed::kBlockControl, block_headers,
-                 fixed::kModelSpace, fixed::kPaperSpace);
+    WriteControl(ObjectType::kBlockControl, ctx_.standard.block_control, block_headers,
+                 ctx_.standard.model_space, ctx_.standard.paper_space);
     // Layers.
-    WriteControl(ObjectType::kLayerControl, fixed::kLayerControl, ctx_.layers);
+    WriteControl(ObjectType::kLayerControl, ctx_.standard.layer_control, ctx_.layers);
     for (std::size_t i = 0; i < doc_.layers.size(); ++i) {
       const Layer& l = doc_.layers[i];
       LayerObject o;
-      o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], fixed::kLayerControl, layer_file_names_[i]);
+      o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], ctx_.standard.layer_control, layer_file_names_[i]);
       o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
       o.entry.common.xdictionary = OwnXDictionary(ctx_, l.xdictionary, ctx_.layers[i]);
       std::uint16_t v = l.plot ? kLayerPlot : 0;
@@ -419,27 +485,23 @@ class FileWriter {
         o.color.index = static_cast<std::uint16_t>(NearestAci(l.true_color));
         o.color.value = kColorMethodTrueColor << 24 | FileRgbOf(l.true_color);
       }
-      o.plotstyle = fixed::kPlotStyleNormal;
+      o.plotstyle = ctx_.standard.plot_style_normal;
       o.ltype = LayerLinetype(l.line_style);
       stream_.Add(o, ctx_.layers[i]);
     }
-    // Text style.
-    WriteControl(ObjectType::kStyleControl, fixed::kStyleControl, {fixed::kStyleStandard});
-    StyleObject style;
-    style.entry = Entry(ObjectType::kStyle, fixed::kStyleStandard, fixed::kStyleControl, "Standard");
-    style.last_height = 0.2;
-    stream_.Add(style, fixed::kStyleStandard);
+    WriteTextStyles();
     // Linetypes.
-    std::vector<Handle> ltypes{fixed::kLtypeContinuous};
+    std::vector<Handle> ltypes{ctx_.standard.line_styles[0]};
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) ltypes.push_back(ctx_.line_styles[i]);
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i)
       if (!file_ltype_names_[i].empty()) ltypes.push_back(ctx_.file_linetypes[i]);
-    WriteControl(ObjectType::kLtypeControl, fixed::kLtypeControl, ltypes, fixed::kLtypeByBlock,
-                 fixed::kLtypeByLayer);
+    WriteControl(ObjectType::kLtypeControl, ctx_.standard.ltype_control, ltypes, ctx_.standard.ltype_byblock,
+                 ctx_.standard.ltype_bylayer);
     const auto& standard = doc_.standard_linetypes;
-    WriteLtype(fixed::kLtypeByBlock, "ByBlock", "", {}, nullptr, standard[kByBlockLinetype].xdictionary);
-    WriteLtype(fixed::kLtypeByLayer, "ByLayer", "", {}, nullptr, standard[kByLayerLinetype].xdictionary);
-    WriteLtype(fixed::kLtypeContinuous, "Continuous", "Solid line", {}, nullptr, standard[kContinuousLinetype].xdictionary);
+    WriteLtype(ctx_.standard.ltype_byblock, "ByBlock", "", {}, nullptr, {}, standard[kByBlockLinetype].xdictionary);
+    WriteLtype(ctx_.standard.ltype_bylayer, "ByLayer", "", {}, nullptr, {}, standard[kByLayerLinetype].xdictionary);
+    WriteLtype(ctx_.standard.line_styles[0], "Continuous", "Solid line", {}, nullptr, {},
+               standard[kContinuousLinetype].xdictionary);
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
       const LineStyleDef& s = kLineStyles[i];
       WriteLtype(ctx_.line_styles[i], std::string(s.linetype), std::string(s.description),
@@ -448,41 +510,74 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.xdictionary);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.elements,
+                 lt.xdictionary);
     }
     // Views and UCSs: none.
-    WriteControl(ObjectType::kViewControl, fixed::kViewControl, {});
-    WriteControl(ObjectType::kUcsControl, fixed::kUcsControl, {});
+    WriteControl(ObjectType::kViewControl, ctx_.standard.view_control, {});
+    WriteControl(ObjectType::kUcsControl, ctx_.standard.ucs_control, {});
     // The active viewport shows the drawing's extents.
-    WriteControl(ObjectType::kVportControl, fixed::kVportControl, {fixed::kVportActive});
+    WriteControl(ObjectType::kVportControl, ctx_.standard.vport_control, {ctx_.standard.vport_active});
     VportObject vp;
-    vp.entry = Entry(ObjectType::kVport, fixed::kVportActive, fixed::kVportControl, "*Active");
+    vp.entry = Entry(ObjectType::kVport, ctx_.standard.vport_active, ctx_.standard.vport_control, "*Active");
     SetView(vp);
-    stream_.Add(vp, fixed::kVportActive);
+    stream_.Add(vp, ctx_.standard.vport_active);
     // Application ids: ACAD and every application of the drawing's extended data.
     std::vector<Handle> apps;
     for (const auto& a : applications_) apps.push_back(a.second);
-    WriteControl(ObjectType::kAppidControl, fixed::kAppidControl, apps);
+    WriteControl(ObjectType::kAppidControl, ctx_.standard.appid_control, apps);
     for (const auto& [name, h] : applications_) {
       AppidObject app;
-      app.entry = Entry(ObjectType::kAppid, h, fixed::kAppidControl, ctx_.text.Of(name));
+      app.entry = Entry(ObjectType::kAppid, h, ctx_.standard.appid_control, ctx_.text.Of(name));
       stream_.Add(app, h);
     }
     // Dimension style.
-    WriteControl(ObjectType::kDimstyleControl, fixed::kDimstyleControl, {fixed::kDimstyleStandard});
+    WriteControl(ObjectType::kDimstyleControl, ctx_.standard.dimstyle_control, {ctx_.standard.dimstyle_standard});
     DimstyleObject dim;
-    dim.entry = Entry(ObjectType::kDimstyle, fixed::kDimstyleStandard, fixed::kDimstyleControl,
+    dim.entry = Entry(ObjectType::kDimstyle, ctx_.standard.dimstyle_standard, ctx_.standard.dimstyle_control,
                       "Standard");
-    dim.txsty = fixed::kStyleStandard;
+    dim.txsty = ctx_.standard.style_standard;
     for (CmColor* c : {&dim.v.clrd, &dim.v.clre, &dim.v.clrt, &dim.v.tfillclr}) *c = ObjectColor(c->index, version_);
-    stream_.Add(dim, fixed::kDimstyleStandard);
+    stream_.Add(dim, ctx_.standard.dimstyle_standard);
     // Viewport entity headers (R13 to R2000): none, but the control object must be there;
     // later versions have no such table.
-    if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, fixed::kVxControl, {});
+    if (version_ < Version::R2004) WriteControl(ObjectType::kVxControl, ctx_.standard.vx_control, {});
+  }
+
+  // The document's text styles, Standard first (ours when the document has none).
+  void WriteTextStyles() {
+    const Handle standard = ctx_.standard.style_standard, control = ctx_.standard.style_control;
+    std::vector<Handle> styles{standard};
+    for (Handle h : ctx_.text_styles)
+      if (h != standard) styles.push_back(h);
+    WriteControl(ObjectType::kStyleControl, control, styles);
+    if (!own_standard_) {
+      StyleObject style;
+      style.entry = Entry(ObjectType::kStyle, standard, control, "Standard");
+      style.last_height = kStandardLastHeight;
+      stream_.Add(style, standard);
+    }
+    for (std::size_t i = 0; i < doc_.text_styles.size(); ++i) {
+      const TextStyle& t = doc_.text_styles[i];
+      const Handle h = ctx_.text_styles[i];
+      StyleObject o;
+      o.entry = Entry(ObjectType::kStyle, h, control, style_file_names_[i]);
+      o.entry.common.prefix.eed = EedOf(ctx_, t.xdata);
+      o.shape_file = t.ShapeFile();
+      o.vertical = (t.flags & kStyleVertical) != 0;
+      o.fixed_height = Finite(t.fixed_height);
+      o.width_factor = Finite(t.width_factor);
+      o.oblique = Finite(t.oblique);
+      o.generation = t.generation;
+      o.last_height = Finite(t.last_height);
+      o.font = ctx_.text.Of(t.font);
+      o.bigfont = ctx_.text.Of(t.bigfont);
+      stream_.Add(o, h);
+    }
   }
 
   Handle LayerLinetype(std::int32_t style) const {
-    if (style == kLineStyleByLayer || style == kLineStyleByBlock) return fixed::kLtypeContinuous;
+    if (style == kLineStyleByLayer || style == kLineStyleByBlock) return ctx_.standard.line_styles[0];
     const auto file_index = static_cast<std::int64_t>(style) - kFirstFileLineStyle;
     if (file_index >= 0 && static_cast<std::size_t>(file_index) < ctx_.file_linetypes.size())
       return ctx_.file_linetypes[static_cast<std::size_t>(file_index)];
@@ -530,48 +625,52 @@ class FileWriter {
         items.push_back({ctx_.text.Of(e.key), h});
         read.push_back(UpperText(e.key));
       }
-    for (const Variable& v : kVariables) {
+    const FileHandle kept[] = {ctx_.standard.dimassoc_var, ctx_.standard.hidetext_var};
+    static_assert(std::size(kVariables) == std::size(kept));
+    for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+      const Variable& v = kVariables[i];
       if (std::find(read.begin(), read.end(), v.name) != read.end()) continue;
-      const Handle h = ctx_.Allocate();
+      const Handle h = ctx_.KeptOr(kept[i]);
       DictionaryVarObject var;
       var.common = InDictionary(kTypeDictionaryVar, h, dict);
       var.value = v.value;
       stream_.Add(var, h);
       items.push_back({v.name, h});
     }
-    WriteDictionary(dict, fixed::kNamedObjects, std::move(items));
+    WriteDictionary(dict, ctx_.standard.named_objects, std::move(items));
   }
 
   void WriteDictionaries() {
-    const Handle variables = ctx_.Allocate();
-    // References to the two dictionaries read that a save makes itself name the save's.
-    for (const auto& [object, written] : {std::pair{doc_.named_objects, fixed::kNamedObjects},
-                                          std::pair{doc_.variables, variables}, std::pair{doc_.groups, fixed::kGroupDict}})
+    const Handle variables = ctx_.KeptOr(ctx_.standard.variables_dict);
+    // References to the three dictionaries read that a save makes itself name the save's.
+    for (const auto& [object, written] : {std::pair{doc_.named_objects, Handle{ctx_.standard.named_objects}},
+                                          std::pair{doc_.variables, variables},
+                                          std::pair{doc_.groups, Handle{ctx_.standard.group_dict}}})
       if (object != 0 && object < doc_.objects.size() && doc_.objects[object].handle != 0)
         ctx_.written_handles.insert_or_assign(doc_.objects[object].handle, written);
-    std::vector<DictionaryItem> named{{"ACAD_GROUP", fixed::kGroupDict},
-                                      {"ACAD_LAYOUT", fixed::kLayoutDict},
-                                      {"ACAD_MLINESTYLE", fixed::kMlinestyleDict},
-                                      {"ACAD_PLOTSETTINGS", fixed::kPlotSettingsDict},
-                                      {"ACAD_PLOTSTYLENAME", fixed::kPlotStyleDict},
+    std::vector<DictionaryItem> named{{"ACAD_GROUP", ctx_.standard.group_dict},
+                                      {"ACAD_LAYOUT", ctx_.standard.layout_dict},
+                                      {"ACAD_MLINESTYLE", ctx_.standard.mlinestyle_dict},
+                                      {"ACAD_PLOTSETTINGS", ctx_.standard.plot_settings_dict},
+                                      {"ACAD_PLOTSTYLENAME", ctx_.standard.plot_style_dict},
                                       {"AcDbVariableDictionary", variables}};
     // From R2004 the header names the dictionaries of colour book colours and of materials:
     // they are there, empty (no entity refers to a book colour or a material).
     if (version_ >= Version::R2004) {
-      colors_dict_ = ctx_.Allocate();
-      materials_dict_ = ctx_.Allocate();
+      colors_dict_ = ctx_.KeptOr(ctx_.standard.colors_dict);
+      materials_dict_ = ctx_.KeptOr(ctx_.standard.materials_dict);
       named.insert(named.begin(), {{"ACAD_COLOR", colors_dict_}});
       named.insert(named.begin() + 3, {{"ACAD_MATERIAL", materials_dict_}});
     }
     // The entries of the drawing read that a save does not make itself follow ours.
     if (doc_.named_objects != 0 && doc_.named_objects < doc_.objects.size())
       for (const DictionaryEntry& e : doc_.objects[doc_.named_objects].entries)
-        if (const Handle h = OwnXDictionary(ctx_, e.object, fixed::kNamedObjects); h != 0)
+        if (const Handle h = OwnXDictionary(ctx_, e.object, ctx_.standard.named_objects); h != 0)
           named.push_back({ctx_.text.Of(e.key), h});
-    WriteDictionary(fixed::kNamedObjects, 0, std::move(named));
+    WriteDictionary(ctx_.standard.named_objects, 0, std::move(named));
     if (version_ >= Version::R2004) {
-      WriteDictionary(colors_dict_, fixed::kNamedObjects, {});
-      WriteDictionary(materials_dict_, fixed::kNamedObjects, {});
+      WriteDictionary(colors_dict_, ctx_.standard.named_objects, {});
+      WriteDictionary(materials_dict_, ctx_.standard.named_objects, {});
     }
     WriteVariables(variables);
     // The groups of the drawing read (their entities written by then).
@@ -579,34 +678,34 @@ class FileWriter {
     if (doc_.groups != 0 && doc_.groups < doc_.objects.size())
       for (const DictionaryEntry& e : doc_.objects[doc_.groups].entries)
         if (e.object < doc_.objects.size() && doc_.objects[e.object].kind == ObjectKind::kGroup)
-          if (const Handle h = OwnXDictionary(ctx_, e.object, fixed::kGroupDict); h != 0)
+          if (const Handle h = OwnXDictionary(ctx_, e.object, ctx_.standard.group_dict); h != 0)
             groups.push_back({ctx_.text.Of(e.key), h});
-    WriteDictionary(fixed::kGroupDict, fixed::kNamedObjects, std::move(groups));
-    WriteDictionary(fixed::kPlotSettingsDict, fixed::kNamedObjects, {});
-    WriteDictionary(fixed::kMlinestyleDict, fixed::kNamedObjects,
-                    {{"Standard", fixed::kMlinestyleStandard}});
-    WriteDictionary(fixed::kLayoutDict, fixed::kNamedObjects,
-                    {{"Layout1", fixed::kPaperLayout}, {"Model", fixed::kModelLayout}});
+    WriteDictionary(ctx_.standard.group_dict, ctx_.standard.named_objects, std::move(groups));
+    WriteDictionary(ctx_.standard.plot_settings_dict, ctx_.standard.named_objects, {});
+    WriteDictionary(ctx_.standard.mlinestyle_dict, ctx_.standard.named_objects,
+                    {{"Standard", ctx_.standard.mlinestyle_standard}});
+    WriteDictionary(ctx_.standard.layout_dict, ctx_.standard.named_objects,
+                    {{"Layout1", ctx_.standard.paper_layout}, {"Model", ctx_.standard.model_layout}});
     DictionaryObject styles;
-    styles.common = InDictionary(kTypeDictionaryWithDefault, fixed::kPlotStyleDict, fixed::kNamedObjects);
-    styles.items = {{"Normal", fixed::kPlotStyleNormal}};
+    styles.common = InDictionary(kTypeDictionaryWithDefault, ctx_.standard.plot_style_dict, ctx_.standard.named_objects);
+    styles.items = {{"Normal", ctx_.standard.plot_style_normal}};
     styles.with_default = true;
-    styles.default_entry = fixed::kPlotStyleNormal;
-    stream_.Add(styles, fixed::kPlotStyleDict);
+    styles.default_entry = ctx_.standard.plot_style_normal;
+    stream_.Add(styles, ctx_.standard.plot_style_dict);
     PlaceholderObject normal;
-    normal.common = InDictionary(kTypePlaceholder, fixed::kPlotStyleNormal, fixed::kPlotStyleDict);
-    stream_.Add(normal, fixed::kPlotStyleNormal);
+    normal.common = InDictionary(kTypePlaceholder, ctx_.standard.plot_style_normal, ctx_.standard.plot_style_dict);
+    stream_.Add(normal, ctx_.standard.plot_style_normal);
     MlinestyleObject ml;
-    ml.common = InDictionary(Type(ObjectType::kMlinestyle), fixed::kMlinestyleStandard,
-                             fixed::kMlinestyleDict);
+    ml.common = InDictionary(Type(ObjectType::kMlinestyle), ctx_.standard.mlinestyle_standard,
+                             ctx_.standard.mlinestyle_dict);
     ml.fill_color = ObjectColor(ml.fill_color.index, version_);
     for (MlineElement& e : ml.elements) {
       e.color = ObjectColor(e.color.index, version_);
-      e.ltype_handle = fixed::kLtypeByLayer;
+      e.ltype_handle = ctx_.standard.ltype_bylayer;
     }
-    stream_.Add(ml, fixed::kMlinestyleStandard);
-    WriteLayout(fixed::kModelLayout, "Model", 0, fixed::kModelSpace, kModelPlotFlags);
-    WriteLayout(fixed::kPaperLayout, "Layout1", 1, fixed::kPaperSpace, kPaperPlotFlags);
+    stream_.Add(ml, ctx_.standard.mlinestyle_standard);
+    WriteLayout(ctx_.standard.model_layout, "Model", 0, ctx_.standard.model_space, kModelPlotFlags);
+    WriteLayout(ctx_.standard.paper_layout, "Layout1", 1, ctx_.standard.paper_space, kPaperPlotFlags);
   }
 
   static constexpr std::uint16_t kModelPlotFlags = 1712;
@@ -615,12 +714,12 @@ class FileWriter {
   void WriteLayout(Handle h, const char* name, std::uint16_t tab, Handle block,
                    std::uint16_t plot_flags) {
     LayoutObject l;
-    l.common = InDictionary(kTypeLayout, h, fixed::kLayoutDict);
+    l.common = InDictionary(kTypeLayout, h, ctx_.standard.layout_dict);
     l.name = name;
     l.tab_order = tab;
     l.plot_flags = plot_flags;
     l.block_record = block;
-    if (block == fixed::kModelSpace && !ctx_.extents.Empty()) {
+    if (block == ctx_.standard.model_space && !ctx_.extents.Empty()) {
       const Extents& e = ctx_.extents;
       l.extents_min = {e.min_x, e.min_y, e.min_z};
       l.extents_max = {e.max_x, e.max_y, e.max_z};
@@ -637,12 +736,12 @@ class FileWriter {
     h.tdupdate = stamp.updated;
     h.fingerprint_guid = stamp.fingerprint_guid;
     h.version_guid = stamp.version_guid;
-    h.clayer = fixed::kLayer0;
-    h.textstyle = fixed::kStyleStandard;
-    h.celtype = fixed::kLtypeByLayer;
-    h.dimstyle = fixed::kDimstyleStandard;
-    h.cmlstyle = fixed::kMlinestyleStandard;
-    h.dimtxsty = fixed::kStyleStandard;
+    h.clayer = ctx_.LayerOf(0);
+    h.textstyle = ctx_.standard.style_standard;
+    h.celtype = ctx_.standard.ltype_bylayer;
+    h.dimstyle = ctx_.standard.dimstyle_standard;
+    h.cmlstyle = ctx_.standard.mlinestyle_standard;
+    h.dimtxsty = ctx_.standard.style_standard;
     if (!ctx_.extents.Empty()) {
       const Extents& e = ctx_.extents;
       h.extmin = {e.min_x, e.min_y, e.min_z};
@@ -650,29 +749,29 @@ class FileWriter {
     }
     h.ltscale = LinetypeScale(doc_.settings.linetype_scale);
     h.insunits = InsUnits(doc_.settings.units_per_metre);
-    h.block_control = fixed::kBlockControl;
-    h.layer_control = fixed::kLayerControl;
-    h.style_control = fixed::kStyleControl;
-    h.ltype_control = fixed::kLtypeControl;
-    h.view_control = fixed::kViewControl;
-    h.ucs_control = fixed::kUcsControl;
-    h.vport_control = fixed::kVportControl;
-    h.appid_control = fixed::kAppidControl;
-    h.dimstyle_control = fixed::kDimstyleControl;
-    h.vx_control = fixed::kVxControl;
-    h.dict_group = fixed::kGroupDict;
-    h.dict_mlinestyle = fixed::kMlinestyleDict;
-    h.dict_named_objects = fixed::kNamedObjects;
-    h.dict_layouts = fixed::kLayoutDict;
-    h.dict_plotsettings = fixed::kPlotSettingsDict;
-    h.dict_plotstyles = fixed::kPlotStyleDict;
+    h.block_control = ctx_.standard.block_control;
+    h.layer_control = ctx_.standard.layer_control;
+    h.style_control = ctx_.standard.style_control;
+    h.ltype_control = ctx_.standard.ltype_control;
+    h.view_control = ctx_.standard.view_control;
+    h.ucs_control = ctx_.standard.ucs_control;
+    h.vport_control = ctx_.standard.vport_control;
+    h.appid_control = ctx_.standard.appid_control;
+    h.dimstyle_control = ctx_.standard.dimstyle_control;
+    h.vx_control = ctx_.standard.vx_control;
+    h.dict_group = ctx_.standard.group_dict;
+    h.dict_mlinestyle = ctx_.standard.mlinestyle_dict;
+    h.dict_named_objects = ctx_.standard.named_objects;
+    h.dict_layouts = ctx_.standard.layout_dict;
+    h.dict_plotsettings = ctx_.standard.plot_settings_dict;
+    h.dict_plotstyles = ctx_.standard.plot_style_dict;
     h.dict_colors = colors_dict_;
     h.dict_materials = materials_dict_;
-    h.block_record_pspace = fixed::kPaperSpace;
-    h.block_record_mspace = fixed::kModelSpace;
-    h.ltype_bylayer = fixed::kLtypeByLayer;
-    h.ltype_byblock = fixed::kLtypeByBlock;
-    h.ltype_continuous = fixed::kLtypeContinuous;
+    h.block_record_pspace = ctx_.standard.paper_space;
+    h.block_record_mspace = ctx_.standard.model_space;
+    h.ltype_bylayer = ctx_.standard.ltype_bylayer;
+    h.ltype_byblock = ctx_.standard.ltype_byblock;
+    h.ltype_continuous = ctx_.standard.line_styles[0];
     for (CmColor* c : {&h.cecolor, &h.dimclrd, &h.dimclre, &h.dimclrt, &h.dimtfillclr, &h.interferecolor})
       *c = ObjectColor(c->index, version_);
     return h;
@@ -698,7 +797,7 @@ class FileWriter {
   template <class IO>
   static void ClassFields(IO& w) {
     ClassesHead head;
-    head.max_number = kTypeWipeout;
+    head.max_number = kTypeArcDimension;
     Fields(w, head);
     ClassRecord records[] = {
         {kTypeDictionaryWithDefault, 0, "ObjectDBX Classes", "AcDbDictionaryWithDefault",
@@ -710,6 +809,9 @@ class FileWriter {
          kClassIsObject},
         {kTypeWipeout, kWipeoutProxyFlags, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com",
          "AcDbWipeout", "WIPEOUT", false, kClassIsEntity},
+        {kTypeMesh, kMeshProxyFlags, "ObjectDBX Classes", "AcDbSubDMesh", "MESH", false, kClassIsEntity},
+        {kTypeArcDimension, kArcDimensionProxyFlags, "ObjectDBX Classes", "AcDbArcDimension", "ARC_DIMENSION",
+         false, kClassIsEntity},
     };
     for (ClassRecord& r : records) Fields(w, r);
   }
@@ -810,11 +912,11 @@ class FileWriter {
     loc[kLocAuxHeader] = {static_cast<std::uint32_t>(aux_at), static_cast<std::uint32_t>(aux.size())};
     loc[kLocObjectMap] = {static_cast<std::uint32_t>(map_at), static_cast<std::uint32_t>(map.size())};
     SecondHeaderHandles hh;
-    hh.handles = {ctx_.next,           fixed::kBlockControl,   fixed::kLayerControl,
-                  fixed::kStyleControl, fixed::kLtypeControl,   fixed::kViewControl,
-                  fixed::kUcsControl,   fixed::kVportControl,   fixed::kAppidControl,
-                  fixed::kDimstyleControl, fixed::kVxControl,  fixed::kNamedObjects,
-                  fixed::kMlinestyleDict, fixed::kGroupDict};
+    hh.handles = {ctx_.next,           ctx_.standard.block_control,   ctx_.standard.layer_control,
+                  ctx_.standard.style_control, ctx_.standard.ltype_control,   ctx_.standard.view_control,
+                  ctx_.standard.ucs_control,   ctx_.standard.vport_control,   ctx_.standard.appid_control,
+                  ctx_.standard.dimstyle_control, ctx_.standard.vx_control,  ctx_.standard.named_objects,
+                  ctx_.standard.mlinestyle_dict, ctx_.standard.group_dict};
     const std::string second = SecondHeader(static_cast<std::uint32_t>(second_at), loc, hh, FileCodePageNumber());
     const std::size_t template_at = second_at + second.size();
     const std::string tmpl = TemplateSection(InsUnits(doc_.settings.units_per_metre) >= 4 ? 1 : 0);
@@ -854,6 +956,8 @@ class FileWriter {
   WriterContext ctx_;
   std::vector<std::string> layer_file_names_;
   std::vector<std::string> file_ltype_names_;  // empty: the linetype is one of ours
+  std::vector<std::string> style_file_names_;  // per document text style, in the file's form
+  bool own_standard_ = false;              // the document has a Standard style of its own
   Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
   std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };

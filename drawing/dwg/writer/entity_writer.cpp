@@ -18,11 +18,13 @@
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/line.h"
 #include "drawing/dwg/objects/lwpolyline.h"
+#include "drawing/dwg/objects/mesh.h"
 #include "drawing/dwg/objects/mline.h"
 #include "drawing/dwg/objects/modeler.h"
 #include "drawing/dwg/objects/mtext.h"
 #include "drawing/dwg/objects/point.h"
 #include "drawing/dwg/objects/polyface.h"
+#include "drawing/dwg/objects/polygon_mesh.h"
 #include "drawing/dwg/objects/ray.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/dwg/objects/solid.h"
@@ -75,10 +77,11 @@ struct Shape {
 
 class SpaceWriter {
  public:
-  SpaceWriter(WriterContext& ctx, Handle owner, std::uint8_t entmode)
-      : ctx_(ctx), owner_(owner), entmode_(entmode) {}
+  SpaceWriter(WriterContext& ctx, std::span<const FileHandle> kept, Handle owner, std::uint8_t entmode)
+      : ctx_(ctx), kept_(kept), owner_(owner), entmode_(entmode) {}
 
   ChainResult Write(std::span<const Entity> entities) {
+    entities_ = entities;
     std::size_t last_written = entities.size();
     for (std::size_t i = entities.size(); i-- > 0;) {
       if (ShapeOf(entities[i], FillHatchOf(ctx_.doc, entities[i])).total > 0) {
@@ -90,6 +93,7 @@ class SpaceWriter {
       more_after_ = i < last_written;
       const std::size_t attributes = AttributesAfter(entities, i);
       attributes_ = entities.subspan(i + 1, attributes);
+      index_ = i;
       WriteOne(entities[i]);
       attributes_ = {};
       i += attributes;
@@ -125,7 +129,7 @@ class SpaceWriter {
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
                                std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
-                               std::is_same_v<G, WipeoutGeom>) {
+                               std::is_same_v<G, WipeoutGeom> || std::is_same_v<G, MeshGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -145,6 +149,8 @@ class SpaceWriter {
             return CoversNoArea(g) ? Shape{0, 0} : Shape{1, 1};
           } else if constexpr (std::is_same_v<G, PolyfaceGeom>) {
             return {1, 2 + g.vertices.count + g.faces.count};
+          } else if constexpr (std::is_same_v<G, PolygonMeshGeom>) {
+            return {1, 2 + g.vertices.count};
           } else if constexpr (std::is_same_v<G, DimensionGeom>) {
             // A dimension is written with the block that draws it, or not at all.
             return g.block < ctx_.blocks.size() ? Shape{1, 1} : Shape{0, 0};
@@ -180,8 +186,8 @@ class SpaceWriter {
       WriteFill(e, 0);
       index = 1;
     }
-    const Handle poly = base_ + index;
-    const Handle first = poly + 1;
+    const Handle poly = Slot(index);
+    const Handle first = base_ + index + 1;
     const Handle last = first + v.size() - 1;
     const Handle seqend = last + 1;
     Polyline3dObject p;
@@ -224,12 +230,12 @@ class SpaceWriter {
   // in the object's own (new) common data; `aci` is the standard colour index it is written
   // with.
   void Chain(EntityCommon& c, const Entity& e, ObjectType type, std::uint32_t i, WrittenColor aci) {
-    const Handle h = base_ + i;
+    const Handle h = Slot(i);
     Style(c, e, type, h, aci);
     // The hatch of a fill is ours: what the entity holds goes with its own object.
     if (!(fill_ && type == ObjectType::kHatch)) Extras(c, e);
-    c.prev = i == 0 ? prev_ : h - 1;
-    c.next = i + 1 < shape_.chained ? h + 1 : (more_after_ ? base_ + shape_.total : 0);
+    c.prev = i == 0 ? prev_ : Slot(i - 1);
+    c.next = i + 1 < shape_.chained ? Slot(i + 1) : (more_after_ ? next_first_ : 0);
     c.nolinks = c.prev == h - 1 && c.next == h + 1;
   }
 
@@ -307,18 +313,53 @@ class SpaceWriter {
     ctx_.stream.Add(object, object.common.prefix.handle);
   }
   void Emit(AttribObject& object) { ctx_.stream.Add(object, object.text.common.prefix.handle); }
+  void Emit(ArcDimensionObject& object) { ctx_.stream.Add(object, object.dim.common.prefix.handle); }
 
   void WriteOne(const Entity& e) {
     fill_ = FillHatchOf(ctx_.doc, e);
     shape_ = ShapeOf(e, fill_);
     if (shape_.total == 0) return;
+    own_ = OwnPartOf(e, fill_);
+    // Every part takes a new handle, a kept one too (its number stays unused), so that the
+    // parts an entity owns are numbered in a row.
     base_ = ctx_.Allocate(shape_.total);
+    next_first_ = kept_.empty() ? base_ + shape_.total : NextFirst();
     VisitGeometry([&](const auto& g) { Write(e, g); }, e.geometry);
-    if (result_.first == 0) result_.first = base_;
-    result_.last = base_ + shape_.chained - 1;
+    if (result_.first == 0) result_.first = Slot(0);
+    result_.last = Slot(shape_.chained - 1);
     if (ListsOwned())
-      for (std::uint32_t k = 0; k < shape_.chained; ++k) result_.entities.push_back(base_ + k);
+      for (std::uint32_t k = 0; k < shape_.chained; ++k) result_.entities.push_back(Slot(k));
     prev_ = result_.last;
+  }
+
+  // Which of its chained objects is the entity's own: the second after the hatch of a fill
+  // that comes first (a pie's hatch follows its arc).
+  static std::uint32_t OwnPartOf(const Entity& e, const std::optional<HatchGeom>& fill) {
+    return fill && !Holds<ArcGeom>(e.geometry) ? 1 : 0;
+  }
+
+  // The handle of part k of the current entity: the kept handle of the entity (its own
+  // object) or of an insert's attribute (parts 1 to n), else the part's new handle.
+  Handle Slot(std::uint32_t k) const {
+    if (k >= own_ && k - own_ <= attributes_.size()) {
+      const std::size_t at = index_ + (k - own_);
+      if (at < kept_.size() && kept_[at] != kNoHandle) return kept_[at];
+    }
+    return base_ + k;
+  }
+
+  // The handle of the first chained object of the next entity written (with handles kept,
+  // it is not the next new one when that entity keeps its own).
+  Handle NextFirst() const {
+    std::size_t j = index_ + 1 + attributes_.size();
+    while (j < entities_.size()) {
+      const Entity& e = entities_[j];
+      const std::optional<HatchGeom> fill = FillHatchOf(ctx_.doc, e);
+      if (ShapeOf(e, fill).total > 0)
+        return OwnPartOf(e, fill) == 0 && j < kept_.size() && kept_[j] != kNoHandle ? kept_[j] : ctx_.next;
+      j += 1 + AttributesAfter(entities_, j);
+    }
+    return ctx_.next;
   }
 
   void Write(const Entity& e, const LineGeom& g) {
@@ -483,7 +524,7 @@ class SpaceWriter {
       o.linespacing_style = t.line_spacing_style;
       o.linespacing_factor = Finite(t.line_spacing);
       o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-      o.style = fixed::kStyleStandard;
+      o.style = ctx_.TextStyleOf(t.style);
       Emit(o);
       return;
     }
@@ -517,7 +558,7 @@ class SpaceWriter {
     o.width_factor = Finite(t.width_factor);
     o.oblique = Finite(t.oblique);
     o.text = ctx_.text.Of(ctx_.doc.TextOf(g.text));
-    o.style = fixed::kStyleStandard;
+    o.style = ctx_.TextStyleOf(t.style);
     return o;
   }
 
@@ -535,13 +576,26 @@ class SpaceWriter {
   // A DIMENSION with its points, its text and the block that draws it, in the standard
   // dimension style (the only one the file has).
   void Write(const Entity& e, const DimensionGeom& g) {
+    if (g.arc) return WriteArcDimension(e, g);
     DimensionObject o;
     RecordOfDimension(g, o);
     Chain(o.common, e, static_cast<ObjectType>(o.common.prefix.type), 0, Aci(e));
     o.user_text = ctx_.text.Of(g.text);
-    o.dimstyle = fixed::kDimstyleStandard;
+    o.dimstyle = ctx_.standard.dimstyle_standard;
     o.block = ctx_.blocks[g.block].header;
     Bound(o.definition), Bound(o.first), Bound(o.second), Bound(o.third);
+    Emit(o);
+  }
+
+  void WriteArcDimension(const Entity& e, const DimensionGeom& g) {
+    ArcDimensionObject o;
+    o.dim.common.prefix.type = kTypeArcDimension;
+    RecordOfArcDimension(g, o);
+    Chain(o.dim.common, e, static_cast<ObjectType>(kTypeArcDimension), 0, Aci(e));
+    o.dim.user_text = ctx_.text.Of(g.text);
+    o.dim.dimstyle = fixed::kDimstyleStandard;
+    o.dim.block = ctx_.blocks[g.block].header;
+    Bound(o.dim.definition), Bound(o.dim.first), Bound(o.dim.second), Bound(o.dim.third);
     Emit(o);
   }
 
@@ -550,7 +604,7 @@ class SpaceWriter {
     RecordOfLeader(g, o);
     Chain(o.common, e, ObjectType::kLeader, 0, Aci(e));
     for (const Vec3& p : o.points) Bound(p);
-    o.dimstyle = fixed::kDimstyleStandard;
+    o.dimstyle = ctx_.standard.dimstyle_standard;
     Emit(o);
   }
 
@@ -581,27 +635,29 @@ class SpaceWriter {
       o.row_spacing = Finite(g.row_spacing);
     }
     o.block_header = ctx_.blocks[g.block].header;
-    ctx_.blocks[g.block].inserts.push_back(base_);
+    const Handle insert = Slot(0);
+    ctx_.blocks[g.block].inserts.push_back(insert);
     Bound(o.insertion);
-    const Handle insert = base_, first = base_ + 1, last = base_ + attributes_.size(), seqend = last + 1;
-    o.has_attribs = !attributes_.empty();
+    const auto n = static_cast<std::uint32_t>(attributes_.size());
+    const Handle seqend = base_ + n + 1;
+    o.has_attribs = n > 0;
     if (o.has_attribs) {
-      o.first_attrib = first;
-      o.last_attrib = last;
+      o.first_attrib = Slot(1);
+      o.last_attrib = Slot(n);
       o.seqend = seqend;
-      for (Handle h = first; h <= last; ++h) o.attribs.push_back(h);
+      for (std::uint32_t k = 1; k <= n; ++k) o.attribs.push_back(Slot(k));
     }
     Emit(o);
     if (!o.has_attribs) return;
-    Handle h = first;
-    for (const Entity& a : attributes_) {
+    for (std::uint32_t k = 1; k <= n; ++k) {
+      const Entity& a = attributes_[k - 1];
       const TextGeom& t = As<TextGeom>(a.geometry);
       AttribObject attrib = Attribute(t, ctx_.doc.LayoutOf(t));
-      Own(attrib.text.common, a, ObjectType::kAttrib, h, insert, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      Own(attrib.text.common, a, ObjectType::kAttrib, Slot(k), insert, k == 1 ? 0 : Slot(k - 1),
+          k == n ? 0 : Slot(k + 1));
       Extras(attrib.text.common, a);
       attrib.text.thickness = Thickness(a);
       Emit(attrib);
-      ++h;
     }
     EndObject s;
     Own(s.common, e, ObjectType::kSeqend, seqend, insert, 0, 0);
@@ -638,9 +694,9 @@ class SpaceWriter {
     const std::span<const Vertex> verts = ctx_.doc.VerticesOf(g.vertices);
     const std::span<const Vertex> faces = ctx_.doc.VerticesOf(g.faces);
     if (verts.size() > 0x7FFF || faces.size() > 0x7FFF) Fail("DWG writer: polyface mesh too large");
-    const Handle poly = base_;
-    const Handle first = poly + 1;
-    const Handle seqend = poly + shape_.total - 1;
+    const Handle poly = Slot(0);
+    const Handle first = base_ + 1;
+    const Handle seqend = base_ + shape_.total - 1;
     const Handle last = seqend - 1;
     PolyfaceObject p;
     Chain(p.common, e, ObjectType::kPolylinePface, 0, Aci(e));
@@ -679,6 +735,38 @@ class SpaceWriter {
       }
       Emit(o);
       ++h;
+    }
+    EndObject s;
+    Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
+    Emit(s);
+  }
+
+  // The polyline, its vertices row after row, its SEQEND.
+  void Write(const Entity& e, const PolygonMeshGeom& g) {
+    const std::span<const Vertex> verts = ctx_.doc.VerticesOf(g.vertices);
+    const Handle poly = base_;
+    const Handle first = poly + 1;
+    const Handle seqend = poly + shape_.total - 1;
+    const Handle last = seqend - 1;
+    PolygonMeshObject p;
+    Chain(p.common, e, ObjectType::kPolylineMesh, 0, Aci(e));
+    p.flags = g.flags;
+    p.surface_type = g.surface_type;
+    p.m = g.m, p.n = g.n;
+    p.m_density = g.m_density, p.n_density = g.n_density;
+    p.first_vertex = verts.empty() ? 0 : first;
+    p.last_vertex = verts.empty() ? 0 : last;
+    p.seqend = seqend;
+    if (ListsOwned())
+      for (Handle k = first; k <= last; ++k) p.vertices.push_back(k);
+    Emit(p);
+    for (Handle h = first; h <= last; ++h) {
+      VertexObject o;
+      Own(o.common, e, ObjectType::kVertexMesh, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
+      o.flags = kVertexPolygonMesh;
+      o.point = V3(verts[h - first]);
+      Bound(o.point);
+      Emit(o);
     }
     EndObject s;
     Own(s.common, e, ObjectType::kSeqend, seqend, poly, 0, 0);
@@ -758,7 +846,7 @@ class SpaceWriter {
         if (k < v.area_fill_params.size()) w.lines[k].area_fill = v.area_fill_params[k];
       }
     }
-    o.style = fixed::kMlinestyleStandard;
+    o.style = ctx_.standard.mlinestyle_standard;
     Emit(o);
   }
 
@@ -803,6 +891,23 @@ class SpaceWriter {
     Emit(o);
   }
 
+  void Write(const Entity& e, const MeshGeom& g) {
+    MeshObject o;
+    Chain(o.common, e, static_cast<ObjectType>(kTypeMesh), 0, Aci(e));
+    o.version = g.version;
+    o.blend_crease = g.blend_crease;
+    for (const Point& p : g.level_points) o.level_points.push_back(V3(p));
+    for (const Point& p : g.vertices) {
+      o.vertices.push_back(V3(p));
+      Bound(o.vertices.back());
+    }
+    o.faces = g.faces;
+    for (const MeshEdge& m : g.edges) o.edges.push_back({m.from, m.to});
+    for (double c : g.creases) o.creases.push_back(Finite(c));
+    o.bit1 = g.dwg_bit1, o.bit2 = g.dwg_bit2;
+    Emit(o);
+  }
+
   // In the standard dimension style (the only one the file has).
   void Write(const Entity& e, const ToleranceGeom& g) {
     ToleranceObject o;
@@ -811,7 +916,7 @@ class SpaceWriter {
     o.x_direction = V3(g.x_direction);
     o.extrusion = V3(g.extrusion);
     o.text = ctx_.text.Of(g.text);
-    o.dimstyle = fixed::kDimstyleStandard;
+    o.dimstyle = ctx_.standard.dimstyle_standard;
     Bound(o.insertion);
     Emit(o);
   }
@@ -836,6 +941,11 @@ class SpaceWriter {
   }
 
   WriterContext& ctx_;
+  std::span<const FileHandle> kept_;  // of the entities, as far as the file read had them
+  std::span<const Entity> entities_;
+  std::size_t index_ = 0;             // of the current entity in entities_
+  std::uint32_t own_ = 0;             // its own part (OwnPartOf)
+  Handle next_first_ = 0;             // NextFirst() of the current entity
   Handle owner_;
   std::uint8_t entmode_;
   bool more_after_ = false;
@@ -851,9 +961,9 @@ class SpaceWriter {
 
 }  // namespace
 
-ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
-                          std::uint8_t entmode) {
-  return SpaceWriter(ctx, owner, entmode).Write(entities);
+ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, std::span<const FileHandle> kept,
+                          Handle owner, std::uint8_t entmode) {
+  return SpaceWriter(ctx, kept, owner, entmode).Write(entities);
 }
 
 }  // namespace vx::drawing::dwg

@@ -9,7 +9,7 @@ std::vector<EedBlock> EedOf(const WriterContext& ctx, const ExtendedData& data) 
   std::vector<EedBlock> out;
   auto layer_handle = [&](std::string_view name) -> Handle {
     const std::int64_t id = ctx.doc.FindLayer(name);
-    return id < 0 ? fixed::kLayer0 : ctx.LayerOf(static_cast<LayerId>(id));
+    return ctx.LayerOf(id < 0 ? 0 : static_cast<LayerId>(id));
   };
   for (const XDataGroup& group : data) {
     if (group.items.empty()) continue;

@@ -63,6 +63,8 @@ inline constexpr std::uint16_t kTypePlaceholder = kFirstClassType + 1;
 inline constexpr std::uint16_t kTypeLayout = kFirstClassType + 2;
 inline constexpr std::uint16_t kTypeDictionaryVar = kFirstClassType + 3;
 inline constexpr std::uint16_t kTypeWipeout = kFirstClassType + 4;
+inline constexpr std::uint16_t kTypeMesh = kFirstClassType + 5;
+inline constexpr std::uint16_t kTypeArcDimension = kFirstClassType + 6;
 
 struct Extents {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, min_z = min_x;
@@ -83,8 +85,19 @@ struct BlockHandles {
   std::vector<Handle> inserts;  // the INSERTs of this block, in the order written
 };
 
+// The handles of the standard objects of the file being written: the fixed ones above for a
+// document read from no file; for one read from a file those it had (file_handles.h), and new
+// ones above its seed where it had none. The objects the writer numbers as it goes (the
+// variables' dictionary and its entries, the colour and material dictionaries, the engine's
+// own linetypes) stay kNoHandle here unless the file had them.
+StandardHandles FixedStandardHandles();
+
 struct WriterContext {
-  WriterContext(const Document& d, ObjectStream& s) : doc(d), stream(s) {}
+  WriterContext(const Document& d, ObjectStream& s)
+      : doc(d), stream(s), keeping(d.file_handles.Kept()), next(keeping ? d.file_handles.seed : fixed::kFirstFree) {
+    standard = keeping ? d.file_handles.standard : FixedStandardHandles();
+    if (keeping) AllocateMissing();
+  }
   const Document& doc;
   ObjectStream& stream;
   FileTextForm text;  // how the file keeps its texts
@@ -93,17 +106,22 @@ struct WriterContext {
   std::vector<Handle> layers;           // per document layer
   std::array<Handle, 6> line_styles{};  // per engine line style code
   std::vector<Handle> file_linetypes;   // per document linetype
+  std::vector<Handle> text_styles;      // per document text style
   std::vector<BlockHandles> blocks;     // per document block
   std::unordered_map<std::string, Handle> applications;  // APPID records by upper-cased name
   // Dictionaries and XRECORDs: the handle of each of the document's objects (none for a
-  // document without any), the extension dictionaries in the order their owners were written
-  // (object, owner), and the handles read that references are written with again (an entity
-  // kept its handle read: drawing/model/document.h).
+  // document without any; the handle read where the document keeps handles), the extension
+  // dictionaries in the order their owners were written (object, owner), and the handle each
+  // handle read is written with (the same where the document keeps handles; new ones for a
+  // DXF file read, whose handles a save does not keep): references of XRECORDs and groups
+  // name what a save writes, and as none what it leaves out.
   std::vector<Handle> objects;
   std::vector<std::pair<std::uint32_t, Handle>> xdictionaries;
   std::vector<bool> xdictionary_taken;  // per object: in xdictionaries
   std::unordered_map<std::uint64_t, Handle> written_handles;
-  Handle next = fixed::kFirstFree;
+  bool keeping;  // the document keeps the handles of the file it was read from
+  Handle next;
+  StandardHandles standard;
   Extents extents;
 
   Handle Allocate(std::uint64_t count = 1) {
@@ -111,9 +129,20 @@ struct WriterContext {
     next += count;
     return h;
   }
+  // A handle kept from the file, or a new one (a document that keeps no handles may still
+  // know those of a DXF file it was read from, for references: they are not written).
+  Handle KeptOr(FileHandle kept) { return keeping && kept != kNoHandle ? kept : Allocate(); }
   Handle LayerOf(LayerId id) const {
-    return id < layers.size() ? layers[id] : fixed::kLayer0;
+    return id < layers.size() ? layers[id] : layers.empty() ? fixed::kLayer0 : layers.front();
   }
+  // The STYLE record of a text's style (TextLayout::style).
+  Handle TextStyleOf(std::uint32_t style) const {
+    return style > 0 && style <= text_styles.size() ? text_styles[style - 1] : standard.style_standard;
+  }
+
+ private:
+  // New handles for the standard objects with fixed handles that the file read did not have.
+  void AllocateMissing();
 };
 
 // The colour an entity, its fill or a layer is written with: the standard index, and from
@@ -144,8 +173,9 @@ struct ChainResult {
   Handle first = 0, last = 0;
   std::vector<Handle> entities;  // R2004+: all of the chain, in order
 };
-ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, Handle owner,
-                          std::uint8_t entmode);
+// `kept`: the handles the entities had in the file read (file_handles.h), as far as it goes.
+ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, std::span<const FileHandle> kept,
+                          Handle owner, std::uint8_t entmode);
 
 // The extended data of an object as its prefix writes them (every application registered in
 // `applications`; a layer named by its handle, layer "0" for a name the document lacks).
