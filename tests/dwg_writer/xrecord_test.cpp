@@ -313,6 +313,43 @@ TEST(XRecords, HostsSetReplaceAndRemoveThemAndBadValuesAreRefused) {
   EXPECT_EQ(d.XRecordKeysOf(line), std::vector<std::string>{"B"});
 }
 
+// A drawing read from a DWG file keeps its handles: its dictionaries and XRECORDs are
+// written with the handles they had, a reference with the handle read, and an object the
+// drawing gained gets a handle above the file's seed.
+TEST(XRecords, ObjectsOfADwgDrawingKeepTheirHandlesThroughADwgSave) {
+  constexpr std::uint64_t kSeed = 0x200;
+  Document doc;
+  DrawingObject dict;
+  dict.entries.push_back(
+      {"LINK", doc.AddObject(DrawingObject{ObjectKind::kXRecord, 0x90, 1, false, {}, {RHandle(340, 0x77)}})});
+  dict.entries.push_back({"NEW", doc.AddObject(DrawingObject{ObjectKind::kXRecord, 0, 1, false, {}, {RInt(70, 1)}})});
+  dict.handle = 0x91;
+  EntityExtras lx;
+  lx.xdictionary = doc.AddObject(std::move(dict));
+  Entity line{LineGeom{Point{}, Point{1, 1, 0}}};
+  line.extras = doc.AddExtras(lx);
+  doc.entities = {line, Entity{CircleGeom{Point{3, 4, 0}, 9}}};
+  doc.file_handles.entities = {0x76, 0x77};
+  doc.file_handles.seed = kSeed;
+  SettleFileHandles(doc);
+  for (const dwg::WrittenVersion& v : dwg::kWrittenVersions) {
+    SCOPED_TRACE(std::string(v.year));
+    const Document back = ReadBack(FileBytes(doc, FileFormat::kDwg, SaveOptions{v.version}), "kept.dwg");
+    ASSERT_EQ(back.file_handles.entities.size(), 2u);
+    EXPECT_EQ(back.file_handles.entities[1], 0x77u);
+    ASSERT_EQ(back.entities.size(), 2u);
+    const std::uint32_t d = back.ExtrasOf(back.entities[0]).xdictionary;
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(back.objects[d].handle, 0x91u);
+    ASSERT_EQ(back.objects[d].entries.size(), 2u);
+    const DrawingObject& link = back.objects[back.objects[d].entries[0].object];
+    EXPECT_EQ(link.handle, 0x90u);
+    ASSERT_EQ(link.values.size(), 1u);
+    EXPECT_EQ(link.values[0].handle, 0x77u);
+    EXPECT_GE(back.objects[back.objects[d].entries[1].object].handle, kSeed);
+  }
+}
+
 // Every corpus drawing's extension dictionaries come back from a save in each format as the
 // drawing holds them, and a second save holds what the first does.
 TEST(XRecords, CorpusDrawingsKeepTheirTreesThroughASave) {

@@ -274,6 +274,9 @@ class SpaceWriter {
 
   // Extended data, linetype scale, transparency (from R2004) and visibility of the entity.
   void Extras(EntityCommon& c, const Entity& e) {
+    // An entity that keeps its handle read is what references of XRECORDs to that handle name.
+    if (ctx_.keeping && ctx_.doc.objects.size() > 1 && c.prefix.handle < ctx_.doc.file_handles.seed)
+      ctx_.written_handles.emplace(c.prefix.handle, c.prefix.handle);
     if (e.extras == 0) return;
     const EntityExtras& x = ctx_.doc.ExtrasOf(e);
     c.prefix.eed = EedOf(ctx_, x.xdata);
