@@ -31,6 +31,7 @@ constexpr const char* kUnitNames[] = {
 struct InfoOptions {
   std::string file;
   bool json = false;
+  bool list_layouts = false;
 };
 
 // Entities per kind, by DXF name (LINE, SPLINE, MULTILEADER): an entity the readers carry
@@ -131,6 +132,29 @@ std::string InfoText(const InfoOptions& o, const drawing::Document& doc, const d
   return t;
 }
 
+// The layouts, one a line in tab order: name, tab order, entities drawn on it and viewports
+// (model space's layout counts the model space entities and has no viewports). A drawing
+// without layouts read from a file has the two a save gives it.
+std::string LayoutsText(const drawing::Document& doc) {
+  if (doc.layouts.empty()) {
+    return "layouts: 2\n  \"Model\" tab 0: model space, " + Counted(doc.entities.size(), "entity", "entities") +
+           "\n  \"Layout1\" tab 1: 0 entities, 0 viewports\n";
+  }
+  std::string t = "layouts: " + std::to_string(doc.layouts.size()) + "\n";
+  for (const drawing::Layout& l : doc.layouts) {
+    t += "  " + drawing::JsonString(l.name) + " tab " + std::to_string(l.tab_order) + ": ";
+    if (l.model) {
+      t += "model space, " + Counted(doc.entities.size(), "entity", "entities") + "\n";
+      continue;
+    }
+    std::size_t viewports = 0;
+    for (const drawing::Entity& e : l.entities) viewports += drawing::Holds<drawing::ViewportGeom>(e.geometry);
+    t += Counted(l.entities.size() - viewports, "entity", "entities") + ", " +
+         Counted(viewports, "viewport", "viewports") + " (block " + drawing::JsonString(l.block_name) + ")\n";
+  }
+  return t;
+}
+
 int RunInfo(InfoOptions& o) {
   drawing::Document doc;
   drawing::FileFacts facts;
@@ -140,7 +164,9 @@ int RunInfo(InfoOptions& o) {
   progress.Finish();
   const std::int32_t units = drawing::dxf::InsUnitsOf(doc.settings.units_per_metre);
   const drawing::ViewBox box = drawing::DrawingExtents(doc);
-  const std::string text = o.json ? InfoJson(o, doc, facts, units, box) : InfoText(o, doc, facts, units, box);
+  const std::string text = o.list_layouts ? LayoutsText(doc)
+                           : o.json       ? InfoJson(o, doc, facts, units, box)
+                                          : InfoText(o, doc, facts, units, box);
   if (!WriteOutput(std::string(kStandardStream), text, why)) return Failed("standard output: " + why);
   return kExitOk;
 }
@@ -151,6 +177,8 @@ Runner SetUpInfo(CLI::App& sub) {
   auto o = std::make_shared<InfoOptions>();
   sub.add_option("FILE", o->file, "The CAD file (" + ReadableFilesText() + "); - for standard input")->required();
   sub.add_flag("--json", o->json, "The same as one JSON object");
+  sub.add_flag("--list-layouts", o->list_layouts,
+               "List the layouts only: name, tab order, entities and viewports of each");
   return [o] { return RunInfo(*o); };
 }
 

@@ -1,22 +1,26 @@
 // vextrane render FILE -o OUT.svg|OUT.png|OUT.pdf [--format svg|png|pdf] [--size WxH] [--background white|black]
-//                 [--window XMIN,YMIN,XMAX,YMAX]
-// A picture of a DWG or DXF file, zoomed to the whole drawing or to a window of it.
+//                 [--window XMIN,YMIN,XMAX,YMAX] [--layout NAME]
+// A picture of a DWG or DXF file, zoomed to the whole drawing or to a window of it; or of one
+// of its layouts of paper space, its viewports showing model space.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/documents.h"
+#include "cli/pdf_picture.h"
 #include "cli/streams.h"
+#include "drawing/render/layout_walk.h"
 
 namespace vx::cli {
 
 namespace {
 
 struct RenderOptions {
-  std::string input, output, size, background = "white", window;
+  std::string input, output, size, background = "white", window, layout;
   WriteOptions write;
 };
 
@@ -56,6 +60,23 @@ bool ParseWindow(const std::string& text, drawing::ViewBox& window) {
   return true;
 }
 
+// A PDF of a layout is a page of the layout's paper (its plot settings' size in millimetres,
+// turned by a plot rotation of a quarter or three quarters): the picture's pixels at the PDF's
+// resolution. False for a layout without a paper size, or one beyond the picture limits.
+bool PaperSize(const drawing::Layout& layout, PictureOptions& picture) {
+  constexpr double kMillimetresPerInch = 25.4;
+  const drawing::PlotSettings& p = layout.plot;
+  double w = p.paper_width, h = p.paper_height;
+  if (!(w > 0 && h > 0)) return false;
+  if (p.plot_rotation == 1 || p.plot_rotation == 3) std::swap(w, h);
+  const double wide = std::round(w / kMillimetresPerInch * kPdfPixelsPerInch);
+  const double high = std::round(h / kMillimetresPerInch * kPdfPixelsPerInch);
+  if (wide < 1 || high < 1 || wide > kMaxPictureSide || high > kMaxPictureSide) return false;
+  picture.width = static_cast<int>(wide);
+  picture.height = static_cast<int>(high);
+  return true;
+}
+
 int RunRender(RenderOptions& o) {
   PictureOptions picture;
   if (!o.size.empty() && !ParseSize(o.size, picture))
@@ -72,6 +93,16 @@ int RunRender(RenderOptions& o) {
   drawing::Document doc;
   Progress progress;
   if (!OpenDrawing(o.input, doc, progress, why)) return Failed(why);
+  if (!o.layout.empty()) {
+    picture.layout = drawing::FindLayout(doc, o.layout);
+    if (picture.layout == nullptr) {
+      std::string names;
+      for (const drawing::Layout& l : doc.layouts) names += (names.empty() ? "" : ", ") + l.name;
+      return Failed(o.input + ": no layout named \"" + o.layout + "\" (the layouts: " +
+                    (names.empty() ? std::string("none read") : names) + ")");
+    }
+    if (*format == OutputFormat::kPdf && o.size.empty()) PaperSize(*picture.layout, picture);
+  }
   why = WriteDocument(doc, o.output, *format, progress, picture);
   if (!why.empty()) return Failed(why);
   return kExitOk;
@@ -94,6 +125,9 @@ Runner SetUpRender(CLI::App& sub) {
   sub.add_option("--window", o->window,
                  "The part of the drawing to show, in drawing units (default: the whole drawing)")
       ->type_name("XMIN,YMIN,XMAX,YMAX");
+  sub.add_option("--layout", o->layout,
+                 "A layout of paper space to draw, by name (vextrane info --list-layouts lists them); default: model space")
+      ->type_name("NAME");
   return [o] { return RunRender(*o); };
 }
 

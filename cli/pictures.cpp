@@ -25,6 +25,7 @@ std::string MakePicture(const drawing::Document& doc, const std::string& name, O
   view_options.height = options.height;
   view_options.background = options.black_background ? drawing::kRgbBlack : drawing::kRgbWhite;
   view_options.window = options.window;
+  view_options.layout = options.layout;
   OutputFile out;
   std::string why;
   if (!out.Open(name, why)) return why;

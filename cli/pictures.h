@@ -16,6 +16,7 @@ struct PictureOptions {
   int width = 1600, height = 1200;  // pixels (PNG) or view box size (SVG)
   bool black_background = false;
   drawing::ViewBox window;  // the part of the drawing shown; empty: the whole drawing
+  const drawing::Layout* layout = nullptr;  // a layout of paper space shown in place of model space
 };
 
 // Makes the picture and writes it to the file or to standard output ("-") as it is drawn, so

@@ -183,6 +183,8 @@ void EngineDocument::Prepare() {}
 
 void EngineDocument::RemoveAll() {
   doc_.entities.clear();
+  // Entities drawn after this are new: none takes the handle of one removed.
+  doc_.file_handles.entities.clear();
   doc_.vertices.clear();
   doc_.texts.clear();
   doc_.blocks.clear();

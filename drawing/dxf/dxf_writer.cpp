@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/code_page_names.h"
@@ -105,51 +106,106 @@ Box ExtentsOf(const Document& doc) {
 // it has none we write.
 TextEncoding FileEncoding(const Document& doc) { return CodePageText(doc.settings.code_page); }
 
+// The sheets of a document with layouts (model space's and at least one sheet); their handles
+// come after everything else, so that a drawing without layouts keeps the handles it always had.
+void PlanSheets(const Document& doc, const GroupWriter& w, WritePlan& p, Handle& next) {
+  std::vector<const Layout*> paper;
+  for (const Layout& l : doc.layouts) {
+    if (l.model) p.model_layout = &l;
+    else paper.push_back(&l);
+  }
+  if (p.model_layout == nullptr || paper.empty()) {
+    p.model_layout = nullptr;
+    return;
+  }
+  std::size_t active = 0;
+  for (std::size_t k = 0; k < paper.size(); ++k)
+    if (EqualsNoCase(paper[k]->block_name, "*Paper_Space")) {
+      active = k;
+      break;
+    }
+  std::rotate(paper.begin(), paper.begin() + static_cast<std::ptrdiff_t>(active),
+              paper.begin() + static_cast<std::ptrdiff_t>(active) + 1);
+  if (w.R12()) {
+    for (std::size_t k = 1; k < paper.size(); ++k) p.sheets_left_out.push_back(paper[k]->name);
+    paper.resize(1);
+  }
+  std::vector<std::string> names{p.model_layout->name};
+  for (const Layout* l : paper) names.push_back(l->name);
+  names = FileNames(names, {});
+  p.model_layout_name = w.Encoded(names[0]);
+  const std::vector<std::string> blocks = SheetBlockNames(paper);
+  for (std::size_t k = 0; k < paper.size(); ++k) {
+    WritePlan::Sheet s;
+    s.layout = paper[k];
+    s.name = w.Encoded(names[k + 1]);
+    if (k == 0) {
+      s.record = p.record_paper, s.begin = p.begin_paper, s.end = p.end_paper, s.layout_handle = p.layout_paper;
+      s.block_name = "*Paper_Space";
+    } else {
+      s.record = next++, s.begin = next++, s.end = next++, s.layout_handle = next++;
+      s.block_name = w.Encoded(blocks[k]);
+    }
+    s.first_entity = next;
+    next += HandlesOf(doc, s.layout->entities);
+    p.sheets.push_back(std::move(s));
+  }
+}
+
 WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   WritePlan p;
   p.encoding = FileEncoding(doc);
-  Handle next = 1;
+  // A document read from a file keeps the handles it had there (file_handles.h); what it did
+  // not have is numbered from the file's seed up.
+  const FileHandles& file = doc.file_handles;
+  const StandardHandles& s = file.standard;
+  Handle next = file.Kept() ? file.seed : 1;
   auto take = [&] { return next++; };
-  p.block_record_table = take();
-  p.layer_table = take();
-  p.style_table = take();
-  p.appid_table = take();
-  p.dimstyle_table = take();
-  p.ucs_table = take();
-  p.view_table = take();
-  p.ltype_table = take();
-  p.vport_table = take();
-  p.vport_active = take();
-  p.ltype_byblock = take();
-  p.ltype_bylayer = take();
-  p.ltype_continuous = take();
-  for (std::size_t i = 1; i < kLineStyles.size(); ++i) p.ltype_ours.push_back(take());
-  for (std::size_t i = 0; i < doc.linetypes.size(); ++i) p.ltype_file.push_back(take());
-  for (std::size_t i = 0; i < doc.layers.size(); ++i) p.layers.push_back(take());
-  p.style_standard = take();
-  p.appid_acad = take();
-  p.dimstyle_standard = take();
-  p.record_model = take();
-  p.record_paper = take();
-  for (std::size_t i = 0; i < doc.blocks.size(); ++i) p.record_blocks.push_back(take());
-  p.begin_model = take();
-  p.end_model = take();
-  p.begin_paper = take();
-  p.end_paper = take();
-  for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
-    p.begin_blocks.push_back(take());
-    p.end_blocks.push_back(take());
+  auto kept_or = [&](FileHandle h) { return file.Kept() && h != kNoHandle ? h : take(); };
+  p.block_record_table = kept_or(s.block_control);
+  p.layer_table = kept_or(s.layer_control);
+  p.style_table = kept_or(s.style_control);
+  p.appid_table = kept_or(s.appid_control);
+  p.dimstyle_table = kept_or(s.dimstyle_control);
+  p.ucs_table = kept_or(s.ucs_control);
+  p.view_table = kept_or(s.view_control);
+  p.ltype_table = kept_or(s.ltype_control);
+  p.vport_table = kept_or(s.vport_control);
+  p.vport_active = kept_or(s.vport_active);
+  p.ltype_byblock = kept_or(s.ltype_byblock);
+  p.ltype_bylayer = kept_or(s.ltype_bylayer);
+  p.ltype_continuous = kept_or(s.line_styles[0]);
+  for (std::size_t i = 1; i < kLineStyles.size(); ++i) p.ltype_ours.push_back(kept_or(s.line_styles[i]));
+  for (const Linetype& t : doc.linetypes) p.ltype_file.push_back(kept_or(t.handle));
+  for (const Layer& l : doc.layers) p.layers.push_back(kept_or(l.handle));
+  p.style_standard = kept_or(s.style_standard);
+  // ACAD's record: the file's, when it registered ACAD.
+  FileHandle kept_acad = kNoHandle;
+  for (std::size_t i = 0; i < doc.applications.size(); ++i)
+    if (kept_acad == kNoHandle && UpperText(doc.applications[i]) == "ACAD") kept_acad = KeptAt(file.applications, i);
+  p.appid_acad = kept_or(kept_acad);
+  p.dimstyle_standard = kept_or(s.dimstyle_standard);
+  p.record_model = kept_or(s.model_space);
+  p.record_paper = kept_or(s.paper_space);
+  for (const Block& b : doc.blocks) p.record_blocks.push_back(kept_or(b.handle));
+  p.begin_model = kept_or(s.model_block);
+  p.end_model = kept_or(s.model_endblk);
+  p.begin_paper = kept_or(s.paper_block);
+  p.end_paper = kept_or(s.paper_endblk);
+  for (const Block& b : doc.blocks) {
+    p.begin_blocks.push_back(kept_or(b.begin_handle));
+    p.end_blocks.push_back(kept_or(b.end_handle));
   }
-  p.dict_root = take();
-  p.dict_group = take();
-  p.dict_layout = take();
-  p.layout_model = take();
-  p.layout_paper = take();
-  p.dict_mlinestyle = take();
-  p.mlinestyle_standard = take();
-  p.dict_plotsettings = take();
-  p.dict_plotstylename = take();
-  p.placeholder_normal = take();
+  p.dict_root = kept_or(s.named_objects);
+  p.dict_group = kept_or(s.group_dict);
+  p.dict_layout = kept_or(s.layout_dict);
+  p.layout_model = kept_or(s.model_layout);
+  p.layout_paper = kept_or(s.paper_layout);
+  p.dict_mlinestyle = kept_or(s.mlinestyle_dict);
+  p.mlinestyle_standard = kept_or(s.mlinestyle_standard);
+  p.dict_plotsettings = kept_or(s.plot_settings_dict);
+  p.dict_plotstylename = kept_or(s.plot_style_dict);
+  p.placeholder_normal = kept_or(s.plot_style_normal);
   std::vector<std::string> names;
   p.first_entity = next;
   for (const Block& b : doc.blocks) next += HandlesOf(doc, b.entities);
@@ -157,8 +213,14 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   p.entities_end = next;
   // The applications beyond ACAD take handles after everything else, so that a drawing
   // without extended data keeps the handles it always had.
+  std::unordered_map<std::string, FileHandle> kept_apps;  // by upper-cased name
+  for (std::size_t i = 0; i < doc.applications.size(); ++i)
+    kept_apps.emplace(UpperText(doc.applications[i]), KeptAt(file.applications, i));
   for (const std::string& app : RegisteredApplications(doc)) {
-    p.applications.emplace_back(w.Encoded(app), p.applications.empty() ? p.appid_acad : take());
+    const auto found = kept_apps.find(UpperText(app));
+    const Handle h = p.applications.empty() ? p.appid_acad
+                                            : kept_or(found != kept_apps.end() ? found->second : kNoHandle);
+    p.applications.emplace_back(w.Encoded(app), h);
     p.application_names.emplace(UpperText(app), p.applications.back().first);
   }
   // So do the document's text styles, but for its Standard, which takes the handle of ours.
@@ -168,7 +230,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
     const TextStyle& t = doc.text_styles[i];
     const bool standard = !t.ShapeFile() && !p.own_standard && EqualsNoCase(t.name, "Standard");
     p.own_standard = p.own_standard || standard;
-    p.text_styles.push_back(standard ? p.style_standard : take());
+    p.text_styles.push_back(standard ? p.style_standard : kept_or(t.handle));
     p.text_style_names.push_back(standard ? "Standard" : w.Encoded(t.name));
     if (!standard && !t.ShapeFile()) named.push_back(i);
   }
@@ -176,6 +238,7 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   for (std::size_t i : named) names.push_back(doc.text_styles[i].name);
   const std::vector<std::string> style_names = FileNames(names, {"Standard"});
   for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
+  PlanSheets(doc, w, p, next);
   // The dictionaries and XRECORDs after them.
   for (std::size_t i = 1; i < doc.objects.size(); ++i) {
     if (p.objects.empty()) p.objects.push_back(0);
@@ -531,7 +594,8 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
 }
 
 void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
-  Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size());
+  const std::size_t extra_sheets = plan.sheets.empty() ? 0 : plan.sheets.size() - 1;
+  Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size() + extra_sheets);
   // The spaces' records: no units, explodable, scaled by any factors.
   static const drawing::Block kSpace{};
   auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b, std::uint32_t xdictionary) {
@@ -553,6 +617,8 @@ void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& pla
     record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i], doc.blocks[i].xdictionary);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
+  for (std::size_t k = 1; k < plan.sheets.size(); ++k)
+    record(plan.sheets[k].record, plan.sheets[k].block_name, plan.sheets[k].layout_handle, kSpace, 0);
   EndTable(w);
 }
 
@@ -594,6 +660,20 @@ void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
   w.Raw(100, "AcDbBlockEnd");
 }
 
+// The entities of a sheet, on the handles the plan gave them.
+void WriteSheet(GroupWriter& w, const Document& doc, const WritePlan& plan, const WritePlan::Sheet& s,
+                LeftOut& left_out, ObjectOwners* owners) {
+  Handle next = s.first_entity;
+  const std::vector<Handle> handles = FirstHandles(doc, s.layout->entities, s.first_entity);
+  EntityOut to{doc, plan, w, next, s.record, left_out};
+  to.paper = true;
+  to.owners = owners;
+  to.list_handles = &handles;
+  WriteEntities(to, s.layout->entities);
+  if (!w.R12() && next != s.first_entity + HandlesOf(doc, s.layout->entities))
+    Fail("DXF: the entity handles of a layout do not add up (internal error)");
+}
+
 void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out,
                  ObjectOwners* owners) {
   Section(w, "BLOCKS");
@@ -608,8 +688,14 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
     BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false, b.description);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
     to.owners = owners;
-    WriteEntities(to, b.entities);
+    WriteEntities(to, b.entities, b.entity_handles);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
+  }
+  for (std::size_t k = 1; k < plan.sheets.size(); ++k) {
+    const WritePlan::Sheet& s = plan.sheets[k];
+    BlockBegin(w, s.begin, s.record, s.block_name, Point{}, false);
+    WriteSheet(w, doc, plan, s, left_out, owners);
+    BlockEnd(w, s.end, s.record, false);
   }
   EndSection(w);
 }
@@ -619,7 +705,9 @@ void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, H
   Section(w, "ENTITIES");
   EntityOut to{doc, plan, w, next, plan.record_model, left_out};
   to.owners = owners;
-  WriteEntities(to, doc.entities);
+  WriteEntities(to, doc.entities, doc.file_handles.entities);
+  // The active sheet's entities follow model space's, flagged for paper space.
+  if (!plan.sheets.empty()) WriteSheet(w, doc, plan, plan.sheets.front(), left_out, owners);
   EndSection(w);
 }
 
@@ -677,6 +765,63 @@ void Layout(GroupWriter& w, Handle h, const WritePlan& plan, std::string_view na
   w.Handle(330, record);
 }
 
+// A layout read from a file, with its plot settings.
+void LayoutAsRead(GroupWriter& w, Handle h, const WritePlan& plan, const drawing::Layout& l, std::string_view name,
+                  Handle record) {
+  const PlotSettings& p = l.plot;
+  w.Raw(0, "LAYOUT");
+  w.Handle(5, h);
+  w.Handle(330, plan.dict_layout);
+  w.Raw(100, "AcDbPlotSettings");
+  w.Text(1, p.page_setup_name);
+  w.Text(2, p.printer_config);
+  w.Text(4, p.paper_size);
+  w.Text(6, p.plot_view_name);
+  w.Real(40, p.left_margin);
+  w.Real(41, p.bottom_margin);
+  w.Real(42, p.right_margin);
+  w.Real(43, p.top_margin);
+  w.Real(44, p.paper_width);
+  w.Real(45, p.paper_height);
+  w.Real(46, p.plot_origin_x);
+  w.Real(47, p.plot_origin_y);
+  w.Real(48, p.window_min_x);
+  w.Real(49, p.window_min_y);
+  w.Real(140, p.window_max_x);
+  w.Real(141, p.window_max_y);
+  w.Real(142, p.paper_units_scale);
+  w.Real(143, p.drawing_units_scale);
+  w.Int(70, p.plot_flags);
+  w.Int(72, p.paper_units);
+  w.Int(73, p.plot_rotation);
+  w.Int(74, p.plot_type);
+  w.Text(7, p.style_sheet);
+  w.Int(75, p.scale_type);
+  w.Real(147, p.scale_factor);
+  w.Real(148, p.paper_image_origin_x);
+  w.Real(149, p.paper_image_origin_y);
+  if (w.Version().version >= DxfVersion::kR2004) {
+    w.Int(76, p.shade_plot_mode);
+    w.Int(77, p.shade_plot_res_level);
+    w.Int(78, p.shade_plot_custom_dpi);
+  }
+  w.Raw(100, "AcDbLayout");
+  w.Raw(1, name);
+  w.Int(70, l.flags);
+  w.Int(71, l.tab_order);
+  w.Xy(10, l.limits_min_x, l.limits_min_y);
+  w.Xy(11, l.limits_max_x, l.limits_max_y);
+  w.Xyz(12, l.insertion_base);
+  w.Xyz(14, l.extents_min);
+  w.Xyz(15, l.extents_max);
+  w.Real(146, l.elevation);
+  w.Xyz(13, l.ucs_origin);
+  w.Xyz(16, l.ucs_x);
+  w.Xyz(17, l.ucs_y);
+  w.Int(76, l.ortho_view);
+  w.Handle(330, record);
+}
+
 // The standard objects of every file (the caller ends the section).
 void WriteObjects(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Section(w, "OBJECTS");
@@ -710,8 +855,13 @@ void WriteObjects(GroupWriter& w, const Document& doc, const WritePlan& plan, Ob
         }
   }
   Dictionary(w, plan.dict_layout, plan.dict_root);
-  Entry(w, "Model", plan.layout_model);
-  Entry(w, "Layout1", plan.layout_paper);
+  if (plan.sheets.empty()) {
+    Entry(w, "Model", plan.layout_model);
+    Entry(w, "Layout1", plan.layout_paper);
+  } else {
+    Entry(w, plan.model_layout_name, plan.layout_model);
+    for (const WritePlan::Sheet& s : plan.sheets) Entry(w, s.name, s.layout_handle);
+  }
   Dictionary(w, plan.dict_mlinestyle, plan.dict_root);
   Entry(w, "Standard", plan.mlinestyle_standard);
   Dictionary(w, plan.dict_plotsettings, plan.dict_root);
@@ -729,8 +879,13 @@ void WriteObjects(GroupWriter& w, const Document& doc, const WritePlan& plan, Ob
   w.Handle(5, plan.placeholder_normal);
   w.Handle(330, plan.dict_plotstylename);
 
-  Layout(w, plan.layout_model, plan, "Model", 0, plan.record_model, true);
-  Layout(w, plan.layout_paper, plan, "Layout1", 1, plan.record_paper, false);
+  if (plan.sheets.empty()) {
+    Layout(w, plan.layout_model, plan, "Model", 0, plan.record_model, true);
+    Layout(w, plan.layout_paper, plan, "Layout1", 1, plan.record_paper, false);
+  } else {
+    LayoutAsRead(w, plan.layout_model, plan, *plan.model_layout, plan.model_layout_name, plan.record_model);
+    for (const WritePlan::Sheet& s : plan.sheets) LayoutAsRead(w, s.layout_handle, plan, *s.layout, s.name, s.record);
+  }
 
   w.Raw(0, "MLINESTYLE");
   w.Handle(5, plan.mlinestyle_standard);
@@ -894,8 +1049,21 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   }
   w.Raw(0, "EOF");
   if (warnings) LeftOutWarnings(left_out, *warnings);
-  if (warnings && w.R12() && doc.objects.size() > 1)
+  // (The dictionaries a save makes itself, named object, groups and variables, and the
+  // variables, settings every save makes its own of, are not named, as for any drawing saved
+  // as R12.)
+  std::size_t made = 1;  // entry 0
+  for (std::uint32_t d : {doc.named_objects, doc.groups}) made += d != 0 && d < doc.objects.size() ? 1 : 0;
+  if (doc.variables != 0 && doc.variables < doc.objects.size()) made += 1 + doc.objects[doc.variables].entries.size();
+  if (warnings && w.R12() && doc.objects.size() > made)
     warnings->push_back("extension dictionaries and their XRECORDs left out: DXF R12 has no objects");
+  if (warnings && !plan.sheets_left_out.empty()) {
+    std::string names;
+    for (const std::string& n : plan.sheets_left_out) names += (names.empty() ? "" : ", ") + n;
+    warnings->push_back(std::to_string(plan.sheets_left_out.size()) +
+                        (plan.sheets_left_out.size() == 1 ? " layout" : " layouts") + " not written: " + names +
+                        " (DXF R12 has one paper space)");
+  }
   return out;
 }
 

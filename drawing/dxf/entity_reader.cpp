@@ -1,6 +1,7 @@
 #include "drawing/dxf/entity_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/color.h"
@@ -557,11 +558,47 @@ void RefuseNonFinite(std::span<const Group> groups) {
 }
 
 void NotePlace(ReadContext& cx, const Fields& f, std::int64_t block, std::size_t index) {
-  if (const Group* h = f.First(5); h != nullptr && block != -2)
+  if (const Group* h = f.First(5); h != nullptr && block >= -1)
     if (const std::uint64_t handle = HandleOfGroup(*h); handle != 0) cx.entity_places.push_back({handle, block, index});
 }
 
 // " (handle 1A)" for an entity with a handle, for messages.
+// A VIEWPORT: its rectangle, view, snap, grid and UCS (R12 files hold the rectangle and its
+// number only), its frozen layers by handle.
+ViewportGeom Viewport(ReadContext& cx, const Fields& f) {
+  ViewportGeom g;
+  g.center = f.Xyz(10);
+  g.width = f.Real(40), g.height = f.Real(41);
+  g.id = static_cast<std::int32_t>(f.Int(69));
+  g.view_center_x = f.Real(12), g.view_center_y = f.Real(22);
+  g.snap_base_x = f.Real(13), g.snap_base_y = f.Real(23);
+  g.snap_spacing_x = f.Real(14, 10), g.snap_spacing_y = f.Real(24, 10);
+  g.grid_spacing_x = f.Real(15, 10), g.grid_spacing_y = f.Real(25, 10);
+  g.view_direction = f.Xyz(16, Point{0, 0, 1});
+  g.view_target = f.Xyz(17);
+  g.lens_length = f.Real(42, 50), g.front_clip = f.Real(43), g.back_clip = f.Real(44);
+  g.view_height = f.Real(45, g.view_height);
+  g.snap_angle = f.Real(50) * kRadiansPerDegree;
+  g.view_twist = f.Real(51) * kRadiansPerDegree;
+  g.circle_zoom = static_cast<std::int32_t>(f.Int(72, 1000));
+  g.grid_major = static_cast<std::int32_t>(f.Int(61, 5));
+  g.status = static_cast<std::uint32_t>(f.Int(90));
+  g.style_sheet = cx.Decode(f.Text(1));
+  g.render_mode = static_cast<std::uint8_t>(f.Int(281) & 0xFF);
+  g.ucs_per_viewport = f.Int(71) != 0;
+  g.ucs_at_origin = f.Int(74, 1) != 0;
+  g.ucs_origin = f.Xyz(110), g.ucs_x = f.Xyz(111, Point{1, 0, 0}), g.ucs_y = f.Xyz(112, Point{0, 1, 0});
+  g.ucs_elevation = f.Real(146);
+  g.ucs_ortho_view = static_cast<std::int16_t>(f.Int(79));
+  g.shade_plot_mode = static_cast<std::int16_t>(f.Int(170));
+  for (const Group& group : f.groups) {
+    if (group.code != 331 && group.code != 341) continue;
+    auto it = cx.layer_handles.find(UpperAscii(group.text));
+    if (it != cx.layer_handles.end()) g.frozen_layers.push_back(static_cast<std::uint32_t>(it->second));
+  }
+  return g;
+}
+
 std::string HandleNote(const Fields& f) {
   std::string_view h = f.Text(5);
   return h.empty() ? std::string() : " (handle " + std::string(h) + ")";
@@ -569,8 +606,15 @@ std::string HandleNote(const Fields& f) {
 
 }  // namespace
 
-void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
-                std::int64_t block) {
+FileHandle HandleOfRecord(const Fields& f, int code) {
+  const std::string_view text = f.Text(code);
+  FileHandle h = kNoHandle;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), h, 16);
+  return ec == std::errc{} && end == text.data() + text.size() ? h : kNoHandle;
+}
+
+void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& model_list,
+                std::vector<FileHandle>& handles, std::int64_t block) {
   std::vector<Group> groups = std::move(cx.record);
   std::vector<Group> xdata;
   cx.ReadRecord(groups, &xdata);
@@ -584,7 +628,13 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
   std::vector<Follower> followers;
   if (type == "POLYLINE") followers = ReadFollowers(cx, "VERTEX");
   else if (type == "INSERT" && f.Int(66) != 0) followers = ReadFollowers(cx, "ATTRIB");
-  if (f.Int(67) != 0) return;  // paper space
+  // An entity of the ENTITIES section flagged for paper space is drawn on the active sheet.
+  const bool paper = f.Int(67) != 0;
+  if (paper && block == -1) block = kFirstSheetBlock - static_cast<std::int64_t>(cx.SheetOf("*Paper_Space"));
+  const bool on_sheet = block <= kFirstSheetBlock;
+  const std::size_t sheet = on_sheet ? static_cast<std::size_t>(kFirstSheetBlock - block) : 0;
+  std::vector<Entity>& list = on_sheet ? cx.sheets[sheet] : model_list;
+  if (paper && !on_sheet) return;  // a block's paper space entity: none of its own
 
   try {
     RefuseNonFinite(f.groups);
@@ -637,6 +687,12 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       e.geometry = XlineGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
     } else if (type == "RAY") {
       e.geometry = RayGeom{f.Xyz(10), f.Xyz(11, Point{1, 0, 0})};
+    } else if (type == "VIEWPORT") {
+      e.geometry = Viewport(cx, f);
+      // R12 and R14 files keep the view in the extended data.
+      if (!f.Has(45)) ViewFromExtendedData(cx.doc.ExtrasOf(e).xdata, cx.doc, As<ViewportGeom>(e.geometry));
+      if (on_sheet && f.Has(340) && f.Text(340) != "0")
+        cx.pending_clips.push_back(PendingClip{sheet, list.size(), UpperAscii(f.Text(340))});
     } else {
       e.geometry = OtherGeom{cx.doc.AddText(std::string(type))};
     }
@@ -647,8 +703,11 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
         cx.pending_inserts.pop_back();
       throw RecordError("it holds a coordinate or size that is not a finite number");
     }
+    if (on_sheet && f.Has(5)) cx.sheet_handles[sheet].emplace(UpperAscii(f.Text(5)), list.size());
     list.push_back(std::move(e));
     NotePlace(cx, f, block, list.size() - 1);
+    // A sheet's entities take new handles on a save: only the lists read beside `handles` keep theirs.
+    if (!on_sheet) handles.push_back(HandleOfRecord(f));
   } catch (const RecordError& error) {
     cx.Warn(where, std::string(type) + HandleNote(f) + " skipped: " + error.what());
     return;
@@ -657,7 +716,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
   if (type != "INSERT") return;
   for (const Follower& r : followers) {
     Fields af{r.groups};
-    if (af.Int(67) != 0) continue;
+    if ((af.Int(67) != 0) != paper) continue;
     try {
       RefuseNonFinite(af.groups);
       Entity common = Common(cx, af);
@@ -667,6 +726,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
         throw RecordError("it holds a coordinate or size that is not a finite number");
       list.push_back(std::move(attribute));
       NotePlace(cx, af, block, list.size() - 1);
+      if (!on_sheet) handles.push_back(HandleOfRecord(af));
     } catch (const RecordError& error) {
       cx.Warn(r.where, "ATTRIB" + HandleNote(af) + " skipped: " + std::string(error.what()));
     }

@@ -16,10 +16,15 @@ namespace vx::drawing::dxf {
 // Reads the entity whose (0, type) group was just read, and the records that belong to it
 // (the vertices of a POLYLINE, the attributes of an INSERT), and appends it to `list`
 // (`block` says whose list it is, for inserts that name blocks not yet read: -1 for the
-// document's). Entities of paper space are read and dropped. A record that cannot be read
-// is skipped with a warning.
+// document's). An entity flagged for paper space goes to its sheet (ReadContext::sheets)
+// instead. A record that cannot be read is skipped with a warning.
+// `handles` gets the handle (group 5) of every entity appended to `list`, beside it.
 void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::vector<Entity>& list,
-                std::int64_t block);
+                std::vector<FileHandle>& handles, std::int64_t block);
+
+// The handle of a record (its group `code`, hexadecimal), kNoHandle for none or one that is
+// no hexadecimal number.
+FileHandle HandleOfRecord(const Fields& f, int code = 5);
 
 // The hatch of an entity's groups: loops, pattern and seed points, in the drawing's plane.
 HatchGeom ReadHatch(ReadContext& cx, const Fields& f, const Ocs& ocs);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "core/error.h"
 #include "core/utf8.h"
@@ -88,32 +89,36 @@ void FlushXData(EntityOut& to) {
              [&](std::string_view app) { return ApplicationFileName(to.plan, app); });
 }
 
-// 0 TYPE, handle, owner and the common entity groups.
-void Begin(EntityOut& to, std::string_view type, const Style& s) {
+// 0 TYPE, handle, owner and the common entity groups; the record's handle.
+Handle Begin(EntityOut& to, std::string_view type, const Style& s) {
   GroupWriter& w = to.out;
   if (s.layer >= to.plan.layer_names.size()) Fail("DXF: an entity refers to a layer that does not exist");
   FlushXData(to);
   w.Raw(0, type);
-  const Handle handle = to.next_handle++;
-  w.Handle(5, handle);
+  Handle h = to.next_handle++;
+  if (s.carrier != nullptr && to.kept != kNoHandle) h = std::exchange(to.kept, kNoHandle);
+  to.last_handle = h;
+  w.Handle(5, h);
   if (to.owners != nullptr && s.carrier != nullptr && s.carrier->extras != 0) {
     const EntityExtras& carried = to.doc.ExtrasOf(*s.carrier);
-    WriteXDictionary(w, to.owners->Own(to.plan, carried.xdictionary, handle));
-    if (carried.handle != 0) to.owners->written.emplace(carried.handle, handle);
+    WriteXDictionary(w, to.owners->Own(to.plan, carried.xdictionary, h));
+    if (carried.handle != 0) to.owners->written.emplace(carried.handle, h);
   }
   w.Handle(330, to.owner);
   w.Raw(100, "AcDbEntity");
+  if (to.paper) w.Int(67, 1);
   w.Raw(8, to.plan.layer_names[s.layer]);
   if (s.line_style != kLineStyleByLayer) w.Raw(6, LinetypeNameOf(to.plan, s.line_style));
   if (s.aci != kColorByLayer) w.Int(62, s.aci);
   const EntityExtras& x = s.carrier != nullptr ? to.doc.ExtrasOf(*s.carrier) : to.doc.extras.front();
   std::int32_t weight = x.lineweight != kLineweightByLayer ? x.lineweight : LineweightOfPenWidth(s.pen_width);
   if (weight != kLineweightByLayer) w.Int(370, weight);
-  if (s.carrier == nullptr || s.carrier->extras == 0) return;
+  if (s.carrier == nullptr || s.carrier->extras == 0) return h;
   if (x.linetype_scale != 1) w.Real(48, x.linetype_scale);
   if (x.invisible) w.Int(60, 1);
   if (x.transparency != kTransparencyByLayer) w.Int(440, static_cast<std::int32_t>(x.transparency));
   if (!x.xdata.empty()) to.xdata_of = s.carrier;
+  return h;
 }
 
 // The thickness of an entity (39), in its own subclass.
@@ -146,8 +151,7 @@ void Polyline2d(EntityOut& to, const Style& s, std::span<const Vertex> v, bool c
                 std::span<const Vertex> widths = {}) {
   GroupWriter& w = to.out;
   const double elevation = v.empty() ? 0 : v.front().z;
-  Handle polyline = to.next_handle;
-  Begin(to, "POLYLINE", s);
+  const Handle polyline = Begin(to, "POLYLINE", s);
   w.Raw(100, "AcDb2dPolyline");
   w.Int(66, 1);
   w.Xyz(10, Point{0, 0, elevation});
@@ -500,8 +504,7 @@ void Seqend(EntityOut& to, const Entity& e) { Seqend(to, StyleOf(to, e)); }
 // A 3D POLYLINE with its VERTEX records and SEQEND.
 void Polyline3d(EntityOut& to, const Style& s, std::span<const Point> points, bool closed) {
   GroupWriter& w = to.out;
-  Handle polyline = to.next_handle;
-  Begin(to, "POLYLINE", s);
+  const Handle polyline = Begin(to, "POLYLINE", s);
   w.Raw(100, "AcDb3dPolyline");
   w.Int(66, 1);
   w.Xyz(10, Point{});
@@ -700,8 +703,7 @@ void WritePolyface(EntityOut& to, const Entity& e, const PolyfaceGeom& g) {
   GroupWriter& w = to.out;
   std::span<const Vertex> vertices = to.doc.VerticesOf(g.vertices);
   std::span<const Vertex> faces = to.doc.VerticesOf(g.faces);
-  Handle polyline = to.next_handle;
-  Begin(to, "POLYLINE", StyleOf(to, e));
+  const Handle polyline = Begin(to, "POLYLINE", StyleOf(to, e));
   w.Raw(100, "AcDbPolyFaceMesh");
   w.Int(66, 1);
   w.Xyz(10, Point{});
@@ -1016,6 +1018,61 @@ void WriteMline(EntityOut& to, const Entity& e, const MlineGeom& g) {
   }
 }
 
+// A VIEWPORT: R12 files take its rectangle and number (its view lies in its extended data,
+// written when it was read so); later ones every field. Frozen layers by their handles, the
+// clip boundary by the handle its entity is written with.
+void WriteViewport(EntityOut& to, const Entity& e, const ViewportGeom& g) {
+  GroupWriter& w = to.out;
+  Begin(to, "VIEWPORT", StyleOf(to, e));
+  w.Raw(100, "AcDbViewport");
+  w.Xyz(10, g.center);
+  w.Real(40, g.width);
+  w.Real(41, g.height);
+  const std::int32_t id = g.id > 0 ? g.id : to.next_viewport;
+  to.next_viewport = id + 1;
+  w.Int(68, id);
+  w.Int(69, id);
+  if (w.R12()) {
+    // R12 readers take the view from the extended data, which end the record.
+    const ExtendedData data = WithViewInExtendedData(to.doc.ExtrasOf(e).xdata, to.doc, g);
+    to.xdata_of = nullptr;
+    WriteXData(w, data, [&](std::string_view layer) { return LayerFileName(to.doc, to.plan, layer); },
+               [&](std::string_view app) { return ApplicationFileName(to.plan, app); });
+    return;
+  }
+  w.Xy(12, g.view_center_x, g.view_center_y);
+  w.Xy(13, g.snap_base_x, g.snap_base_y);
+  w.Xy(14, g.snap_spacing_x, g.snap_spacing_y);
+  w.Xy(15, g.grid_spacing_x, g.grid_spacing_y);
+  w.Xyz(16, g.view_direction);
+  w.Xyz(17, g.view_target);
+  w.Real(42, g.lens_length);
+  w.Real(43, g.front_clip);
+  w.Real(44, g.back_clip);
+  w.Real(45, g.view_height);
+  w.Real(50, Degrees(g.snap_angle));
+  w.Real(51, Degrees(g.view_twist));
+  w.Int(72, g.circle_zoom);
+  for (std::uint32_t layer : g.frozen_layers)
+    if (layer < to.plan.layers.size()) w.Handle(331, to.plan.layers[layer]);
+  Handle clip = 0;
+  if (to.list_handles != nullptr && g.clip_entity >= 0 && static_cast<std::size_t>(g.clip_entity) < to.list_handles->size())
+    clip = (*to.list_handles)[static_cast<std::size_t>(g.clip_entity)];
+  w.Int(90, static_cast<std::int64_t>(clip != 0 ? g.status : g.status & ~kViewportClipped));
+  if (clip != 0) w.Handle(340, clip);
+  w.Text(1, g.style_sheet);
+  w.Int(281, g.render_mode);
+  w.Int(71, g.ucs_per_viewport ? 1 : 0);
+  w.Int(74, g.ucs_at_origin ? 1 : 0);
+  w.Xyz(110, g.ucs_origin);
+  w.Xyz(111, g.ucs_x);
+  w.Xyz(112, g.ucs_y);
+  w.Int(79, g.ucs_ortho_view);
+  w.Real(146, g.ucs_elevation);
+  if (w.Version().version >= DxfVersion::kR2004) w.Int(170, g.shade_plot_mode);
+  if (w.Version().version >= DxfVersion::kR2007) w.Int(61, g.grid_major);
+}
+
 // In the standard dimension style (the only one the file has).
 void WriteTolerance(EntityOut& to, const Entity& e, const ToleranceGeom& g) {
   if (NotInR12(to, "TOLERANCE")) return;
@@ -1099,24 +1156,52 @@ std::size_t AttributesAfter(const Document& doc, std::span<const Entity> list, s
 
 }  // namespace
 
-void WriteEntities(EntityOut& to, std::span<const Entity> list) {
+void WriteEntities(EntityOut& to, std::span<const Entity> list, std::span<const FileHandle> kept) {
+  auto kept_at = [&](std::size_t i) { return i < kept.size() ? kept[i] : kNoHandle; };
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::size_t attributes = AttributesAfter(to.doc, list, i);
+    to.kept = kept_at(i);
     if (attributes == 0) {
       WriteEntity(to, list[i]);
       continue;
     }
     // INSERT with 66, its ATTRIBs and a SEQEND, all owned by the INSERT.
-    const Handle insert = to.next_handle;
     WriteInsert(to, list[i], As<InsertGeom>(list[i].geometry), true);
-    OwnedBy parts(to, insert);
+    OwnedBy parts(to, to.last_handle);
     to.in_insert = true;
-    for (std::size_t k = 1; k <= attributes; ++k) WriteEntity(to, list[i + k]);
+    for (std::size_t k = 1; k <= attributes; ++k) {
+      to.kept = kept_at(i + k);
+      WriteEntity(to, list[i + k]);
+    }
+    to.kept = kNoHandle;
     to.in_insert = false;
     Seqend(to, list[i]);
     i += attributes;
   }
+  to.kept = kNoHandle;
   FlushXData(to);
+}
+
+std::vector<Handle> FirstHandles(const Document& doc, std::span<const Entity> list, Handle first) {
+  std::vector<Handle> out(list.size(), 0);
+  Handle next = first;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Handle n = HandlesOf(doc, list[i]);
+    if (n > 0) out[i] = next;
+    next += n;
+    if (AttributesAfter(doc, list, i) > 0) {
+      // The attributes take their handles, then their SEQEND.
+      const std::size_t attributes = AttributesAfter(doc, list, i);
+      for (std::size_t k = 1; k <= attributes; ++k) {
+        const Handle m = HandlesOf(doc, list[i + k]);
+        if (m > 0) out[i + k] = next;
+        next += m;
+      }
+      ++next;
+      i += attributes;
+    }
+  }
+  return out;
 }
 
 Handle HandlesOf(const Document& doc, std::span<const Entity> list) {
@@ -1157,6 +1242,7 @@ void WriteEntity(EntityOut& to, const Entity& e) {
         else if constexpr (std::is_same_v<G, MeshGeom>) WriteMesh(to, e, g);
         else if constexpr (std::is_same_v<G, ModelerGeom>) WriteModeler(to, e, g);
         else if constexpr (std::is_same_v<G, RayGeom>) WriteEndless(to, e, "RAY", "AcDbRay", g.base, g.direction);
+        else if constexpr (std::is_same_v<G, ViewportGeom>) WriteViewport(to, e, g);
         // Entities of other kinds carry no geometry we could write.
       },
       e.geometry);

@@ -6,6 +6,7 @@
 // texts as a TEXT a line, hatches as their boundaries.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "drawing/model/document.h"
 #include "drawing/dxf/group_writer.h"
@@ -31,15 +32,29 @@ struct EntityOut {
   Handle owner;         // block record of the space or block
   LeftOut& left_out;
   bool in_insert = false;  // writing the attributes of an insert
+  bool paper = false;      // entities of a sheet (67 set)
+  // Of a sheet's list: the handle of each entity's first record, for the viewports' clip
+  // boundaries; and the number the next viewport without one is given.
+  const std::vector<Handle>* list_handles = nullptr;
+  std::int32_t next_viewport = 1;
   const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
   ObjectOwners* owners = nullptr;    // of extension dictionaries (none in R12 files)
+  // The handle the entity being written had in the file read (file_handles.h), which its own
+  // record takes (its number from next_handle then stays unused); kNoHandle for a new one.
+  Handle kept = kNoHandle;
+  Handle last_handle = 0;  // of the record begun last
 };
+
+// The handle of the first record of each entity of a list written from handle `first` (0 for
+// an entity that is not written).
+std::vector<Handle> FirstHandles(const Document& doc, std::span<const Entity> list, Handle first);
 
 // The records of one entity (its extended data end its record at the next record, or at the
 // end of WriteEntities).
 void WriteEntity(EntityOut& to, const Entity& e);
 // The records of a space's or block's entities: an insert with the attributes that follow it
 // in the list as INSERT (66 set), ATTRIBs and SEQEND.
-void WriteEntities(EntityOut& to, std::span<const Entity> list);
+// `kept`: the handles of the list's entities in the file read, as far as it goes.
+void WriteEntities(EntityOut& to, std::span<const Entity> list, std::span<const FileHandle> kept = {});
 
 }  // namespace vx::drawing::dxf

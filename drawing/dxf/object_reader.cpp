@@ -27,7 +27,8 @@ std::string Hex(std::uint64_t h) {
 
 }  // namespace
 
-void ObjectReader::ReadSection() {
+void ObjectReader::ReadSection(
+    const std::function<void(std::string_view, std::span<const Group>, std::size_t)>& also) {
   Group g;
   while (cx_.in.Next(g)) {
     if (g.code != 0) continue;
@@ -35,6 +36,7 @@ void ObjectReader::ReadSection() {
     const std::string type(g.text);
     const std::size_t where = g.where;
     cx_.ReadRecord(groups_);
+    also(type, groups_, where);
     const Fields f{groups_};
     const std::uint64_t handle = f.Has(kHandleCode) ? HandleOfGroup(*f.First(kHandleCode)) : 0;
     if (handle == 0) continue;

@@ -3,7 +3,10 @@
 // document's objects as the extension dictionaries of entities and records ask for them
 // (after the section is read: it comes after the entities).
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,8 +19,9 @@ class ObjectReader {
  public:
   explicit ObjectReader(ReadContext& cx) : cx_(cx) {}
 
-  // Reads the section up to its ENDSEC (its (0, SECTION) and name already read).
-  void ReadSection();
+  // Reads the section up to its ENDSEC (its (0, SECTION) and name already read); `also` is
+  // given every object's type, groups and place (the reader takes the layouts from them).
+  void ReadSection(const std::function<void(std::string_view, std::span<const Group>, std::size_t)>& also);
 
   // The dictionary of `handle` with what it holds, added to the document's objects (its
   // position there); 0 when the section has no dictionary of that handle. Entries of kinds

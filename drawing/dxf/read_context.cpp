@@ -10,6 +10,20 @@ constexpr std::size_t kKeptWarnings = 20;
 constexpr int kEmbeddedObject = 101;
 }
 
+std::size_t ReadContext::SheetOf(std::string_view name) {
+  std::string key = UpperText(name);
+  if (!key.empty() && key.front() == '$') key.front() = '*';
+  for (std::size_t k = 0; k < sheet_keys.size(); ++k)
+    if (sheet_keys[k] == key) return k;
+  sheets.emplace_back();
+  sheet_keys.push_back(key);
+  std::string shown(name);
+  if (!shown.empty() && shown.front() == '$') shown.front() = '*';
+  sheet_names.push_back(std::move(shown));
+  sheet_handles.emplace_back();
+  return sheets.size() - 1;
+}
+
 ReadContext::ReadContext(Document& d, GroupReader& r) : doc(d), in(r) {
   for (std::size_t i = 0; i < doc.layers.size(); ++i) layer_names_.emplace(UpperText(doc.layers[i].name), i);
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) linetype_names_.emplace(UpperText(doc.linetypes[i].name), i);

@@ -72,8 +72,18 @@ struct PendingXDictionary {
 // OBJECTS section is read).
 struct EntityPlace {
   std::uint64_t handle;
-  std::int64_t block;  // -1 the document's list, -2 dropped, else the block's
+  std::int64_t block;  // -1 the document's list, else the block's (sheets' entities have none)
   std::size_t index;
+};
+
+// Entity lists of paper space blocks have block codes from kFirstSheetBlock down: sheet k is
+// kFirstSheetBlock - k (-1 is model space, -2 a list that is dropped).
+inline constexpr std::int64_t kFirstSheetBlock = -3;
+
+// A viewport whose clip boundary is named by handle, found once its sheet is read.
+struct PendingClip {
+  std::size_t sheet = 0, entity = 0;
+  std::string handle;  // upper-cased hexadecimal
 };
 
 class ReadContext {
@@ -89,6 +99,18 @@ class ReadContext {
   std::vector<PendingXDictionary> pending_xdictionaries;
   std::vector<EntityPlace> entity_places;  // of the entities with a handle, while the file is read
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
+
+  // Paper space: the entities of each sheet by its block name (upper-cased, "$" of R12 as "*"),
+  // the handles of their entities and the viewports' clip boundaries; layers by handle, for
+  // the layers frozen in a viewport.
+  std::vector<std::vector<Entity>> sheets;
+  std::vector<std::string> sheet_keys;   // upper-cased block names
+  std::vector<std::string> sheet_names;  // block names as the file gives them
+  std::vector<std::unordered_map<std::string, std::size_t>> sheet_handles;
+  std::vector<PendingClip> pending_clips;
+  std::unordered_map<std::string, LayerId> layer_handles;
+  // The sheet of a block name, made when it is new.
+  std::size_t SheetOf(std::string_view name);
 
   std::string Decode(std::string_view raw) const {
     return NeedsDecoding(raw) ? DecodeText(raw, encoding) : std::string(raw);

@@ -50,6 +50,20 @@ struct WritePlan {
   std::unordered_map<std::string, std::string> application_names;  // upper-cased name -> as registered
   TextEncoding encoding = CodePageText(1252);  // of the file's texts
 
+  // The sheets of a document with layouts, the active one first on the handles of the default
+  // paper space (none for a document without layouts, written with Model and Layout1): each
+  // with its block record, BLOCK and ENDBLK, LAYOUT and the handles of its entities. R12
+  // files take the active sheet only.
+  struct Sheet {
+    const Layout* layout = nullptr;
+    Handle record = 0, begin = 0, end = 0, layout_handle = 0, first_entity = 0;
+    std::string block_name, name;  // encoded for the file
+  };
+  std::vector<Sheet> sheets;
+  const Layout* model_layout = nullptr;
+  std::string model_layout_name;
+  std::vector<std::string> sheets_left_out;  // names of the layouts R12 cannot hold
+
   // Standard colour index of each palette index of the document.
   std::array<std::int16_t, 256> aci{};
 };

@@ -463,6 +463,20 @@ class Writer {
     if (g.has_point) PointField("point", g.point);
     Integer("isolines", g.isolines);
   }
+  void Geometry(const ViewportGeom& g) {
+    PointField("center", g.center);
+    Number("width", g.width);
+    Number("height", g.height);
+    PointField("view_target", g.view_target);
+    PointField("view_direction", g.view_direction);
+    Field("view_center", Cat({"[", JsonNumber(g.view_center_x), ", ", JsonNumber(g.view_center_y), "]"}));
+    Number("view_height", g.view_height);
+    Number("view_twist", g.view_twist);
+    Number("scale", g.Scale());
+    Integer("status", g.status);
+    std::vector<double> frozen(g.frozen_layers.begin(), g.frozen_layers.end());
+    Numbers("frozen_layers", frozen);
+  }
   void Geometry(const ToleranceGeom& g) {
     PointField("insertion", g.insertion);
     PointField("x_direction", g.x_direction);

@@ -77,6 +77,7 @@ void Document::Clear() {
   model_space_xdata.clear();
   paper_space_xdata.clear();
   applications.clear();
+  layouts.clear();
   settings = Settings{};
   file_handles = FileHandles{};
   layer_index_ = LayerIndex{};

@@ -13,6 +13,7 @@
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
 #include "drawing/model/file_handles.h"
+#include "drawing/model/layout.h"
 #include "drawing/model/lineweights.h"
 #include "drawing/model/text_layout.h"
 #include "drawing/model/text_style.h"
@@ -159,6 +160,9 @@ struct Document {
   // Objects of the extension dictionaries read that the document does not keep, by their DXF
   // names with their counts (a save names them in its warning).
   std::vector<std::pair<std::string, std::size_t>> objects_left_out;
+  // The layouts a file held (model space's among them), in the file's order; none for a drawing
+  // of the drawing calls, which a save gives the two default layouts.
+  std::vector<Layout> layouts;
   // Registered application names of a file (its APPID records), kept in their order; the
   // names the extended data use are registered on a save whether listed here or not.
   std::vector<std::string> applications;

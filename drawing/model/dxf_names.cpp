@@ -39,6 +39,7 @@ std::string_view DxfNameOf(const Document& doc, const Entity& e) {
         else if constexpr (std::is_same_v<G, ModelerGeom>) return ModelerName(g.kind);
         else if constexpr (std::is_same_v<G, MeshGeom>) return "MESH";
         else if constexpr (std::is_same_v<G, PolygonMeshGeom>) return "POLYLINE";
+        else if constexpr (std::is_same_v<G, ViewportGeom>) return "VIEWPORT";
         else {
           static_assert(std::is_same_v<G, OtherGeom>, "a kind without its DXF name");
           return g.type_name < doc.texts.size() ? std::string_view(doc.texts[g.type_name]) : std::string_view();

@@ -18,6 +18,7 @@
 #include "drawing/model/mline.h"
 #include "drawing/model/spline.h"
 #include "drawing/model/modeler.h"
+#include "drawing/model/viewport.h"
 #include "drawing/model/wipeout.h"
 #include "platform/drawing_control.h"
 #include "platform/values.h"
@@ -143,7 +144,7 @@ struct ToleranceGeom {
 };
 // A spline read from a file: SplineGeom of spline.h; a multiline: MlineGeom of mline.h; a
 // wipeout: WipeoutGeom of wipeout.h; a REGION, 3DSOLID or BODY: ModelerGeom of modeler.h; a
-// subdivision MESH: MeshGeom of mesh.h.
+// subdivision MESH: MeshGeom of mesh.h; a VIEWPORT of paper space: ViewportGeom of viewport.h.
 // A hatch read from a file: HatchGeom of hatch.h (boundary loops, pattern, seed points).
 // Dimensions and leaders read from files: DimensionGeom and LeaderGeom of annotation.h.
 // Any other entity a reader met and carries: its DWG/DXF type name in the text pool.
@@ -179,7 +180,7 @@ using Geometry = std::variant<LineGeom, ArcGeom, CircleGeom, Boxed<EllipseGeom>,
                               SolidGeom, Boxed<HatchGeom>, OtherGeom, Boxed<DimensionGeom>,
                               Boxed<LeaderGeom>, Boxed<SplineGeom>, Face3dGeom, XlineGeom, RayGeom,
                               Boxed<ToleranceGeom>, Boxed<MlineGeom>, Boxed<WipeoutGeom>,
-                              Boxed<ModelerGeom>, Boxed<MeshGeom>, PolygonMeshGeom>;
+                              Boxed<ModelerGeom>, Boxed<MeshGeom>, PolygonMeshGeom, Boxed<ViewportGeom>>;
 
 // The alternative of Geometry that holds a record of type T.
 template <class T>
@@ -188,7 +189,7 @@ using StoredAs = std::conditional_t<std::is_same_v<T, EllipseGeom> || std::is_sa
                                         std::is_same_v<T, LeaderGeom> || std::is_same_v<T, SplineGeom> ||
                                         std::is_same_v<T, ToleranceGeom> || std::is_same_v<T, MlineGeom> ||
                                         std::is_same_v<T, WipeoutGeom> || std::is_same_v<T, ModelerGeom> ||
-                                        std::is_same_v<T, MeshGeom>,
+                                        std::is_same_v<T, MeshGeom> || std::is_same_v<T, ViewportGeom>,
                                     Boxed<T>, T>;
 
 template <class T>

@@ -34,6 +34,14 @@ void ForEachKept(Document& doc, F&& visit) {
   for (FileHandle& h : doc.file_handles.entities) visit(h);
   for (Block& b : doc.blocks)
     for (FileHandle& h : b.entity_handles) visit(h);
+  // Model space's and the active sheet's layout and block record are standard ones (above).
+  for (Layout& l : doc.layouts) {
+    visit(l.handle);
+    visit(l.block_handle);
+    visit(l.begin_handle);
+    visit(l.end_handle);
+    for (FileHandle& h : l.entity_handles) visit(h);
+  }
   // Dictionaries and XRECORDs; the three dictionaries a save makes itself (the named object
   // dictionary, its variables' and its groups') are standard objects above.
   for (std::size_t i = 1; i < doc.objects.size(); ++i)
@@ -74,8 +82,18 @@ void SettleFileHandles(Document& doc) {
     });
   }
   FileHandles& f = doc.file_handles;
+  if (highest == kNoHandle) {  // nothing to keep (an R12 DXF without handles): as if nothing was read
+    f.seed = kNoHandle;
+    return;
+  }
   if (f.seed > kHighestKept + 1) f.seed = kNoHandle;
-  f.seed = std::max({f.seed, highest + 1, FileHandle{1}});
+  f.seed = std::max(f.seed, highest + 1);
+}
+
+void ForgetFileHandles(Document& doc) {
+  ForEachKept(doc, [](FileHandle& h) { h = kNoHandle; });
+  doc.file_handles = FileHandles{};
+  for (Block& b : doc.blocks) b.entity_handles.clear();
 }
 
 }  // namespace vx::drawing

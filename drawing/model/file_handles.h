@@ -63,9 +63,11 @@ inline FileHandle KeptAt(const std::vector<FileHandle>& handles, std::size_t i) 
 
 // Ends a read: every handle kept once (a handle met again, in a damaged file, is dropped from
 // the later holder: it gets a new one on a save; standard objects first, then table records,
-// then entities), and the seed above every one of them. The document is marked as read even
-// when it kept no handle (an R12 DXF without handles), so that what a save adds cannot take
-// a handle of the file.
+// then entities), and the seed above every one of them. A document that kept no handle (an
+// R12 DXF has none) is saved as one that read nothing.
 void SettleFileHandles(Document& doc);
+
+// Drops every handle kept: a save then numbers the drawing as one made anew.
+void ForgetFileHandles(Document& doc);
 
 }  // namespace vx::drawing

@@ -152,6 +152,13 @@ bool HoldsOnlyFiniteValues(const Document& doc, const Entity& e) {
           return FinitePool(doc, g.vertices);
         } else if constexpr (std::is_same_v<G, MeshGeom>) {
           return FinitePoints(g.vertices) && FinitePoints(g.level_points) && FiniteValues(g.creases);
+        } else if constexpr (std::is_same_v<G, ViewportGeom>) {
+          return IsFinitePoint(g.center) && IsFinitePoint(g.view_target) && IsFinitePoint(g.view_direction) &&
+                 IsFinitePoint(g.ucs_origin) && IsFinitePoint(g.ucs_x) && IsFinitePoint(g.ucs_y) &&
+                 AllFinite({g.width, g.height, g.view_twist, g.view_height, g.view_center_x, g.view_center_y,
+                            g.lens_length, g.front_clip, g.back_clip, g.snap_angle, g.snap_base_x, g.snap_base_y,
+                            g.snap_spacing_x, g.snap_spacing_y, g.grid_spacing_x, g.grid_spacing_y,
+                            g.ucs_elevation});
         } else if constexpr (std::is_same_v<G, ToleranceGeom>) {
           return IsFinitePoint(g.insertion) && IsFinitePoint(g.x_direction) && IsFinitePoint(g.extrusion);
         } else if constexpr (std::is_same_v<G, XlineGeom> || std::is_same_v<G, RayGeom>) {

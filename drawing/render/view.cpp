@@ -9,6 +9,7 @@
 
 #include "drawing/render/gradient.h"
 #include "drawing/render/hatch.h"
+#include "drawing/render/layout_walk.h"
 #include "drawing/render/linetype_texts.h"
 #include "drawing/render/look.h"
 #include "drawing/render/text_metrics.h"
@@ -407,12 +408,39 @@ ViewTransform ViewPrimitives::Fit() const {
 
 ViewBox DrawingExtents(const Document& doc) { return ViewExtents(doc, kRgbWhite); }
 
+namespace {
+
+// The walk of what the picture shows: model space, or the layout the options name.
+ViewReport WalkShown(const Document& doc, const ViewOptions& options, std::int32_t background, ShapeSink& sink) {
+  if (options.layout == nullptr) return WalkDocument(doc, background, sink);
+  return WalkLayout(doc, *options.layout, background, sink);
+}
+
+// The extents of what the picture shows: a layout's sheet where it has one.
+void ShownExtents(const Document& doc, const ViewOptions& options, std::int32_t background, ExtentsSink& extents) {
+  WalkShown(doc, options, background, extents);
+  if (options.layout == nullptr) return;
+  const ViewBox sheet = SheetOf(*options.layout);
+  if (!sheet.empty) extents.box = sheet;
+}
+
+}  // namespace
+
 ViewReport DrawView(const Document& doc, const ViewOptions& options, ViewSink& sink) {
-  const ViewBox extents = options.window.empty ? ViewExtents(doc, options.background & 0xFFFFFF) : ViewBox{};
-  ViewFrame frame = FrameOf(extents, options);
+  ViewBox box{};
+  if (options.window.empty) {
+    if (options.layout == nullptr) {
+      box = ViewExtents(doc, options.background & 0xFFFFFF);
+    } else {
+      ExtentsSink extents;
+      ShownExtents(doc, options, options.background & 0xFFFFFF, extents);
+      box = extents.box;
+    }
+  }
+  ViewFrame frame = FrameOf(box, options);
   sink.Begin(frame);
   Streamer streamer(doc, frame, sink);
-  ViewReport report = WalkDocument(doc, frame.background, streamer);
+  ViewReport report = WalkShown(doc, options, frame.background, streamer);
   sink.End();
   return report;
 }
@@ -425,7 +453,7 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   // The counts of a first walk size the lists once: for large drawings, growing them costs as
   // much as filling them.
   ExtentsSink extents;
-  WalkDocument(doc, view.background, extents);
+  ShownExtents(doc, options, view.background, extents);
   view.polylines.reserve(extents.outlines);
   view.fills.reserve(extents.areas);
   view.loops.reserve(extents.area_loops);
@@ -436,7 +464,7 @@ ViewPrimitives MakeView(const Document& doc, const ViewOptions& options) {
   Collector collector(view);
   collector.Begin(frame);
   Streamer streamer(doc, frame, collector);
-  view.report = WalkDocument(doc, frame.background, streamer);
+  view.report = WalkShown(doc, options, frame.background, streamer);
   return view;
 }
 

@@ -48,6 +48,8 @@ struct ViewOptions {
   // The part of the drawing the picture shows (drawing units), centred at one scale for both
   // axes; empty: the whole drawing with a margin.
   ViewBox window{};
+  // A layout of paper space to show in place of model space (its sheet fills the picture).
+  const Layout* layout = nullptr;
 };
 
 struct ViewPoint {

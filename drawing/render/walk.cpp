@@ -80,10 +80,22 @@ class Walker {
   }
 
   ViewReport Run(std::size_t first, std::size_t last) {
+    last = std::min(last, doc_.entities.size());
+    first = std::min(first, last);
+    WalkScope scope;
+    scope.entities = std::span<const Entity>(doc_.entities).subspan(first, last - first);
+    return Run(scope);
+  }
+
+  ViewReport Run(const WalkScope& scope) {
     Context top;
     top.by_block_rgb = foreground_;
-    last = std::min(last, doc_.entities.size());
-    for (std::size_t i = first; i < last; ++i) Draw(doc_.entities[i], top);
+    top.map = scope.map;
+    top.mapped = scope.mapped;
+    hidden_.assign(scope.hidden_layers.empty() ? 0 : doc_.layers.size(), false);
+    for (std::uint32_t layer : scope.hidden_layers)
+      if (layer < hidden_.size()) hidden_[layer] = true;
+    for (const Entity& e : scope.entities) Draw(e, top);
     return ViewReport{budget_.Spent(), budget_.Parts()};
   }
   bool Expanded() const { return budget_.Used(); }
@@ -241,6 +253,10 @@ class Walker {
   void Draw(const Entity& e, const Context& ctx) {
     const Layer& layer = LayerOf(e, ctx);
     if (!Shown(layer)) return;
+    if (!hidden_.empty()) {
+      const auto at = static_cast<std::size_t>(&layer - doc_.layers.data());
+      if (at < hidden_.size() && hidden_[at]) return;
+    }
     OutlineLook look;
     look.rgb = VisibleColor(Rgb(layer, e.color, e.standard_colors, e.true_color, ctx), background_);
     // A pen width of 0 is the thin pen, or, in files, "by layer": the layer's width when it has one.
@@ -803,6 +819,7 @@ class Walker {
   Nurbs spline_;  // scratch curve of splines
   std::vector<ViewPoint> curve_points_;
   std::vector<ViewPoint> normals_;  // across the middle line of a wide polyline's segment
+  std::vector<bool> hidden_;  // per layer: hidden in this walk (a viewport's frozen layers)
 };
 
 }  // namespace
@@ -818,6 +835,11 @@ ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last
   const ViewReport report = walker.Run(first, last);
   expanded = walker.Expanded();
   return report;
+}
+
+ViewReport WalkEntities(const Document& doc, const WalkScope& scope, std::int32_t background, ShapeSink& sink,
+                        const ExpansionLimits& limits) {
+  return Walker(doc, background, sink, limits).Run(scope);
 }
 
 }  // namespace vx::drawing

@@ -8,6 +8,7 @@
 
 #include "drawing/model/document.h"
 #include "drawing/model/expansion.h"
+#include "drawing/render/affine.h"
 #include "drawing/render/curve.h"
 
 namespace vx::drawing {
@@ -75,5 +76,17 @@ ViewReport WalkDocument(const Document& doc, std::int32_t background, ShapeSink&
 // counts over every part).
 ViewReport WalkEntities(const Document& doc, std::size_t first, std::size_t last, std::int32_t background,
                         ShapeSink& sink, bool& expanded);
+
+// Entities walked as a layout's viewport shows them: placed by `map` (when `mapped`), with
+// the layers of `hidden_layers` (positions in the document's layer list) left out beside those
+// that are off or frozen.
+struct WalkScope {
+  std::span<const Entity> entities;
+  Affine map;
+  bool mapped = false;
+  std::span<const std::uint32_t> hidden_layers;
+};
+ViewReport WalkEntities(const Document& doc, const WalkScope& scope, std::int32_t background, ShapeSink& sink,
+                        const ExpansionLimits& limits = {});
 
 }  // namespace vx::drawing

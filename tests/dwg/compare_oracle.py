@@ -454,10 +454,11 @@ def main():
             elif (oracle == "libdxfrw-web" and c.version >= "AC1018"
                   and all(not any(v) for v in t["vertices"][1:])):
                 c.limit("libdxfrw-web: gives a polyface mesh of 2004+ as its first vertex and zeros")
-            elif oracle == "libdxfrw-web" and len(t["vertices"]) < o["vertex_count"]:
-                # Its reading of a polyface's vertices is unreliable (the first vertex and zeros,
-                # or no polyface at all, on other files); LibreDWG reads every vertex and face.
-                c.limit("libdxfrw-web: gives a polyface mesh with fewer vertices than it holds")
+            elif oracle == "libdxfrw-web" and len(t["vertices"]) not in (o["vertex_count"], o["vertex_count"] + o["face_count"]):
+                # Its vertex list of an R2000 polyface depends on the handles around it: the
+                # first vertex and zeros, too few or too many, or no polyface at all, on AutoCAD's
+                # files and ours alike; LibreDWG's dwgread reads every vertex and face of ours.
+                c.limit("libdxfrw-web: gives a polyface mesh with another number of vertices")
             elif len(t["vertices"]) not in (o["vertex_count"], o["vertex_count"] + o["face_count"]):
                 c.fault(t["handle"], f"polyface of {o['vertex_count']} vertices against {len(t['vertices'])}")
             continue

@@ -10,6 +10,11 @@ saved from it can be compared:
 - "layers", "linetypes", "blocks": extended data of the table records by upper-cased name (of
   a layer with its plot flag);
 - "applications": the upper-cased names of the APPID records;
+- "handles": what each handle names: ("ENTITY", layer) for an entity a save carries (model
+  space and blocks), (table, name) for a layer, linetype, block record or APPID record (names
+  upper-cased); "records": the handle of each (table, name); "repeated": the handles that more
+  than one object of the file has; "seed": the header's HANDSEED and "highest" the largest
+  handle of the file;
 - "styles": every text style record (STYLE) by upper-cased name (a shape file, which has no
   name, by ("SHAPE", its upper-cased file)): font file, big font file, fixed height, width
   factor, oblique angle (radians), generation flags, last height, shape-file and vertical
@@ -55,6 +60,11 @@ WRITTEN_DXF = {
     "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF", "POINT",
     "SOLID", "TRACE", "INSERT", "HATCH", "LEADER", "DIMENSION",
 }
+# The kinds whose handles are followed through a save: those above and the ones a save writes
+# where the target holds them.
+KEPT_KINDS = {"SPLINE", "3DFACE", "XLINE", "RAY", "TOLERANCE", "MLINE", "WIPEOUT", "REGION", "3DSOLID", "BODY"}
+HANDLE_DWG = WRITTEN_DWG | KEPT_KINDS
+HANDLE_DXF = WRITTEN_DXF | KEPT_KINDS
 
 
 # The plot bit of a layer's flags (dwgread's flag0). Layer DEFPOINTS never plots, whatever its
@@ -100,7 +110,19 @@ def canonical(groups):
 
 def summary():
     return {"entities": Counter(), "layers": {}, "linetypes": {}, "blocks": {}, "applications": set(),
+            "handles": {}, "records": {}, "repeated": [], "seed": 0, "highest": 0,
             "styles": {}, "text_styles": Counter(), "block_records": {}, "complex_linetypes": {}}
+
+
+# The tables whose records are compared by handle, by dwgread's object names.
+HANDLE_TABLES = {"LAYER": "LAYER", "LTYPE": "LTYPE", "BLOCK_HEADER": "BLOCK_RECORD", "APPID": "APPID"}
+
+
+def add_record(s, table, name, handle):
+    if handle and s.get("with_handles", True):
+        s["handles"][handle] = (table, name.upper())
+        s["records"].setdefault((table, name.upper()), handle)
+
 
 
 def style_key(name, font, shape):
@@ -196,6 +218,10 @@ def dwg_xdata(dwgread, path):
         return owner is not None and str(owner.get("name", "")).upper().startswith("*PAPER_SPACE")
 
     s["applications"] = {a.upper() for a in apps.values()}
+    counted = Counter(handle_value(o.get("handle")) for o in objects)
+    s["repeated"] = sorted(h for h, n in counted.items() if n > 1 and h)
+    s["seed"] = handle_value(data.get("HEADER", {}).get("HANDSEED")) or 0
+    s["highest"] = max((h for h in counted if h), default=0)
     styles = {handle_value(o["handle"]): o.get("name", "").upper() for o in objects if o.get("object") == "STYLE"}
     style_keys = {handle_value(o["handle"]): style_key(o.get("name"), o.get("font_file"), o.get("is_shape"))
                   for o in objects if o.get("object") == "STYLE"}
@@ -211,6 +237,8 @@ def dwg_xdata(dwgread, path):
     for o in objects:
         kind = o.get("entity") or o.get("object")
         x = groups(o)
+        if kind in HANDLE_TABLES:
+            add_record(s, HANDLE_TABLES[kind], o.get("name", ""), handle_value(o.get("handle")))
         if kind in TEXT_KINDS and not paper(o):
             s["text_styles"][(kind, styles.get(handle_value(o.get("style"))))] += 1
         if kind == "STYLE":
@@ -221,6 +249,9 @@ def dwg_xdata(dwgread, path):
         if "entity" in o:
             key = (x, rounded(float(o.get("ltype_scale", 1.0))), bool(o.get("invisible", 0)),
                    rounded(float(o.get("thickness") or 0.0)), dwg_lineweight(o.get("linewt")))
+            if kind in HANDLE_DWG and not paper(o):
+                layer = layers.get(handle_value(o.get("layer")), "?").upper()
+                s["handles"][handle_value(o.get("handle"))] = ("ENTITY", layer)
             if kind in WRITTEN_DWG and key != PLAIN and not paper(o):
                 s["entities"][key] += 1
         elif kind == "LAYER":
@@ -286,6 +317,18 @@ def dxf_xdata(path):
     s = summary()
     s["trees"] = trees
     s["applications"] = {a.dxf.name.upper() for a in doc.appids}
+    counted = dxf_handles(path) if not binary else Counter()
+    s["repeated"] = sorted(h for h, n in counted.items() if n > 1)
+    s["seed"] = int(doc.header.get("$HANDSEED", "0"), 16)
+    s["highest"] = max(counted, default=0)
+    # An R12 file has no handles: ezdxf makes up its own, which say nothing of the file.
+    with_handles = s["with_handles"] = doc.dxfversion > "AC1009"
+
+    def entity_handle(e):
+        h = int(e.dxf.handle, 16) if e.dxf.handle and with_handles else 0
+        if h and e.dxftype() in HANDLE_DXF:
+            s["handles"][h] = ("ENTITY", e.dxf.layer.upper())
+
     spaces = [doc.modelspace()] + [b for b in doc.blocks if not b.name.upper().startswith("*PAPER_SPACE")
                                    and b.name.upper() != "*MODEL_SPACE"]
     def key(e):
@@ -298,15 +341,26 @@ def dxf_xdata(path):
 
     for space in spaces:
         for e in space:
+            entity_handle(e)
             if e.dxftype() in WRITTEN_DXF and key(e) != PLAIN:
                 s["entities"][key(e)] += 1
             if e.dxftype() in TEXT_KINDS:
                 text_style(e)
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
+                    entity_handle(a)
                     text_style(a)
                     if key(a) != PLAIN:
                         s["entities"][key(a)] += 1
+    for table, records in (("LAYER", doc.layers), ("LTYPE", doc.linetypes), ("APPID", doc.appids)):
+        for r in records:
+            add_record(s, table, r.dxf.name, int(r.dxf.handle, 16) if r.dxf.handle else 0)
+    for b in doc.blocks:
+        r = b.block_record
+        add_record(s, "BLOCK_RECORD", b.name, int(r.dxf.handle, 16) if r.dxf.handle else 0)
+    if counted:  # what ezdxf added on its own (a layer DEFPOINTS, ...) is not the file's
+        s["handles"] = {h: x for h, x in s["handles"].items() if h in counted}
+        s["records"] = {k: h for k, h in s["records"].items() if h in counted}
     # From the entity database: the style table keeps one of the shape files, which share
     # their empty name.
     for t in [e for e in doc.entitydb.values() if e.dxftype() == "STYLE"]:
@@ -346,6 +400,50 @@ def dxf_xdata(path):
                 None if r12 else b.block.dxf.get("description", ""), int(r.get("units", 0)) if flags else None,
                 bool(r.get("explode", 1)) if flags else None, int(r.get("scale", 0)) if flags else None)
     return s
+
+
+def dxf_handles(path):
+    """How many records of an ASCII DXF file have each handle (group 5, a dimension style's
+    105), the header's variables left out."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = [line.strip() for line in f]
+    counted = Counter()
+    record, section, named = "", "", False
+    for i in range(0, len(lines) - 1, 2):
+        code, value = lines[i], lines[i + 1]
+        if code == "0":
+            record, named = value, value == "SECTION"
+        elif code == "2" and named:  # the section's name (header variables have groups 2 too)
+            section, named = value, False
+        elif section != "HEADER" and code == ("105" if record == "DIMSTYLE" else "5"):
+            counted[int(value, 16)] += 1
+    return counted
+
+
+def handle_differences(source, saved, what):
+    """Texts naming the entities and records of `source` that `saved` holds with another
+    handle, and faults of `saved`'s handles (one given twice, HANDSEED not above them all).
+    An entity of the source the save does not write is named when its handle names nothing
+    else (`lost` counts them); one whose handle names another object is a fault."""
+    out = []
+    lost = 0
+    for h, (table, name) in source["handles"].items():
+        found = saved["handles"].get(h)
+        if table != "ENTITY":
+            # Records are matched by name: the first of a name (a file may have several paper
+            # space records that dwgread names alike).
+            other = saved["records"].get((table, name))
+            if source["records"].get((table, name)) == h and other is not None and other != h:
+                out.append(f"{what}: {table} {name} has handle {other:X}, not {h:X}")
+        elif found is None:
+            lost += 1
+        elif found[0] != table or (name != "?" and found[1] != name):  # "?": dwgread found no layer
+            out.append(f"{what}: the entity {h:X} on layer {name} is now {found}")
+    if saved["repeated"]:
+        out.append(f"{what}: handles given twice: {[format(h, 'X') for h in saved['repeated'][:10]]}")
+    if saved["seed"] <= saved["highest"]:
+        out.append(f"{what}: HANDSEED {saved['seed']:X} is not above the handle {saved['highest']:X}")
+    return out, lost
 
 
 def records_with_data(s):

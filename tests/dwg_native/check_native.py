@@ -18,6 +18,9 @@ that file is checked. The checks, each of which fails the file:
      oracles do not list) are read by `dwgread -O JSON` from the written file as from the
      source, as many and with the same values (numbers within 1e-9; the fields both versions
      hold), matched in any order.
+  6. with --write and a DWG SOURCE: LibreDWG finds in our file every layout of SOURCE (name,
+     block record), every VIEWPORT with its fields within 1e-9, and the entities drawn on each
+     layout, kind by kind, as it finds them in SOURCE.
 LibreDWG's programs are taken from $VEXTRANE_LIBREDWG_DIR when it is set, else from TOOLS_DIR.
 Exit 0 when all hold, 1 when one fails (each failure is printed), 2 on bad usage.
 """
@@ -197,6 +200,94 @@ def check_kept(tools, source, path, work):
     return problems
 
 
+def dwgread_json(tools, path, out_json):
+    run([os.path.join(tools, "dwgread"), "-O", "JSON", "-o", out_json, path])
+    if not os.path.exists(out_json):
+        return None
+    try:
+        with open(out_json, encoding="utf-8", errors="replace") as f:
+            return load_json_lenient(f.read())
+    except ValueError:
+        return None
+
+
+# The fields of a VIEWPORT compared (those R13 and R14 files hold are a few of them: a field
+# LibreDWG does not give for the source is not compared).
+VIEWPORT_FIELDS = ("center", "width", "height", "view_target", "VIEWDIR", "VIEWCTR", "VIEWSIZE", "VIEWTWIST",
+                   "status_flag", "num_frozen_layers")
+PAPER_TOL = 1e-9
+
+
+def paper_space(doc):
+    """{layout name (upper-cased): {"block", "viewports", "kinds"}} of a dwgread JSON document."""
+    objects = doc.get("OBJECTS", [])
+    by_handle = {o["handle"][-1]: o for o in objects if "handle" in o}
+    headers = {h: o for h, o in by_handle.items() if o.get("object") == "BLOCK_HEADER"}
+
+    def block_name(header):
+        block = by_handle.get((header.get("block_entity") or [0])[-1], {})
+        return (block.get("name") or header.get("name") or "").upper()
+
+    sheets = {}
+    for o in objects:
+        if o.get("object") == "LAYOUT" and o.get("layout_name") != "Model":
+            ref = (o.get("block_header") or [0])[-1]
+            if ref in headers:
+                sheets[ref] = o["layout_name"].upper()
+    if not any(o.get("object") == "LAYOUT" for o in objects):  # R13, R14: one sheet
+        for h, o in headers.items():
+            if (o.get("name") or "").upper() == "*PAPER_SPACE":
+                sheets[h] = "LAYOUT1"
+                break
+    active = next((h for h in sheets if block_name(headers[h]) == "*PAPER_SPACE"), None)
+    out = {name: {"block": block_name(headers[h]), "viewports": [], "kinds": {}} for h, name in sheets.items()}
+    for o in objects:
+        kind = o.get("entity")
+        if kind is None or kind in ("BLOCK", "ENDBLK", "SEQEND", "VERTEX_2D", "VERTEX_3D", "ATTRIB"):
+            continue
+        owner = (o.get("ownerhandle") or [0])[-1]
+        if o.get("entmode") == 1:
+            owner = active
+        if owner not in sheets:
+            continue
+        sheet = out[sheets[owner]]
+        sheet["kinds"][kind] = sheet["kinds"].get(kind, 0) + 1
+        if kind == "VIEWPORT":
+            sheet["viewports"].append({k: o.get(k) for k in VIEWPORT_FIELDS})
+    return out
+
+
+def close(a, b):
+    if isinstance(a, list) and isinstance(b, list):
+        return len(a) == len(b) and all(close(x, y) for x, y in zip(a, b))
+    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        return abs(a - b) <= PAPER_TOL * max(1.0, abs(a))
+    return a == b
+
+
+def check_paper_space(tools, source, path, work):
+    before = dwgread_json(tools, source, os.path.join(work, "source.json"))
+    after = dwgread_json(tools, path, os.path.join(work, "written.json"))
+    if before is None or after is None:
+        return ["dwgread -O JSON gave nothing to compare paper space with"]
+    want, got = paper_space(before), paper_space(after)
+    problems = []
+    for name, sheet in want.items():
+        mine = got.get(name)
+        if mine is None:
+            problems.append("layout %s of the source is not in our file (ours: %s)" % (name, sorted(got)))
+            continue
+        if mine["block"] != sheet["block"]:
+            problems.append("layout %s: block record %s, the source's %s" % (name, mine["block"], sheet["block"]))
+        if mine["kinds"] != sheet["kinds"]:
+            problems.append("layout %s: entities %s, the source's %s" % (name, mine["kinds"], sheet["kinds"]))
+        for k, (a, b) in enumerate(zip(sheet["viewports"], mine["viewports"])):
+            for field, value in a.items():
+                if value is not None and not close(value, b.get(field)):
+                    problems.append("layout %s viewport %d: %s %r, the source's %r" % (name, k, field, b.get(field), value))
+    return problems
+
+
 def check_dxf(tools, path, work):
     dxf = os.path.join(work, "file.dxf")
     r = run([os.path.join(tools, "dwg2dxf"), "-y", "-o", dxf, path])
@@ -239,6 +330,7 @@ def main(argv):
     source = None
     if len(argv) == 8:
         vextrane, year, out_dir = argv[5], argv[6], argv[7]
+        source = path
         os.makedirs(out_dir, exist_ok=True)
         # Named with the source's extension: the corpus holds some drawings as DWG and DXF,
         # whose tests run at the same time.
@@ -256,6 +348,7 @@ def main(argv):
                     check_dxf(tools, path, work) + check_libdxfrw(oracles, path))
         if source is not None and source.lower().endswith(".dwg"):
             problems += check_kept(tools, source, path, work)
+            problems += check_paper_space(tools, source, path, work)
     for p in problems:
         print("%s: %s" % (path, p))
     return 1 if problems else 0

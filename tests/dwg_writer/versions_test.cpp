@@ -52,7 +52,10 @@ Document Calls() {
 
 // What a version cannot hold, cleared on both sides: true colours and transparencies before
 // 2004 (compared apart, below), a leader's annotation box from 2010 (its files store none).
+// The handles read differ by version too (a 2004 file has dictionaries R2000 lacks): the
+// drawings are compared without them.
 void AsVersionHolds(Document& doc, Version v) {
+  ForgetFileHandles(doc);
   auto clear = [&](std::vector<Entity>& list) {
     for (Entity& e : list) {
       e.true_color = kNoTrueColor;

@@ -3,6 +3,8 @@
 // and R12's entity forms. (Other programs read them in tests/interop_dxf.)
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <set>
@@ -15,6 +17,7 @@
 #include "drawing/dxf/group_writer.h"
 #include "drawing/files/json.h"
 #include "drawing/model/extended_data.h"
+#include "drawing/model/geometry.h"
 #include "tests/dxf/sample_documents.h"
 
 namespace vx::drawing::dxf {
@@ -302,6 +305,36 @@ TEST(DxfVersions, R12NamesTheToleranceMultilineAndWipeoutItLeavesOut) {
   EXPECT_EQ(records["MLINE"], 1);
   EXPECT_EQ(records["WIPEOUT"], 2);
   EXPECT_TRUE(warnings.empty());
+}
+
+// R12 has one paper space: the active sheet is written, its viewports' views in their extended
+// data (where R12 readers take them), and the save names the layouts it leaves out.
+TEST(DxfVersions, R12KeepsTheActiveSheetAndNamesTheLayoutsItLeavesOut) {
+  std::ifstream in(std::string(VX_SOURCE_DIR) + "/tests/data/paper_space/sheets.dxf", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Document doc;
+  ASSERT_TRUE(ReadDxf(doc, bytes, "sheets.dxf").ok);
+  ASSERT_EQ(doc.layouts.size(), 4u);
+  std::vector<std::string> warnings;
+  const std::string r12 = WriteDxf(doc, {DxfVersion::kR12, false}, &warnings);
+  // (The file's named object dictionary holds dictionaries of its own, which R12 leaves out.)
+  EXPECT_EQ(warnings, (std::vector<std::string>{"extension dictionaries and their XRECORDs left out: DXF R12 has no objects",
+                                                "2 layouts not written: Details, Whole (DXF R12 has one paper space)"}));
+  Document back;
+  ASSERT_TRUE(ReadDxf(back, r12, "sheets_r12.dxf").ok);
+  ASSERT_EQ(back.layouts.size(), 2u);
+  const Layout& sheet = back.layouts[1];
+  std::vector<const ViewportGeom*> views;
+  for (const Entity& e : sheet.entities)
+    if (const ViewportGeom* v = AsIf<ViewportGeom>(&e.geometry)) views.push_back(v);
+  ASSERT_EQ(views.size(), 3u);
+  // The turned viewport: 60 model units tall, 30 degrees, centred on (50, 50) of its view.
+  EXPECT_DOUBLE_EQ(views[2]->view_height, 60);
+  EXPECT_NEAR(views[2]->view_twist, kPi / 6, 1e-12);
+  EXPECT_DOUBLE_EQ(views[2]->view_center_x, 50);
+  // The first model viewport freezes HIDDEN, by name in the extended data.
+  ASSERT_EQ(views[1]->frozen_layers.size(), 1u);
+  EXPECT_EQ(back.layers[views[1]->frozen_layers[0]].name, "HIDDEN");
 }
 
 }  // namespace

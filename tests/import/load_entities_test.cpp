@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "component/cad.h"
 #include "core/error.h"
+#include "drawing/dwg/writer/dwg_writer.h"
 #include "drawing/files/files.h"
 #include "drawing/render/view.h"
 #include "tests/support/recording_control.h"
@@ -246,6 +248,41 @@ TEST_F(LoadEntitiesTest, ColoursAfterAnOpenStayTheFilesAndTheDrawingCallsMapThro
   const std::int32_t written[] = {1, 9, drawing::kColorByLayer, 255, 56};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(back.entities[static_cast<std::size_t>(i)].color, written[i]) << i;
   EXPECT_EQ(back.layers.at(static_cast<std::size_t>(back.FindLayer("GREEN"))).color, 3);
+}
+
+// A drawing opened by LoadEntities and drawn on: the file's entities keep their handles in
+// the saved file (every DWG version and DXF), each composite once (its expansion's parts take
+// none), and the host's lines get handles of their own above every handle of the file.
+TEST_F(LoadEntitiesTest, HostEntitiesDrawnAfterTheOpenGetNewHandlesAboveTheFilesOwn) {
+  const std::string file = testing::CorpusFile("AC1015/libredwg__example_2000.dwg").string();
+  drawing::Document read;
+  ASSERT_TRUE(drawing::OpenFile(read, file).ok);
+  ASSERT_TRUE(c.LoadEntities(file, &loader));
+  c.DrawLine(0, 0, 10, 0, 0xFFFFFF, 0, 0);
+  c.DrawLine(0, 1, 10, 1, 0xFFFFFF, 0, 0);
+  const drawing::Document& doc = control.engine.Engine().Data();
+  const std::set<drawing::FileHandle> of_file(read.file_handles.entities.begin(), read.file_handles.entities.end());
+  std::vector<std::pair<std::string, std::string>> saves;
+  for (const drawing::dwg::WrittenVersion& v : drawing::dwg::kWrittenVersions)
+    saves.emplace_back(std::string(v.year),
+                       drawing::FileBytes(doc, drawing::FileFormat::kDwg, drawing::SaveOptions{v.version}));
+  saves.emplace_back("dxf", drawing::FileBytes(doc, drawing::FileFormat::kDxf));
+  for (const auto& [what, bytes] : saves) {
+    SCOPED_TRACE(what);
+    drawing::Document back;
+    ASSERT_TRUE(drawing::OpenBytes(back, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, what).ok);
+    const std::vector<drawing::FileHandle>& h = back.file_handles.entities;
+    ASSERT_GE(h.size(), 2u);
+    // Every entity read back but the two lines is one of the file's, with its handle.
+    for (std::size_t i = 0; i + 2 < h.size(); ++i) EXPECT_TRUE(of_file.count(h[i])) << i;
+    EXPECT_EQ(h.size() - 2, std::set<drawing::FileHandle>(h.begin(), h.end() - 2).size()) << "a handle twice";
+    for (const drawing::FileHandle line : {h[h.size() - 2], h.back()}) {
+      EXPECT_GE(line, read.file_handles.seed);
+      EXPECT_FALSE(of_file.count(line));
+    }
+    EXPECT_NE(h[h.size() - 2], h.back());
+    EXPECT_GT(back.file_handles.seed, *std::max_element(h.begin(), h.end()));
+  }
 }
 
 TEST_F(LoadEntitiesTest, ScaleFactorIsOneAfterwards) {

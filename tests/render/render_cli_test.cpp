@@ -173,6 +173,22 @@ TEST(RenderCommand, AWindowShowsThatPartOfTheDrawing) {
   fs::remove_all(svg.parent_path());
 }
 
+// A layout: its sheet fills the picture, a PDF of it is a page of its paper (A4 landscape at
+// 96 pixels to the inch: 1123 x 794 pixels, 842.25 x 595.5 points), and a name the drawing has
+// no layout of fails.
+TEST(RenderCommand, ALayoutIsDrawnOnAPageOfItsPaper) {
+  const std::string sheets = std::string(VX_SOURCE_DIR) + "/tests/data/paper_space/sheets.dxf";
+  fs::path pdf = Temp("plan.pdf"), svg = Temp("plan.svg"), png = Temp("none.png");
+  ASSERT_EQ(RunRender(sheets + " --layout plan -o " + pdf.string()), 0);
+  EXPECT_NE(Read(pdf).find("/MediaBox [ 0 0 842.25 595.5 ]"), std::string::npos);
+  ASSERT_EQ(RunRender(sheets + " --layout Plan -o " + svg.string()), 0);
+  // The frame drawn on the sheet, not model space's square.
+  EXPECT_NE(Read(svg).find(">SHEET</text>"), std::string::npos);
+  EXPECT_EQ(RunRender(sheets + " --layout Nowhere -o " + png.string()), 1);
+  EXPECT_FALSE(fs::exists(png));
+  fs::remove_all(pdf.parent_path());
+}
+
 TEST(RenderCommand, AnswersBadUsageAndFailuresWithTheirExitCodes) {
   fs::path out = Temp("x.png");
   struct Case {

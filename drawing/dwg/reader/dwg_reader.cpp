@@ -24,6 +24,7 @@
 #include "drawing/dwg/objects/dimstyle.h"
 #include "drawing/dwg/objects/header_variables.h"
 #include "drawing/dwg/objects/layer.h"
+#include "drawing/dwg/objects/layout.h"
 #include "drawing/dwg/objects/ltype.h"
 #include "drawing/dwg/objects/style.h"
 #include "drawing/dwg/objects/vport.h"
@@ -60,10 +61,16 @@ class Reader {
     ReadLinetypes();
     ReadLayers();
     ReadBlockHeaders();
+    ReadLayouts();
     ReadTableXData();
     ReadBlockContents();
     trees_->NamedObjects(named_objects_);
     ReadStandardObjects();
+    OrderLayouts();
+    // New handles of a save go above every object of the file, kept or not (some programs
+    // write a HANDSEED below handles they use).
+    if (!map_.objects.empty())  // sorted by handle
+      doc_.file_handles.seed = std::max<FileHandle>(doc_.file_handles.seed, map_.objects.back().handle + 1);
     SettleFileHandles(doc_);
     for (std::string& note : entities_->Notes()) Warn(std::move(note));
     for (std::string& note : trees_->Notes()) Warn(std::move(note));
@@ -80,6 +87,7 @@ class Reader {
 
   struct BlockInfo {
     std::uint64_t handle = 0, first = 0, last = 0;
+    FileHandle begin = kNoHandle, end = kNoHandle;  // its BLOCK and ENDBLK, where the file has them
     std::vector<std::uint64_t> owned;  // R2004+: the entities, listed by the block
     std::string name;
     Point base;
@@ -406,9 +414,11 @@ class Reader {
       b.paper = StartsWithNoCase(b.name, "*PAPER_SPACE");
       // Anonymous blocks are named "*D", "*U", "*X" ... here; their BLOCK entity holds the
       // numbered name ("*D3") that inserts and other programs know them by.
-      if (f.anonymous) b.name = NumberedName(b.name, f.block_entity);
+      // So are the sheets' blocks beyond the first ("*Paper_Space0" ...).
+      if (f.anonymous || b.paper) b.name = NumberedName(b.name, f.block_entity);
       b.first = f.first_entity;
       b.last = f.last_entity;
+      b.begin = Existing(f.block_entity), b.end = Existing(f.endblk_entity);
       b.owned = std::move(f.entities);
       StandardHandles& kept = doc_.file_handles.standard;
       if (b.model && kept.model_space == kNoHandle) {
@@ -451,6 +461,124 @@ class Reader {
       if (b.index >= 0) b.name = doc_.blocks[static_cast<std::size_t>(b.index)].name;
   }
 
+  // The LAYOUT objects, each with the block record it draws. R13 and R14 files of CAD programs
+  // have none (those of other programs may), their paper space becomes one layout when it is read.
+  void ReadLayouts() {
+    for (std::size_t i = 0; i < source_->Count(); ++i) {
+      const std::uint16_t type = source_->TypeAt(i);
+      // Most files declare LAYOUT as a class; some give it the fixed type of later releases.
+      if (type != kLayoutType && (type < kFirstClass || source_->DxfNameOf(type) != "LAYOUT")) continue;
+      try {
+        LayoutObject o = source_->Read<LayoutObject>(i);
+        doc_.layouts.push_back(LayoutOf(o));
+        doc_.layouts.back().handle = o.common.prefix.handle;
+        layout_blocks_.push_back(o.block_record);
+        layouts_in_file_ = true;
+      } catch (const DwgFormatError& e) {
+        Warn("layout " + Hex(source_->HandleAt(i)) + " skipped: " + e.what());
+      }
+    }
+  }
+
+  Layout LayoutOf(const LayoutObject& o) const {
+    Layout l;
+    PlotSettings& p = l.plot;
+    p.page_setup_name = Text(o.page_setup_name), p.printer_config = Text(o.printer_config);
+    p.plot_flags = o.plot_flags;
+    p.left_margin = o.left_margin, p.bottom_margin = o.bottom_margin;
+    p.right_margin = o.right_margin, p.top_margin = o.top_margin;
+    p.paper_width = o.paper_width, p.paper_height = o.paper_height;
+    p.paper_size = Text(o.paper_size);
+    p.plot_origin_x = o.plot_origin.x, p.plot_origin_y = o.plot_origin.y;
+    p.paper_units = o.paper_units, p.plot_rotation = o.plot_rotation, p.plot_type = o.plot_type;
+    p.window_min_x = o.window_min.x, p.window_min_y = o.window_min.y;
+    p.window_max_x = o.window_max.x, p.window_max_y = o.window_max.y;
+    p.plot_view_name = Text(o.plot_view_name);
+    p.paper_units_scale = o.paper_units_scale, p.drawing_units_scale = o.drawing_units_scale;
+    p.style_sheet = Text(o.style_sheet);
+    p.scale_type = o.scale_type, p.scale_factor = o.scale_factor;
+    p.paper_image_origin_x = o.paper_image_origin.x, p.paper_image_origin_y = o.paper_image_origin.y;
+    p.shade_plot_mode = o.shade_plot_mode, p.shade_plot_res_level = o.shade_plot_res_level;
+    p.shade_plot_custom_dpi = o.shade_plot_custom_dpi;
+    l.name = Text(o.name);
+    l.tab_order = o.tab_order, l.flags = o.flags;
+    l.ucs_origin = Point{o.ucs_origin.x, o.ucs_origin.y, o.ucs_origin.z};
+    l.limits_min_x = o.limits_min.x, l.limits_min_y = o.limits_min.y;
+    l.limits_max_x = o.limits_max.x, l.limits_max_y = o.limits_max.y;
+    l.insertion_base = Point{o.insertion_base.x, o.insertion_base.y, o.insertion_base.z};
+    l.ucs_x = Point{o.ucs_x.x, o.ucs_x.y, o.ucs_x.z}, l.ucs_y = Point{o.ucs_y.x, o.ucs_y.y, o.ucs_y.z};
+    l.elevation = o.elevation, l.ortho_view = o.ortho_view;
+    l.extents_min = Point{o.extents_min.x, o.extents_min.y, o.extents_min.z};
+    l.extents_max = Point{o.extents_max.x, o.extents_max.y, o.extents_max.z};
+    return l;
+  }
+
+  // The layout that draws a block record: the one the file pairs with it, or for the active
+  // paper space of a file without layouts (R13, R14) a new one.
+  Layout* LayoutOfBlock(const BlockInfo& b) {
+    for (std::size_t k = 0; k < layout_blocks_.size(); ++k)
+      if (layout_blocks_[k] == b.handle) {
+        Layout& l = doc_.layouts[k];
+        l.block_name = b.name;
+        l.model = b.model;
+        l.block_handle = b.handle, l.begin_handle = b.begin, l.end_handle = b.end;
+        return &l;
+      }
+    if (!EqualsNoCase(b.name, "*PAPER_SPACE") || map_.version >= Version::R2000 || r14_sheet_read_ ||
+        layouts_in_file_)
+      return nullptr;
+    r14_sheet_read_ = true;
+    if (doc_.layouts.empty()) {
+      Layout model;
+      model.name = "Model";
+      model.model = true;
+      model.block_name = "*Model_Space";
+      doc_.layouts.push_back(std::move(model));
+      layout_blocks_.push_back(0);
+    }
+    Layout paper;
+    paper.name = "Layout1";
+    paper.tab_order = 1;
+    paper.block_name = b.name;
+    paper.block_handle = b.handle, paper.begin_handle = b.begin, paper.end_handle = b.end;
+    doc_.layouts.push_back(std::move(paper));
+    layout_blocks_.push_back(b.handle);
+    return &doc_.layouts.back();
+  }
+
+  // Layouts in their tab order (model space's first); one the file pairs with no block record
+  // it holds is dropped with a warning.
+  void OrderLayouts() {
+    std::vector<Layout> kept;
+    for (Layout& l : doc_.layouts) {
+      if (l.block_name.empty()) {
+        Warn("layout " + l.name + " skipped: its block record is not in the file");
+        continue;
+      }
+      kept.push_back(std::move(l));
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Layout& a, const Layout& b) { return a.tab_order < b.tab_order; });
+    doc_.layouts = std::move(kept);
+    // A file whose model space has no layout keeps no layouts at all: its sheets could not be
+    // told from model space's.
+    bool model = false;
+    for (const Layout& l : doc_.layouts) model = model || l.model;
+    if (!model) doc_.layouts.clear();
+  }
+
+  // The clip boundaries of a layout's viewports, as positions in its entity list.
+  void ResolveClipBoundaries(Layout& layout, const std::vector<std::uint64_t>& handles) {
+    std::unordered_map<std::uint64_t, std::int64_t> at;
+    for (std::size_t k = 0; k < handles.size(); ++k) at.emplace(handles[k], static_cast<std::int64_t>(k));
+    for (const auto& [entity, handle] : clips_) {
+      auto it = at.find(handle);
+      if (entity < layout.entities.size() && it != at.end())
+        As<ViewportGeom>(layout.entities[entity].geometry).clip_entity = it->second;
+    }
+    clips_.clear();
+  }
+
   std::string NumberedName(const std::string& name, std::uint64_t block_entity) {
     std::ptrdiff_t i = map_.Find(block_entity);
     if (i < 0) return name;
@@ -466,8 +594,14 @@ class Reader {
   void ReadBlockContents() {
     bool model_found = false;
     for (const BlockInfo& b : blocks_) {
-      if (b.paper) continue;
-      if (b.model) model_found = true;
+      if (b.paper) {
+        ReadPaperSpace(b);
+        continue;
+      }
+      if (b.model) {
+        model_found = true;
+        LayoutOfBlock(b);
+      }
       std::vector<Entity>& out = b.model ? doc_.entities : doc_.blocks[static_cast<std::size_t>(b.index)].entities;
       std::vector<FileHandle>& handles =
           b.model ? doc_.file_handles.entities : doc_.blocks[static_cast<std::size_t>(b.index)].entity_handles;
@@ -480,6 +614,17 @@ class Reader {
       else WalkChain(b, out, handles);
     }
     if (!model_found) FormatFail("the drawing has no model space block");
+  }
+
+  // The entities of a paper space block into its layout, their handles listed so that the
+  // viewports' clip boundaries can be found among them.
+  void ReadPaperSpace(const BlockInfo& b) {
+    Layout* layout = LayoutOfBlock(b);
+    if (layout == nullptr) return;
+    std::vector<FileHandle>& handles = layout->entity_handles;
+    if (map_.version >= Version::R2004) WalkList(b, layout->entities, handles);
+    else WalkChain(b, layout->entities, handles);
+    ResolveClipBoundaries(*layout, handles);
   }
 
   // Reads the entities of a block in the order of its entity chain, first to last.
@@ -579,6 +724,7 @@ class Reader {
         FormatFail("it holds a coordinate or size that is not a finite number");
       }
       handles.push_back(key);
+      if (const std::uint64_t clip = entities_->TakeClipBoundary(); clip != 0) clips_.emplace_back(out.size() - 1, clip);
       // The attributes of an insert follow it.
       for (EntityReader::Follower& f : followers) {
         if (!HoldsOnlyFiniteValues(doc_, f.entity)) {
@@ -604,6 +750,10 @@ class Reader {
   std::optional<EntityReader> entities_;
   std::vector<BlockInfo> blocks_;
   std::vector<PendingXData> pending_xdata_;
+  bool r14_sheet_read_ = false;  // an R13/R14 file's one sheet is made
+  bool layouts_in_file_ = false;
+  std::vector<Handle> layout_blocks_;  // per document layout: the block record it draws
+  std::vector<std::pair<std::size_t, std::uint64_t>> clips_;  // viewport position, clip boundary handle
   std::size_t chain_steps_ = 0;
   static constexpr std::size_t kChainBudgetFactor = 2, kChainBudgetBase = 64;
 };

@@ -30,6 +30,7 @@
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/viewport.h"
 #include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/reader_fields.h"
 #include "drawing/model/line_styles.h"
@@ -140,6 +141,37 @@ std::uint32_t EntityReader::TypeNameText(std::string_view name) {
   std::uint32_t t = doc_.AddText(std::string(name));
   type_names_.emplace(std::string(name), t);
   return t;
+}
+
+// The viewport's fields; its frozen layers by their positions (a handle of no layer is left
+// out), the handle of its clip boundary kept for the caller, who knows the entities' handles.
+ViewportGeom EntityReader::ViewportOf(const ViewportObject& o) {
+  ViewportGeom g;
+  g.center = P(o.center);
+  g.width = o.width, g.height = o.height;
+  g.view_target = P(o.view_target), g.view_direction = P(o.view_direction);
+  g.view_twist = o.view_twist, g.view_height = o.view_height;
+  g.view_center_x = o.view_center.x, g.view_center_y = o.view_center.y;
+  g.lens_length = o.lens_length, g.front_clip = o.front_clip, g.back_clip = o.back_clip;
+  g.snap_angle = o.snap_angle;
+  g.snap_base_x = o.snap_base.x, g.snap_base_y = o.snap_base.y;
+  g.snap_spacing_x = o.snap_spacing.x, g.snap_spacing_y = o.snap_spacing.y;
+  g.grid_spacing_x = o.grid_spacing.x, g.grid_spacing_y = o.grid_spacing.y;
+  g.circle_zoom = o.circle_zoom, g.grid_major = o.grid_major;
+  g.status = o.status;
+  g.style_sheet = Text(o.style_sheet);
+  g.render_mode = o.render_mode;
+  g.ucs_per_viewport = o.ucs_per_viewport, g.ucs_at_origin = o.ucs_at_origin;
+  g.ucs_origin = P(o.ucs_origin), g.ucs_x = P(o.ucs_x), g.ucs_y = P(o.ucs_y);
+  g.ucs_elevation = o.ucs_elevation;
+  g.ucs_ortho_view = static_cast<std::int16_t>(o.ucs_ortho_view);
+  g.shade_plot_mode = static_cast<std::int16_t>(o.shade_plot_mode);
+  for (Handle h : o.frozen_layers) {
+    auto it = tables_.layers.find(h);
+    if (it != tables_.layers.end()) g.frozen_layers.push_back(static_cast<std::uint32_t>(it->second));
+  }
+  clip_boundary_ = o.clip_boundary;
+  return g;
 }
 
 // Reads entity i of the given type into `e`; false when it is not kept on its own (vertices,
@@ -319,6 +351,16 @@ bool EntityReader::Read(std::size_t i, std::uint16_t type, Entity& e, std::uint6
       next = NextOf(o.common);
       SetAttributes(e, o.common);
       e.geometry = ToleranceGeom{P(o.insertion), P(o.x_direction), P(o.extrusion), Text(o.text)};
+      return true;
+    }
+    case kViewport: {
+      ViewportObject o = objects_.Read<ViewportObject>(i);
+      next = NextOf(o.common);
+      SetAttributes(e, o.common);
+      e.geometry = ViewportOf(o);
+      // R13 and R14 keep the view in the extended data.
+      if (objects_.FileVersion() < Version::R2000)
+        ViewFromExtendedData(doc_.ExtrasOf(e).xdata, doc_, As<ViewportGeom>(e.geometry));
       return true;
     }
     case kRay:

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "drawing/model/document.h"
@@ -16,6 +17,7 @@
 #include "drawing/dwg/objects/common.h"
 #include "drawing/dwg/objects/insert.h"
 #include "drawing/dwg/objects/spline.h"
+#include "drawing/dwg/objects/viewport.h"
 
 namespace vx::drawing::dwg::reading {
 
@@ -55,6 +57,8 @@ class EntityReader {
   std::vector<Follower>& Followers() { return followers_; }
   // What could not be read of the entities' extended data, one note each; the caller takes them.
   std::vector<std::string>& Notes() { return notes_; }
+  // The clip boundary handle of the last viewport read (0 for none); the caller takes it.
+  std::uint64_t TakeClipBoundary() { return std::exchange(clip_boundary_, 0); }
 
  private:
   // The layer, colour, line style and pen width of an entity.
@@ -73,6 +77,7 @@ class EntityReader {
   TextGeom LineText(const TextObject& o, TextLayout layout);
   TextGeom Attribute(const AttribObject& o, TextKind kind);
   void Attributes(const InsertObject& insert);
+  ViewportGeom ViewportOf(const ViewportObject& o);
   bool OldPolyline(std::size_t i, std::uint16_t type, Entity& e, std::uint64_t& next);
 
   ObjectSource& objects_;
@@ -84,6 +89,7 @@ class EntityReader {
   std::vector<Vertex> scratch_;
   std::vector<Follower> followers_;
   std::vector<std::string> notes_;
+  std::uint64_t clip_boundary_ = 0;
   std::uint64_t last_layer_handle_ = 0;
   LayerId last_layer_ = 0;
   std::uint64_t last_linetype_handle_ = ~std::uint64_t{0};

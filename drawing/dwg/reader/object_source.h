@@ -27,7 +27,7 @@ enum TypeCode : std::uint16_t {
   kRay = 0x28, kXline = 0x29, kDictionary = 0x2A, kOleFrame = 0x2B, kMText = 0x2C, kLeader = 0x2D,
   kTolerance = 0x2E, kMLine = 0x2F, kMlinestyleType = 0x49, kBlockHeader = 0x31, kLayer = 0x33, kLinetype = 0x39,
   kAppid = 0x43, kStyleRecord = 0x35, kVportRecord = 0x41, kDimstyleRecord = 0x45,
-  kOle2Frame = 0x4A, kLwPolyline = 0x4D, kHatch = 0x4E, kFirstClass = 500,
+  kOle2Frame = 0x4A, kLwPolyline = 0x4D, kHatch = 0x4E, kLayoutType = 0x52, kFirstClass = 500,
 };
 
 // DXF names of the fixed entity types, for those kept as "other" entities and for messages.

@@ -203,6 +203,7 @@ class FileWriter {
     ctx_.extents = Extents{};
     ChainResult model =
         WriteEntities(ctx_, doc_.entities, doc_.file_handles.entities, ctx_.standard.model_space, kEntmodeModel);
+    WriteSheets();
     WriteSpaceRecords(std::move(model));
     WriteBlockRecords();
     WriteTables();
@@ -309,6 +310,62 @@ class FileWriter {
       if (references && b.handle != kNoHandle) ctx_.written_handles.emplace(b.handle, bh.header);
       ctx_.blocks.push_back(bh);
     }
+    PlanSheets();
+  }
+
+  // The layouts of a drawing read from a file: model space's, the active sheet (with the fixed
+  // handles of the default paper space, named *Paper_Space) and the other sheets, each with a
+  // block record *Paper_Space0, *Paper_Space1 ... in tab order. A document without layouts
+  // plans none and is written with the two default layouts.
+  void PlanSheets() {
+    std::vector<const Layout*> paper;
+    for (const Layout& l : doc_.layouts) {
+      if (l.model) model_layout_ = &l;
+      else paper.push_back(&l);
+    }
+    if (model_layout_ == nullptr || paper.empty()) {
+      model_layout_ = nullptr;
+      return;
+    }
+    std::size_t active = 0;
+    for (std::size_t k = 0; k < paper.size(); ++k)
+      if (EqualsNoCase(paper[k]->block_name, "*Paper_Space")) {
+        active = k;
+        break;
+      }
+    std::rotate(paper.begin(), paper.begin() + static_cast<std::ptrdiff_t>(active),
+                paper.begin() + static_cast<std::ptrdiff_t>(active) + 1);
+    UniqueNames layout_names({});
+    layout_names.Take(model_layout_->name);
+    model_layout_name_ = ctx_.text.Of(CleanTableName(model_layout_->name));
+    const std::vector<std::string> blocks = SheetBlockNames(paper);
+    for (std::size_t k = 0; k < paper.size(); ++k) {
+      Sheet s;
+      s.layout = paper[k];
+      s.layout_name = ctx_.text.Of(layout_names.Make(CleanTableName(paper[k]->name)));
+      if (k == 0) {
+        s.header = ctx_.standard.paper_space, s.block = ctx_.standard.paper_block;
+        s.endblk = ctx_.standard.paper_endblk, s.layout_handle = ctx_.standard.paper_layout;
+        s.block_name = "*Paper_Space";
+      } else {
+        // A sheet read from a file keeps the handles it had.
+        s.header = ctx_.KeptOr(paper[k]->block_handle), s.block = ctx_.KeptOr(paper[k]->begin_handle);
+        s.endblk = ctx_.KeptOr(paper[k]->end_handle), s.layout_handle = ctx_.KeptOr(paper[k]->handle);
+        s.block_name = ctx_.text.Of(blocks[k]);
+      }
+      sheets_.push_back(std::move(s));
+    }
+  }
+
+  // The entities of the sheets; model space's extents stay those of the drawing.
+  void WriteSheets() {
+    const Extents model = ctx_.extents;
+    for (std::size_t k = 0; k < sheets_.size(); ++k) {
+      Sheet& s = sheets_[k];
+      s.contents = WriteEntities(ctx_, s.layout->entities, s.layout->entity_handles, s.header,
+                                 k == 0 ? kEntmodePaper : kEntmodeOwned);
+    }
+    ctx_.extents = model;
   }
 
   // BLOCK and ENDBLK belong to no entity chain: their links are stored, and null.
@@ -373,7 +430,7 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
-                       ChainResult{bh.first, bh.last, std::move(bh.entities)}, 0, kEntmodeOwned, bh.inserts,
+                       ChainResult{bh.first, bh.last, std::move(bh.entities), {}}, 0, kEntmodeOwned, bh.inserts,
                        &doc_.blocks[i], &doc_.blocks[i].xdata, doc_.blocks[i].xdictionary);
     }
   }
@@ -382,9 +439,19 @@ class FileWriter {
     WriteBlockRecord(ctx_.standard.model_space, ctx_.standard.model_block, ctx_.standard.model_endblk, "*Model_Space",
                      Point{}, std::move(model), ctx_.standard.model_layout, kEntmodeModel, {}, nullptr,
                      &doc_.model_space_xdata, doc_.model_space_xdictionary);
-    WriteBlockRecord(ctx_.standard.paper_space, ctx_.standard.paper_block, ctx_.standard.paper_endblk, "*Paper_Space",
-                     Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, nullptr,
-                     &doc_.paper_space_xdata, doc_.paper_space_xdictionary);
+    if (sheets_.empty()) {
+      WriteBlockRecord(ctx_.standard.paper_space, ctx_.standard.paper_block, ctx_.standard.paper_endblk, "*Paper_Space",
+                       Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, nullptr,
+                       &doc_.paper_space_xdata, doc_.paper_space_xdictionary);
+      return;
+    }
+    for (std::size_t k = 0; k < sheets_.size(); ++k) {
+      Sheet& s = sheets_[k];
+      ChainResult contents = s.contents;
+      WriteBlockRecord(s.header, s.block, s.endblk, s.block_name, Point{}, std::move(contents), s.layout_handle,
+                       k == 0 ? kEntmodePaper : kEntmodeOwned, {}, nullptr, k == 0 ? &doc_.paper_space_xdata : nullptr,
+                       k == 0 ? doc_.paper_space_xdictionary : 0);
+    }
   }
 
   // The model space's extents in the drawing's plane, for the preview. The extents gathered
@@ -462,6 +529,7 @@ class FileWriter {
     // Blocks.
     std::vector<Handle> block_headers;
     for (const BlockHandles& b : ctx_.blocks) block_headers.push_back(b.header);
+    for (std::size_t k = 1; k < sheets_.size(); ++k) block_headers.push_back(sheets_[k].header);
     WriteControl(ObjectType::kBlockControl, ctx_.standard.block_control, block_headers,
                  ctx_.standard.model_space, ctx_.standard.paper_space);
     // Layers.
@@ -684,8 +752,16 @@ class FileWriter {
     WriteDictionary(ctx_.standard.plot_settings_dict, ctx_.standard.named_objects, {});
     WriteDictionary(ctx_.standard.mlinestyle_dict, ctx_.standard.named_objects,
                     {{"Standard", ctx_.standard.mlinestyle_standard}});
-    WriteDictionary(ctx_.standard.layout_dict, ctx_.standard.named_objects,
-                    {{"Layout1", ctx_.standard.paper_layout}, {"Model", ctx_.standard.model_layout}});
+    if (sheets_.empty()) {
+      WriteDictionary(ctx_.standard.layout_dict, ctx_.standard.named_objects,
+                      {{"Layout1", ctx_.standard.paper_layout}, {"Model", ctx_.standard.model_layout}});
+    } else {
+      std::vector<DictionaryItem> layouts{{model_layout_name_, ctx_.standard.model_layout}};
+      for (const Sheet& s : sheets_) layouts.push_back({s.layout_name, s.layout_handle});
+      std::sort(layouts.begin(), layouts.end(),
+                [](const DictionaryItem& a, const DictionaryItem& b) { return a.name < b.name; });
+      WriteDictionary(ctx_.standard.layout_dict, ctx_.standard.named_objects, std::move(layouts));
+    }
     DictionaryObject styles;
     styles.common = InDictionary(kTypeDictionaryWithDefault, ctx_.standard.plot_style_dict, ctx_.standard.named_objects);
     styles.items = {{"Normal", ctx_.standard.plot_style_normal}};
@@ -704,8 +780,53 @@ class FileWriter {
       e.ltype_handle = ctx_.standard.ltype_bylayer;
     }
     stream_.Add(ml, ctx_.standard.mlinestyle_standard);
-    WriteLayout(ctx_.standard.model_layout, "Model", 0, ctx_.standard.model_space, kModelPlotFlags);
-    WriteLayout(ctx_.standard.paper_layout, "Layout1", 1, ctx_.standard.paper_space, kPaperPlotFlags);
+    if (sheets_.empty()) {
+      WriteLayout(ctx_.standard.model_layout, "Model", 0, ctx_.standard.model_space, kModelPlotFlags);
+      WriteLayout(ctx_.standard.paper_layout, "Layout1", 1, ctx_.standard.paper_space, kPaperPlotFlags);
+      return;
+    }
+    WriteReadLayout(ctx_.standard.model_layout, *model_layout_, model_layout_name_, ctx_.standard.model_space, {});
+    for (const Sheet& s : sheets_)
+      WriteReadLayout(s.layout_handle, *s.layout, s.layout_name, s.header, s.contents.viewports);
+  }
+
+  // A layout as it was read, with its block record and viewports (the sheet's own first).
+  void WriteReadLayout(Handle h, const Layout& from, const std::string& name, Handle block,
+                       const std::vector<Handle>& viewports) {
+    LayoutObject l;
+    l.common = InDictionary(kTypeLayout, h, ctx_.standard.layout_dict);
+    const PlotSettings& p = from.plot;
+    l.page_setup_name = ctx_.text.Of(p.page_setup_name), l.printer_config = ctx_.text.Of(p.printer_config);
+    l.plot_flags = p.plot_flags;
+    l.left_margin = Finite(p.left_margin), l.bottom_margin = Finite(p.bottom_margin);
+    l.right_margin = Finite(p.right_margin), l.top_margin = Finite(p.top_margin);
+    l.paper_width = Finite(p.paper_width), l.paper_height = Finite(p.paper_height);
+    l.paper_size = ctx_.text.Of(p.paper_size);
+    l.plot_origin = {Finite(p.plot_origin_x), Finite(p.plot_origin_y)};
+    l.paper_units = p.paper_units, l.plot_rotation = p.plot_rotation, l.plot_type = p.plot_type;
+    l.window_min = {Finite(p.window_min_x), Finite(p.window_min_y)};
+    l.window_max = {Finite(p.window_max_x), Finite(p.window_max_y)};
+    l.plot_view_name = ctx_.text.Of(p.plot_view_name);
+    l.paper_units_scale = Finite(p.paper_units_scale), l.drawing_units_scale = Finite(p.drawing_units_scale);
+    l.style_sheet = ctx_.text.Of(p.style_sheet);
+    l.scale_type = p.scale_type, l.scale_factor = Finite(p.scale_factor);
+    l.paper_image_origin = {Finite(p.paper_image_origin_x), Finite(p.paper_image_origin_y)};
+    l.shade_plot_mode = p.shade_plot_mode, l.shade_plot_res_level = p.shade_plot_res_level;
+    l.shade_plot_custom_dpi = p.shade_plot_custom_dpi;
+    l.name = name;
+    l.tab_order = from.tab_order, l.flags = from.flags;
+    auto v3 = [](const Point& q) { return Vec3{Finite(q.x), Finite(q.y), Finite(q.z)}; };
+    l.ucs_origin = v3(from.ucs_origin);
+    l.limits_min = {Finite(from.limits_min_x), Finite(from.limits_min_y)};
+    l.limits_max = {Finite(from.limits_max_x), Finite(from.limits_max_y)};
+    l.insertion_base = v3(from.insertion_base);
+    l.ucs_x = v3(from.ucs_x), l.ucs_y = v3(from.ucs_y);
+    l.elevation = Finite(from.elevation), l.ortho_view = from.ortho_view;
+    l.extents_min = v3(from.extents_min), l.extents_max = v3(from.extents_max);
+    l.block_record = block;
+    if (!viewports.empty()) l.active_viewport = viewports.front();
+    l.viewports = viewports;
+    stream_.Add(l, h);
   }
 
   static constexpr std::uint16_t kModelPlotFlags = 1712;
@@ -959,6 +1080,16 @@ class FileWriter {
   std::vector<std::string> style_file_names_;  // per document text style, in the file's form
   bool own_standard_ = false;              // the document has a Standard style of its own
   Handle colors_dict_ = 0, materials_dict_ = 0;  // R2004+
+  // The sheets of a drawing with layouts, the active one first; none for the default layouts.
+  struct Sheet {
+    const Layout* layout = nullptr;
+    Handle header = 0, block = 0, endblk = 0, layout_handle = 0;
+    std::string block_name, layout_name;  // in the file's form
+    ChainResult contents;
+  };
+  std::vector<Sheet> sheets_;
+  const Layout* model_layout_ = nullptr;
+  std::string model_layout_name_;
   std::vector<std::pair<std::string, Handle>> applications_;  // ACAD first
 };
 

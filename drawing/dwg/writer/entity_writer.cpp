@@ -31,6 +31,7 @@
 #include "drawing/dwg/objects/spline.h"
 #include "drawing/dwg/objects/text.h"
 #include "drawing/dwg/objects/tolerance.h"
+#include "drawing/dwg/objects/viewport.h"
 #include "drawing/dwg/objects/wipeout.h"
 #include "drawing/dwg/objects/hatch_records.h"
 #include "drawing/dwg/text/text_encoding.h"
@@ -82,6 +83,13 @@ class SpaceWriter {
 
   ChainResult Write(std::span<const Entity> entities) {
     entities_ = entities;
+    // A viewport names the entity that clips it: the handles of a list that has viewports are
+    // kept by position.
+    for (const Entity& e : entities)
+      if (Holds<ViewportGeom>(e.geometry)) {
+        written_.assign(entities.size(), 0);
+        break;
+      }
     std::size_t last_written = entities.size();
     for (std::size_t i = entities.size(); i-- > 0;) {
       if (ShapeOf(entities[i], FillHatchOf(ctx_.doc, entities[i])).total > 0) {
@@ -95,6 +103,7 @@ class SpaceWriter {
       attributes_ = entities.subspan(i + 1, attributes);
       index_ = i;
       WriteOne(entities[i]);
+      if (!written_.empty()) written_[i] = shape_.total > 0 ? Slot(own_) : 0;
       attributes_ = {};
       i += attributes;
     }
@@ -129,7 +138,8 @@ class SpaceWriter {
                                std::is_same_v<G, PointGeom> || std::is_same_v<G, SolidGeom> ||
                                std::is_same_v<G, Face3dGeom> || std::is_same_v<G, XlineGeom> ||
                                std::is_same_v<G, RayGeom> || std::is_same_v<G, ToleranceGeom> ||
-                               std::is_same_v<G, WipeoutGeom> || std::is_same_v<G, MeshGeom>) {
+                               std::is_same_v<G, WipeoutGeom> || std::is_same_v<G, MeshGeom> ||
+                               std::is_same_v<G, ViewportGeom>) {
             return {1, 1};
           } else if constexpr (std::is_same_v<G, MlineGeom>) {
             return OfStandardStyle(g) ? Shape{1, 1} : Shape{0, 0};
@@ -924,6 +934,42 @@ class SpaceWriter {
     Emit(o);
   }
 
+  // The clip boundary is written when its entity came before the viewport (as CAD programs
+  // order them); a later one is not known yet, and the viewport is written unclipped.
+  void Write(const Entity& e, const ViewportGeom& g) {
+    ViewportObject o;
+    Chain(o.common, e, ObjectType::kViewport, 0, Aci(e));
+    o.center = V3(g.center);
+    o.width = Finite(g.width), o.height = Finite(g.height);
+    o.view_target = V3(g.view_target), o.view_direction = V3(g.view_direction);
+    o.view_twist = Finite(g.view_twist), o.view_height = Finite(g.view_height);
+    o.lens_length = Finite(g.lens_length), o.front_clip = Finite(g.front_clip), o.back_clip = Finite(g.back_clip);
+    o.snap_angle = Finite(g.snap_angle);
+    o.view_center = {Finite(g.view_center_x), Finite(g.view_center_y)};
+    o.snap_base = {Finite(g.snap_base_x), Finite(g.snap_base_y)};
+    o.snap_spacing = {Finite(g.snap_spacing_x), Finite(g.snap_spacing_y)};
+    o.grid_spacing = {Finite(g.grid_spacing_x), Finite(g.grid_spacing_y)};
+    o.circle_zoom = static_cast<std::uint16_t>(g.circle_zoom);
+    o.grid_major = static_cast<std::uint16_t>(g.grid_major);
+    o.status = g.status;
+    o.style_sheet = ctx_.text.Of(g.style_sheet);
+    o.render_mode = g.render_mode;
+    o.ucs_per_viewport = g.ucs_per_viewport, o.ucs_at_origin = g.ucs_at_origin;
+    o.ucs_origin = V3(g.ucs_origin), o.ucs_x = V3(g.ucs_x), o.ucs_y = V3(g.ucs_y);
+    o.ucs_elevation = Finite(g.ucs_elevation);
+    o.ucs_ortho_view = static_cast<std::uint16_t>(g.ucs_ortho_view);
+    o.shade_plot_mode = static_cast<std::uint16_t>(g.shade_plot_mode);
+    if (Version() >= Version::R2004)
+      o.ambient_color.value = kColorMethodIndex << 24 | o.ambient_color.index;
+    for (std::uint32_t layer : g.frozen_layers)
+      if (layer < ctx_.layers.size()) o.frozen_layers.push_back(ctx_.layers[layer]);
+    if (g.clip_entity >= 0 && static_cast<std::size_t>(g.clip_entity) < written_.size())
+      o.clip_boundary = written_[static_cast<std::size_t>(g.clip_entity)];
+    if (o.clip_boundary == 0) o.status &= ~kViewportClipped;
+    Emit(o);
+    result_.viewports.push_back(o.common.prefix.handle);
+  }
+
   void Write(const Entity& e, const XlineGeom& g) { WriteRay(e, ObjectType::kXline, g.base, g.direction); }
   void Write(const Entity& e, const RayGeom& g) { WriteRay(e, ObjectType::kRay, g.base, g.direction); }
   void WriteRay(const Entity& e, ObjectType type, const Point& base, const Point& direction) {
@@ -960,6 +1006,7 @@ class SpaceWriter {
   ChainResult result_;
   LwpolylineObject polyline_;
   std::span<const Entity> attributes_;  // of the insert being written
+  std::vector<Handle> written_;  // per entity of a list with viewports: its first handle, 0 when left out
 };
 
 }  // namespace

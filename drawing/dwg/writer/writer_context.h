@@ -172,6 +172,7 @@ inline WrittenColor ColorWritten(std::int32_t color, bool standard, std::int32_t
 struct ChainResult {
   Handle first = 0, last = 0;
   std::vector<Handle> entities;  // R2004+: all of the chain, in order
+  std::vector<Handle> viewports;  // the VIEWPORTs among them, in order
 };
 // `kept`: the handles the entities had in the file read (file_handles.h), as far as it goes.
 ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, std::span<const FileHandle> kept,

@@ -13,11 +13,14 @@ The limits of each file, its window and the kinds ezdxf leaves out are the file'
 pictures.tsv, beside this script (columns: file, window, ours, ezdxf, leave_out, reason; `-`
 for none). A file passes when both shares are within its limits.
 
+A row's file may name a layout of paper space after a "#" (sheets.dxf#Whole): both programs draw
+that layout (`render --layout`) in place of model space.
+
 Usage: compare_pictures.py VEXTRANE OUT_DIR FILE [FILE...]   (FILE as in the table's first column)
        compare_pictures.py --measure VEXTRANE OUT_DIR          (every row, in parallel: a table of
                                                               the shares, for setting the limits)
-Writes OUT_DIR/NAME.ours.png, NAME.ezdxf.png and NAME.diff.png (black: both, red: ours only,
-blue: ezdxf's only) for a person to look at. LibreDWG's dwg2dxf is taken from
+Writes OUT_DIR/NAME.ours.png, NAME.ezdxf.png and NAME.diff.png (black: ink within TOLERANCE of
+the other's, red: ours apart, blue: ezdxf's apart, the pixels the shares count) for a person to look at. LibreDWG's dwg2dxf is taken from
 $VEXTRANE_LIBREDWG_DIR, else the repository's .cache/libredwg-native, else ~/.cache/libredwg-native.
 """
 import concurrent.futures
@@ -109,11 +112,13 @@ def apart(mine, theirs, tolerance=TOLERANCE):
 
 def measure(vextrane, out_dir, key, row):
     """Draws the file both ways; returns (ours apart, ezdxf's apart, ezdxf's report, ink counts)."""
-    path = os.path.join(ROOT, key)
-    name = os.path.basename(path).replace(".", "_")
+    file, _, layout = key.partition("#")
+    path = os.path.join(ROOT, file)
+    name = os.path.basename(path).replace(".", "_") + ("_" + layout if layout else "")
     ours, svg = os.path.join(out_dir, name + ".ours.png"), os.path.join(out_dir, name + ".ours.svg")
     theirs = os.path.join(out_dir, name + ".ezdxf.png")
     shown = ["--window=" + cell(row, "window")] if cell(row, "window") else []
+    shown += ["--layout", layout] if layout else []
     for target in (ours, svg):
         subprocess.run([vextrane, "-q", "render", path, "-o", target, "--size", f"{WIDTH}x{HEIGHT}"] + shown,
                        check=True)
@@ -123,15 +128,19 @@ def measure(vextrane, out_dir, key, row):
         subprocess.run([libredwg_tool("dwg2dxf"), "-y", "-o", dxf, path], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
     leave_out = ["--leave-out", cell(row, "leave_out")] if cell(row, "leave_out") else []
+    leave_out += ["--layout", layout] if layout else []
     drawn = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "draw_ezdxf.py"), dxf, theirs, str(WIDTH),
                             str(HEIGHT)] + [repr(v) for v in window_of_svg(svg)] + leave_out,
                            check=True, capture_output=True, text=True)
     report = json.loads(drawn.stdout.strip().splitlines()[-1])
     a, b = ink(ours), ink(theirs)
+    # Coloured as measured: ink counts as apart only beyond TOLERANCE of the other's ink (a line
+    # drawn a pixel over in one picture is agreement, not a pair of red and blue lines).
+    ours_apart, theirs_apart = a & ~near(b), b & ~near(a)
     diff = np.full((HEIGHT, WIDTH, 3), 255, dtype=np.uint8)
-    diff[a & b] = (0, 0, 0)
-    diff[a & ~b] = (220, 0, 0)
-    diff[b & ~a] = (0, 0, 220)
+    diff[(a | b) & ~ours_apart & ~theirs_apart] = (0, 0, 0)
+    diff[ours_apart] = (220, 0, 0)
+    diff[theirs_apart] = (0, 0, 220)
     Image.fromarray(diff).save(os.path.join(out_dir, name + ".diff.png"))
     return apart(a, b), apart(b, a), report, (int(a.sum()), int(b.sum()))
 
