@@ -430,8 +430,11 @@ def handle_differences(source, saved, what):
     for h, (table, name) in source["handles"].items():
         found = saved["handles"].get(h)
         if table != "ENTITY":
-            # Records are matched by name: the first of a name (a file may have several paper
-            # space records that dwgread names alike).
+            # Records are matched by name: the first of a name. The sheets' records are left to
+            # the paper space checks: dwgread names several of them alike in a source, and a
+            # DXF save gives the sheets' records, blocks and entities new handles.
+            if table == "BLOCK_RECORD" and name.startswith("*PAPER_SPACE"):
+                continue
             other = saved["records"].get((table, name))
             if source["records"].get((table, name)) == h and other is not None and other != h:
                 out.append(f"{what}: {table} {name} has handle {other:X}, not {h:X}")
