@@ -1,5 +1,7 @@
 #include "drawing/engine.h"
 
+#include "core/text_case.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,6 +9,7 @@
 
 #include "core/color.h"
 #include "core/error.h"
+#include "core/text_case.h"
 #include "drawing/model/expansion.h"
 #include "drawing/files/files.h"
 #include "drawing/model/geometry.h"
@@ -62,6 +65,76 @@ void EngineDocument::SetExtendedData(EntityId e, const std::string& application,
   }
   if (items.empty() && entity.extras == 0) return;
   SetXData(doc_.ExtrasFor(entity).xdata, application, std::move(items));
+}
+
+namespace {
+
+// The entry of `key` in the dictionary at `dictionary` (without case), or null.
+DictionaryEntry* EntryOf(Document& doc, std::uint32_t dictionary, std::string_view key) {
+  if (dictionary == 0 || dictionary >= doc.objects.size()) return nullptr;
+  for (DictionaryEntry& entry : doc.objects[dictionary].entries)
+    if (EqualsNoCase(entry.key, key)) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> EngineDocument::XRecordKeysOf(EntityId e) {
+  const std::uint32_t dictionary = doc_.ExtrasOf(At(e)).xdictionary;
+  std::vector<std::string> keys;
+  if (dictionary == 0 || dictionary >= doc_.objects.size()) return keys;
+  for (const DictionaryEntry& entry : doc_.objects[dictionary].entries)
+    if (entry.object < doc_.objects.size() && doc_.objects[entry.object].kind == ObjectKind::kXRecord)
+      keys.push_back(entry.key);
+  return keys;
+}
+
+const std::vector<RecordValue>* EngineDocument::XRecordOf(EntityId e, const std::string& key) {
+  const DictionaryEntry* entry = EntryOf(doc_, doc_.ExtrasOf(At(e)).xdictionary, key);
+  if (entry == nullptr || entry->object >= doc_.objects.size()) return nullptr;
+  const DrawingObject& o = doc_.objects[entry->object];
+  return o.kind == ObjectKind::kXRecord ? &o.values : nullptr;
+}
+
+void EngineDocument::SetXRecord(EntityId e, const std::string& key, std::vector<RecordValue> values) {
+  constexpr std::size_t kLongestKey = 255;
+  Entity& entity = At(e);
+  if (key.empty() || key.size() > kLongestKey) Fail(kInvalidCall);
+  for (char c : key)
+    if (static_cast<unsigned char>(c) < ' ') Fail(kInvalidCall);
+  for (const RecordValue& v : values)
+    if (!RecordValueFault(v).empty()) Fail(kInvalidCall);
+  const std::uint32_t dictionary = doc_.ExtrasOf(entity).xdictionary;
+  const DictionaryEntry* found = EntryOf(doc_, dictionary, key);
+  // Positions, not pointers: adding an object below may move the pool.
+  const std::ptrdiff_t at = found == nullptr ? -1 : found - doc_.objects[dictionary].entries.data();
+  if (values.empty()) {
+    if (at < 0) return;
+    std::vector<DictionaryEntry>& entries = doc_.objects[dictionary].entries;
+    entries.erase(entries.begin() + at);
+    return;
+  }
+  if (at >= 0) {
+    const std::uint32_t object = found->object;
+    if (object < doc_.objects.size() && doc_.objects[object].kind == ObjectKind::kXRecord) {
+      doc_.objects[object].values = std::move(values);
+      return;
+    }
+  }
+  DrawingObject record;
+  record.kind = ObjectKind::kXRecord;
+  record.values = std::move(values);
+  const std::uint32_t index = doc_.AddObject(std::move(record));
+  if (at >= 0) {
+    doc_.objects[dictionary].entries[static_cast<std::size_t>(at)].object = index;
+    return;
+  }
+  std::uint32_t owner = dictionary;
+  if (owner == 0 || owner >= doc_.objects.size()) {
+    owner = doc_.AddObject(DrawingObject{});
+    doc_.ExtrasFor(entity).xdictionary = owner;
+  }
+  doc_.objects[owner].entries.push_back(DictionaryEntry{key, index});
 }
 
 EntityId EngineDocument::Append(Entity e) {

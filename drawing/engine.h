@@ -40,6 +40,19 @@ class EngineDocument final : public DrawingDocument {
   const ExtendedData& ExtendedDataOf(EntityId e);
   void SetExtendedData(EntityId e, const std::string& application, std::vector<XDataItem> items);
 
+  // XRECORDs of an entity's extension dictionary, by key (compared without case): lists of
+  // DXF-style values (drawing/model/drawing_objects.h) that applications keep with an entity.
+  // Saved in DWG 2000 to 2018 and DXF (not R12), read back from both with those the file had.
+  // The keys of the entity's XRECORDs in their order; the values of one (null when it has
+  // none of that key); setting no values removes it. A key is a table name of the file (not
+  // empty, no control characters, at most 255 bytes), a value one RecordValueFault finds no
+  // fault in, else kInvalidCall; an entity position outside the list fails with kOutOfRange.
+  // References (330 to 369) name objects by their handles in the file read: one that names
+  // nothing the save writes is written as none.
+  std::vector<std::string> XRecordKeysOf(EntityId e);
+  const std::vector<RecordValue>* XRecordOf(EntityId e, const std::string& key);
+  void SetXRecord(EntityId e, const std::string& key, std::vector<RecordValue> values);
+
   bool Open(const std::string& file, int a, int b) override;
   bool Save(const std::string& file, int format_code) override;
   std::vector<std::string> SaveWarnings() const override { return save_warnings_; }

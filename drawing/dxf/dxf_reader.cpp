@@ -6,6 +6,7 @@
 #include <new>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/code_page_names.h"
 #include "core/color.h"
@@ -15,6 +16,8 @@
 #include "drawing/dxf/entity_reader.h"
 #include "drawing/dxf/group_writer.h"
 #include "drawing/dxf/insunits.h"
+#include "drawing/dxf/object_reader.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/read_context.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/finite.h"
@@ -39,7 +42,8 @@ bool IsModelOrPaperSpace(std::string_view upper) {
 
 class Reader {
  public:
-  Reader(Document& doc, std::string_view bytes, HeaderFacts& facts) : in_(bytes), cx_(doc, in_), facts_(facts) {}
+  Reader(Document& doc, std::string_view bytes, HeaderFacts& facts)
+      : in_(bytes), cx_(doc, in_), objects_(cx_), facts_(facts) {}
 
   void Run();
   ReadContext& Context() { return cx_; }
@@ -59,17 +63,20 @@ class Reader {
   void TextStyle(const Fields& f);
   void Blocks();
   void Entities();
-  void Objects();
+  void ObjectRecord(std::string_view type, std::span<const Group> groups, std::size_t where);
   void KeepTableHandle(std::string_view table, FileHandle h);
   void KeepRecordHandle(std::string_view type, const Fields& f);
   void KeepObjectHandles();
   void SkipSection(std::string_view name);
-  void LayoutObject(std::size_t where);
+  void LayoutObject(std::span<const Group> groups, std::size_t where);
   void MakeLayouts();
   void ResolveInserts();
+  void ResolveXDictionaries();
 
   GroupReader in_;
   ReadContext cx_;
+  ObjectReader objects_;
+  std::unordered_map<std::string, std::uint64_t> record_xdictionaries_;  // of block records, by upper-cased name
   std::vector<Group> groups_;
   std::vector<Group> xdata_;                             // the extended data of the record read
   std::unordered_map<std::string, std::size_t> blocks_;  // upper-cased decoded name
@@ -116,11 +123,16 @@ void Reader::Run() {
     else if (section == "TABLES") Tables();
     else if (section == "BLOCKS") Blocks();
     else if (section == "ENTITIES") Entities();
-    else if (section == "OBJECTS") Objects();
+    else if (section == "OBJECTS")
+      objects_.ReadSection([&](std::string_view type, std::span<const Group> groups, std::size_t where) {
+        ObjectRecord(type, groups, where);
+      });
     else SkipSection(section);
   }
   if (!any_section) throw ReadError("no section: not a DXF file");
   ResolveInserts();
+  objects_.NamedObjects();
+  ResolveXDictionaries();
   MakeLayouts();
   for (drawing::Block& b : cx_.doc.blocks) {
     if (auto h = record_handles_.find(UpperText(b.name)); h != record_handles_.end()) b.handle = h->second.record;
@@ -146,15 +158,46 @@ void Reader::Run() {
   NumberAnonymousBlocks(cx_.doc.blocks);
 }
 
-// The OBJECTS section: the LAYOUT objects; the others are passed over.
+void Reader::ResolveXDictionaries() {
+  Document& doc = cx_.doc;
+  for (const PendingXDictionary& p : cx_.pending_xdictionaries) {
+    const std::uint32_t dictionary = objects_.Dictionary(p.handle);
+    switch (p.kind) {
+      case PendingXDictionary::kEntity: doc.extras[p.index].xdictionary = dictionary; break;
+      case PendingXDictionary::kLayer: doc.layers[p.index].xdictionary = dictionary; break;
+      case PendingXDictionary::kLinetype: doc.linetypes[p.index].xdictionary = dictionary; break;
+      case PendingXDictionary::kStandardLinetype: doc.standard_linetypes[p.index].xdictionary = dictionary; break;
+    }
+  }
+  cx_.pending_xdictionaries.clear();
+  for (drawing::Block& b : doc.blocks)
+    if (auto x = record_xdictionaries_.find(UpperText(b.name)); x != record_xdictionaries_.end())
+      b.xdictionary = objects_.Dictionary(x->second);
+  if (auto x = record_xdictionaries_.find("*MODEL_SPACE"); x != record_xdictionaries_.end())
+    doc.model_space_xdictionary = objects_.Dictionary(x->second);
+  if (auto x = record_xdictionaries_.find("*PAPER_SPACE"); x != record_xdictionaries_.end())
+    doc.paper_space_xdictionary = objects_.Dictionary(x->second);
+  // The entities that the values of XRECORDs refer to keep their handles.
+  std::unordered_set<std::uint64_t> referenced;
+  for (const DrawingObject& o : doc.objects)
+    for (const RecordValue& v : o.values)
+      if (RecordValueTypeOf(v.code) == RecordValueType::kObjectId && v.handle != 0) referenced.insert(v.handle);
+  if (!referenced.empty())
+    for (const EntityPlace& p : cx_.entity_places) {
+      if (!referenced.contains(p.handle)) continue;
+      std::vector<Entity>& list = p.block < 0 ? doc.entities : doc.blocks[static_cast<std::size_t>(p.block)].entities;
+      if (p.index < list.size()) doc.ExtrasFor(list[p.index]).handle = p.handle;
+    }
+  cx_.entity_places = {};
+}
+
 // A LAYOUT: its plot settings (the groups before its AcDbLayout marker) and the layout's own.
-void Reader::LayoutObject(std::size_t where) {
-  cx_.ReadRecord(groups_);
-  std::size_t split = groups_.size();
-  for (std::size_t k = 0; k < groups_.size(); ++k)
-    if (groups_[k].code == 100 && groups_[k].text == "AcDbLayout") split = k;
-  const Fields plot{std::span<const Group>(groups_).first(split)};
-  const Fields own{std::span<const Group>(groups_).subspan(split)};
+void Reader::LayoutObject(std::span<const Group> groups, std::size_t where) {
+  std::size_t split = groups.size();
+  for (std::size_t k = 0; k < groups.size(); ++k)
+    if (groups[k].code == 100 && groups[k].text == "AcDbLayout") split = k;
+  const Fields plot{groups.first(split)};
+  const Fields own{groups.subspan(split)};
   if (!own.Has(1)) {
     cx_.Warn(where, "LAYOUT without a name skipped");
     return;
@@ -359,13 +402,15 @@ void Reader::Table(std::string_view name_view) {
     }
     else if (type == "BLOCK_RECORD") {
       constexpr std::int64_t kLastUnits = 24;  // INSUNITS codes run from 0 to 24
+      const std::string upper = UpperText(cx_.Decode(f.Text(2)));
       BlockRecord r;
       if (!xdata_.empty()) r.xdata = XDataOfGroups(cx_, xdata_);
       const std::int64_t units = f.Int(70);
       r.units = static_cast<std::uint16_t>(units >= 0 && units <= kLastUnits ? units : 0);
       r.explodable = f.Int(280, 1) != 0;
       r.scaling = f.Int(281) == kBlockScalesUniformly ? kBlockScalesUniformly : kBlockScalesAnyway;
-      records_[UpperText(cx_.Decode(f.Text(2)))] = std::move(r);
+      if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0) record_xdictionaries_[upper] = d;
+      records_[upper] = std::move(r);
     }
   }
 }
@@ -373,9 +418,12 @@ void Reader::Table(std::string_view name_view) {
 void Reader::Layer(const Fields& f) {
   std::string_view raw = f.Text(2);
   if (raw.empty()) return;
-  if (f.Has(5)) cx_.layer_handles[UpperAscii(f.Text(5))] = cx_.LayerOf(raw);
-  drawing::Layer& layer = cx_.doc.layers[cx_.LayerOf(raw)];
+  const LayerId id = cx_.LayerOf(raw);
+  if (f.Has(5)) cx_.layer_handles[UpperAscii(f.Text(5))] = id;
+  drawing::Layer& layer = cx_.doc.layers[id];
   layer.xdata = XDataOfGroups(cx_, xdata_);
+  if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
+    cx_.pending_xdictionaries.push_back({PendingXDictionary::kLayer, id, d});
   layer.handle = HandleOfRecord(f);
   std::int64_t color = f.Int(62, kDefaultLayerColor);
   layer.off = color < 0;
@@ -399,6 +447,12 @@ void Reader::Layer(const Fields& f) {
 void Reader::Linetype(const Fields& f) {
   std::string_view raw = f.Text(2);
   std::int32_t code = cx_.LinetypeOf(raw);
+  if (const int standard = StandardLinetypeOf(cx_.Decode(raw)); standard >= 0) {
+    Document::StandardLinetype& s = cx_.doc.standard_linetypes[static_cast<std::size_t>(standard)];
+    s.handle = HandleOfRecord(f);
+    if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
+      cx_.pending_xdictionaries.push_back({PendingXDictionary::kStandardLinetype, static_cast<std::size_t>(standard), d});
+  }
   const FileHandle h = HandleOfRecord(f);
   StandardHandles& kept = cx_.doc.file_handles.standard;
   if (code == kLineStyleByLayer) kept.ltype_bylayer = h;
@@ -410,6 +464,9 @@ void Reader::Linetype(const Fields& f) {
   t.handle = h;
   t.description = cx_.Decode(f.Text(3));
   t.xdata = XDataOfGroups(cx_, xdata_);
+  if (const std::uint64_t d = XDictionaryOfGroups(f.groups); d != 0)
+    cx_.pending_xdictionaries.push_back(
+        {PendingXDictionary::kLinetype, static_cast<std::size_t>(code - kFirstFileLineStyle), d});
   t.dashes.clear();
   t.elements.clear();
   // Each dash (49) with what it draws (74 and the groups after it, up to the next dash).
@@ -563,33 +620,26 @@ void Reader::Entities() {
   }
 }
 
-// The dictionaries of the OBJECTS section, for the handles of the standard ones; the other
-// objects are passed over.
-void Reader::Objects() {
-  while (true) {
-    Group g = Need("the OBJECTS section");
-    if (g.code != 0) continue;
-    if (g.text == "ENDSEC") return;
-    if (g.text == "LAYOUT") {
-      LayoutObject(g.where);
-      continue;
-    }
-    const bool dictionary = g.text == "DICTIONARY" || g.text == "ACDBDICTIONARYWDFLT";
-    cx_.ReadRecord(groups_);
-    if (!dictionary) continue;
-    const Fields f{groups_};
-    const FileHandle h = HandleOfRecord(f);
-    if (h == kNoHandle) continue;
-    if (root_dictionary_ == kNoHandle) root_dictionary_ = h;
-    std::vector<std::pair<std::string, FileHandle>>& entries = dictionaries_[h];
-    const std::string* name = nullptr;
-    std::string last;
-    for (const Group& item : f.groups) {
-      if (item.code == 3) last = std::string(item.text), name = &last;
-      else if ((item.code == 350 || item.code == 360) && name != nullptr) {
-        entries.emplace_back(*name, HandleOfRecord(Fields{std::span(&item, 1)}, item.code));
-        name = nullptr;
-      }
+// An object of the OBJECTS section (the object reader takes the dictionaries and XRECORDs):
+// the layouts, and the dictionaries' entries for the handles of the standard ones.
+void Reader::ObjectRecord(std::string_view type, std::span<const Group> groups, std::size_t where) {
+  if (type == "LAYOUT") {
+    LayoutObject(groups, where);
+    return;
+  }
+  if (type != "DICTIONARY" && type != "ACDBDICTIONARYWDFLT") return;
+  const Fields f{groups};
+  const FileHandle h = HandleOfRecord(f);
+  if (h == kNoHandle) return;
+  if (root_dictionary_ == kNoHandle) root_dictionary_ = h;
+  std::vector<std::pair<std::string, FileHandle>>& entries = dictionaries_[h];
+  const std::string* name = nullptr;
+  std::string last;
+  for (const Group& item : f.groups) {
+    if (item.code == 3) last = std::string(item.text), name = &last;
+    else if ((item.code == 350 || item.code == 360) && name != nullptr) {
+      entries.emplace_back(*name, HandleOfRecord(Fields{std::span(&item, 1)}, item.code));
+      name = nullptr;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "drawing/dxf/insunits.h"
 #include "drawing/dxf/text_codec.h"
 #include "drawing/dxf/write_plan.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/aci.h"
 #include "drawing/model/block_names.h"
@@ -240,6 +241,11 @@ WritePlan MakePlan(const Document& doc, const GroupWriter& w) {
   const std::vector<std::string> style_names = FileNames(names, {"Standard"});
   for (std::size_t k = 0; k < named.size(); ++k) p.text_style_names[named[k]] = w.Encoded(style_names[k]);
   PlanSheets(doc, w, p, next);
+  // The dictionaries and XRECORDs after them.
+  for (std::size_t i = 1; i < doc.objects.size(); ++i) {
+    if (p.objects.empty()) p.objects.push_back(0);
+    p.objects.push_back(take());
+  }
   // The multileader style and its dictionary come last, when the file holds multileaders,
   // so that every other drawing keeps the handles it always had.
   if (HoldsMultileaders(w.Version().version) && HasMultileaders(doc)) {
@@ -406,9 +412,10 @@ void Table(GroupWriter& w, std::string_view name, Handle handle, std::size_t cou
 void EndTable(GroupWriter& w) { w.Raw(0, "ENDTAB"); }
 
 void Record(GroupWriter& w, std::string_view type, Handle handle, Handle table, std::string_view subclass,
-            int handle_code = 5) {
+            int handle_code = 5, Handle xdictionary = 0) {
   w.Raw(0, type);
   w.Handle(handle_code, handle);
+  WriteXDictionary(w, xdictionary);
   w.Handle(330, table);
   w.Raw(100, "AcDbSymbolTableRecord");
   w.Raw(100, subclass);
@@ -469,8 +476,8 @@ void XData(GroupWriter& w, const Document& doc, const WritePlan& plan, const Ext
 
 void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name, std::string_view description,
               std::span<const double> dashes, bool encoded_name = false, std::span<const LinetypeElement> elements = {},
-              const WritePlan* plan = nullptr) {
-  Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord");
+              const WritePlan* plan = nullptr, Handle xdictionary = 0) {
+  Record(w, "LTYPE", handle, table, "AcDbLinetypeTableRecord", 5, xdictionary);
   if (encoded_name) w.Raw(2, name);
   else w.Text(2, name);
   w.Int(70, 0);
@@ -500,15 +507,18 @@ void Linetype(GroupWriter& w, Handle handle, Handle table, std::string_view name
   }
 }
 
-void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   // R12 names BYBLOCK and BYLAYER without table entries.
   const std::size_t by_entries = w.R12() ? 0 : 2;
   Table(w, "LTYPE", plan.ltype_table, by_entries + 1 + plan.ltype_ours.size() + plan.ltype_file.size());
   if (by_entries != 0) {
-    Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {});
-    Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {});
+    Linetype(w, plan.ltype_byblock, plan.ltype_table, "ByBlock", "", {}, false, {}, nullptr,
+             owners.Own(plan, doc.standard_linetypes[kByBlockLinetype].xdictionary, plan.ltype_byblock));
+    Linetype(w, plan.ltype_bylayer, plan.ltype_table, "ByLayer", "", {}, false, {}, nullptr,
+             owners.Own(plan, doc.standard_linetypes[kByLayerLinetype].xdictionary, plan.ltype_bylayer));
   }
-  Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {});
+  Linetype(w, plan.ltype_continuous, plan.ltype_table, kLineStyles[0].linetype, kLineStyles[0].description, {}, false, {}, nullptr,
+           owners.Own(plan, doc.standard_linetypes[kContinuousLinetype].xdictionary, plan.ltype_continuous));
   for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
     const LineStyleDef& def = kLineStyles[i];
     Linetype(w, plan.ltype_ours[i - 1], plan.ltype_table, def.linetype, def.description,
@@ -517,17 +527,18 @@ void WriteLinetypes(GroupWriter& w, const Document& doc, const WritePlan& plan) 
   for (std::size_t i = 0; i < doc.linetypes.size(); ++i) {
     const drawing::Linetype& t = doc.linetypes[i];
     Linetype(w, plan.ltype_file[i], plan.ltype_table, plan.file_linetype_names[i], t.description, t.dashes, true,
-             t.elements, &plan);
+             t.elements, &plan, owners.Own(plan, t.xdictionary, plan.ltype_file[i]));
     XData(w, doc, plan, t.xdata);
   }
   EndTable(w);
 }
 
-void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+void WriteLayers(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Table(w, "LAYER", plan.layer_table, doc.layers.size());
   for (std::size_t i = 0; i < doc.layers.size(); ++i) {
     const Layer& layer = doc.layers[i];
-    Record(w, "LAYER", plan.layers[i], plan.layer_table, "AcDbLayerTableRecord");
+    Record(w, "LAYER", plan.layers[i], plan.layer_table, "AcDbLayerTableRecord", 5,
+           owners.Own(plan, layer.xdictionary, plan.layers[i]));
     w.Raw(2, plan.layer_names[i]);
     w.Int(70, (layer.frozen ? kLayerFrozen : 0) | (layer.locked ? kLayerLocked : 0));
     const std::int32_t color = LayerAci(layer);
@@ -599,13 +610,14 @@ void WriteOtherTables(GroupWriter& w, const WritePlan& plan) {
   EndTable(w);
 }
 
-void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan) {
+void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   const std::size_t extra_sheets = plan.sheets.empty() ? 0 : plan.sheets.size() - 1;
   Table(w, "BLOCK_RECORD", plan.block_record_table, 2 + plan.record_blocks.size() + extra_sheets);
   // The spaces' records: no units, explodable, scaled by any factors.
   static const drawing::Block kSpace{};
-  auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b) {
-    Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord");
+  auto record = [&](Handle h, std::string_view name, Handle layout, const drawing::Block& b, std::uint32_t xdictionary) {
+    Record(w, "BLOCK_RECORD", h, plan.block_record_table, "AcDbBlockTableRecord", 5,
+           owners.Own(plan, xdictionary, h));
     w.Raw(2, name);
     w.Handle(340, layout);
     if (w.Version().block_record_units) {
@@ -614,27 +626,27 @@ void WriteBlockRecords(GroupWriter& w, const Document& doc, const WritePlan& pla
       w.Int(281, b.scaling);
     }
   };
-  record(plan.record_model, "*Model_Space", plan.layout_model, kSpace);
+  record(plan.record_model, "*Model_Space", plan.layout_model, kSpace, doc.model_space_xdictionary);
   XData(w, doc, plan, doc.model_space_xdata);
-  record(plan.record_paper, "*Paper_Space", plan.layout_paper, kSpace);
+  record(plan.record_paper, "*Paper_Space", plan.layout_paper, kSpace, doc.paper_space_xdictionary);
   XData(w, doc, plan, doc.paper_space_xdata);
   for (std::size_t i = 0; i < plan.record_blocks.size(); ++i) {
-    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i]);
+    record(plan.record_blocks[i], plan.block_names[i], 0, doc.blocks[i], doc.blocks[i].xdictionary);
     XData(w, doc, plan, doc.blocks[i].xdata);
   }
   for (std::size_t k = 1; k < plan.sheets.size(); ++k)
-    record(plan.sheets[k].record, plan.sheets[k].block_name, plan.sheets[k].layout_handle, kSpace);
+    record(plan.sheets[k].record, plan.sheets[k].block_name, plan.sheets[k].layout_handle, kSpace, 0);
   EndTable(w);
 }
 
-void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box) {
+void WriteTables(GroupWriter& w, const Document& doc, const WritePlan& plan, const Box& box, ObjectOwners& owners) {
   Section(w, "TABLES");
   WriteVport(w, plan, box);
-  WriteLinetypes(w, doc, plan);
-  WriteLayers(w, doc, plan);
+  WriteLinetypes(w, doc, plan, owners);
+  WriteLayers(w, doc, plan, owners);
   WriteTextStyles(w, doc, plan);
   WriteOtherTables(w, plan);
-  if (!w.R12()) WriteBlockRecords(w, doc, plan);
+  if (!w.R12()) WriteBlockRecords(w, doc, plan, owners);
   EndSection(w);
 }
 
@@ -667,18 +679,20 @@ void BlockEnd(GroupWriter& w, Handle h, Handle record, bool paper) {
 
 // The entities of a sheet, on the handles the plan gave them.
 void WriteSheet(GroupWriter& w, const Document& doc, const WritePlan& plan, const WritePlan::Sheet& s,
-                LeftOut& left_out) {
+                LeftOut& left_out, ObjectOwners* owners) {
   Handle next = s.first_entity;
   const std::vector<Handle> handles = FirstHandles(doc, s.layout->entities, s.first_entity);
   EntityOut to{doc, plan, w, next, s.record, left_out};
   to.paper = true;
+  to.owners = owners;
   to.list_handles = &handles;
   WriteEntities(to, s.layout->entities);
   if (!w.R12() && next != s.first_entity + HandlesOf(doc, s.layout->entities))
     Fail("DXF: the entity handles of a layout do not add up (internal error)");
 }
 
-void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
+void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out,
+                 ObjectOwners* owners) {
   Section(w, "BLOCKS");
   // The spaces' blocks; R12 files of later programs name them $MODEL_SPACE and $PAPER_SPACE
   // (readers that file the entities under the block read last need one).
@@ -690,24 +704,27 @@ void WriteBlocks(GroupWriter& w, const Document& doc, const WritePlan& plan, Han
     const Block& b = doc.blocks[i];
     BlockBegin(w, plan.begin_blocks[i], plan.record_blocks[i], plan.block_names[i], b.base, false, b.description);
     EntityOut to{doc, plan, w, next, plan.record_blocks[i], left_out};
+    to.owners = owners;
     WriteEntities(to, b.entities, b.entity_handles);
     BlockEnd(w, plan.end_blocks[i], plan.record_blocks[i], false);
   }
   for (std::size_t k = 1; k < plan.sheets.size(); ++k) {
     const WritePlan::Sheet& s = plan.sheets[k];
     BlockBegin(w, s.begin, s.record, s.block_name, Point{}, false);
-    WriteSheet(w, doc, plan, s, left_out);
+    WriteSheet(w, doc, plan, s, left_out, owners);
     BlockEnd(w, s.end, s.record, false);
   }
   EndSection(w);
 }
 
-void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out) {
+void WriteEntities(GroupWriter& w, const Document& doc, const WritePlan& plan, Handle& next, LeftOut& left_out,
+                   ObjectOwners* owners) {
   Section(w, "ENTITIES");
   EntityOut to{doc, plan, w, next, plan.record_model, left_out};
+  to.owners = owners;
   WriteEntities(to, doc.entities, doc.file_handles.entities);
   // The active sheet's entities follow model space's, flagged for paper space.
-  if (!plan.sheets.empty()) WriteSheet(w, doc, plan, plan.sheets.front(), left_out);
+  if (!plan.sheets.empty()) WriteSheet(w, doc, plan, plan.sheets.front(), left_out, owners);
   EndSection(w);
 }
 
@@ -822,7 +839,8 @@ void LayoutAsRead(GroupWriter& w, Handle h, const WritePlan& plan, const drawing
   w.Handle(330, record);
 }
 
-void WriteObjects(GroupWriter& w, const WritePlan& plan) {
+// The standard objects of every file (the caller ends the section).
+void WriteObjects(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
   Section(w, "OBJECTS");
   Dictionary(w, plan.dict_root, 0);
   Entry(w, "ACAD_GROUP", plan.dict_group);
@@ -831,7 +849,29 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
   Entry(w, "ACAD_MLINESTYLE", plan.dict_mlinestyle);
   Entry(w, "ACAD_PLOTSETTINGS", plan.dict_plotsettings);
   Entry(w, "ACAD_PLOTSTYLENAME", plan.dict_plotstylename);
+  // The entries of the drawing read that a save does not make itself, and its variables.
+  if (doc.named_objects != 0 && doc.named_objects < doc.objects.size()) {
+    const DrawingObject& named = doc.objects[doc.named_objects];
+    if (named.handle != 0) owners.written.insert_or_assign(named.handle, plan.dict_root);
+    for (const DictionaryEntry& e : named.entries)
+      if (const Handle h = owners.Own(plan, e.object, plan.dict_root); h != 0) {
+        w.Text(3, e.key);
+        w.Handle(350, h);
+      }
+  }
+  if (const Handle h = owners.Own(plan, doc.variables, plan.dict_root); h != 0) Entry(w, kVariableDictionary, h);
   Dictionary(w, plan.dict_group, plan.dict_root);
+  // The groups of the drawing read.
+  if (doc.groups != 0 && doc.groups < doc.objects.size()) {
+    const DrawingObject& groups = doc.objects[doc.groups];
+    if (groups.handle != 0) owners.written.insert_or_assign(groups.handle, plan.dict_group);
+    for (const DictionaryEntry& e : groups.entries)
+      if (e.object < doc.objects.size() && doc.objects[e.object].kind == ObjectKind::kGroup)
+        if (const Handle h = owners.Own(plan, e.object, plan.dict_group); h != 0) {
+          w.Text(3, e.key);
+          w.Handle(350, h);
+        }
+  }
   Dictionary(w, plan.dict_layout, plan.dict_root);
   if (plan.sheets.empty()) {
     Entry(w, "Model", plan.layout_model);
@@ -886,7 +926,87 @@ void WriteObjects(GroupWriter& w, const WritePlan& plan) {
     w.Raw(6, "BYLAYER");
   }
   if (plan.mleaderstyle_standard != 0) StandardMleaderStyle(w, plan);
-  EndSection(w);
+}
+
+// The extension dictionaries with the dictionaries and XRECORDs they hold, each naming its
+// owner as its owner and reactor.
+class TreeWriter {
+ public:
+  TreeWriter(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners)
+      : w_(w), doc_(doc), plan_(plan), owners_(owners), written_(doc.objects.size()) {
+    // References name the objects and records read by their handles there.
+    auto kept = [&](std::uint64_t read, Handle written) {
+      if (read != 0) owners_.written.emplace(read, written);
+    };
+    for (std::size_t i = 1; i < doc_.objects.size(); ++i) kept(doc_.objects[i].handle, plan_.objects[i]);
+    for (std::size_t i = 0; i < doc_.layers.size(); ++i) kept(doc_.layers[i].handle, plan_.layers[i]);
+    for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) kept(doc_.linetypes[i].handle, plan_.ltype_file[i]);
+    for (std::size_t i = 0; i < doc_.blocks.size(); ++i) kept(doc_.blocks[i].handle, plan_.record_blocks[i]);
+    const Handle standard[] = {plan_.ltype_byblock, plan_.ltype_bylayer, plan_.ltype_continuous};
+    for (std::size_t i = 0; i < doc_.standard_linetypes.size(); ++i) kept(doc_.standard_linetypes[i].handle, standard[i]);
+  }
+
+  void Write(std::uint32_t index, Handle owner) {
+    if (index == 0 || index >= doc_.objects.size() || written_[index]) return;
+    written_[index] = true;
+    const DrawingObject& o = doc_.objects[index];
+    const bool xrecord = o.kind == ObjectKind::kXRecord;
+    const bool variable = o.kind == ObjectKind::kVariable;
+    const bool group = o.kind == ObjectKind::kGroup;
+    w_.Raw(0, xrecord ? "XRECORD" : variable ? "DICTIONARYVAR" : group ? "GROUP" : "DICTIONARY");
+    w_.Handle(5, plan_.objects[index]);
+    w_.Raw(102, "{ACAD_REACTORS");
+    w_.Handle(330, owner);
+    w_.Raw(102, "}");
+    w_.Handle(330, owner);
+    if (group) {
+      w_.Raw(100, "AcDbGroup");
+      for (const RecordValue& v : o.values) {
+        if (v.code != kGroupEntity) {
+          WriteRecordValues(w_, {v}, [](std::uint64_t) { return Handle{0}; });
+        } else if (auto it = owners_.written.find(v.handle); it != owners_.written.end()) {
+          w_.Handle(kGroupEntity, it->second);  // an entity not written leaves the group
+        }
+      }
+      return;
+    }
+    if (variable) {
+      w_.Raw(100, "DictionaryVariables");
+      WriteRecordValues(w_, o.values, [](std::uint64_t) { return Handle{0}; });
+      return;
+    }
+    if (xrecord) {
+      w_.Raw(100, "AcDbXrecord");
+      w_.Int(280, o.cloning);
+      WriteRecordValues(w_, o.values, [&](std::uint64_t read) {
+        auto it = owners_.written.find(read);
+        return it == owners_.written.end() ? Handle{0} : it->second;
+      });
+      return;
+    }
+    w_.Raw(100, "AcDbDictionary");
+    if (o.hard_owner) w_.Int(280, 1);
+    w_.Int(281, o.cloning);
+    for (const DictionaryEntry& e : o.entries) {
+      if (e.object == 0 || e.object >= doc_.objects.size() || e.object == index) continue;
+      w_.Text(3, e.key);
+      w_.Handle(o.hard_owner ? 360 : 350, plan_.objects[e.object]);
+    }
+    for (const DictionaryEntry& e : o.entries) Write(e.object, plan_.objects[index]);
+  }
+
+ private:
+  GroupWriter& w_;
+  const Document& doc_;
+  const WritePlan& plan_;
+  ObjectOwners& owners_;
+  std::vector<bool> written_;
+};
+
+void WriteObjectTrees(GroupWriter& w, const Document& doc, const WritePlan& plan, ObjectOwners& owners) {
+  TreeWriter trees(w, doc, plan, owners);
+  for (std::size_t i = 0; i < owners.xdictionaries.size(); ++i)
+    trees.Write(owners.xdictionaries[i].first, owners.xdictionaries[i].second);
 }
 
 // What an R12 file could not show, one warning a kind.
@@ -937,16 +1057,32 @@ std::string WriteDxf(const Document& doc, const DxfOptions& options, std::vector
   Box box = ExtentsOf(doc);
   WriteHeader(w, doc, plan, box);
   if (!w.R12()) WriteClasses(w, plan);
-  WriteTables(w, doc, plan, box);
+  // R12 files have no objects: the extension dictionaries are left out.
+  ObjectOwners owners;
+  owners.kept = !w.R12();
+  ObjectOwners* kept = w.R12() ? nullptr : &owners;
+  WriteTables(w, doc, plan, box, owners);
   Handle next = plan.first_entity;
   LeftOut left_out;
-  WriteBlocks(w, doc, plan, next, left_out);
-  WriteEntities(w, doc, plan, next, left_out);
+  WriteBlocks(w, doc, plan, next, left_out, kept);
+  WriteEntities(w, doc, plan, next, left_out, kept);
   // R12 files have no handles: their entities' records are not counted in the plan.
   if (!w.R12() && next != plan.entities_end) Fail("DXF: the entity handles do not add up (internal error)");
-  if (!w.R12()) WriteObjects(w, plan);
+  if (!w.R12()) {
+    WriteObjects(w, doc, plan, owners);
+    WriteObjectTrees(w, doc, plan, owners);
+    EndSection(w);
+  }
   w.Raw(0, "EOF");
   if (warnings) LeftOutWarnings(left_out, *warnings);
+  // (The dictionaries a save makes itself, named object, groups and variables, and the
+  // variables, settings every save makes its own of, are not named, as for any drawing saved
+  // as R12.)
+  std::size_t made = 1;  // entry 0
+  for (std::uint32_t d : {doc.named_objects, doc.groups}) made += d != 0 && d < doc.objects.size() ? 1 : 0;
+  if (doc.variables != 0 && doc.variables < doc.objects.size()) made += 1 + doc.objects[doc.variables].entries.size();
+  if (warnings && w.R12() && doc.objects.size() > made)
+    warnings->push_back("extension dictionaries and their XRECORDs left out: DXF R12 has no objects");
   if (warnings && !plan.sheets_left_out.empty()) {
     std::string names;
     for (const std::string& n : plan.sheets_left_out) names += (names.empty() ? "" : ", ") + n;

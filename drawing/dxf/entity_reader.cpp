@@ -10,6 +10,7 @@
 #include "drawing/model/geometry.h"
 #include "drawing/model/line_styles.h"
 #include "drawing/model/lineweights.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/polyline_widths.h"
 
@@ -67,6 +68,11 @@ void SetExtras(ReadContext& cx, const Fields& f, std::span<const Group> xdata, E
   x.thickness = f.Real(39);
   x.lineweight = LineweightBeyondPen(LineweightOf(f.Int(370, kLineweightByLayer)));
   e.extras = cx.doc.AddExtras(std::move(x));
+  // The extension dictionary, taken in after the OBJECTS section; the entity keeps its handle.
+  if (const std::uint64_t dictionary = XDictionaryOfGroups(f.groups); dictionary != 0) {
+    cx.doc.ExtrasFor(e).handle = f.Has(5) ? HandleOfGroup(*f.First(5)) : 0;
+    cx.pending_xdictionaries.push_back({PendingXDictionary::kEntity, e.extras, dictionary});
+  }
 }
 
 // One VERTEX (or ATTRIB, SEQEND) record after a POLYLINE or INSERT.
@@ -584,6 +590,11 @@ void RefuseNonFinite(std::span<const Group> groups) {
   }
 }
 
+void NotePlace(ReadContext& cx, const Fields& f, std::int64_t block, std::size_t index) {
+  if (const Group* h = f.First(5); h != nullptr && block >= -1)
+    if (const std::uint64_t handle = HandleOfGroup(*h); handle != 0) cx.entity_places.push_back({handle, block, index});
+}
+
 // " (handle 1A)" for an entity with a handle, for messages.
 // A VIEWPORT: its rectangle, view, snap, grid and UCS (R12 files hold the rectangle and its
 // number only), its frozen layers by handle.
@@ -744,6 +755,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
     }
     if (on_sheet && f.Has(5)) cx.sheet_handles[sheet].emplace(UpperAscii(f.Text(5)), list.size());
     list.push_back(std::move(e));
+    NotePlace(cx, f, block, list.size() - 1);
     // A sheet's entities take new handles on a save: only the lists read beside `handles` keep theirs.
     if (!on_sheet) handles.push_back(HandleOfRecord(f));
   } catch (const RecordError& error) {
@@ -763,6 +775,7 @@ void ReadEntity(ReadContext& cx, std::string_view type, std::size_t where, std::
       if (!HoldsOnlyFiniteValues(cx.doc, attribute))
         throw RecordError("it holds a coordinate or size that is not a finite number");
       list.push_back(std::move(attribute));
+      NotePlace(cx, af, block, list.size() - 1);
       if (!on_sheet) handles.push_back(HandleOfRecord(af));
     } catch (const RecordError& error) {
       cx.Warn(r.where, "ATTRIB" + HandleNote(af) + " skipped: " + std::string(error.what()));

@@ -10,6 +10,7 @@
 #include "core/utf8.h"
 #include "drawing/dxf/multileader_writer.h"
 #include "drawing/dxf/text_codec.h"
+#include "drawing/dxf/record_groups.h"
 #include "drawing/dxf/xdata_groups.h"
 #include "drawing/model/fill_hatch.h"
 #include "drawing/model/polyline_widths.h"
@@ -99,6 +100,11 @@ Handle Begin(EntityOut& to, std::string_view type, const Style& s) {
   if (s.carrier != nullptr && to.kept != kNoHandle) h = std::exchange(to.kept, kNoHandle);
   to.last_handle = h;
   w.Handle(5, h);
+  if (to.owners != nullptr && s.carrier != nullptr && s.carrier->extras != 0) {
+    const EntityExtras& carried = to.doc.ExtrasOf(*s.carrier);
+    WriteXDictionary(w, to.owners->Own(to.plan, carried.xdictionary, h));
+    if (carried.handle != 0) to.owners->written.emplace(carried.handle, h);
+  }
   w.Handle(330, to.owner);
   w.Raw(100, "AcDbEntity");
   if (to.paper) w.Int(67, 1);

@@ -39,6 +39,7 @@ struct EntityOut {
   const std::vector<Handle>* list_handles = nullptr;
   std::int32_t next_viewport = 1;
   const Entity* xdata_of = nullptr;  // the entity whose record is open and whose extended data end it
+  ObjectOwners* owners = nullptr;    // of extension dictionaries (none in R12 files)
   // The handle the entity being written had in the file read (file_handles.h), which its own
   // record takes (its number from next_handle then stays unused); kNoHandle for a new one.
   Handle kept = kNoHandle;

@@ -60,6 +60,22 @@ struct PendingInsert {
   std::size_t where = 0;
 };
 
+// An extension dictionary a record names, taken in once the OBJECTS section is read.
+struct PendingXDictionary {
+  enum Kind { kEntity, kLayer, kLinetype, kStandardLinetype } kind;
+  // Of the entity's extras, of the layer, of the linetype or in Document::standard_linetypes.
+  std::size_t index;
+  std::uint64_t handle;
+};
+
+// Where an entity of a handle went (the references of XRECORDs find it there once the
+// OBJECTS section is read).
+struct EntityPlace {
+  std::uint64_t handle;
+  std::int64_t block;  // -1 the document's list, else the block's (sheets' entities have none)
+  std::size_t index;
+};
+
 // Entity lists of paper space blocks have block codes from kFirstSheetBlock down: sheet k is
 // kFirstSheetBlock - k (-1 is model space, -2 a list that is dropped).
 inline constexpr std::int64_t kFirstSheetBlock = -3;
@@ -80,6 +96,8 @@ class ReadContext {
   std::vector<PendingInsert> pending_inserts;  // of INSERTs and of DIMENSIONs' blocks
   double arrow_size = kDefaultArrowSize;       // of leaders: $DIMASZ times $DIMSCALE
   double dimscale = 1;
+  std::vector<PendingXDictionary> pending_xdictionaries;
+  std::vector<EntityPlace> entity_places;  // of the entities with a handle, while the file is read
   std::vector<Group> record;  // the groups of the entity being read (kept to save allocations)
   // The names of the table records by "TABLE:HANDLE" (handle upper-cased as the file gives it),
   // for the entities that refer to records by handle (multileaders).

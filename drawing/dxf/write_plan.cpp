@@ -113,4 +113,13 @@ std::string ApplicationFileName(const WritePlan& plan, std::string_view name) {
   return found != plan.application_names.end() ? found->second : EncodeText(name, plan.encoding);
 }
 
+Handle ObjectOwners::Own(const WritePlan& plan, std::uint32_t object, Handle owner) {
+  if (!kept || object == 0 || object >= plan.objects.size()) return 0;
+  taken.resize(plan.objects.size());
+  if (taken[object]) return 0;
+  taken[object] = true;
+  xdictionaries.emplace_back(object, owner);
+  return plan.objects[object];
+}
+
 }  // namespace vx::drawing::dxf

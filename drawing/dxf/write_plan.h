@@ -37,6 +37,7 @@ struct WritePlan {
   // The multileader style dictionary and its standard style: only in a file of 2007 or later
   // whose drawing holds multileaders (0 otherwise).
   Handle dict_mleaderstyle = 0, mleaderstyle_standard = 0;
+  std::vector<Handle> objects;  // of the document's dictionaries and XRECORDs (none for a document without any)
   Handle first_entity = 0;  // entity handles run from here ...
   Handle entities_end = 0;  // ... to here
   Handle seed = 0;          // the next free handle after everything
@@ -69,6 +70,20 @@ struct WritePlan {
 
   // Standard colour index of each palette index of the document.
   std::array<std::int16_t, 256> aci{};
+};
+
+// The owners of the document's extension dictionaries as a save writes them, in the order
+// they were written, and the handles read that references are written with again (an entity
+// kept its handle read: drawing/model/document.h).
+struct ObjectOwners {
+  std::vector<std::pair<std::uint32_t, Handle>> xdictionaries;  // (object, owner)
+  std::vector<bool> taken;                                       // per object: in xdictionaries
+  std::unordered_map<std::uint64_t, Handle> written;
+  bool kept = true;  // false: the file holds no objects (R12)
+
+  // The handle of the extension dictionary `object` owned by `owner`; 0 for none, or when an
+  // earlier owner took that dictionary.
+  Handle Own(const WritePlan& plan, std::uint32_t object, Handle owner);
 };
 
 // Symbol table names as the file writes them: characters CAD programs refuse in names

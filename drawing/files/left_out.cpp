@@ -25,13 +25,8 @@ void CountLeftOut(const Document& doc, const std::vector<Entity>& list, FileForm
   }
 }
 
-}  // namespace
-
-std::vector<std::string> LeftOutOfSave(const Document& doc, FileFormat format, dwg::Version dwg_version) {
-  std::map<std::string, std::size_t> counts;
-  CountLeftOut(doc, doc.entities, format, dwg_version, counts);
-  for (const Block& b : doc.blocks) CountLeftOut(doc, b.entities, format, dwg_version, counts);
-  if (counts.empty()) return {};
+// "3 entities not written: MULTILEADER 2, LIGHT 1": the kinds by count, the most first.
+std::string Listed(const std::map<std::string, std::size_t>& counts, const char* one, const char* many) {
   std::vector<std::pair<std::string, std::size_t>> kinds(counts.begin(), counts.end());
   std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   std::size_t total = 0;
@@ -40,7 +35,23 @@ std::vector<std::string> LeftOutOfSave(const Document& doc, FileFormat format, d
     total += n;
     list += (list.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name) + " " + std::to_string(n);
   }
-  return {std::to_string(total) + (total == 1 ? " entity" : " entities") + " not written: " + list};
+  return std::to_string(total) + " " + (total == 1 ? one : many) + " not written: " + list;
+}
+
+}  // namespace
+
+std::vector<std::string> LeftOutOfSave(const Document& doc, FileFormat format, dwg::Version dwg_version) {
+  std::map<std::string, std::size_t> counts;
+  CountLeftOut(doc, doc.entities, format, dwg_version, counts);
+  for (const Block& b : doc.blocks) CountLeftOut(doc, b.entities, format, dwg_version, counts);
+  std::vector<std::string> out;
+  if (!counts.empty()) out.push_back(Listed(counts, "entity", "entities"));
+  if (!doc.objects_left_out.empty()) {
+    std::map<std::string, std::size_t> objects(doc.objects_left_out.begin(), doc.objects_left_out.end());
+    out.push_back(Listed(objects, "object", "objects") + " (held by dictionaries)");
+  }
+  return out;
 }
 
 }  // namespace vx::drawing
+

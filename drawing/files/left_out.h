@@ -1,7 +1,9 @@
 #pragma once
 // What a save leaves out of the file: the entities whose kinds the writers do not carry
 // (those read as the "other" kind, by their DXF names; tables; multilines of a style the files
-// do not hold; multileaders in DWG 2000), in model space and in blocks.
+// do not hold; multileaders in DWG 2000), in model space and in blocks; the objects of
+// dictionaries (extension dictionaries and the named object dictionary) that the document did
+// not keep when it was read (Document::objects_left_out).
 #include <string>
 #include <vector>
 

@@ -69,6 +69,11 @@ void Document::Clear() {
   texts.clear();
   text_layouts.assign(1, TextLayout{});
   extras.assign(1, EntityExtras{});
+  objects.assign(1, DrawingObject{});
+  objects_left_out.clear();
+  model_space_xdictionary = paper_space_xdictionary = 0;
+  standard_linetypes = {};
+  named_objects = variables = groups = 0;
   model_space_xdata.clear();
   paper_space_xdata.clear();
   applications.clear();
@@ -148,6 +153,29 @@ std::uint32_t Document::AddExtras(EntityExtras x) {
   if (extras.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
   extras.push_back(std::move(x));
   return static_cast<std::uint32_t>(extras.size() - 1);
+}
+
+std::uint32_t Document::AddObject(DrawingObject o) {
+  if (objects.size() >= std::numeric_limits<std::uint32_t>::max()) Fail(kOutOfRange);
+  objects.push_back(std::move(o));
+  return static_cast<std::uint32_t>(objects.size() - 1);
+}
+
+int StandardLinetypeOf(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"BYBLOCK", "BYLAYER", "CONTINUOUS"};
+  const std::string upper = UpperText(name);
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    if (upper == kNames[i]) return static_cast<int>(i);
+  return -1;
+}
+
+void Document::LeaveOutObject(std::string_view dxf_name) {
+  for (auto& [name, n] : objects_left_out)
+    if (name == dxf_name) {
+      ++n;
+      return;
+    }
+  objects_left_out.emplace_back(std::string(dxf_name), 1);
 }
 
 void Document::IndexLayers() const {

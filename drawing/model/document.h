@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drawing/model/drawing_objects.h"
 #include "drawing/model/entity.h"
 #include "drawing/model/extended_data.h"
 #include "drawing/model/file_handles.h"
@@ -28,6 +29,7 @@ struct Layer {
   bool off = false, frozen = false, locked = false;
   bool plot = true;                // printed (DXF 290); a layer that is not stays on screen only
   ExtendedData xdata{};            // of the layer record (its description and transparency among them)
+  std::uint32_t xdictionary = 0;   // its extension dictionary in Document::objects (0: none)
   FileHandle handle = kNoHandle;   // of the record in the file read (file_handles.h)
 };
 
@@ -52,6 +54,7 @@ struct Linetype {
   std::string description;
   std::vector<double> dashes;  // dash lengths; negative = gap, 0 = dot
   ExtendedData xdata{};        // of the linetype record
+  std::uint32_t xdictionary = 0;  // its extension dictionary in Document::objects (0: none)
   FileHandle handle = kNoHandle;  // of the record in the file read
   // A complex linetype's: one per dash (a simple dash's with no flags); empty for a simple one.
   std::vector<LinetypeElement> elements{};
@@ -66,6 +69,7 @@ struct Block {
   Point base;
   std::vector<Entity> entities;  // their pool ranges refer to the document's pools
   ExtendedData xdata{};          // of the block record
+  std::uint32_t xdictionary = 0;  // of the block record, in Document::objects (0: none)
   // In the file read: the block record, its BLOCK and ENDBLK, and its entities (file_handles.h).
   FileHandle handle = kNoHandle, begin_handle = kNoHandle, end_handle = kNoHandle;
   std::vector<FileHandle> entity_handles{};
@@ -93,9 +97,20 @@ struct EntityExtras {
   // The file's lineweight where the pen width cannot say it (by block, default, 0.00 mm;
   // lineweights.h); by layer: the pen width's. A new pen width clears it.
   std::int16_t lineweight = kLineweightByLayer;
+  // The entity's extension dictionary in Document::objects (0: none).
+  std::uint32_t xdictionary = 0;
+  // The handle the entity had in the file it was read from, kept for the entities that
+  // carry an extension dictionary or that the values of XRECORDs refer to (0: none), so that
+  // a save points those references at the entity again.
+  std::uint64_t handle = 0;
 
   bool operator==(const EntityExtras&) const = default;
 };
+
+// Positions in Document::standard_linetypes.
+enum StandardLinetypeIndex : std::size_t { kByBlockLinetype, kByLayerLinetype, kContinuousLinetype };
+// The position of a linetype name among them (without case), or -1.
+int StandardLinetypeOf(std::string_view name);
 
 // 256 entries of RGB (red in the low byte).
 using Palette = std::array<std::int32_t, 256>;
@@ -126,6 +141,25 @@ struct Document {
   std::vector<TextLayout> text_layouts{TextLayout{}};  // entry 0: the plain single-line text
   std::vector<EntityExtras> extras{EntityExtras{}};  // entry 0: none
   ExtendedData model_space_xdata, paper_space_xdata;  // of the two spaces' block records
+  std::uint32_t model_space_xdictionary = 0, paper_space_xdictionary = 0;  // theirs, in objects
+  // The linetype records every file has (ByBlock, ByLayer, Continuous), which the document
+  // holds no Linetype for: their extension dictionaries and handles read.
+  struct StandardLinetype {
+    std::uint32_t xdictionary = 0;
+    std::uint64_t handle = 0;
+  };
+  std::array<StandardLinetype, 3> standard_linetypes{};
+  // The named object dictionary: the entries of the file's that a save does not make itself
+  // (dictionaries, XRECORDs and variables an application keeps there), and the variables of
+  // AcDbVariableDictionary (which a save merges with its own); dictionaries in objects, 0 none.
+  std::uint32_t named_objects = 0, variables = 0;
+  // The groups (the dictionary ACAD_GROUP of the file read, its GROUP objects), 0 none.
+  std::uint32_t groups = 0;
+  // Dictionaries and XRECORDs (drawing_objects.h); entry 0 stands for none.
+  std::vector<DrawingObject> objects{DrawingObject{}};
+  // Objects of the extension dictionaries read that the document does not keep, by their DXF
+  // names with their counts (a save names them in its warning).
+  std::vector<std::pair<std::string, std::size_t>> objects_left_out;
   // The layouts a file held (model space's among them), in the file's order; none for a drawing
   // of the drawing calls, which a save gives the two default layouts.
   std::vector<Layout> layouts;
@@ -162,6 +196,10 @@ struct Document {
   EntityExtras& ExtrasFor(Entity& e);
   // The position of new extras in the pool (0, without an entry, when they are the defaults).
   std::uint32_t AddExtras(EntityExtras x);
+  // The position of a new object in the pool.
+  std::uint32_t AddObject(DrawingObject o);
+  // Counts an object of kind `dxf_name` among those left out.
+  void LeaveOutObject(std::string_view dxf_name);
 
   // Layer by name, without case as in CAD files (core/text_case.h); the first of that name;
   // -1 when none. Found through an index, so that drawings with very many layers stay fast.

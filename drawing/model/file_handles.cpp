@@ -42,6 +42,10 @@ void ForEachKept(Document& doc, F&& visit) {
     visit(l.end_handle);
     for (FileHandle& h : l.entity_handles) visit(h);
   }
+  // Dictionaries and XRECORDs; the three dictionaries a save makes itself (the named object
+  // dictionary, its variables' and its groups') are standard objects above.
+  for (std::size_t i = 1; i < doc.objects.size(); ++i)
+    if (i != doc.named_objects && i != doc.variables && i != doc.groups) visit(doc.objects[i].handle);
 }
 
 // Above this many handle numbers per kept handle the numbers are tracked in a set, below it

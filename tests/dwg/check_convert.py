@@ -16,10 +16,15 @@ With --xdata (any corpus file, DWG R13 to 2018 or DXF): the file is converted to
 every one of them LibreDWG's dwgread (DWG) or ezdxf (DXF) finds the extended data the source
 holds as dwgread (ezdxf for a DXF source) finds them there (xdata_oracle.py): of every entity a save carries (compared
 as a multiset), of every layer, linetype and block record by name (a layer's with its plot
-flag), and every registered application. The second save holds the extended data of the
-first. Handles: every entity the save writes and every layer, linetype, block record and APPID
-of the source has the handle it had in the source, in every saved file and again in the file
-saved twice; no handle is given twice and HANDSEED is above every handle.
+flag), and every registered application; and the extension dictionaries with their dictionaries
+and XRECORDs (xrecord_oracle.py: kinds, keys, hard owner flags, values, references by what they
+name, every object owned by what holds it) of every entity a save carries, every layer,
+linetype and block record; the named object dictionary's entries (but those a save makes), the
+variables and the groups (by name, with their flags and entities). The second save holds the
+extended data and the extension dictionaries of the first. Handles: every entity the save
+writes and every layer, linetype, block record and APPID of the source has the handle it had in
+the source, in every saved file and again in the file saved twice; no handle is given twice and
+HANDSEED is above every handle.
 """
 import json
 import os
@@ -63,6 +68,7 @@ def check_xdata(tools, vextrane, work, dwg):
     `tools`."""
     sys.path.insert(0, HERE)
     import xdata_oracle
+    import xrecord_oracle
 
     dwgread = os.path.join(os.environ.get("VEXTRANE_LIBREDWG_DIR") or tools, "dwgread")
     if not os.access(dwgread, os.X_OK):
@@ -91,6 +97,8 @@ def check_xdata(tools, vextrane, work, dwg):
             first, second = read(once), read(twice)
             faults += xdata_oracle.differences(source, first, version)
             faults += xdata_oracle.differences(first, second, version + " saved again")
+            faults += xrecord_oracle.differences(source["trees"], first["trees"], version)
+            faults += xrecord_oracle.differences(first["trees"], second["trees"], version + " saved again")
             found, lost = xdata_oracle.handle_differences(source, first, version)
             faults += found
             lost_by_version[version] = lost
@@ -100,7 +108,10 @@ def check_xdata(tools, vextrane, work, dwg):
                 faults.append(f"{version} saved again: {lost} entities of the first save lost their handles")
     records = xdata_oracle.records_with_data(source)
     print(f"{os.path.basename(dwg)}: extended data of {sum(source['entities'].values())} entities, "
-          f"{records} records, {len(source['applications'])} applications")
+          f"{records} records, {len(source['applications'])} applications; extension dictionaries of "
+          f"{sum(source['trees']['entities'].values())} entities and {len(source['trees']['records'])} records, "
+          f"{len(source['trees']['named'])} entries of the named object dictionary, {len(source['trees']['variables'])} variables, "
+          f"{len(source['trees']['groups'])} groups")
     kept = sum(1 for t, _ in source["handles"].values() if t == "ENTITY")
     print(f"  handles of {kept} entities and {len(source['records'])} records followed; entities not written "
           f"(their handles unused): " + ", ".join(f"{v} {n}" for v, n in lost_by_version.items()))

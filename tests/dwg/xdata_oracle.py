@@ -176,6 +176,9 @@ def dwg_xdata(dwgread, path):
             # misreads).
             text = re.sub(r"(?<=[\[ ,:])-?(nan|inf)\b", "NaN", f.read())
             data = json.loads(re.sub(r"(?<=\d)\.(?=[ ,\]])", ".0", text))
+    s = summary()
+    import xrecord_oracle
+    s["trees"] = xrecord_oracle.dwg_trees(data)
     objects = data["OBJECTS"]
     by_handle = {handle_value(o.get("handle")): o for o in objects}
     apps = {handle_value(o["handle"]): o.get("name", "") for o in objects if o.get("object") == "APPID"}
@@ -214,7 +217,6 @@ def dwg_xdata(dwgread, path):
         owner = by_handle.get(handle_value(o.get("ownerhandle")))
         return owner is not None and str(owner.get("name", "")).upper().startswith("*PAPER_SPACE")
 
-    s = summary()
     s["applications"] = {a.upper() for a in apps.values()}
     counted = Counter(handle_value(o.get("handle")) for o in objects)
     s["repeated"] = sorted(h for h, n in counted.items() if n > 1 and h)
@@ -283,6 +285,8 @@ def dxf_xdata(path):
     with open(path, "rb") as f:
         binary = f.read(22).startswith(b"AutoCAD Binary DXF")
     doc = ezdxf.readfile(path) if binary else recover.readfile(path)[0]  # recover reads no binary files
+    import xrecord_oracle
+    trees = xrecord_oracle.dxf_trees(doc)
 
     def groups(e):
         if not e.xdata:
@@ -311,6 +315,7 @@ def dxf_xdata(path):
         return canonical(out)
 
     s = summary()
+    s["trees"] = trees
     s["applications"] = {a.dxf.name.upper() for a in doc.appids}
     counted = dxf_handles(path) if not binary else Counter()
     s["repeated"] = sorted(h for h, n in counted.items() if n > 1)

@@ -528,8 +528,9 @@ TEST(CorpusRoundTrip, EveryRegionSolidAndBodyKeepsItsDescriptionWhereTheSaveHold
         }
       }
       if (format == FileFormat::kDwg && left_out > 0) {
+        // The entities' warning first; the objects of extension dictionaries not kept may follow.
         const std::vector<std::string> said = LeftOutOfSave(doc, format, v);
-        ASSERT_EQ(said.size(), 1u);
+        ASSERT_GE(said.size(), 1u);
         EXPECT_NE(said[0].find(std::string(ModelerName(was.front()->kind))), std::string::npos) << said[0];
       }
     };

@@ -317,7 +317,9 @@ TEST(DxfVersions, R12KeepsTheActiveSheetAndNamesTheLayoutsItLeavesOut) {
   ASSERT_EQ(doc.layouts.size(), 4u);
   std::vector<std::string> warnings;
   const std::string r12 = WriteDxf(doc, {DxfVersion::kR12, false}, &warnings);
-  EXPECT_EQ(warnings, (std::vector<std::string>{"2 layouts not written: Details, Whole (DXF R12 has one paper space)"}));
+  // (The file's named object dictionary holds dictionaries of its own, which R12 leaves out.)
+  EXPECT_EQ(warnings, (std::vector<std::string>{"extension dictionaries and their XRECORDs left out: DXF R12 has no objects",
+                                                "2 layouts not written: Details, Whole (DXF R12 has one paper space)"}));
   Document back;
   ASSERT_TRUE(ReadDxf(back, r12, "sheets_r12.dxf").ok);
   ASSERT_EQ(back.layouts.size(), 2u);

@@ -28,14 +28,9 @@ void Fields(IO& io, DictionaryObject& o) {
   ObjectData(io, o.common);
   auto n = static_cast<std::uint32_t>(o.items.size());
   io.BL(n);
-  if (io.version == Version::R14) {
-    std::uint8_t unknown = 0;
-    io.RC(unknown);
-  }
-  if (io.version >= Version::R2000) {
-    io.BS(o.cloning);
-    io.RC(o.hard_owner);
-  }
+  // R14 stores the hard owner flag alone (as do late R13 releases, which we read without it).
+  if (io.version >= Version::R2000) io.BS(o.cloning);
+  if (io.version >= Version::R14) io.RC(o.hard_owner);
   io.Items(o.items, n);
   for (DictionaryItem& item : o.items) io.TV(item.name);
   io.HandleStream();

@@ -1,11 +1,11 @@
 #include "drawing/dwg/objects/eed_records.h"
 
-#include <bit>
 #include <cstring>
 
 #include "core/error.h"
 #include "core/utf8.h"
 #include "drawing/dwg/bits/bit_reader.h"
+#include "drawing/dwg/objects/byte_fields.h"
 #include "drawing/dwg/text/dwg_text.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/dwg/writer/split_writer.h"
@@ -20,66 +20,6 @@ constexpr std::uint8_t kBraceOpen = 0, kBraceClose = 1;
 constexpr std::size_t kHandleBytes = 8;
 constexpr std::size_t kMaxBlockBytes = 0xFFFF;
 constexpr std::size_t kMaxUnicodeUnits = 0xFFFF;
-
-// Little-endian values from the bytes of a block, never past their end.
-class Cursor {
- public:
-  explicit Cursor(std::string_view data) : data_(data) {}
-  bool AtEnd() const { return at_ >= data_.size(); }
-  std::uint64_t Le(std::size_t n) {
-    Need(n);
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(data_[at_ + i])} << (8 * i);
-    at_ += n;
-    return v;
-  }
-  std::uint64_t Be(std::size_t n) {
-    Need(n);
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v = v << 8 | static_cast<std::uint8_t>(data_[at_ + i]);
-    at_ += n;
-    return v;
-  }
-  double Real() { return std::bit_cast<double>(Le(8)); }
-  std::string_view Bytes(std::size_t n) {
-    Need(n);
-    std::string_view s = data_.substr(at_, n);
-    at_ += n;
-    return s;
-  }
-
- private:
-  void Need(std::size_t n) const {
-    if (n > data_.size() - at_) FormatFail("its extended data end inside an item");
-  }
-  std::string_view data_;
-  std::size_t at_ = 0;
-};
-
-void PutLe(std::string& out, std::uint64_t v, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void PutBe(std::string& out, std::uint64_t v, std::size_t n) {
-  for (std::size_t i = n; i-- > 0;) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void PutReal(std::string& out, double v) { PutLe(out, std::bit_cast<std::uint64_t>(v), 8); }
-
-std::string TextOfUnits(Cursor& c, std::size_t n, Version v, const CodePage& page) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) {
-    char32_t u = static_cast<char32_t>(c.Le(2));
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
-      const auto low = static_cast<char32_t>(c.Le(2));
-      ++i;
-      u = low >= 0xDC00 && low < 0xE000 ? 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
-    } else if (u >= 0xD800 && u < 0xE000) {
-      u = 0xFFFD;
-    }
-    AppendUtf8(s, u);
-  }
-  if (!s.empty() && s.back() == '\0') s.pop_back();
-  return TextFromFile(s, v, page);
-}
 
 std::string HandleText(std::uint64_t h) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -103,10 +43,27 @@ std::uint64_t HandleOfText(std::string_view text) {
 
 }  // namespace
 
+std::string TextOfUnits(ByteCursor& c, std::size_t n, Version v, const CodePage& page) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t u = static_cast<char32_t>(c.Le(2));
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
+      const auto low = static_cast<char32_t>(c.Le(2));
+      ++i;
+      u = low >= 0xDC00 && low < 0xE000 ? 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
+    } else if (u >= 0xD800 && u < 0xE000) {
+      u = 0xFFFD;
+    }
+    AppendUtf8(s, u);
+  }
+  if (!s.empty() && s.back() == '\0') s.pop_back();
+  return TextFromFile(s, v, page);
+}
+
 std::vector<XDataItem> ItemsOfEed(std::string_view data, Version v, const CodePage& page,
                                   const std::function<std::string(Handle)>& layer_name) {
   std::vector<XDataItem> items;
-  Cursor c(data);
+  ByteCursor c(data, "its extended data end inside an item");
   while (!c.AtEnd()) {
     XDataItem item;
     const auto code = static_cast<int>(c.Le(1));

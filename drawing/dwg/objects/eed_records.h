@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/code_pages.h"
+#include "drawing/dwg/objects/byte_fields.h"
 #include "drawing/dwg/objects/common.h"
 #include "drawing/dwg/text/text_encoding.h"
 #include "drawing/model/extended_data.h"
@@ -20,6 +21,9 @@ namespace vx::drawing::dwg {
 
 // The longest text of an item in R13 to R2004 files (its length is one byte).
 inline constexpr std::size_t kMaxEedTextBytes = 255;
+
+// A text of `n` UTF-16 units (R2007+) at the cursor, as UTF-8 (a trailing NUL left out).
+std::string TextOfUnits(ByteCursor& c, std::size_t n, Version v, const CodePage& page);
 
 // The items of one block of a file of version `v` and code page `page` (the texts of R13 to
 // R2004 are taken from it; the code page each names is the file's); `layer_name` names a layer

@@ -59,7 +59,8 @@ class Reader {
     for (std::string& w : map_.warnings) Warn(std::move(w));
     ReadHeader();
     source_.emplace(map_);
-    entities_.emplace(*source_, doc_, tables_);
+    trees_.emplace(*source_, doc_);
+    entities_.emplace(*source_, doc_, tables_, *trees_);
     ReadApplications();
     ReadTextStyles();
     ReadLinetypes();
@@ -68,6 +69,7 @@ class Reader {
     ReadLayouts();
     ReadTableXData();
     ReadBlockContents();
+    trees_->NamedObjects(named_objects_);
     ReadStandardObjects();
     OrderLayouts();
     // New handles of a save go above every object of the file, kept or not (some programs
@@ -76,6 +78,7 @@ class Reader {
       doc_.file_handles.seed = std::max<FileHandle>(doc_.file_handles.seed, map_.objects.back().handle + 1);
     SettleFileHandles(doc_);
     for (std::string& note : entities_->Notes()) Warn(std::move(note));
+    for (std::string& note : trees_->Notes()) Warn(std::move(note));
   }
 
  private:
@@ -117,6 +120,7 @@ class Reader {
       KeepHeaderHandles(h);
       if (map_.version < Version::R2000) return;
       doc_.settings.units_per_metre = dxf::UnitsPerMetreOf(h.insunits);
+      named_objects_ = h.dict_named_objects;
       const double arrow = h.dimasz * (h.dimscale > 0 ? h.dimscale : 1);
       if (std::isfinite(arrow) && arrow > 0) tables_.arrow_size = arrow;
       doc_.settings.linetype_scale.clear();
@@ -254,6 +258,11 @@ class Reader {
     for (std::string& n : notes) Warn(std::move(n));
   }
 
+  // The extension dictionary of a table record in the document's objects (0: none).
+  std::uint32_t XDictionaryOf(const ObjectCommon& c) {
+    return c.xdictionary != 0 && !c.xdictionary_missing ? trees_->Dictionary(c.xdictionary) : 0;
+  }
+
   void Defer(PendingXData::Kind kind, std::size_t index, const ObjectPrefix& prefix) {
     if (!prefix.eed.empty()) pending_xdata_.push_back(PendingXData{kind, index, prefix.handle, prefix.eed});
   }
@@ -281,10 +290,15 @@ class Reader {
           dashes.push_back(d.length);
         }
         Defer(PendingXData::kLinetype, doc_.linetypes.size(), f.entry.common.prefix);
-        doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes), {}, handle});
+        doc_.linetypes.push_back(Linetype{name, Text(f.description), std::move(dashes)});
+        doc_.linetypes.back().handle = handle;
         doc_.linetypes.back().elements = ElementsOf(f);
+        doc_.linetypes.back().xdictionary = XDictionaryOf(f.entry.common);
       }
       tables_.linetypes[f.entry.common.prefix.handle] = code;
+      if (const int standard = StandardLinetypeOf(name); standard >= 0)
+        doc_.standard_linetypes[static_cast<std::size_t>(standard)] = {XDictionaryOf(f.entry.common),
+                                                                        f.entry.common.prefix.handle};
     });
   }
 
@@ -376,6 +390,8 @@ class Reader {
       }
       if (layer.line_style == kLineStyleByLayer || layer.line_style == kLineStyleByBlock)
         layer.line_style = kLineStyleSolid;
+      layer.xdictionary = XDictionaryOf(f.entry.common);
+      layer.handle = f.entry.common.prefix.handle;
       std::int64_t existing = doc_.FindLayer(layer.name);
       LayerId id;
       if (existing >= 0) {
@@ -421,6 +437,10 @@ class Reader {
         kept.paper_layout = Existing(f.layout);
       }
       if (b.model) Defer(PendingXData::kModelSpace, 0, f.entry.common.prefix);
+      if (b.model) doc_.model_space_xdictionary = XDictionaryOf(f.entry.common);
+      // The first paper space is the one a save writes.
+      if (EqualsNoCase(b.name, "*PAPER_SPACE") && doc_.paper_space_xdictionary == 0)
+        doc_.paper_space_xdictionary = XDictionaryOf(f.entry.common);
       if (EqualsNoCase(b.name, "*PAPER_SPACE")) Defer(PendingXData::kPaperSpace, 0, f.entry.common.prefix);
       if (!b.model && !b.paper) {
         b.index = static_cast<std::ptrdiff_t>(doc_.blocks.size());
@@ -435,6 +455,7 @@ class Reader {
         block.units = f.insert_units;
         block.explodable = f.explodable;
         block.scaling = f.block_scaling;
+        block.xdictionary = XDictionaryOf(f.entry.common);
         doc_.blocks.push_back(std::move(block));
         tables_.blocks[b.handle] = static_cast<std::uint32_t>(b.index);
       }
@@ -730,6 +751,8 @@ class Reader {
   FileMap map_;
   std::optional<ObjectSource> source_;
   TableLookups tables_;
+  std::optional<ObjectTreeReader> trees_;
+  std::uint64_t named_objects_ = 0;  // from the header variables (R2000+)
   std::optional<EntityReader> entities_;
   std::vector<BlockInfo> blocks_;
   std::vector<PendingXData> pending_xdata_;

@@ -78,8 +78,9 @@ std::uint32_t TableLookups::TextStyleOf(std::uint64_t handle) const {
   return it == text_styles.end() ? 0 : it->second;
 }
 
-EntityReader::EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables)
-    : objects_(objects), doc_(doc), tables_(tables) {}
+EntityReader::EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables,
+                           ObjectTreeReader& trees)
+    : objects_(objects), doc_(doc), tables_(tables), trees_(trees) {}
 
 std::int32_t EntityReader::LineStyleOf(std::uint64_t h) {
   if (h != last_linetype_handle_) {
@@ -99,7 +100,8 @@ LayerId EntityReader::LayerOf(std::uint64_t h) {
 }
 
 // The attributes every entity has: layer, colour, line style; and what it holds beyond them
-// (extended data, linetype scale, transparency, visibility) in the document's extras.
+// (extended data, linetype scale, transparency, visibility, extension dictionary) in the
+// document's extras.
 void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   e.layer = static_cast<std::uint32_t>(LayerOf(c.layer));
   EntityExtras x;
@@ -110,6 +112,8 @@ void EntityReader::SetAttributes(Entity& e, const EntityCommon& c) {
   if (c.color & kEncTransparency) x.transparency = c.transparency;
   x.invisible = (c.invisibility & kInvisibleBit) != 0;
   if (objects_.FileVersion() >= Version::R2000) x.lineweight = LineweightBeyondPen(LineweightOfDwgIndex(c.lineweight));
+  if (c.xdictionary != 0 && !c.xdictionary_missing) x.xdictionary = trees_.Dictionary(c.xdictionary);
+  if (x.xdictionary != 0 || trees_.Referenced(c.prefix.handle)) x.handle = c.prefix.handle;
   e.extras = doc_.AddExtras(std::move(x));
   FileColor color = EntityColorOf(c, objects_.FileVersion());
   e.color = color.index < 0 ? -color.index : color.index;

@@ -12,6 +12,7 @@
 
 #include "drawing/model/document.h"
 #include "drawing/dwg/reader/object_source.h"
+#include "drawing/dwg/reader/object_tree_reader.h"
 #include "drawing/dwg/objects/attrib.h"
 #include "drawing/dwg/objects/common.h"
 #include "drawing/dwg/objects/insert.h"
@@ -38,7 +39,8 @@ struct TableLookups {
 
 class EntityReader {
  public:
-  EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables);
+  // `trees` reads the entities' extension dictionaries.
+  EntityReader(ObjectSource& objects, Document& doc, const TableLookups& tables, ObjectTreeReader& trees);
 
   // Reads entity i (of the given type) into `e` (a fresh entity) and gives the next entity of
   // its chain.
@@ -86,6 +88,7 @@ class EntityReader {
   ObjectSource& objects_;
   Document& doc_;
   const TableLookups& tables_;
+  ObjectTreeReader& trees_;
   std::unordered_map<std::string, std::uint32_t> type_names_;
   std::unordered_map<std::uint64_t, std::string> mline_styles_;  // style names by handle
   std::unordered_map<std::uint64_t, std::string> names_;  // of NameOfHandle

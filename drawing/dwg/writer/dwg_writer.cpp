@@ -213,6 +213,7 @@ class FileWriter {
     WriteBlockRecords();
     WriteTables();
     WriteDictionaries();
+    WriteObjectTrees(ctx_);
     return Assemble();
   }
 
@@ -224,6 +225,17 @@ class FileWriter {
 
   // Handles of the document's layers, linetypes and blocks, and their file names.
   void PlanTables() {
+    // The document's objects keep the handles read where the document keeps handles.
+    for (std::size_t i = 1; i < doc_.objects.size(); ++i) {
+      if (ctx_.objects.empty()) ctx_.objects.push_back(0);
+      ctx_.objects.push_back(ctx_.KeptOr(doc_.objects[i].handle));
+    }
+    const bool references = doc_.objects.size() > 1;  // XRECORDs may name the records read
+    if (references) {
+      const Handle standard[] = {ctx_.standard.ltype_byblock, ctx_.standard.ltype_bylayer, ctx_.standard.line_styles[0]};
+      for (std::size_t i = 0; i < doc_.standard_linetypes.size(); ++i)
+        if (doc_.standard_linetypes[i].handle != 0) ctx_.written_handles.emplace(doc_.standard_linetypes[i].handle, standard[i]);
+    }
     std::unordered_map<std::string, FileHandle> kept_apps;  // by upper-cased name
     for (std::size_t i = 0; i < doc_.applications.size(); ++i)
       kept_apps.emplace(UpperText(doc_.applications[i]), KeptAt(doc_.file_handles.applications, i));
@@ -247,6 +259,7 @@ class FileWriter {
       layer_file_names_.push_back(ctx_.text.Of(name));
       const FileHandle kept = doc_.layers[i].handle;
       ctx_.layers.push_back(ctx_.keeping ? ctx_.KeptOr(kept) : i == 0 ? fixed::kLayer0 : ctx_.Allocate());
+      if (references && doc_.layers[i].handle != kNoHandle) ctx_.written_handles.emplace(doc_.layers[i].handle, ctx_.layers.back());
     }
     UniqueNames ltype_names({"ByBlock", "ByLayer", "Continuous"});
     ctx_.line_styles[0] = ctx_.standard.line_styles[0];
@@ -269,6 +282,7 @@ class FileWriter {
         ctx_.file_linetypes.push_back(ctx_.KeptOr(lt.handle));
         file_ltype_names_.push_back(ctx_.text.Of(ltype_names.Make(wanted)));
       }
+      if (references && lt.handle != 0) ctx_.written_handles.emplace(lt.handle, ctx_.file_linetypes.back());
     }
     // Text styles: Standard takes the handle of the standard objects' Standard (the header and
     // the dimension style name it), the others the handles they had or new ones; their names
@@ -302,6 +316,7 @@ class FileWriter {
       bh.header = ctx_.KeptOr(b.handle);
       bh.block = ctx_.KeptOr(b.begin_handle);
       bh.endblk = ctx_.KeptOr(b.end_handle);
+      if (references && b.handle != kNoHandle) ctx_.written_handles.emplace(b.handle, bh.header);
       ctx_.blocks.push_back(bh);
     }
     PlanSheets();
@@ -378,10 +393,11 @@ class FileWriter {
   void WriteBlockRecord(Handle header, Handle block, Handle endblk, const std::string& name,
                         const Point& base, ChainResult&& contents, Handle layout,
                         std::uint8_t entmode, std::vector<Handle> inserts = {}, const Block* record = nullptr,
-                        const ExtendedData* xdata = nullptr) {
+                        const ExtendedData* xdata = nullptr, std::uint32_t xdictionary = 0) {
     BlockHeaderObject h;
     h.entry = Entry(ObjectType::kBlockHeader, header, ctx_.standard.block_control, name);
     if (xdata != nullptr) h.entry.common.prefix.eed = EedOf(ctx_, *xdata);
+    h.entry.common.xdictionary = OwnXDictionary(ctx_, xdictionary, header);
     if (record != nullptr) {
       h.description = ctx_.text.Of(record->description);
       h.insert_units = record->units;
@@ -424,25 +440,26 @@ class FileWriter {
       BlockHandles& bh = ctx_.blocks[i];
       WriteBlockRecord(bh.header, bh.block, bh.endblk, bh.name, doc_.blocks[i].base,
                        ChainResult{bh.first, bh.last, std::move(bh.entities), {}}, 0, kEntmodeOwned, bh.inserts,
-                       &doc_.blocks[i], &doc_.blocks[i].xdata);
+                       &doc_.blocks[i], &doc_.blocks[i].xdata, doc_.blocks[i].xdictionary);
     }
   }
 
   void WriteSpaceRecords(ChainResult&& model) {
     WriteBlockRecord(ctx_.standard.model_space, ctx_.standard.model_block, ctx_.standard.model_endblk, "*Model_Space",
                      Point{}, std::move(model), ctx_.standard.model_layout, kEntmodeModel, {}, nullptr,
-                     &doc_.model_space_xdata);
+                     &doc_.model_space_xdata, doc_.model_space_xdictionary);
     if (sheets_.empty()) {
       WriteBlockRecord(ctx_.standard.paper_space, ctx_.standard.paper_block, ctx_.standard.paper_endblk, "*Paper_Space",
                        Point{}, ChainResult{}, ctx_.standard.paper_layout, kEntmodePaper, {}, nullptr,
-                       &doc_.paper_space_xdata);
+                       &doc_.paper_space_xdata, doc_.paper_space_xdictionary);
       return;
     }
     for (std::size_t k = 0; k < sheets_.size(); ++k) {
       Sheet& s = sheets_[k];
       ChainResult contents = s.contents;
       WriteBlockRecord(s.header, s.block, s.endblk, s.block_name, Point{}, std::move(contents), s.layout_handle,
-                       k == 0 ? kEntmodePaper : kEntmodeOwned, {}, nullptr, k == 0 ? &doc_.paper_space_xdata : nullptr);
+                       k == 0 ? kEntmodePaper : kEntmodeOwned, {}, nullptr, k == 0 ? &doc_.paper_space_xdata : nullptr,
+                       k == 0 ? doc_.paper_space_xdictionary : 0);
     }
   }
 
@@ -472,10 +489,11 @@ class FileWriter {
 
   void WriteLtype(Handle h, const std::string& name, const std::string& description,
                   std::span<const double> dashes, const ExtendedData* xdata = nullptr,
-                  std::span<const LinetypeElement> elements = {}) {
+                  std::span<const LinetypeElement> elements = {}, std::uint32_t xdictionary = 0) {
     LtypeObject t;
     t.entry = Entry(ObjectType::kLtype, h, ctx_.standard.ltype_control, name);
     if (xdata != nullptr) t.entry.common.prefix.eed = EedOf(ctx_, *xdata);
+    t.entry.common.xdictionary = OwnXDictionary(ctx_, xdictionary, h);
     t.description = ctx_.text.Of(description);
     if (version_ >= Version::R2007) t.text_area.assign(kLtypeUnicodeTextAreaSize, '\0');
     std::size_t area_used = 0;
@@ -530,6 +548,7 @@ class FileWriter {
       LayerObject o;
       o.entry = Entry(ObjectType::kLayer, ctx_.layers[i], ctx_.standard.layer_control, layer_file_names_[i]);
       o.entry.common.prefix.eed = EedOf(ctx_, l.xdata);
+      o.entry.common.xdictionary = OwnXDictionary(ctx_, l.xdictionary, ctx_.layers[i]);
       std::uint16_t v = l.plot ? kLayerPlot : 0;
       if (l.frozen) v |= kLayerFrozen;
       if (l.off) v |= kLayerOff;
@@ -555,9 +574,11 @@ class FileWriter {
       if (!file_ltype_names_[i].empty()) ltypes.push_back(ctx_.file_linetypes[i]);
     WriteControl(ObjectType::kLtypeControl, ctx_.standard.ltype_control, ltypes, ctx_.standard.ltype_byblock,
                  ctx_.standard.ltype_bylayer);
-    WriteLtype(ctx_.standard.ltype_byblock, "ByBlock", "", {});
-    WriteLtype(ctx_.standard.ltype_bylayer, "ByLayer", "", {});
-    WriteLtype(ctx_.standard.line_styles[0], "Continuous", "Solid line", {});
+    const auto& standard = doc_.standard_linetypes;
+    WriteLtype(ctx_.standard.ltype_byblock, "ByBlock", "", {}, nullptr, {}, standard[kByBlockLinetype].xdictionary);
+    WriteLtype(ctx_.standard.ltype_bylayer, "ByLayer", "", {}, nullptr, {}, standard[kByLayerLinetype].xdictionary);
+    WriteLtype(ctx_.standard.line_styles[0], "Continuous", "Solid line", {}, nullptr, {},
+               standard[kContinuousLinetype].xdictionary);
     for (std::size_t i = 1; i < kLineStyles.size(); ++i) {
       const LineStyleDef& s = kLineStyles[i];
       WriteLtype(ctx_.line_styles[i], std::string(s.linetype), std::string(s.description),
@@ -566,7 +587,8 @@ class FileWriter {
     for (std::size_t i = 0; i < doc_.linetypes.size(); ++i) {
       if (file_ltype_names_[i].empty()) continue;
       const Linetype& lt = doc_.linetypes[i];
-      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.elements);
+      WriteLtype(ctx_.file_linetypes[i], file_ltype_names_[i], lt.description, lt.dashes, &lt.xdata, lt.elements,
+                 lt.xdictionary);
     }
     // Views and UCSs: none.
     WriteControl(ObjectType::kViewControl, ctx_.standard.view_control, {});
@@ -671,10 +693,20 @@ class FileWriter {
     };
     static constexpr Variable kVariables[] = {{"DIMASSOC", "2"}, {"HIDETEXT", "1"}};
     std::vector<DictionaryItem> items;
+    // The variables of the drawing read come first and take the place of ours of their names.
+    std::vector<std::string> read;
+    if (doc_.variables != 0 && doc_.variables < doc_.objects.size())
+      for (const DictionaryEntry& e : doc_.objects[doc_.variables].entries) {
+        const Handle h = OwnXDictionary(ctx_, e.object, dict);
+        if (h == 0) continue;
+        items.push_back({ctx_.text.Of(e.key), h});
+        read.push_back(UpperText(e.key));
+      }
     const FileHandle kept[] = {ctx_.standard.dimassoc_var, ctx_.standard.hidetext_var};
     static_assert(std::size(kVariables) == std::size(kept));
     for (std::size_t i = 0; i < std::size(kVariables); ++i) {
       const Variable& v = kVariables[i];
+      if (std::find(read.begin(), read.end(), v.name) != read.end()) continue;
       const Handle h = ctx_.KeptOr(kept[i]);
       DictionaryVarObject var;
       var.common = InDictionary(kTypeDictionaryVar, h, dict);
@@ -687,6 +719,12 @@ class FileWriter {
 
   void WriteDictionaries() {
     const Handle variables = ctx_.KeptOr(ctx_.standard.variables_dict);
+    // References to the three dictionaries read that a save makes itself name the save's.
+    for (const auto& [object, written] : {std::pair{doc_.named_objects, Handle{ctx_.standard.named_objects}},
+                                          std::pair{doc_.variables, variables},
+                                          std::pair{doc_.groups, Handle{ctx_.standard.group_dict}}})
+      if (object != 0 && object < doc_.objects.size() && doc_.objects[object].handle != 0)
+        ctx_.written_handles.insert_or_assign(doc_.objects[object].handle, written);
     std::vector<DictionaryItem> named{{"ACAD_GROUP", ctx_.standard.group_dict},
                                       {"ACAD_LAYOUT", ctx_.standard.layout_dict},
                                       {"ACAD_MLINESTYLE", ctx_.standard.mlinestyle_dict},
@@ -705,6 +743,11 @@ class FileWriter {
       auto at = std::find_if(named.begin(), named.end(), [](const DictionaryItem& i) { return i.name == "ACAD_MLINESTYLE"; });
       named.insert(at, {"ACAD_MLEADERSTYLE", ctx_.mleaderstyle_dict});
     }
+    // The entries of the drawing read that a save does not make itself follow ours.
+    if (doc_.named_objects != 0 && doc_.named_objects < doc_.objects.size())
+      for (const DictionaryEntry& e : doc_.objects[doc_.named_objects].entries)
+        if (const Handle h = OwnXDictionary(ctx_, e.object, ctx_.standard.named_objects); h != 0)
+          named.push_back({ctx_.text.Of(e.key), h});
     WriteDictionary(ctx_.standard.named_objects, 0, std::move(named));
     if (ctx_.mleaderstyle != 0) {
       WriteDictionary(ctx_.mleaderstyle_dict, ctx_.standard.named_objects, {{"Standard", ctx_.mleaderstyle}});
@@ -723,7 +766,14 @@ class FileWriter {
       WriteDictionary(materials_dict_, ctx_.standard.named_objects, {});
     }
     WriteVariables(variables);
-    WriteDictionary(ctx_.standard.group_dict, ctx_.standard.named_objects, {});
+    // The groups of the drawing read (their entities written by then).
+    std::vector<DictionaryItem> groups;
+    if (doc_.groups != 0 && doc_.groups < doc_.objects.size())
+      for (const DictionaryEntry& e : doc_.objects[doc_.groups].entries)
+        if (e.object < doc_.objects.size() && doc_.objects[e.object].kind == ObjectKind::kGroup)
+          if (const Handle h = OwnXDictionary(ctx_, e.object, ctx_.standard.group_dict); h != 0)
+            groups.push_back({ctx_.text.Of(e.key), h});
+    WriteDictionary(ctx_.standard.group_dict, ctx_.standard.named_objects, std::move(groups));
     WriteDictionary(ctx_.standard.plot_settings_dict, ctx_.standard.named_objects, {});
     WriteDictionary(ctx_.standard.mlinestyle_dict, ctx_.standard.named_objects,
                     {{"Standard", ctx_.standard.mlinestyle_standard}});

@@ -291,6 +291,9 @@ class SpaceWriter {
 
   // Extended data, linetype scale, transparency (from R2004) and visibility of the entity.
   void Extras(EntityCommon& c, const Entity& e) {
+    // An entity that keeps its handle read is what references of XRECORDs to that handle name.
+    if (ctx_.keeping && ctx_.doc.objects.size() > 1 && c.prefix.handle < ctx_.doc.file_handles.seed)
+      ctx_.written_handles.emplace(c.prefix.handle, c.prefix.handle);
     if (e.extras == 0) return;
     const EntityExtras& x = ctx_.doc.ExtrasOf(e);
     c.prefix.eed = EedOf(ctx_, x.xdata);
@@ -301,6 +304,11 @@ class SpaceWriter {
     }
     c.invisibility = x.invisible ? kInvisibleBit : 0;
     if (x.lineweight != kLineweightByLayer) c.lineweight = DwgLineweightIndex(x.lineweight);
+    if (const Handle dict = OwnXDictionary(ctx_, x.xdictionary, c.prefix.handle); dict != 0) {
+      c.xdictionary = dict;
+      c.xdictionary_missing = false;
+    }
+    if (x.handle != 0) ctx_.written_handles.emplace(x.handle, c.prefix.handle);
   }
 
   void SetLinetype(EntityCommon& c, std::int32_t style) {

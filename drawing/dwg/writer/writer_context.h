@@ -116,6 +116,16 @@ struct WriterContext {
   // The standard multileader style and its dictionary, in a file that holds multileaders (0
   // otherwise): new handles (above those kept).
   Handle mleaderstyle = 0, mleaderstyle_dict = 0;
+  // Dictionaries and XRECORDs: the handle of each of the document's objects (none for a
+  // document without any; the handle read where the document keeps handles), the extension
+  // dictionaries in the order their owners were written (object, owner), and the handle each
+  // handle read is written with (the same where the document keeps handles; new ones for a
+  // DXF file read, whose handles a save does not keep): references of XRECORDs and groups
+  // name what a save writes, and as none what it leaves out.
+  std::vector<Handle> objects;
+  std::vector<std::pair<std::uint32_t, Handle>> xdictionaries;
+  std::vector<bool> xdictionary_taken;  // per object: in xdictionaries
+  std::unordered_map<std::uint64_t, Handle> written_handles;
   bool keeping;  // the document keeps the handles of the file it was read from
   Handle next;
   StandardHandles standard;
@@ -126,8 +136,9 @@ struct WriterContext {
     next += count;
     return h;
   }
-  // A handle kept from the file, or a new one.
-  Handle KeptOr(FileHandle kept) { return kept != kNoHandle ? kept : Allocate(); }
+  // A handle kept from the file, or a new one (a document that keeps no handles may still
+  // know those of a DXF file it was read from, for references: they are not written).
+  Handle KeptOr(FileHandle kept) { return keeping && kept != kNoHandle ? kept : Allocate(); }
   Handle LayerOf(LayerId id) const {
     return id < layers.size() ? layers[id] : layers.empty() ? fixed::kLayer0 : layers.front();
   }
@@ -177,6 +188,14 @@ ChainResult WriteEntities(WriterContext& ctx, std::span<const Entity> entities, 
 // The extended data of an object as its prefix writes them (every application registered in
 // `applications`; a layer named by its handle, layer "0" for a name the document lacks).
 std::vector<EedBlock> EedOf(const WriterContext& ctx, const ExtendedData& data);
+
+// The handle of the extension dictionary `object` (a position in the document's objects)
+// owned by `owner`, which its tree is written under; 0 for none, or when an earlier owner
+// took that dictionary (a host may have copied an entity's extras).
+Handle OwnXDictionary(WriterContext& ctx, std::uint32_t object, Handle owner);
+// Writes the extension dictionaries owned so far with the dictionaries and XRECORDs they hold
+// (after everything else, so that every reference is known).
+void WriteObjectTrees(WriterContext& ctx);
 
 // Raises CadError unless the value is finite.
 double Finite(double v);
