@@ -182,6 +182,11 @@ def dwg_trees(data):
                 s["entities"][(entity_kind(o["entity"]), t)] += 1
         elif o.get("object") in tables:
             name = str(o.get("name", "")).upper()
+            if o["object"] == "BLOCK_HEADER" and name.startswith("*PAPER_SPACE"):
+                # dwgread names every sheet's record *Paper_Space in some files: its BLOCK
+                # holds the numbered name (*Paper_Space0 ...).
+                block = by_handle.get(hv(o.get("block_entity")), {})
+                name = str(block.get("name") or name).upper()
             if o["object"] == "BLOCK_HEADER" and name.startswith("*") and not name.startswith(("*MODEL_SPACE", "*PAPER_SPACE")):
                 s["anonymous"][t] += 1
             else:
@@ -306,7 +311,7 @@ def differences(source, saved, what):
         out.append(f"{what}: {sum(extra.values())} entities' extension dictionaries not in the source, e.g. {str(next(iter(extra)))[:400]}")
     for key, t in source["records"].items():
         if key[0] == "BLOCK" and re.fullmatch(r"\*PAPER_SPACE\d+", key[1]):
-            continue  # the paper spaces of further layouts, which a save does not write
+            continue  # the paper spaces of further layouts: the paper space checks follow them
         got = saved["records"].get(key)
         if got != t:
             out.append(f"{what}: {key[0]} {key[1]}: {got!s:.300} instead of {t!s:.300}")

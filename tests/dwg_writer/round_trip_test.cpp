@@ -4,6 +4,7 @@
 // tags, prompts and flags after their inserts, in model space and in every block; every
 // dimension its points, values, text and block, every leader its path and flags, every trace
 // its corners; every block its name (anonymous blocks stay anonymous).
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -634,8 +635,11 @@ TEST(CorpusRoundTrip, EveryMultileaderKeepsItsContextDataThroughDwg2004To2018And
       }
     }
     const std::vector<std::string> named = LeftOutOfSave(doc, FileFormat::kDwg, dwg::Version::R2000);
-    ASSERT_EQ(named.size(), 1u) << name;
-    EXPECT_NE(named[0].find("MULTILEADER " + std::to_string(was.size())), std::string::npos) << named[0];
+    // (Beside the objects of dictionaries the document did not keep, named in a warning of their own.)
+    const auto multileaders = std::find_if(named.begin(), named.end(), [&](const std::string& w) {
+      return w.find("MULTILEADER " + std::to_string(was.size())) != std::string::npos;
+    });
+    EXPECT_NE(multileaders, named.end()) << name << ": " << (named.empty() ? "" : named[0]);
   }
   EXPECT_GT(checked, 200u);
 }

@@ -86,9 +86,10 @@ std::vector<std::string> AllTrees(const Document& doc) {
   std::vector<std::string> out;
   auto entities = [&](const std::vector<Entity>& list) {
     for (const Entity& e : list)
-      // (Bodies and multilines of other styles go only where the save holds them.)
+      // (Bodies, multilines of other styles and multileaders go only where the save holds
+      // them; tables are not written.)
       if (doc.ExtrasOf(e).xdictionary != 0 && !Holds<OtherGeom>(e.geometry) && !Holds<ModelerGeom>(e.geometry) &&
-          !Holds<MlineGeom>(e.geometry))
+          !Holds<MlineGeom>(e.geometry) && !Holds<MultileaderGeom>(e.geometry) && !Holds<TableGeom>(e.geometry))
         out.push_back(TreeOf(doc, doc.ExtrasOf(e).xdictionary));
   };
   entities(doc.entities);
