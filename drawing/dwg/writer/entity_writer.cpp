@@ -784,7 +784,7 @@ class SpaceWriter {
       VertexObject o;
       Own(o.common, e, ObjectType::kVertexMesh, h, poly, h == first ? 0 : h - 1, h == last ? 0 : h + 1);
       o.flags = kVertexPolygonMesh;
-      o.point = V3(verts[h - first]);
+      o.point = V3(verts[static_cast<std::size_t>(h - first)]);
       Bound(o.point);
       Emit(o);
     }
