@@ -1,5 +1,6 @@
 #include "drawing/dxf/record_groups.h"
 
+#include "core/hex_digits.h"
 #include "drawing/dxf/read_context.h"
 
 namespace vx::drawing::dxf {
@@ -9,23 +10,6 @@ namespace {
 constexpr int kControl = 102, kHardOwner = 360;
 constexpr std::string_view kXDictionaryOpen = "{ACAD_XDICTIONARY", kControlClose = "}";
 constexpr int kYOffset = 10, kZOffset = 20;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::string BytesOfHex(std::string_view hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-    if (hi < 0 || lo < 0) break;
-    out.push_back(static_cast<char>(hi << 4 | lo));
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/hex_digits.h"
 #include "drawing/dxf/read_context.h"
 
 namespace vx::drawing::dxf {
@@ -11,23 +12,6 @@ namespace {
 // A point's y and z follow its x at these distances of code.
 constexpr int kYOffset = 10, kZOffset = 20;
 constexpr int kInt16Min = -32768, kInt16Max = 32767;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::string BytesOfHex(std::string_view hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-    if (hi < 0 || lo < 0) break;
-    out.push_back(static_cast<char>(hi << 4 | lo));
-  }
-  return out;
-}
 
 }  // namespace
 
